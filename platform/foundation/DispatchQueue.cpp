@@ -1,0 +1,208 @@
+#include "platform/foundation/DispatchQueue.h"
+
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fnd {
+
+namespace {
+
+class MainQueue final : public DispatchQueue {
+public:
+    MainQueue()
+        : DispatchQueue("main")
+    {
+    }
+
+    void async(std::function<void()> work) override { RunLoop::main().post(std::move(work)); }
+
+    void sync(std::function<void()> work) override
+    {
+        if (isMainThread()) {
+            work();
+            return;
+        }
+        std::promise<void> done;
+        RunLoop::main().post([&] {
+            work();
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+
+    void barrierAsync(std::function<void()> work) override { async(std::move(work)); }
+    bool isCurrent() const override { return isMainThread(); }
+};
+
+// A pool of worker threads taking items in order. With one thread it is a serial queue.
+// Barrier items wait until every earlier item has finished and hold back the later ones.
+// The workers share their state, so the last owner may let go of the queue from inside one
+// of its own items.
+class PoolQueue final : public DispatchQueue {
+public:
+    PoolQueue(std::string label, unsigned threads)
+        : DispatchQueue(std::move(label))
+        , shared_(std::make_shared<Shared>())
+    {
+        std::lock_guard lock(shared_->mutex);
+        for (unsigned i = 0; i < threads; ++i) {
+            workers_.emplace_back([shared = shared_] { work(*shared); });
+            shared_->threadIds.push_back(workers_.back().get_id());
+        }
+    }
+
+    ~PoolQueue() override
+    {
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->stopping = true;
+        }
+        shared_->wake.notify_all();
+        for (auto& worker : workers_) {
+            if (worker.get_id() == std::this_thread::get_id())
+                worker.detach();
+            else
+                worker.join();
+        }
+    }
+
+    void async(std::function<void()> work) override { enqueue(std::move(work), false); }
+    void barrierAsync(std::function<void()> work) override { enqueue(std::move(work), true); }
+
+    void sync(std::function<void()> work) override
+    {
+        if (isCurrent()) {
+            work();
+            return;
+        }
+        std::promise<void> done;
+        enqueue(
+            [&] {
+                work();
+                done.set_value();
+            },
+            workers_.size() == 1);
+        done.get_future().wait();
+    }
+
+    bool isCurrent() const override
+    {
+        std::lock_guard lock(shared_->mutex);
+        auto& ids = shared_->threadIds;
+        return std::find(ids.begin(), ids.end(), std::this_thread::get_id()) != ids.end();
+    }
+
+private:
+    struct Item {
+        std::function<void()> work;
+        bool barrier = false;
+    };
+
+    struct Shared {
+        mutable std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Item> items;
+        std::vector<std::thread::id> threadIds;
+        unsigned running = 0;
+        bool barrierRunning = false;
+        bool stopping = false;
+
+        bool ready() const
+        {
+            if (items.empty() || barrierRunning)
+                return false;
+            return !items.front().barrier || running == 0;
+        }
+    };
+
+    void enqueue(std::function<void()> work, bool barrier)
+    {
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->items.push_back({ std::move(work), barrier });
+        }
+        shared_->wake.notify_all();
+    }
+
+    static void work(Shared& shared)
+    {
+        std::unique_lock lock(shared.mutex);
+        for (;;) {
+            shared.wake.wait(lock, [&] { return shared.ready() || (shared.stopping && shared.items.empty()); });
+            if (shared.items.empty())
+                return;
+            Item item = std::move(shared.items.front());
+            shared.items.pop_front();
+            if (item.barrier)
+                shared.barrierRunning = true;
+            ++shared.running;
+            lock.unlock();
+            item.work();
+            item.work = nullptr;
+            lock.lock();
+            --shared.running;
+            if (item.barrier)
+                shared.barrierRunning = false;
+            shared.wake.notify_all();
+        }
+    }
+
+    std::shared_ptr<Shared> shared_;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace
+
+DispatchQueue& DispatchQueue::main()
+{
+    static MainQueue* queue = new MainQueue();
+    return *queue;
+}
+
+DispatchQueue& DispatchQueue::global()
+{
+    // Never destroyed: detached work may still reach it while the process exits.
+    static PoolQueue* queue = new PoolQueue("global",
+                                            std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
+    return *queue;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::createSerial(std::string label)
+{
+    return std::make_shared<PoolQueue>(std::move(label), 1);
+}
+
+void DispatchQueue::after(double seconds, std::function<void()> work)
+{
+    if (this == &main()) {
+        RunLoop::main().postAfter(seconds, std::move(work));
+        return;
+    }
+    // The queue may go away before the delay ends; the item is then dropped.
+    std::weak_ptr<DispatchQueue> weak;
+    if (this != &global())
+        weak = weak_from_this();
+    DispatchQueue* globalQueue = &global();
+    bool isGlobal = this == globalQueue;
+    RunLoop::main().postAfter(seconds, [weak, isGlobal, globalQueue, work = std::move(work)]() mutable {
+        if (isGlobal) {
+            globalQueue->async(std::move(work));
+        } else if (auto queue = weak.lock()) {
+            queue->async(std::move(work));
+        }
+    });
+}
+
+void detachThread(std::function<void()> work)
+{
+    std::thread(std::move(work)).detach();
+}
+
+} // namespace fnd

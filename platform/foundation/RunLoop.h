@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace fnd {
+
+class RunLoop;
+
+// A timer on the main run loop. The loop keeps a scheduled timer alive until it is invalidated
+// (a one-shot timer invalidates itself after firing). Fires on the main thread.
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    using Handler = std::function<void(Timer&)>;
+
+    // REQUIRES: interval >= 0; a repeating timer needs interval > 0.
+    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Handler handler);
+
+    void invalidate();
+    bool isValid() const;
+    double interval() const { return interval_; }
+    bool repeats() const { return repeats_; }
+    // Runs the handler now without changing the schedule (a one-shot timer is then invalid).
+    void fire();
+
+    Timer(double interval, bool repeats, Handler handler);
+
+private:
+    friend class RunLoop;
+    double interval_;
+    bool repeats_;
+    Handler handler_;
+    bool valid_ = true;
+};
+
+// The main thread's loop: posted tasks first, then timers and delayed performs in time order.
+// post() and postAfter() are safe from any thread; everything else runs on the main thread.
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    void post(std::function<void()> task);
+    void postAfter(double delaySeconds, std::function<void()> task);
+    // Runs `task` after the delay unless `target` has gone away or its performs were cancelled.
+    void performAfter(double delaySeconds, std::weak_ptr<const void> target, std::function<void()> task);
+    void cancelPerforms(const void* target);
+
+    // Runs every posted task and every due timer until nothing more is ready. Does not move time.
+    void runUntilIdle();
+    // Moves the virtual clock forward by `seconds`, firing what falls due in time order.
+    // On the system clock it runs the loop for that long.
+    void advance(double seconds);
+    // Runs the loop for `seconds` of the clock's time.
+    void runFor(double seconds);
+    // Runs the loop until `condition` holds or `realTimeoutSeconds` of real time have passed.
+    // Returns whether the condition held.
+    bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds);
+    // Runs until stop() is called (from any thread).
+    void run();
+    void stop();
+
+    // Drops every posted task, timer and perform (between tests).
+    void reset();
+    std::size_t pendingCount() const;
+
+    ~RunLoop();
+
+private:
+    RunLoop();
+    struct State;
+    friend class Timer;
+    void schedule(std::shared_ptr<Timer> timer, double fireAt);
+    bool runReady();
+    std::unique_ptr<State> state_;
+};
+
+bool isMainThread();
+
+} // namespace fnd

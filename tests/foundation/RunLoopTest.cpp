@@ -1,0 +1,116 @@
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace testing_support;
+
+TEST(RunLoop, RepeatingTimerFiresOncePerIntervalOfVirtualTime)
+{
+    int fired = 0;
+    auto timer = fnd::Timer::scheduled(600, true, [&](fnd::Timer&) { ++fired; });
+    advance(1800);
+    EXPECT_EQ(fired, 3);
+    advance(599);
+    EXPECT_EQ(fired, 3);
+    advance(1);
+    EXPECT_EQ(fired, 4);
+    timer->invalidate();
+    advance(6000);
+    EXPECT_EQ(fired, 4);
+}
+
+TEST(RunLoop, TimersAndPerformsFireInTimeOrderAndSeeTheirOwnTime)
+{
+    std::vector<std::pair<std::string, double>> log;
+    double start = fnd::Clock::current().now();
+    auto stamp = [&](std::string what) { log.emplace_back(std::move(what), fnd::Clock::current().now() - start); };
+    fnd::RunLoop::main().postAfter(5, [&] { stamp("five"); });
+    auto tick = fnd::Timer::scheduled(2, true, [&](fnd::Timer&) { stamp("tick"); });
+    auto once = fnd::Timer::scheduled(3, false, [&](fnd::Timer&) { stamp("three"); });
+    advance(6);
+    std::vector<std::pair<std::string, double>> expected {
+        { "tick", 2 }, { "three", 3 }, { "tick", 4 }, { "five", 5 }, { "tick", 6 }
+    };
+    EXPECT_EQ(log, expected);
+    EXPECT_FALSE(once->isValid());
+    EXPECT_TRUE(tick->isValid());
+}
+
+TEST(RunLoop, DelayedPerformSkipsATargetThatHasGoneAndHonoursCancel)
+{
+    int ran = 0;
+    auto kept = std::make_shared<int>(1);
+    auto gone = std::make_shared<int>(2);
+    auto cancelled = std::make_shared<int>(3);
+    auto& loop = fnd::RunLoop::main();
+    loop.performAfter(1, kept, [&] { ran += 1; });
+    loop.performAfter(1, gone, [&] { ran += 10; });
+    loop.performAfter(1, cancelled, [&] { ran += 100; });
+    gone.reset();
+    loop.cancelPerforms(cancelled.get());
+    advance(1);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(RunLoop, PostedTasksRunInOrderAndNothingRunsBeforeTheLoopDoes)
+{
+    std::vector<int> order;
+    for (int i = 0; i < 5; ++i)
+        fnd::RunLoop::main().post([&order, i] { order.push_back(i); });
+    EXPECT_TRUE(order.empty());
+    runUntilIdle();
+    EXPECT_EQ(order, (std::vector<int> { 0, 1, 2, 3, 4 }));
+}
+
+TEST(RunLoop, RunUntilWaitsForWorkPostedFromAnotherThread)
+{
+    bool delivered = false;
+    bool onMain = false;
+    std::thread worker([&] {
+        EXPECT_FALSE(fnd::isMainThread());
+        fnd::RunLoop::main().post([&] {
+            onMain = fnd::isMainThread();
+            delivered = true;
+        });
+    });
+    EXPECT_TRUE(runUntil([&] { return delivered; }, 5));
+    worker.join();
+    EXPECT_TRUE(onMain);
+    EXPECT_FALSE(runUntil([] { return false; }, 0.05));
+}
+
+TEST(RunLoop, SleepingOnTheVirtualClockMovesItWithoutWaiting)
+{
+    double before = fnd::Clock::current().now();
+    fnd::Clock::current().sleepFor(3.5);
+    EXPECT_DOUBLE_EQ(fnd::Clock::current().now() - before, 3.5);
+}
+
+TEST(RunLoop, SystemClockTimersFireInRealTime)
+{
+    useSystemClock();
+    int fired = 0;
+    auto timer = fnd::Timer::scheduled(0.01, true, [&](fnd::Timer& t) {
+        if (++fired == 3)
+            t.invalidate();
+    });
+    EXPECT_TRUE(runUntil([&] { return fired == 3; }, 5));
+    fnd::RunLoop::main().runFor(0.05);
+    EXPECT_EQ(fired, 3);
+}
+
+TEST(RunLoop, StopEndsRunFromAnotherThread)
+{
+    useSystemClock();
+    bool ranBeforeStop = false;
+    fnd::RunLoop::main().post([&] { ranBeforeStop = true; });
+    std::thread stopper([] { fnd::RunLoop::main().post([] { fnd::RunLoop::main().stop(); }); });
+    fnd::RunLoop::main().run();
+    stopper.join();
+    EXPECT_TRUE(ranBeforeStop);
+}

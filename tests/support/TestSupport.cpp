@@ -1,0 +1,113 @@
+#include "tests/support/TestSupport.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace {
+
+struct Current {
+    std::filesystem::path dir;
+    std::shared_ptr<fnd::VirtualClock> clock;
+};
+
+Current& current()
+{
+    static Current value;
+    return value;
+}
+
+std::filesystem::path makeTempDir()
+{
+    auto base = std::filesystem::temp_directory_path();
+    std::string pattern = (base / "jobclient-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    return pattern;
+}
+
+class PerTestEnvironment : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        auto& state = current();
+        state.dir = makeTempDir();
+        std::filesystem::create_directories(sandboxRoot());
+        std::filesystem::create_directories(packageDir());
+        state.clock = std::make_shared<fnd::VirtualClock>();
+        fnd::Clock::install(state.clock);
+        fnd::RunLoop::main().reset();
+    }
+
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        auto& state = current();
+        fnd::RunLoop::main().reset();
+        fnd::NotificationCenter::defaultCenter().removeAllObservers();
+        fnd::Clock::install(nullptr);
+        state.clock.reset();
+        std::error_code ignored;
+        if (!std::getenv("JOBCLIENT_KEEP_TEST_DIRS"))
+            std::filesystem::remove_all(state.dir, ignored);
+        state.dir.clear();
+    }
+};
+
+} // namespace
+
+void installPerTestEnvironment()
+{
+    testing::UnitTest::GetInstance()->listeners().Append(new PerTestEnvironment());
+}
+
+std::filesystem::path tempDir()
+{
+    return current().dir;
+}
+
+std::filesystem::path sandboxRoot()
+{
+    return current().dir / "sandbox";
+}
+
+std::filesystem::path packageDir()
+{
+    return current().dir / "package";
+}
+
+fnd::VirtualClock* virtualClock()
+{
+    return current().clock.get();
+}
+
+void useSystemClock()
+{
+    fnd::Clock::install(nullptr);
+    current().clock.reset();
+}
+
+void runUntilIdle()
+{
+    fnd::RunLoop::main().runUntilIdle();
+}
+
+void advance(double seconds)
+{
+    fnd::RunLoop::main().advance(seconds);
+}
+
+bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds)
+{
+    return fnd::RunLoop::main().runUntil(condition, realTimeoutSeconds);
+}
+
+} // namespace testing_support

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace fnd {
+class VirtualClock;
+}
+
+// The harness every test program links. Around each test it lays a fresh temporary sandbox
+// and application package, a fresh standard user-defaults store and a virtual clock, and
+// afterwards empties the main run loop and the notification centre.
+namespace testing_support {
+
+// The current test's own temporary folder (the sandbox root and the package lie inside it).
+std::filesystem::path tempDir();
+std::filesystem::path sandboxRoot();
+std::filesystem::path packageDir();
+
+// The virtual clock of the current test; null after useSystemClock().
+fnd::VirtualClock* virtualClock();
+// For tests that need real time (threads, sockets with real time-outs).
+void useSystemClock();
+
+void runUntilIdle();
+// Moves the virtual clock, firing timers and delayed work in time order.
+void advance(double seconds);
+// Runs the main loop until `condition` holds or `realTimeoutSeconds` pass; true when it held.
+bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds = 5);
+
+} // namespace testing_support
