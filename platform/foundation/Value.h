@@ -35,9 +35,11 @@ Value makeDate(double secondsSince1970);
 bool isDate(const Value& value);
 double dateSeconds(const Value& value); // 0 when not a date
 
-// Parses JSON text; nothing for text that is not JSON.
+// Parses JSON text; nothing for text that is not JSON or that nests deeper than 512 levels.
 std::optional<Value> parseJson(std::string_view text);
 // Compact or pretty (four-space) JSON text; non-ASCII stays UTF-8, invalid UTF-8 is replaced.
+// JSON has no data type: data is written as {"bytes":[...],"subtype":null}, which reads back
+// as an object, not as data.
 std::string jsonText(const Value& value, bool pretty = false);
 
 } // namespace fnd

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <optional>
+
+// Property lists as values:
+//   dictionary <-> object (key order kept)    array <-> array       string <-> string
+//   integer    <-> integer (signed 64-bit)    real  <-> float       boolean <-> boolean
+//   data       <-> data (fnd::makeData)       date  <-> date (fnd::makeDate)
+//   UID        <-> {"CF$UID": n}, the form XML property lists spell it in
+// A JSON null has no property-list form: a null member of an object or element of an array
+// is left out, and a null root writes nothing (empty bytes). An unsigned integer above the
+// signed 64-bit range is written as a real. Dates keep microseconds in binary and whole
+// seconds in XML, and must lie within 1933 to 2069 (they are clamped to it). Texts end at
+// their first NUL character.
+namespace fnd {
+
+enum class PlistFormat { Xml, Binary };
+
+// Detects binary ("bplist00") or XML; nothing for bytes that are neither, or that nest deeper
+// than 512 levels.
+std::optional<Value> readPropertyList(const Bytes& bytes);
+Bytes writePropertyList(const Value& value, PlistFormat format);
+
+} // namespace fnd

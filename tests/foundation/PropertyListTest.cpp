@@ -1,0 +1,137 @@
+#include "platform/foundation/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using fnd::PlistFormat;
+using fnd::Value;
+
+namespace {
+
+fnd::Bytes bytesOf(std::string_view text)
+{
+    return fnd::Bytes(text.begin(), text.end());
+}
+
+std::string textOf(const fnd::Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+Value richValue(double dateSeconds)
+{
+    Value value = Value::object();
+    value["zeta"] = "\u4E2D\u6587 & <tag>";
+    value["alpha"] = -5;
+    value["big"] = std::numeric_limits<std::int64_t>::max();
+    value["small"] = std::numeric_limits<std::int64_t>::min();
+    value["ratio"] = 0.25;
+    value["flags"] = Value::array({true, false});
+    value["data"] = fnd::makeData({0, 1, 254, 255});
+    value["emptyData"] = fnd::makeData({});
+    value["when"] = fnd::makeDate(dateSeconds);
+    value["nested"] = {{"list", Value::array({Value::object(), Value::array(), ""})}};
+    return value;
+}
+
+class PropertyListFormatTest : public testing::TestWithParam<PlistFormat> {};
+
+TEST_P(PropertyListFormatTest, RoundTripsEveryKindInOrder)
+{
+    // XML dates keep whole seconds; binary keeps the fraction.
+    double when = GetParam() == PlistFormat::Binary ? 1400000000.5 : 1400000000;
+    Value value = richValue(when);
+    auto back = fnd::readPropertyList(fnd::writePropertyList(value, GetParam()));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, value);
+    EXPECT_EQ(fnd::jsonText(*back), fnd::jsonText(value)); // key order kept
+    EXPECT_TRUE(fnd::isData((*back)["data"]));
+    EXPECT_DOUBLE_EQ(fnd::dateSeconds((*back)["when"]), when);
+}
+
+TEST_P(PropertyListFormatTest, LeavesOutNullsAndWritesNothingForANullRoot)
+{
+    Value value = {{"kept", 1}, {"gone", nullptr}, {"list", Value::array({nullptr, "x", nullptr})}};
+    auto back = fnd::readPropertyList(fnd::writePropertyList(value, GetParam()));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, (Value {{"kept", 1}, {"list", Value::array({"x"})}}));
+    EXPECT_TRUE(fnd::writePropertyList(Value(nullptr), GetParam()).empty());
+}
+
+TEST_P(PropertyListFormatTest, KeepsUidsAndTurnsHugeUnsignedIntoReal)
+{
+    Value value = {{"ref", {{"CF$UID", 3}}}, {"huge", std::numeric_limits<std::uint64_t>::max()}};
+    auto back = fnd::readPropertyList(fnd::writePropertyList(value, GetParam()));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ((*back)["ref"], (Value {{"CF$UID", 3}}));
+    EXPECT_TRUE((*back)["huge"].is_number_float());
+    EXPECT_DOUBLE_EQ((*back)["huge"].get<double>(), 18446744073709551615.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PropertyListFormatTest, testing::Values(PlistFormat::Xml, PlistFormat::Binary),
+                         [](const auto& info) { return info.param == PlistFormat::Xml ? "Xml" : "Binary"; });
+
+TEST(PropertyListTest, WritesTheRequestedFormat)
+{
+    Value value = {{"a", 1}};
+    EXPECT_TRUE(textOf(fnd::writePropertyList(value, PlistFormat::Binary)).starts_with("bplist00"));
+    std::string xml = textOf(fnd::writePropertyList(value, PlistFormat::Xml));
+    EXPECT_TRUE(xml.starts_with("<?xml"));
+    EXPECT_NE(xml.find("<key>a</key>"), std::string::npos);
+}
+
+TEST(PropertyListTest, ReadsAPackageCodeTable)
+{
+    const char* xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<array>
+	<dict><key>01</key><string>全职</string></dict>
+	<dict><key>02</key><string>兼职 &amp; 实习</string></dict>
+	<dict><key>count</key><integer>-12</integer><key>rate</key><real>1.5</real><key>on</key><true/></dict>
+	<dict><key>at</key><date>2014-05-21T09:30:00Z</date><key>raw</key><data>AAEC</data></dict>
+</array>
+</plist>
+)";
+    auto table = fnd::readPropertyList(bytesOf(xml));
+    ASSERT_TRUE(table.has_value());
+    ASSERT_TRUE(table->is_array());
+    ASSERT_EQ(table->size(), 4u);
+    EXPECT_EQ((*table)[0], (Value {{"01", "全职"}}));
+    EXPECT_EQ((*table)[1]["02"], "兼职 & 实习");
+    EXPECT_EQ((*table)[2], (Value {{"count", -12}, {"rate", 1.5}, {"on", true}}));
+    EXPECT_EQ(fnd::dateSeconds((*table)[3]["at"]), 1400664600);
+    EXPECT_EQ(fnd::dataBytes((*table)[3]["raw"]), (fnd::Bytes {0, 1, 2}));
+}
+
+TEST(PropertyListTest, RefusesBytesThatAreNoPropertyList)
+{
+    fnd::Bytes binary = fnd::writePropertyList(richValue(0), PlistFormat::Binary);
+    fnd::Bytes truncated(binary.begin(), binary.begin() + static_cast<std::ptrdiff_t>(binary.size() / 2));
+    const fnd::Bytes cases[] = {
+        {},
+        bytesOf("hello"),
+        bytesOf("{\"a\": 1}"),
+        bytesOf("bplist00 and then nonsense of some length"),
+        truncated,
+    };
+    for (const auto& bytes : cases)
+        EXPECT_FALSE(fnd::readPropertyList(bytes).has_value()) << textOf(bytes);
+}
+
+TEST(PropertyListTest, RefusesNestingBeyondLimit)
+{
+    auto nested = [](int depth) {
+        std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+        for (int i = 0; i < depth; ++i)
+            xml += "<array>";
+        for (int i = 0; i < depth; ++i)
+            xml += "</array>";
+        return bytesOf(xml + "</plist>");
+    };
+    EXPECT_TRUE(fnd::readPropertyList(nested(100)).has_value());
+    EXPECT_FALSE(fnd::readPropertyList(nested(600)).has_value());
+}
+
+} // namespace
