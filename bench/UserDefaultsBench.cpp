@@ -1,0 +1,112 @@
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int kKeys = 200;
+
+// A sandbox of its own for the whole run, removed at exit after the store's last write.
+struct BenchSandbox {
+    BenchSandbox()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            root = pattern;
+        fnd::Sandbox::setRoot(root / "sandbox");
+        fnd::Bundle::setMainPath(root / "package");
+    }
+    ~BenchSandbox()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    std::filesystem::path root;
+};
+
+// A store shaped like a signed-in user's: the user record, resume section lists, the city
+// record, flags and texts.
+fnd::UserDefaults& filledStore()
+{
+    static BenchSandbox sandbox;
+    fnd::UserDefaults::resetStandard();
+    auto& defaults = fnd::UserDefaults::standard();
+    fnd::Value user = { { "userId", "10023871" }, { "userName", "张三" },   { "mobile", "13800000000" },
+                        { "skin", "2" },          { "vip", "1" },           { "email", "someone@example.com" },
+                        { "school", "北京大学" }, { "major", "计算机科学与技术" } };
+    fnd::Value education = fnd::Value::array();
+    for (int i = 0; i < 5; ++i)
+        education.push_back({ { "eduId", std::to_string(i) }, { "schoolName", "北京大学" }, { "startDate", "2011-09-01" },
+                              { "endDate", "2015-06-30" }, { "degree", "本科" } });
+    for (int i = 0; i < kKeys; ++i) {
+        std::string key = "key" + std::to_string(i);
+        switch (i % 5) {
+        case 0: defaults.setString(key, "值 value " + std::to_string(i)); break;
+        case 1: defaults.setInteger(key, i * 1000); break;
+        case 2: defaults.setBool(key, i % 2 == 0); break;
+        case 3: defaults.setObject(key, user); break;
+        case 4: defaults.setObject(key, education); break;
+        }
+    }
+    defaults.synchronize();
+    return defaults;
+}
+
+void BM_UserDefaultsStringForKey(benchmark::State& state)
+{
+    auto& defaults = filledStore();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(defaults.stringForKey("key" + std::to_string((i * 5) % kKeys)));
+        ++i;
+    }
+}
+BENCHMARK(BM_UserDefaultsStringForKey);
+
+void BM_UserDefaultsDictionaryForKey(benchmark::State& state)
+{
+    auto& defaults = filledStore();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(defaults.dictionaryForKey("key103"));
+}
+BENCHMARK(BM_UserDefaultsDictionaryForKey);
+
+void BM_UserDefaultsSetString(benchmark::State& state)
+{
+    auto& defaults = filledStore();
+    int i = 0;
+    for (auto _ : state)
+        defaults.setString("key" + std::to_string((i++ * 5) % kKeys), "新的值");
+}
+BENCHMARK(BM_UserDefaultsSetString);
+
+// One write as the client's setters do it: set, then write the whole store to disk.
+void BM_UserDefaultsSetAndSynchronize(benchmark::State& state)
+{
+    auto& defaults = filledStore();
+    int i = 0;
+    for (auto _ : state) {
+        defaults.setInteger("key1", i++);
+        benchmark::DoNotOptimize(defaults.synchronize());
+    }
+}
+BENCHMARK(BM_UserDefaultsSetAndSynchronize)->Unit(benchmark::kMicrosecond);
+
+// The first read after start-up: the whole file is read and parsed.
+void BM_UserDefaultsLoad(benchmark::State& state)
+{
+    filledStore();
+    for (auto _ : state) {
+        fnd::UserDefaults::resetStandard();
+        benchmark::DoNotOptimize(fnd::UserDefaults::standard().boolForKey("key2"));
+    }
+}
+BENCHMARK(BM_UserDefaultsLoad)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace fnd {
+
+// Facts about the device the client runs on. Thread-safe.
+class Device {
+public:
+    struct ScreenSize {
+        double width = 0;  // points
+        double height = 0; // points
+    };
+
+    static Device& current();
+
+    // A random UUID in its 36-character upper-case form, made once per install and kept in
+    // Library/identifierForVendor of the current sandbox.
+    std::string identifierForVendor();
+    // The hardware name the kernel reports (uname), such as "x86_64".
+    std::string machineName();
+    std::string systemName();
+    // "8.0" until set.
+    std::string systemVersion();
+    void setSystemVersion(std::string version);
+    // The leading number of the version text ("7.1.2" reads 7.1); 0 when there is none.
+    double systemVersionNumber();
+    std::string model();
+
+    // 320 by 568 points until set.
+    ScreenSize screenSize();
+    void setScreenSize(double width, double height);
+    // Pixels per point; 2 until set.
+    double screenScale();
+    void setScreenScale(double scale);
+
+    // Back to the defaults above; the identifier is untouched (it lives in the sandbox).
+    void reset();
+
+private:
+    Device() = default;
+
+    std::mutex mutex_;
+    std::string systemVersion_ = "8.0";
+    ScreenSize screenSize_ { 320, 568 };
+    double screenScale_ = 2;
+    std::string identifierFile_;
+    std::string identifier_;
+};
+
+} // namespace fnd

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+
+namespace fnd {
+
+// The application's folders under one root: Documents, Library (with Preferences and Caches)
+// and tmp. Until a root is set, the root is "~/.jobclient" (or a folder in the system's
+// temporary folder when HOME is unset). Thread-safe.
+class Sandbox {
+public:
+    // Creates the four folders under `root` (and `root` itself) when they are missing.
+    static void setRoot(const std::filesystem::path& root);
+
+    static std::filesystem::path root();
+    static std::filesystem::path documents();
+    static std::filesystem::path library();
+    static std::filesystem::path preferences();
+    static std::filesystem::path caches();
+    static std::filesystem::path tmp();
+};
+
+} // namespace fnd

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fnd {
+
+// The standard store of settings: a binary property list at
+// Library/Preferences/<bundle identifier>.plist ("jobclient.plist" when the package names no
+// usable identifier), read on first use. A change is visible at once and reaches the file at
+// the next synchronize, or when the process exits normally. Safe from any thread.
+class UserDefaults {
+public:
+    static UserDefaults& standard();
+    // Forgets the store without writing it (as a crash would); the next call on the standard
+    // store reads the file of the current sandbox again. References to it stay valid.
+    static void resetStandard();
+    // What process exit runs: synchronizes the standard store if it has unwritten changes.
+    static void synchronizeStandardAtExit();
+
+    std::optional<Value> objectForKey(std::string_view key) const;
+    // A null value removes the key. REQUIRES: a property-list value (no null inside).
+    void setObject(std::string_view key, Value value);
+    void removeObjectForKey(std::string_view key);
+
+    // A text as it is, a number as its decimal text, a boolean as "1" or "0"; "" (or nothing)
+    // for anything else.
+    std::string stringForKey(std::string_view key) const;
+    std::optional<std::string> optionalStringForKey(std::string_view key) const;
+    // 0, 0.0 and false when absent; a text counts by its leading number.
+    long long integerForKey(std::string_view key) const;
+    double doubleForKey(std::string_view key) const;
+    bool boolForKey(std::string_view key) const;
+    std::optional<Bytes> dataForKey(std::string_view key) const;
+    // Null when absent or of another kind.
+    Value arrayForKey(std::string_view key) const;
+    Value dictionaryForKey(std::string_view key) const;
+
+    void setString(std::string_view key, std::string_view value);
+    void setInteger(std::string_view key, long long value);
+    void setDouble(std::string_view key, double value);
+    void setBool(std::string_view key, bool value);
+    void setData(std::string_view key, Bytes value);
+
+    // Writes the whole store to a temporary file and renames it over the store's file.
+    // False when the file could not be written; the changes then stay pending.
+    bool synchronize();
+    Value dictionaryRepresentation() const;
+    std::filesystem::path filePath() const;
+
+private:
+    UserDefaults() = default;
+    // REQUIRES: mutex_ held.
+    void loadIfNeeded() const;
+    void reset();
+    bool synchronizeIfDirty();
+    bool write(bool onlyIfDirty);
+
+    mutable std::mutex mutex_;
+    mutable bool loaded_ = false;
+    mutable Value values_ = Value::object();
+    mutable std::filesystem::path file_;
+    bool dirty_ = false;
+    std::uint64_t generation_ = 0;
+    // Serialises writers so that the last snapshot taken is the last one renamed into place.
+    std::mutex writeMutex_;
+};
+
+} // namespace fnd

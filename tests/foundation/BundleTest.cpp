@@ -1,0 +1,103 @@
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/PropertyList.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BundleTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        package = testing_support::packageDir();
+        fnd::Bundle::setMainPath(package);
+    }
+
+    void write(const fs::path& path, std::string_view text = "x")
+    {
+        files.createDirectory(path.parent_path(), true);
+        ASSERT_TRUE(files.writeTextAtomically(path, text));
+    }
+
+    void writeInfo(const fnd::Value& info, fnd::PlistFormat format)
+    {
+        ASSERT_TRUE(files.writeAtomically(package / "Info.plist", fnd::writePropertyList(info, format)));
+        fnd::Bundle::setMainPath(package);
+    }
+
+    fnd::FileManager& files = fnd::FileManager::defaultManager();
+    fs::path package;
+};
+
+TEST_F(BundleTest, ReadsTheInformationDictionaryInEitherFormat)
+{
+    for (auto format : { fnd::PlistFormat::Xml, fnd::PlistFormat::Binary }) {
+        writeInfo({ { "CFBundleIdentifier", "com.example.jobs" },
+                    { "CFBundleVersion", "312" },
+                    { "CFBundleShortVersionString", "3.1.2" },
+                    { "Build", 42 } },
+                  format);
+        auto& bundle = fnd::Bundle::main();
+        EXPECT_EQ(bundle.path(), package);
+        EXPECT_EQ(bundle.bundleIdentifier(), "com.example.jobs");
+        EXPECT_EQ(bundle.objectForInfoDictionaryKey("CFBundleVersion"), "312");
+        EXPECT_EQ(bundle.objectForInfoDictionaryKey("CFBundleShortVersionString"), "3.1.2");
+        EXPECT_EQ(bundle.objectForInfoDictionaryKey("Build"), "42");
+        EXPECT_EQ(bundle.objectForInfoDictionaryKey("Missing"), "");
+        EXPECT_EQ(bundle.infoDictionary().size(), 4u);
+    }
+}
+
+TEST_F(BundleTest, AMissingOrBrokenInfoFileGivesAnEmptyDictionary)
+{
+    EXPECT_TRUE(fnd::Bundle::main().infoDictionary().is_object());
+    EXPECT_TRUE(fnd::Bundle::main().infoDictionary().empty());
+    write(package / "Info.plist", "not a property list");
+    fnd::Bundle::setMainPath(package);
+    EXPECT_TRUE(fnd::Bundle::main().infoDictionary().empty());
+    EXPECT_EQ(fnd::Bundle::main().bundleIdentifier(), "");
+}
+
+TEST_F(BundleTest, SettingThePathRereadsTheInformation)
+{
+    writeInfo({ { "CFBundleVersion", "1" } }, fnd::PlistFormat::Xml);
+    EXPECT_EQ(fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion"), "1");
+    fs::path other = testing_support::tempDir() / "other-package";
+    files.createDirectory(other, true);
+    ASSERT_TRUE(files.writeAtomically(other / "Info.plist", fnd::writePropertyList({ { "CFBundleVersion", "2" } }, fnd::PlistFormat::Xml)));
+    fnd::Bundle::setMainPath(other);
+    EXPECT_EQ(fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion"), "2");
+}
+
+TEST_F(BundleTest, FindsResourcesByNameAndType)
+{
+    write(package / "city.plist");
+    write(package / "README");
+    write(package / "images" / "icons" / "ico_backon.png");
+
+    auto& bundle = fnd::Bundle::main();
+    EXPECT_EQ(bundle.pathForResource("city", "plist"), package / "city.plist");
+    EXPECT_EQ(bundle.pathForResource("city", ".plist"), package / "city.plist");
+    EXPECT_EQ(bundle.pathForResource("city.plist", ""), package / "city.plist");
+    EXPECT_EQ(bundle.pathForResource("README", ""), package / "README");
+    EXPECT_EQ(bundle.pathForResource("ico_backon", "png"), package / "images" / "icons" / "ico_backon.png");
+    EXPECT_FALSE(bundle.pathForResource("city", "json"));
+    EXPECT_FALSE(bundle.pathForResource("images", "")) << "a folder is no resource";
+}
+
+TEST_F(BundleTest, ResourceNamesCannotLeaveThePackage)
+{
+    write(testing_support::tempDir() / "secret.txt");
+    write(package / "images" / "a.png");
+    auto& bundle = fnd::Bundle::main();
+    EXPECT_FALSE(bundle.pathForResource("../secret", "txt"));
+    EXPECT_FALSE(bundle.pathForResource("images/a", "png"));
+    EXPECT_FALSE(bundle.pathForResource((testing_support::tempDir() / "secret").string(), "txt"));
+    EXPECT_FALSE(bundle.pathForResource("a", "png/../../secret.txt"));
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DateFormatter.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 2024-03-02 13:05:09 in UTC+8, a Saturday.
+constexpr double afternoon = 1709355909;
+
+fnd::DateFormatter formatter(std::string_view pattern, const char* locale = "zh_CN", int offset = 8 * 3600)
+{
+    fnd::DateFormatter made(pattern);
+    made.setTimeZone(fnd::TimeZone::fromOffset(offset));
+    made.setLocale(fnd::Locale(locale));
+    return made;
+}
+
+struct FormatCase {
+    const char* pattern;
+    const char* chinese;
+    const char* english;
+};
+
+TEST(DateFormatterTest, WritesTheClientsPatternsInBothLocales)
+{
+    const FormatCase cases[] = {
+        { "yyyy-MM-dd HH:mm:ss", "2024-03-02 13:05:09", "2024-03-02 13:05:09" },
+        { "yyyy-MM-dd HH", "2024-03-02 13", "2024-03-02 13" },
+        { "yyyy-MM-dd HH:mm", "2024-03-02 13:05", "2024-03-02 13:05" },
+        { "yyyy-MM-dd hh:mm aaa", "2024-03-02 01:05 下午", "2024-03-02 01:05 PM" },
+        { "yyyy-M-d EEEE", "2024-3-2 星期六", "2024-3-2 Saturday" },
+        { "yyyy年MM月", "2024年03月", "2024年03月" },
+        { "yyyy年", "2024年", "2024年" },
+        { "yyyy-MM", "2024-03", "2024-03" },
+        { "HH:mm", "13:05", "13:05" },
+        { "MM-dd", "03-02", "03-02" },
+        { "EEEE", "星期六", "Saturday" },
+        { "E EEEEE", "周六 六", "Sat S" },
+        { "yy/MMM/MMMM", "24/3月/三月", "24/Mar/March" },
+        { "yyyyMMddHHmmss", "20240302130509", "20240302130509" },
+        { "'at' h 'o''clock' a", "at 1 o'clock 下午", "at 1 o'clock PM" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatter(c.pattern, "zh_CN").stringFromDate({ afternoon }), c.chinese) << c.pattern;
+        EXPECT_EQ(formatter(c.pattern, "en_US").stringFromDate({ afternoon }), c.english) << c.pattern;
+    }
+}
+
+TEST(DateFormatterTest, TheTimeZoneDecidesTheWallTime)
+{
+    EXPECT_EQ(formatter("yyyy-MM-dd HH:mm", "zh_CN", 0).stringFromDate({ afternoon }), "2024-03-02 05:05");
+    EXPECT_EQ(formatter("yyyy-MM-dd HH:mm", "zh_CN", -10 * 3600).stringFromDate({ afternoon }), "2024-03-01 19:05");
+    EXPECT_EQ(formatter("HH:mm", "zh_CN", 5 * 3600 + 1800).stringFromDate({ afternoon }), "10:35");
+    EXPECT_EQ(formatter("yyyy-MM-dd HH:mm:ss", "zh_CN", 0).stringFromDate({ 0 }), "1970-01-01 00:00:00");
+    EXPECT_EQ(formatter("yyyy-MM-dd hh a", "en_US", 0).stringFromDate({ 0 }), "1970-01-01 12 AM");
+}
+
+struct ParseCase {
+    const char* pattern;
+    const char* text;
+    double expected; // seconds since 1970, for a zone of UTC+8
+};
+
+TEST(DateFormatterTest, ReadsTextsBackToTheMoment)
+{
+    const ParseCase cases[] = {
+        { "yyyy-MM-dd HH:mm:ss", "2024-03-02 13:05:09", afternoon },
+        { "yyyy-MM-dd HH:mm", "2024-03-02 13:05", afternoon - 9 },
+        { "yyyy-MM-dd", "2024-03-02", afternoon - 13 * 3600 - 5 * 60 - 9 },
+        { "yyyy-MM-dd", "2024-3-2", afternoon - 13 * 3600 - 5 * 60 - 9 },
+        { "yyyy-MM-dd hh:mm aaa", "2024-03-02 01:05 下午", afternoon - 9 },
+        { "yyyy-MM-dd hh:mm aaa", "2024-03-02 12:05 下午", afternoon - 9 - 3600 },
+        { "yyyy-MM-dd hh:mm aaa", "2024-03-02 12:05 上午", afternoon - 9 - 13 * 3600 },
+        { "yyyy-M-d EEEE", "2024-3-2 星期六", afternoon - 13 * 3600 - 5 * 60 - 9 },
+        { "yyyy年MM月", "2024年03月", 1709222400 },
+        { "yyyy年", "2012年", 1325347200 },
+        { "yyyyMMddHHmmss", "20240302130509", afternoon },
+        { "HH:mm", "08:00", 0 },
+    };
+    for (const auto& c : cases) {
+        auto date = formatter(c.pattern).dateFromString(c.text);
+        ASSERT_TRUE(date) << c.pattern << " / " << c.text;
+        EXPECT_EQ(date->secondsSince1970, c.expected) << c.pattern << " / " << c.text;
+    }
+    auto english = formatter("yyyy-MM-dd hh:mm a EEE MMM", "en_US").dateFromString("2024-03-02 01:05 pm sat mar");
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english->secondsSince1970, afternoon - 9);
+}
+
+TEST(DateFormatterTest, ATextThatDoesNotMatchGivesNothing)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "yyyy-MM-dd HH:mm:ss", "2024-03-02" },
+        { "yyyy-MM-dd HH:mm:ss", "2024-03-02 13:05:09 " },
+        { "yyyy-MM-dd HH:mm:ss", "2024/03/02 13:05:09" },
+        { "yyyy-MM-dd HH:mm:ss", "" },
+        { "yyyy-MM-dd", "2024-02-30" },
+        { "yyyy-MM-dd", "2023-02-29" },
+        { "yyyy-MM-dd", "2024-13-01" },
+        { "yyyy-MM-dd", "2024-00-10" },
+        { "yyyy-MM-dd HH:mm", "2024-03-02 24:00" },
+        { "yyyy-MM-dd HH:mm", "2024-03-02 13:60" },
+        { "yyyy-MM-dd hh:mm aaa", "2024-03-02 13:05 下午" },
+        { "yyyy-MM-dd hh:mm aaa", "2024-03-02 01:05 PM" },
+        { "yyyy-M-d EEEE", "2024-3-2 星期五" },
+        { "yyyy年", "2012" },
+        { "yyyy年", "abcd年" },
+        { "yyyyMMdd", "202403" },
+        { "yyyyMMdd", "2024-03-02" },
+        { "yyyy-MM-dd", "-2024-03-02" },
+    };
+    for (const auto& [pattern, text] : cases)
+        EXPECT_FALSE(formatter(pattern).dateFromString(text)) << pattern << " / " << text;
+}
+
+TEST(DateFormatterTest, TwoDigitYearsLieNearNow)
+{
+    testing_support::virtualClock()->setNow(afternoon);
+    auto reader = formatter("yy-MM-dd");
+    EXPECT_EQ(formatter("yyyy").stringFromDate(*reader.dateFromString("43-01-01")), "2043");
+    EXPECT_EQ(formatter("yyyy").stringFromDate(*reader.dateFromString("45-01-01")), "1945");
+    EXPECT_EQ(formatter("yyyy").stringFromDate(*reader.dateFromString("1999-01-01")), "1999");
+}
+
+TEST(DateFormatterTest, FollowsTheDeviceUntilSet)
+{
+    fnd::DateFormatter plain("yyyy");
+    EXPECT_EQ(plain.timeZone(), fnd::TimeZone::local());
+    EXPECT_EQ(plain.locale(), fnd::Locale::current());
+    EXPECT_EQ(plain.dateFormat(), "yyyy");
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserDefaultsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fnd::Sandbox::setRoot(testing_support::sandboxRoot());
+        setBundleIdentifier("com.example.jobs");
+    }
+
+    void setBundleIdentifier(const std::string& identifier)
+    {
+        auto package = testing_support::packageDir();
+        ASSERT_TRUE(files.writeAtomically(package / "Info.plist",
+                                          fnd::writePropertyList({ { "CFBundleIdentifier", identifier } }, fnd::PlistFormat::Xml)));
+        fnd::Bundle::setMainPath(package);
+        fnd::UserDefaults::resetStandard();
+    }
+
+    // What a process started afresh on the same sandbox would find.
+    fnd::UserDefaults& reopen()
+    {
+        fnd::UserDefaults::resetStandard();
+        return fnd::UserDefaults::standard();
+    }
+
+    std::optional<fnd::Value> fileContents()
+    {
+        auto bytes = files.contents(fnd::Sandbox::preferences() / "com.example.jobs.plist");
+        return bytes ? fnd::readPropertyList(*bytes) : std::nullopt;
+    }
+
+    fnd::FileManager& files = fnd::FileManager::defaultManager();
+};
+
+TEST_F(UserDefaultsTest, ValuesOfEveryKindSurviveARestart)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    fnd::Value dictionary = { { "cityCode", "9000000000" }, { "cityName", "全国" } };
+    defaults.setString("text", "你好");
+    defaults.setInteger("integer", -42);
+    defaults.setDouble("real", 1.5);
+    defaults.setBool("flag", true);
+    defaults.setData("data", { 0x89, 'P', 'N', 'G', 0 });
+    defaults.setObject("array", fnd::Value::array({ "a", 1, false }));
+    defaults.setObject("dictionary", dictionary);
+    ASSERT_TRUE(defaults.synchronize());
+
+    EXPECT_EQ(defaults.filePath(), fnd::Sandbox::preferences() / "com.example.jobs.plist");
+    auto bytes = files.contents(defaults.filePath());
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 8), "bplist00");
+
+    auto& fresh = reopen();
+    EXPECT_EQ(fresh.stringForKey("text"), "你好");
+    EXPECT_EQ(fresh.integerForKey("integer"), -42);
+    EXPECT_DOUBLE_EQ(fresh.doubleForKey("real"), 1.5);
+    EXPECT_TRUE(fresh.boolForKey("flag"));
+    EXPECT_EQ(fresh.dataForKey("data"), (fnd::Bytes { 0x89, 'P', 'N', 'G', 0 }));
+    EXPECT_EQ(fresh.arrayForKey("array"), fnd::Value::array({ "a", 1, false }));
+    EXPECT_EQ(fresh.dictionaryForKey("dictionary"), dictionary);
+    EXPECT_EQ(fresh.dictionaryRepresentation().size(), 7u);
+}
+
+TEST_F(UserDefaultsTest, ReadsConvertLikeThePlatform)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    defaults.setInteger("number", 2000);
+    defaults.setDouble("real", 1.5);
+    defaults.setBool("yes", true);
+    defaults.setString("leading", "42abc");
+    defaults.setString("word", "YES");
+    defaults.setObject("list", fnd::Value::array({ 1 }));
+
+    EXPECT_FALSE(defaults.boolForKey("absent"));
+    EXPECT_EQ(defaults.integerForKey("absent"), 0);
+    EXPECT_EQ(defaults.stringForKey("absent"), "");
+    EXPECT_FALSE(defaults.optionalStringForKey("absent"));
+    EXPECT_FALSE(defaults.objectForKey("absent"));
+
+    EXPECT_EQ(defaults.stringForKey("number"), "2000");
+    EXPECT_EQ(defaults.stringForKey("real"), "1.5");
+    EXPECT_EQ(defaults.stringForKey("yes"), "1");
+    EXPECT_EQ(defaults.integerForKey("leading"), 42);
+    EXPECT_TRUE(defaults.boolForKey("word"));
+    EXPECT_TRUE(defaults.boolForKey("number"));
+    EXPECT_FALSE(defaults.optionalStringForKey("list"));
+    EXPECT_TRUE(defaults.dictionaryForKey("list").is_null());
+    EXPECT_TRUE(defaults.arrayForKey("number").is_null());
+    EXPECT_FALSE(defaults.dataForKey("leading"));
+}
+
+TEST_F(UserDefaultsTest, ARemovalWithoutSynchronizeIsVisibleAtOnceButNotYetStored)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    defaults.setString("SchemaURLOpen", "x");
+    defaults.setString("kept", "y");
+    ASSERT_TRUE(defaults.synchronize());
+
+    defaults.removeObjectForKey("SchemaURLOpen");
+    EXPECT_FALSE(defaults.objectForKey("SchemaURLOpen"));
+    defaults.setString("unsaved", "z");
+
+    // A crash now: the file still has the old state.
+    auto& reopened = reopen();
+    EXPECT_EQ(reopened.stringForKey("SchemaURLOpen"), "x");
+    EXPECT_FALSE(reopened.objectForKey("unsaved"));
+
+    reopened.removeObjectForKey("SchemaURLOpen");
+    ASSERT_TRUE(reopened.synchronize());
+    EXPECT_FALSE(reopen().objectForKey("SchemaURLOpen"));
+    EXPECT_EQ(fileContents(), (fnd::Value { { "kept", "y" } }));
+}
+
+TEST_F(UserDefaultsTest, SettingNullRemovesTheKey)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    defaults.setString("headimage.jpg", "x");
+    defaults.setObject("headimage.jpg", fnd::Value());
+    EXPECT_FALSE(defaults.objectForKey("headimage.jpg"));
+}
+
+TEST_F(UserDefaultsTest, TheExitHookWritesOnlyPendingChanges)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    fnd::UserDefaults::synchronizeStandardAtExit();
+    EXPECT_FALSE(files.fileExists(defaults.filePath())) << "nothing pending, nothing written";
+
+    defaults.setString("isFirstLogin", "1");
+    fnd::UserDefaults::synchronizeStandardAtExit();
+    EXPECT_EQ(fileContents(), (fnd::Value { { "isFirstLogin", "1" } }));
+}
+
+// The death-test child re-runs this test without the per-test harness, so it takes the
+// parent's folder from the environment.
+TEST(UserDefaultsExitTest, AnOrderlyExitStoresUnsynchronizedChanges)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* variable = "JOBCLIENT_DEFAULTS_EXIT_DIR";
+    auto useFolder = [](const std::filesystem::path& dir) {
+        fnd::Sandbox::setRoot(dir / "sandbox");
+        fnd::Bundle::setMainPath(dir / "package");
+        fnd::UserDefaults::resetStandard();
+    };
+    bool parent = std::getenv(variable) == nullptr;
+    if (parent) {
+        useFolder(testing_support::tempDir());
+        ::setenv(variable, testing_support::tempDir().c_str(), 1);
+    }
+    EXPECT_EXIT(
+        {
+            useFolder(std::getenv(variable));
+            fnd::UserDefaults::standard().setString("SchemaURLOpen", "{\"param\":\"a\"}");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    ::unsetenv(variable);
+    fnd::UserDefaults::resetStandard();
+    EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("SchemaURLOpen"), "{\"param\":\"a\"}");
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteKeepsTheChangesPending)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    defaults.setString("key", "value");
+    auto preferences = fnd::Sandbox::preferences();
+    ASSERT_TRUE(files.removeItem(preferences));
+    ASSERT_TRUE(files.writeTextAtomically(preferences, "a file where the folder should be"));
+    EXPECT_FALSE(defaults.synchronize());
+
+    ASSERT_TRUE(files.removeItem(preferences));
+    fnd::UserDefaults::synchronizeStandardAtExit();
+    EXPECT_EQ(fileContents(), (fnd::Value { { "key", "value" } }));
+}
+
+TEST_F(UserDefaultsTest, AnIdentifierThatWouldLeavePreferencesIsNotUsedAsAFileName)
+{
+    for (std::string identifier : { "../../escape", "a/b", "" }) {
+        setBundleIdentifier(identifier);
+        EXPECT_EQ(fnd::UserDefaults::standard().filePath(), fnd::Sandbox::preferences() / "jobclient.plist") << identifier;
+    }
+}
+
+TEST_F(UserDefaultsTest, ManyThreadsWriteAndSynchronizeSafely)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&defaults, t] {
+            for (int i = 0; i < 50; ++i) {
+                std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+                defaults.setInteger(key, i);
+                EXPECT_EQ(defaults.integerForKey(key), i);
+                if (i % 10 == 0)
+                    defaults.synchronize();
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    ASSERT_TRUE(defaults.synchronize());
+    auto stored = fileContents();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 200u);
+    EXPECT_EQ(reopen().integerForKey("k3_49"), 49);
+}
+
+} // namespace
