@@ -1,0 +1,47 @@
+#pragma once
+
+// Internal to platform/net: included only by its .cpp files, never by a public header.
+
+#include "platform/net/Transfer.h"
+
+#include <curl/curl.h>
+
+namespace net {
+
+// A libcurl easy handle set up for one TransferSpec; collects the reply as it arrives.
+class CurlTransfer {
+public:
+    explicit CurlTransfer(TransferSpec spec);
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    // Null when the spec could not be prepared; finish() then reports why.
+    CURL* easy() const { return easy_; }
+    bool isCancelled() const;
+    // Reads the outcome off the handle once libcurl reports `code` for it.
+    TransferResult finish(CURLcode code);
+    TransferResult finishCancelled();
+
+    // Makes sure libcurl's global state exists; safe from any thread.
+    static void initialiseLibrary();
+    // The handle whose cookies and DNS cache every transfer of the process shares.
+    static CURLSH* sharedHandle();
+
+private:
+    bool prepare();
+    static size_t receiveBody(char* data, size_t size, size_t count, void* self);
+    static size_t receiveHeader(char* data, size_t size, size_t count, void* self);
+    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+    TransferSpec spec_;
+    std::string urlEncodedForm_;
+    CURL* easy_ = nullptr;
+    curl_slist* headerList_ = nullptr;
+    curl_mime* mime_ = nullptr;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+    TransferResult result_;
+    std::optional<Error> prepareError_;
+};
+
+} // namespace net

@@ -1,0 +1,168 @@
+#include "platform/net/HttpRequest.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/net/Transfer.h"
+#include "platform/net/TransferWorker.h"
+#include "platform/net/URLCache.h"
+
+#include <algorithm>
+
+namespace net {
+
+std::shared_ptr<HttpRequest> HttpRequest::create(std::string url)
+{
+    return std::make_shared<HttpRequest>(std::move(url));
+}
+
+HttpRequest::HttpRequest(std::string url)
+    : url_(std::move(url))
+{
+}
+
+const std::string& HttpRequest::userAgent()
+{
+    static const std::string token = "JobClientHTTP/1.0 (Linux)";
+    return token;
+}
+
+void HttpRequest::addRequestHeader(std::string name, std::string value)
+{
+    auto existing = std::find_if(headers_.begin(), headers_.end(),
+                                 [&](const auto& header) { return sameHeaderName(header.first, name); });
+    if (existing != headers_.end())
+        existing->second = std::move(value);
+    else
+        headers_.emplace_back(std::move(name), std::move(value));
+}
+
+void HttpRequest::appendPostData(std::string_view bytes)
+{
+    body_.insert(body_.end(), bytes.begin(), bytes.end());
+}
+
+void HttpRequest::setDelegate(std::weak_ptr<HttpRequestDelegate> delegate)
+{
+    std::lock_guard lock(delegateMutex_);
+    delegate_ = std::move(delegate);
+}
+
+std::shared_ptr<HttpRequestDelegate> HttpRequest::delegate() const
+{
+    std::lock_guard lock(delegateMutex_);
+    return delegate_.lock();
+}
+
+std::optional<std::string> HttpRequest::responseHeader(std::string_view name) const
+{
+    for (const auto& [key, value] : responseHeaders_) {
+        if (sameHeaderName(key, name))
+            return value;
+    }
+    return std::nullopt;
+}
+
+bool HttpRequest::begin()
+{
+    if (cancelled_->load())
+        return false;
+    bool expected = false;
+    return started_.compare_exchange_strong(expected, true);
+}
+
+TransferSpec HttpRequest::makeSpec() const
+{
+    TransferSpec spec;
+    spec.url = url_;
+    spec.method = method_;
+    spec.headers = headers_;
+    spec.body = body_;
+    spec.form = form_;
+    spec.timeoutSeconds = timeOutSeconds_;
+    spec.cancelled = cancelled_;
+    return spec;
+}
+
+bool HttpRequest::answersFromCache() const
+{
+    bool isGet = method_ == "GET" || (method_.empty() && body_.empty() && !form_);
+    return usesCache_ && isGet;
+}
+
+void HttpRequest::store(TransferResult result)
+{
+    if (answersFromCache() && !result.error && result.statusCode >= 200 && result.statusCode < 300)
+        URLCache::shared().storeData(url_, result.data);
+    statusCode_ = result.statusCode;
+    data_ = std::move(result.data);
+    responseHeaders_ = std::move(result.headers);
+    error_ = std::move(result.error);
+    bytesSent_ = result.bytesSent;
+    bytesRead_ = result.bytesReceived;
+    finished_ = true;
+}
+
+void HttpRequest::startSynchronous()
+{
+    if (!begin())
+        return;
+    if (answersFromCache()) {
+        if (auto cached = URLCache::shared().cachedData(url_)) {
+            TransferResult result;
+            result.statusCode = 200;
+            result.data = std::move(*cached);
+            store(std::move(result));
+            return;
+        }
+    }
+    store(performTransfer(makeSpec()));
+}
+
+void HttpRequest::startAsynchronous()
+{
+    if (!begin())
+        return;
+    asynchronous_ = true;
+    auto self = shared_from_this();
+    if (answersFromCache()) {
+        if (auto cached = URLCache::shared().cachedData(url_)) {
+            TransferResult result;
+            result.statusCode = 200;
+            result.data = std::move(*cached);
+            fnd::DispatchQueue::main().async(
+                [self, result = std::move(result)]() mutable { self->deliver(std::move(result)); });
+            return;
+        }
+    }
+    TransferWorker::shared().submit(makeSpec(), [self](TransferResult result) {
+        fnd::DispatchQueue::main().async(
+            [self, result = std::move(result)]() mutable { self->deliver(std::move(result)); });
+    });
+}
+
+void HttpRequest::deliver(TransferResult result)
+{
+    store(std::move(result));
+    auto self = shared_from_this();
+    if (auto delegate = this->delegate()) {
+        if (error_)
+            delegate->requestFailed(self);
+        else
+            delegate->requestFinished(self);
+    }
+    if (onCompleted) {
+        // Released after the call: a completion often captures the objects that own this request.
+        auto completion = std::move(onCompleted);
+        onCompleted = nullptr;
+        completion(*this);
+    }
+}
+
+void HttpRequest::cancel()
+{
+    setDelegate({});
+    cancelled_->store(true);
+    if (asynchronous_.load() && !finished_.load())
+        TransferWorker::shared().wake();
+}
+
+} // namespace net

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "platform/net/Error.h"
+#include "platform/net/FormData.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace net {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// One HTTP exchange as the transport sees it; shared by every request kind of this folder.
+struct TransferSpec {
+    std::string url;
+    std::string method;   // empty: POST when a body or form is present, else GET
+    HeaderList headers;
+    fnd::Bytes body;
+    std::optional<FormData> form; // replaces `body` when present
+    double timeoutSeconds = 10;   // whole exchange; 0 or less: no limit
+    // Set from any thread to abandon the exchange; it then ends with ErrorCode::Cancelled.
+    std::shared_ptr<const std::atomic<bool>> cancelled;
+};
+
+struct TransferResult {
+    int statusCode = 0;
+    fnd::Bytes data;      // empty when `error` is set
+    HeaderList headers;   // of the final response
+    std::optional<Error> error;
+    std::uint64_t bytesSent = 0;     // request body bytes
+    std::uint64_t bytesReceived = 0; // response body bytes
+};
+
+// HTTP header names compare without regard to case.
+bool sameHeaderName(std::string_view a, std::string_view b);
+
+// Runs the exchange on the calling thread and returns when it has ended.
+TransferResult performTransfer(const TransferSpec& spec);
+
+} // namespace net

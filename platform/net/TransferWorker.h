@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/net/Transfer.h"
+
+#include <functional>
+#include <memory>
+
+namespace net {
+
+// One worker thread that runs every asynchronous exchange of the process side by side.
+class TransferWorker {
+public:
+    using Completion = std::function<void(TransferResult)>;
+
+    static TransferWorker& shared();
+
+    // Safe from any thread. `completion` runs exactly once, on the worker thread, when the
+    // exchange ends (also when it fails or is cancelled through spec.cancelled).
+    void submit(TransferSpec spec, Completion completion);
+    // Makes the worker look at the cancel flags of its exchanges now rather than at its next tick.
+    void wake();
+
+    std::size_t activeCount() const;
+
+    TransferWorker();
+    ~TransferWorker();
+    TransferWorker(const TransferWorker&) = delete;
+    TransferWorker& operator=(const TransferWorker&) = delete;
+
+private:
+    struct State;
+    void run();
+    std::unique_ptr<State> state_;
+};
+
+} // namespace net

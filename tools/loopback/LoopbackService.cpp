@@ -1,0 +1,347 @@
+#include "tools/loopback/LoopbackService.h"
+
+#include "tools/loopback/BodyParser.h"
+#include "tools/loopback/ParameterDecipher.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace loopback {
+
+namespace {
+
+constexpr std::size_t kServiceThreads = 16;
+// httplib reads a multipart body itself and keeps its parts by name only; the service records
+// bodies byte for byte and in order, so it moves the content type aside before the body is read.
+const char* const kHeldContentType = "X-Loopback-Held-Content-Type";
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x))
+                   == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool isServerDetail(std::string_view name)
+{
+    // httplib adds the socket's addresses to the request headers.
+    for (std::string_view detail : {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"}) {
+        if (name == detail)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::string> ReceivedRequest::header(std::string_view name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (sameName(key, name))
+            return value;
+    }
+    return std::nullopt;
+}
+
+const Part* ReceivedRequest::part(std::string_view name) const
+{
+    for (const auto& candidate : parts) {
+        if (candidate.name == name)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+struct LoopbackService::State {
+    explicit State(std::string key)
+        : decipher(std::move(key))
+    {
+    }
+
+    ParameterDecipher decipher;
+    httplib::Server server;
+    std::thread listener;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopped;
+    bool stopping = false;
+    std::map<std::string, Handler> methodHandlers;
+    std::map<std::string, Handler> pathHandlers;
+    std::vector<ReceivedRequest> record;
+
+    ReceivedRequest read(const httplib::Request& request) const;
+    void readEnvelope(ReceivedRequest& received, const std::string& text) const;
+    void answer(const httplib::Request& request, httplib::Response& response);
+    void send(const Reply& reply, httplib::Response& response);
+};
+
+ReceivedRequest LoopbackService::State::read(const httplib::Request& request) const
+{
+    ReceivedRequest received;
+    received.httpMethod = request.method;
+    received.path = request.path;
+    if (auto mark = request.target.find('?'); mark != std::string::npos)
+        received.query = request.target.substr(mark + 1);
+    std::string contentType;
+    for (const auto& [name, value] : request.headers) {
+        if (isServerDetail(name))
+            continue;
+        if (name == kHeldContentType) {
+            received.headers.emplace_back("Content-Type", value);
+            contentType = value;
+        } else {
+            received.headers.emplace_back(name, value);
+            if (sameName(name, "Content-Type"))
+                contentType = value;
+        }
+    }
+    received.body = request.body;
+
+    if (auto boundary = BodyParser::boundary(contentType)) {
+        if (auto parts = BodyParser::multipart(received.body, *boundary))
+            received.parts = std::move(*parts);
+        if (const Part* json = received.part("json"))
+            readEnvelope(received, json->content);
+    } else if (contentType.find("application/x-www-form-urlencoded") != std::string::npos) {
+        received.formFields = BodyParser::urlEncoded(received.body);
+        for (const auto& [name, value] : received.formFields) {
+            if (name == "json")
+                readEnvelope(received, value);
+        }
+    } else {
+        readEnvelope(received, received.body);
+    }
+    return received;
+}
+
+void LoopbackService::State::readEnvelope(ReceivedRequest& received, const std::string& text) const
+{
+    auto envelope = fnd::parseJson(text);
+    if (!envelope || !envelope->is_object())
+        return;
+    const fnd::Value* body = fnd::member(*envelope, "mobileReqBody");
+    if (!body)
+        return;
+    received.envelope = *envelope;
+    if (const fnd::Value* info = fnd::member(*body, "servReqInfo")) {
+        if (const fnd::Value* method = fnd::member(*info, "method"))
+            received.serviceMethod = fnd::stringValue(*method);
+    }
+    const fnd::Value* parameter = fnd::member(*body, "parameter");
+    if (!parameter)
+        return;
+    const fnd::Value* cipherText = fnd::member(*parameter, "json");
+    if (cipherText && cipherText->is_string() && cipherText->get<std::string>().starts_with("sec-")) {
+        received.parameterWasEnciphered = true;
+        auto plain = decipher.decipher(cipherText->get<std::string>());
+        auto value = plain ? fnd::parseJson(*plain) : std::nullopt;
+        if (value)
+            received.parameter = std::move(*value);
+        else
+            received.decipherFailed = true;
+    } else {
+        received.parameter = *parameter;
+    }
+}
+
+void LoopbackService::State::answer(const httplib::Request& request, httplib::Response& response)
+{
+    ReceivedRequest received = read(request);
+    Handler handler;
+    {
+        std::lock_guard lock(mutex);
+        if (auto byPath = pathHandlers.find(received.path); byPath != pathHandlers.end())
+            handler = byPath->second;
+        else if (auto byMethod = methodHandlers.find(received.serviceMethod);
+                 !received.serviceMethod.empty() && byMethod != methodHandlers.end())
+            handler = byMethod->second;
+        received.handled = static_cast<bool>(handler);
+        record.push_back(received);
+    }
+    if (!handler) {
+        const std::string& what = received.serviceMethod.empty() ? received.path : received.serviceMethod;
+        send(Reply::envelope(kUnhandledCode, "no handler for " + what), response);
+        return;
+    }
+    send(handler(received), response);
+}
+
+void LoopbackService::State::send(const Reply& reply, httplib::Response& response)
+{
+    if (reply.delaySeconds() > 0) {
+        std::unique_lock lock(mutex);
+        stopped.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds()), [this] { return stopping; });
+    }
+    response.status = reply.status();
+    for (const auto& [name, value] : reply.headers())
+        response.set_header(name, value);
+    if (reply.dropsConnection()) {
+        // The body never comes: the client sees the connection close mid-reply.
+        response.set_content_provider(
+            1, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        return;
+    }
+    response.set_content(reply.body(), reply.contentType());
+}
+
+LoopbackService::LoopbackService(std::string cipherKey)
+    : state_(std::make_unique<State>(std::move(cipherKey)))
+{
+    auto& server = state_->server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(kServiceThreads); };
+    // One request per connection, so that stopping never waits on an idle keep-alive.
+    server.set_keep_alive_max_count(1);
+    server.set_payload_max_length(64 * 1024 * 1024);
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        if (request.is_multipart_form_data()) {
+            // The request object is the server's own and not const; see kHeldContentType.
+            auto& editable = const_cast<httplib::Request&>(request);
+            std::string contentType = editable.get_header_value("Content-Type");
+            for (auto it = editable.headers.begin(); it != editable.headers.end();) {
+                it = sameName(it->first, "Content-Type") ? editable.headers.erase(it) : std::next(it);
+            }
+            editable.headers.emplace(kHeldContentType, contentType);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    auto handle = [state = state_.get()](const httplib::Request& request, httplib::Response& response) {
+        state->answer(request, response);
+    };
+    server.Post(".*", handle);
+    server.Get(".*", handle);
+    server.Put(".*", handle);
+    server.Delete(".*", handle);
+}
+
+LoopbackService::~LoopbackService()
+{
+    stop();
+}
+
+bool LoopbackService::start()
+{
+    if (isRunning())
+        return true;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = false;
+    }
+    int port = state_->server.bind_to_any_port("127.0.0.1");
+    if (port <= 0)
+        return false;
+    state_->port = port;
+    state_->listener = std::thread([state = state_.get()] { state->server.listen_after_bind(); });
+    // stop() only reaches a server that is already listening.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!state_->server.is_running() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void LoopbackService::stop()
+{
+    if (!state_->listener.joinable())
+        return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->stopped.notify_all();
+    state_->server.stop();
+    state_->listener.join();
+}
+
+bool LoopbackService::isRunning() const
+{
+    return state_->listener.joinable();
+}
+
+int LoopbackService::port() const
+{
+    return state_->port;
+}
+
+std::string LoopbackService::baseURL() const
+{
+    return "http://127.0.0.1:" + std::to_string(state_->port);
+}
+
+std::string LoopbackService::url(const std::string& path) const
+{
+    return baseURL() + (path.starts_with('/') ? path : "/" + path);
+}
+
+void LoopbackService::on(std::string serviceMethod, Handler handler)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->methodHandlers[std::move(serviceMethod)] = std::move(handler);
+}
+
+void LoopbackService::on(std::string serviceMethod, Reply reply)
+{
+    on(std::move(serviceMethod), [reply](const ReceivedRequest&) { return reply; });
+}
+
+void LoopbackService::onPath(std::string urlPath, Handler handler)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->pathHandlers[std::move(urlPath)] = std::move(handler);
+}
+
+void LoopbackService::onPath(std::string urlPath, Reply reply)
+{
+    onPath(std::move(urlPath), [reply](const ReceivedRequest&) { return reply; });
+}
+
+void LoopbackService::removeAllHandlers()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->methodHandlers.clear();
+    state_->pathHandlers.clear();
+}
+
+std::vector<ReceivedRequest> LoopbackService::requests() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->record;
+}
+
+std::vector<ReceivedRequest> LoopbackService::requestsFor(const std::string& serviceMethod) const
+{
+    std::lock_guard lock(state_->mutex);
+    std::vector<ReceivedRequest> matching;
+    std::copy_if(state_->record.begin(), state_->record.end(), std::back_inserter(matching),
+                 [&](const ReceivedRequest& request) { return request.serviceMethod == serviceMethod; });
+    return matching;
+}
+
+std::optional<ReceivedRequest> LoopbackService::lastRequest() const
+{
+    std::lock_guard lock(state_->mutex);
+    if (state_->record.empty())
+        return std::nullopt;
+    return state_->record.back();
+}
+
+std::size_t LoopbackService::requestCount() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->record.size();
+}
+
+void LoopbackService::clearRequests()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->record.clear();
+}
+
+} // namespace loopback

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "tools/loopback/ReceivedRequest.h"
+#include "tools/loopback/Reply.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace loopback {
+
+// A real HTTP service on 127.0.0.1 that speaks the client's envelopes. It deciphers each
+// request's parameter with the key it was given, records every request, and answers from the
+// handlers registered for a service method (the envelope's servReqInfo.method) or for a URL
+// path (uploads). A URL-path handler wins over a method handler. A request that no handler
+// takes gets the reply envelope kUnhandledCode and is recorded with handled == false.
+//
+// Handlers run on the service's own threads, several at a time; registering and reading the
+// record are safe from any thread.
+class LoopbackService {
+public:
+    using Handler = std::function<Reply(const ReceivedRequest&)>;
+
+    static constexpr int kUnhandledCode = 9404;
+
+    // `cipherKey` is the key text the client enciphers with (a setting, never built in).
+    explicit LoopbackService(std::string cipherKey);
+    ~LoopbackService();
+    LoopbackService(const LoopbackService&) = delete;
+    LoopbackService& operator=(const LoopbackService&) = delete;
+
+    // Listens on a free port of 127.0.0.1; false when no port could be bound.
+    bool start();
+    // Stops listening and waits for the requests being answered (a delay is cut short).
+    void stop();
+    bool isRunning() const;
+    int port() const;
+    // "http://127.0.0.1:<port>"; `url("/x")` appends a path.
+    std::string baseURL() const;
+    std::string url(const std::string& path) const;
+
+    void on(std::string serviceMethod, Handler handler);
+    void on(std::string serviceMethod, Reply reply);
+    void onPath(std::string urlPath, Handler handler);
+    void onPath(std::string urlPath, Reply reply);
+    void removeAllHandlers();
+
+    std::vector<ReceivedRequest> requests() const;
+    std::vector<ReceivedRequest> requestsFor(const std::string& serviceMethod) const;
+    std::optional<ReceivedRequest> lastRequest() const;
+    std::size_t requestCount() const;
+    void clearRequests();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace loopback

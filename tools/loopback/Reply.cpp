@@ -1,0 +1,44 @@
+#include "tools/loopback/Reply.h"
+
+namespace loopback {
+
+Reply Reply::envelope(int code, std::string description, fnd::Value data)
+{
+    fnd::Value envelope = {
+        {"mobileRespHeader", {{"respCode", code}, {"respDesc", std::move(description)}}},
+        {"mobileRespBody", {{"data", std::move(data)}}},
+    };
+    Reply reply;
+    reply.body_ = fnd::jsonText(envelope);
+    return reply;
+}
+
+Reply Reply::raw(std::string bytes, std::string contentType, int status)
+{
+    Reply reply;
+    reply.body_ = std::move(bytes);
+    reply.contentType_ = std::move(contentType);
+    reply.status_ = status;
+    return reply;
+}
+
+Reply Reply::dropConnection()
+{
+    Reply reply;
+    reply.drops_ = true;
+    return reply;
+}
+
+Reply& Reply::after(double delaySeconds)
+{
+    delaySeconds_ = delaySeconds;
+    return *this;
+}
+
+Reply& Reply::withHeader(std::string name, std::string value)
+{
+    headers_.emplace_back(std::move(name), std::move(value));
+    return *this;
+}
+
+} // namespace loopback
