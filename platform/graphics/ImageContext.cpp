@@ -1,0 +1,82 @@
+#include "platform/graphics/ImageContext.h"
+
+#include "platform/graphics/Painter.h"
+#include "platform/graphics/internal/PainterBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gfx {
+
+namespace {
+
+constexpr int maxSide = 16384;
+
+int pixelsFor(double points, double scale)
+{
+    const double pixels = std::ceil(points * scale - 1e-9);
+    if (!(pixels >= 1))
+        return 1;
+    return static_cast<int>(std::min<double>(pixels, maxSide));
+}
+
+} // namespace
+
+struct ImageContext::Surface {
+    Surface(int width, int height, bool opaque)
+        : surface(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height))
+        , cr(cairo_create(surface))
+    {
+    }
+    ~Surface()
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    cairo_surface_t* surface;
+    cairo_t* cr;
+};
+
+ImageContext::ImageContext(Size size, bool opaque, double scale)
+    : size_(size), scale_(scale > 0 && std::isfinite(scale) ? scale : 1), opaque_(opaque)
+{
+    surface_ = std::make_unique<Surface>(pixelsFor(size.width, scale_), pixelsFor(size.height, scale_), opaque);
+    cairo_scale(surface_->cr, scale_, scale_);
+    painter_ = std::make_unique<Painter>(std::make_unique<Painter::Backend>(surface_->cr, scale_));
+}
+
+ImageContext::~ImageContext()
+{
+    // The painter holds a reference to the cairo context; drop it first.
+    painter_.reset();
+}
+
+Painter& ImageContext::painter()
+{
+    return *painter_;
+}
+
+Image ImageContext::image() const
+{
+    cairo_surface_t* surface = surface_->surface;
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    Image::Pixels pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width, data + static_cast<std::size_t>(y) * stride,
+            static_cast<std::size_t>(width) * 4);
+    if (opaque_) {
+        for (std::uint32_t& pixel : pixels)
+            pixel |= 0xff000000u;
+    }
+    return Image::fromPixels(width, height, std::move(pixels), scale_);
+}
+
+} // namespace gfx

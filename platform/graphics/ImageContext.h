@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Size.h"
+
+#include <memory>
+
+namespace gfx {
+
+class Painter;
+
+// An offscreen picture to draw into. It starts transparent, or black when opaque; an opaque
+// context's image has no alpha.
+class ImageContext {
+public:
+    // The scale screens render at unless told otherwise: the 320-point-wide screen is 640
+    // pixels wide, as on the phone.
+    static constexpr double screenScale = 2.0;
+
+    // Size in points; the picture is size × scale pixels, rounded up, at least 1 × 1 and at
+    // most 16384 pixels a side. A scale that is not positive counts as 1.
+    ImageContext(Size size, bool opaque, double scale = screenScale);
+    ~ImageContext();
+    ImageContext(const ImageContext&) = delete;
+    ImageContext& operator=(const ImageContext&) = delete;
+
+    // Draws in points, origin top left. Lives as long as the context.
+    Painter& painter();
+    // A copy of what has been drawn so far; drawing may go on.
+    Image image() const;
+
+    Size size() const { return size_; }
+    double scale() const { return scale_; }
+
+private:
+    struct Surface;
+
+    Size size_;
+    double scale_;
+    bool opaque_;
+    std::unique_ptr<Surface> surface_;
+    std::unique_ptr<Painter> painter_;
+};
+
+} // namespace gfx
