@@ -1,8 +1,11 @@
 #include "tests/support/TestSupport.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +44,10 @@ public:
     {
         auto& state = current();
         state.dir = makeTempDir();
-        std::filesystem::create_directories(sandboxRoot());
         std::filesystem::create_directories(packageDir());
+        fnd::Sandbox::setRoot(sandboxRoot());
+        fnd::Bundle::setMainPath(packageDir());
+        fnd::UserDefaults::resetStandard();
         state.clock = std::make_shared<fnd::VirtualClock>();
         fnd::Clock::install(state.clock);
         fnd::RunLoop::main().reset();
@@ -53,6 +58,7 @@ public:
         auto& state = current();
         fnd::RunLoop::main().reset();
         fnd::NotificationCenter::defaultCenter().removeAllObservers();
+        fnd::UserDefaults::resetStandard();
         fnd::Clock::install(nullptr);
         state.clock.reset();
         std::error_code ignored;

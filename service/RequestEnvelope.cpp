@@ -1,0 +1,93 @@
+#include "service/RequestEnvelope.h"
+
+#include "core/AppConfig.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "service/SecretyCode.h"
+
+namespace RequestEnvelope {
+
+fnd::Value header()
+{
+    fnd::Value appInfo = fnd::Value::object();
+    appInfo["appCode"] = "kvd";
+    appInfo["verCode"] = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion");
+    appInfo["platform"] = "ios";
+    appInfo["verName"] = "1.0";
+    appInfo["userKey"] = fnd::Device::current().identifierForVendor();
+    appInfo["chnlCode"] = "aas";
+    fnd::Value authInfo = fnd::Value::object();
+    authInfo["timeStamp"] = AppConfig::timeStamp();
+    authInfo["authKey"] = AppConfig::authKey();
+    fnd::Value result = fnd::Value::object();
+    result["appInfo"] = std::move(appInfo);
+    result["authInfo"] = std::move(authInfo);
+    return result;
+}
+
+fnd::Value serviceInfo(std::string_view method)
+{
+    fnd::Value info = fnd::Value::object();
+    info["intVer"] = "v1.0.0";
+    info["method"] = std::string(method);
+    return info;
+}
+
+fnd::Value body(std::string_view method, std::optional<fnd::Value> parameter)
+{
+    fnd::Value result = fnd::Value::object();
+    result["servReqInfo"] = serviceInfo(method);
+    if (parameter)
+        result["parameter"] = std::move(*parameter);
+    return result;
+}
+
+fnd::Value assemble(fnd::Value header, fnd::Value body)
+{
+    fnd::Value result = fnd::Value::object();
+    result["mobileReqHeader"] = std::move(header);
+    result["mobileReqBody"] = std::move(body);
+    return result;
+}
+
+fnd::Value envelope(std::string_view method, std::optional<fnd::Value> parameter)
+{
+    return assemble(header(), body(method, std::move(parameter)));
+}
+
+fnd::Value encipheredParameter(const fnd::Value& parameters)
+{
+    fnd::Value result = fnd::Value::object();
+    result["json"] = SecretyCode::TripleDESEncryptOrDecrypt(fnd::jsonText(parameters), SecretyCode::Encrypt);
+    return result;
+}
+
+} // namespace RequestEnvelope
+
+JudgedReply judgeReply(bool transportFailed, std::string_view replyText)
+{
+    JudgedReply judged;
+    if (transportFailed)
+        return judged;
+    auto reply = fnd::parseJson(replyText);
+    if (!reply)
+        return judged;
+    judged.reply = std::move(*reply);
+    const fnd::Value* header = fnd::member(judged.reply, "mobileRespHeader");
+    const fnd::Value* code = header ? fnd::member(*header, "respCode") : nullptr;
+    if (!code || code->is_null())
+        return judged;
+    judged.code = fnd::intValue(*code);
+    if (const auto* description = fnd::member(*header, "respDesc"); description && !description->is_null())
+        judged.description = fnd::stringValue(*description);
+    if (judged.code == 2000) {
+        judged.outcome = JudgedReply::Outcome::Success;
+        if (const auto* body = fnd::member(judged.reply, "mobileRespBody")) {
+            if (const auto* data = fnd::member(*body, "data"))
+                judged.data = *data;
+        }
+    } else {
+        judged.outcome = JudgedReply::Outcome::ServiceError;
+    }
+    return judged;
+}

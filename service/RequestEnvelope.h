@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The request envelope every service call travels in:
+// {"mobileReqHeader": {"appInfo", "authInfo"}, "mobileReqBody": {"servReqInfo", "parameter"}}.
+// Header values are read anew on every build.
+namespace RequestEnvelope {
+
+fnd::Value header();
+fnd::Value serviceInfo(std::string_view method);
+// A body without a parameter leaves "parameter" out.
+fnd::Value body(std::string_view method, std::optional<fnd::Value> parameter);
+fnd::Value assemble(fnd::Value header, fnd::Value body);
+fnd::Value envelope(std::string_view method, std::optional<fnd::Value> parameter);
+
+// {"json": "sec-..."}: the parameters written as compact JSON and enciphered.
+fnd::Value encipheredParameter(const fnd::Value& parameters);
+
+} // namespace RequestEnvelope
+
+// How a blocking exchange ended, judged in the order the service convention gives.
+struct JudgedReply {
+    enum class Outcome {
+        // No usable reply: a transport error, a reply that is not JSON, or one without a code.
+        Failed,
+        Success,
+        ServiceError,
+    };
+
+    Outcome outcome = Outcome::Failed;
+    long long code = 0;
+    std::string description; // respDesc; "" when absent
+    fnd::Value data;         // mobileRespBody.data on success
+    fnd::Value reply;        // the whole parsed reply, when it parsed
+
+    bool succeeded() const { return outcome == Outcome::Success; }
+};
+
+JudgedReply judgeReply(bool transportFailed, std::string_view replyText);

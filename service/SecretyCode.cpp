@@ -1,0 +1,99 @@
+#include "service/SecretyCode.h"
+
+#include "core/AppConfig.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kPrefix = "sec-";
+
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+
+std::optional<std::string> runCipher(std::string_view input, std::string_view keyText, bool encrypt)
+{
+    std::array<unsigned char, 24> key {};
+    for (std::size_t i = 0; i < key.size() && i < keyText.size(); ++i)
+        key[i] = static_cast<unsigned char>(keyText[i]);
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
+    if (!context || EVP_CipherInit_ex(context.get(), EVP_des_ede3_ecb(), nullptr, key.data(), nullptr, encrypt ? 1 : 0) != 1)
+        return std::nullopt;
+    std::vector<unsigned char> output(input.size() + 16);
+    int written = 0;
+    int finalWritten = 0;
+    if (EVP_CipherUpdate(context.get(), output.data(), &written, reinterpret_cast<const unsigned char*>(input.data()),
+                         static_cast<int>(input.size()))
+            != 1
+        || EVP_CipherFinal_ex(context.get(), output.data() + written, &finalWritten) != 1)
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(output.data()), static_cast<std::size_t>(written + finalWritten));
+}
+
+std::string base64Encode(std::string_view bytes)
+{
+    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
+    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                 reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::optional<std::string> base64Decode(std::string_view text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::string bytes(3 * text.size() / 4, '\0');
+    int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                 reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (length < 0)
+        return std::nullopt;
+    // EVP_DecodeBlock counts the padding as zero bytes.
+    std::size_t padding = 0;
+    if (!text.empty() && text.back() == '=')
+        padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+    bytes.resize(static_cast<std::size_t>(length) - padding);
+    return bytes;
+}
+
+} // namespace
+
+std::string SecretyCode::TripleDESEncryptOrDecrypt(std::string_view text, int operation)
+{
+    return TripleDESWithKey(text, operation, AppConfig::cipherKey());
+}
+
+std::string SecretyCode::TripleDESWithKey(std::string_view text, int operation, std::string_view keyText)
+{
+    if (operation == Encrypt) {
+        auto cipher = runCipher(text, keyText, true);
+        return std::string(kPrefix) + (cipher ? base64Encode(*cipher) : std::string());
+    }
+    if (text.substr(0, kPrefix.size()) == kPrefix)
+        text.remove_prefix(kPrefix.size());
+    auto cipher = base64Decode(text);
+    if (!cipher)
+        return {};
+    return runCipher(*cipher, keyText, false).value_or(std::string());
+}
+
+std::string SecretyCode::md5(std::string_view text)
+{
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest {};
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_md5(), nullptr);
+    std::string hex;
+    char pair[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02X", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
