@@ -1,0 +1,85 @@
+#include "platform/services/SocialShare.h"
+
+namespace svc {
+
+SocialShare& SocialShare::shared()
+{
+    static SocialShare share;
+    return share;
+}
+
+void SocialShare::setAppKey(std::string appKey)
+{
+    std::lock_guard lock(mutex_);
+    appKey_ = Secret(std::move(appKey));
+}
+
+void SocialShare::setWeChatAppId(std::string appId, std::string appSecret, std::string shareURL)
+{
+    std::lock_guard lock(mutex_);
+    weChatAppId_ = std::move(appId);
+    weChatAppSecret_ = Secret(std::move(appSecret));
+    shareURL_ = std::move(shareURL);
+}
+
+bool SocialShare::handleOpenURL(const std::string& url)
+{
+    std::lock_guard lock(mutex_);
+    openedURLs_.push_back(url);
+    return !weChatAppId_.empty() && url.starts_with(weChatAppId_ + "://");
+}
+
+void SocialShare::applicationDidBecomeActive()
+{
+    std::lock_guard lock(mutex_);
+    ++becameActive_;
+}
+
+bool SocialShare::appKeyMatches(std::string_view candidate) const
+{
+    std::lock_guard lock(mutex_);
+    return appKey_.matches(candidate);
+}
+
+std::string SocialShare::weChatAppId() const
+{
+    std::lock_guard lock(mutex_);
+    return weChatAppId_;
+}
+
+bool SocialShare::weChatAppSecretMatches(std::string_view candidate) const
+{
+    std::lock_guard lock(mutex_);
+    return weChatAppSecret_.matches(candidate);
+}
+
+std::string SocialShare::shareURL() const
+{
+    std::lock_guard lock(mutex_);
+    return shareURL_;
+}
+
+std::vector<std::string> SocialShare::openedURLs() const
+{
+    std::lock_guard lock(mutex_);
+    return openedURLs_;
+}
+
+std::size_t SocialShare::becameActiveCount() const
+{
+    std::lock_guard lock(mutex_);
+    return becameActive_;
+}
+
+void SocialShare::reset()
+{
+    std::lock_guard lock(mutex_);
+    appKey_ = Secret();
+    weChatAppId_.clear();
+    weChatAppSecret_ = Secret();
+    shareURL_.clear();
+    openedURLs_.clear();
+    becameActive_ = 0;
+}
+
+} // namespace svc
