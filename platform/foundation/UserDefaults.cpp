@@ -200,7 +200,11 @@ bool UserDefaults::write(bool onlyIfDirty)
     }
     Bytes bytes = writePropertyList(snapshot, PlistFormat::Binary);
     auto& files = FileManager::defaultManager();
-    bool written = !bytes.empty() && files.createDirectory(file.parent_path(), true) && files.writeAtomically(file, bytes);
+    // Preferences is remade if it went missing, but a sandbox that is gone as a whole (a test's
+    // folder, removed before the exit flush) is not brought back.
+    auto folder = file.parent_path();
+    bool written = !bytes.empty() && (files.isDirectory(folder) || files.createDirectory(folder, false))
+        && files.writeAtomically(file, bytes);
     if (!written) {
         std::lock_guard lock(mutex_);
         if (generation == generation_)

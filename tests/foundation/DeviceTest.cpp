@@ -5,11 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <thread>
 
 namespace {
+
+// The 36-character form of a random (version 4) UUID, in upper case.
+bool isRandomUuidText(const std::string& text)
+{
+    if (text.size() != 36 || text[14] != '4' || std::string_view("89AB").find(text[19]) == std::string_view::npos)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash != (text[i] == '-') || (!dash && std::string_view("0123456789ABCDEF").find(text[i]) == std::string_view::npos))
+            return false;
+    }
+    return true;
+}
 
 class DeviceTest : public testing::Test {
 protected:
@@ -23,8 +35,7 @@ protected:
 TEST_F(DeviceTest, TheVendorIdentifierIsAUuidKeptForTheInstall)
 {
     std::string identifier = device.identifierForVendor();
-    EXPECT_TRUE(std::regex_match(identifier, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
-        << identifier;
+    EXPECT_TRUE(isRandomUuidText(identifier)) << identifier;
     EXPECT_EQ(device.identifierForVendor(), identifier);
     EXPECT_EQ(files.textContents(fnd::Sandbox::library() / "identifierForVendor"), identifier);
 
@@ -46,7 +57,7 @@ TEST_F(DeviceTest, AStoredIdentifierIsReadAndADamagedOneReplaced)
     fnd::Sandbox::setRoot(testing_support::tempDir() / "damaged");
     ASSERT_TRUE(files.writeTextAtomically(fnd::Sandbox::library() / "identifierForVendor", "not-a-uuid"));
     std::string made = device.identifierForVendor();
-    EXPECT_EQ(made.size(), 36u);
+    EXPECT_TRUE(isRandomUuidText(made)) << made;
     EXPECT_EQ(files.textContents(fnd::Sandbox::library() / "identifierForVendor"), made);
 }
 

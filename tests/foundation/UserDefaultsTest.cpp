@@ -143,6 +143,12 @@ TEST_F(UserDefaultsTest, TheExitHookWritesOnlyPendingChanges)
     defaults.setString("isFirstLogin", "1");
     fnd::UserDefaults::synchronizeStandardAtExit();
     EXPECT_EQ(fileContents(), (fnd::Value { { "isFirstLogin", "1" } }));
+
+    // A sandbox removed as a whole is not brought back by the flush.
+    defaults.setString("late", "1");
+    ASSERT_TRUE(files.removeItem(fnd::Sandbox::root()));
+    fnd::UserDefaults::synchronizeStandardAtExit();
+    EXPECT_FALSE(files.fileExists(fnd::Sandbox::root()));
 }
 
 // The death-test child re-runs this test without the per-test harness, so it takes the
