@@ -97,10 +97,12 @@ private:
             keys.push_back(uidValue(encode(Value(key))));
         for (const auto& [key, member] : value.items())
             members.push_back(uidValue(encode(member)));
+        std::uint64_t classRef = classUid("NSDictionary");
+        // Taken only now: encoding appends to objects_ and may move its elements.
         Value& entry = objects_[slot];
         entry["NS.keys"] = std::move(keys);
         entry["NS.objects"] = std::move(members);
-        entry["$class"] = uidValue(classUid("NSDictionary"));
+        entry["$class"] = uidValue(classRef);
         return slot;
     }
 
@@ -110,25 +112,28 @@ private:
         Value elements = Value::array();
         for (const Value& element : value)
             elements.push_back(uidValue(encode(element)));
+        std::uint64_t classRef = classUid("NSArray");
         Value& entry = objects_[slot];
         entry["NS.objects"] = std::move(elements);
-        entry["$class"] = uidValue(classUid("NSArray"));
+        entry["$class"] = uidValue(classRef);
         return slot;
     }
 
     std::uint64_t encodeDate(const Value& value)
     {
         std::uint64_t slot = append(Value::object());
+        std::uint64_t classRef = classUid("NSDate");
         Value& entry = objects_[slot];
         entry["NS.time"] = dateSeconds(value) - kSecondsFrom1970To2001;
-        entry["$class"] = uidValue(classUid("NSDate"));
+        entry["$class"] = uidValue(classRef);
         return slot;
     }
 
     std::uint64_t encodeNull()
     {
         std::uint64_t slot = append(Value::object());
-        objects_[slot]["$class"] = uidValue(classUid("NSNull"));
+        std::uint64_t classRef = classUid("NSNull");
+        objects_[slot]["$class"] = uidValue(classRef);
         return slot;
     }
 
