@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <sys/stat.h>
 
 std::string AppConfig::environmentName(std::string_view key)
 {
@@ -22,21 +23,37 @@ std::string AppConfig::environmentName(std::string_view key)
 
 namespace {
 
+// Files are replaced by atomic renames, so a rewrite shows as a new inode as well as a new time.
+struct FileStamp {
+    ino_t inode = 0;
+    long long seconds = 0;
+    long long nanoseconds = 0;
+    off_t size = -1;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp fileStamp(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return { info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size };
+}
+
 // The parsed file of the current package; read again when the package moves or the file
 // changes (tests and the demo lay packages at run time).
 fnd::Value packageConfig()
 {
     static std::mutex mutex;
     static std::filesystem::path cachedPath;
-    static std::filesystem::file_time_type cachedTime;
+    static FileStamp cachedStamp;
     static fnd::Value cached;
     auto path = fnd::Bundle::main().path() / "config.json";
-    std::error_code error;
-    auto time = std::filesystem::last_write_time(path, error);
+    auto stamp = fileStamp(path);
     std::lock_guard lock(mutex);
-    if (path != cachedPath || time != cachedTime) {
+    if (path != cachedPath || stamp != cachedStamp) {
         cachedPath = path;
-        cachedTime = time;
+        cachedStamp = stamp;
         cached = fnd::Value::object();
         if (auto text = fnd::FileManager::defaultManager().textContents(path)) {
             if (auto parsed = fnd::parseJson(*text); parsed && parsed->is_object())

@@ -1,0 +1,133 @@
+#include "service/ProtocolBase.h"
+
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/FormData.h"
+#include "platform/net/HttpRequest.h"
+#include "service/RequestEnvelope.h"
+
+#include <filesystem>
+
+namespace {
+
+// Whether `path` names an existing file inside one of the sandbox folders the client writes
+// uploads to. Anything else named in a form is sent as text, never read from disk.
+bool isSandboxFile(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::error_code error;
+    auto file = std::filesystem::canonical(path, error);
+    if (error || !std::filesystem::is_regular_file(file, error))
+        return false;
+    for (const auto& folder : { fnd::Sandbox::documents(), fnd::Sandbox::caches(), fnd::Sandbox::tmp() }) {
+        auto root = std::filesystem::canonical(folder, error);
+        if (error)
+            continue;
+        auto relative = file.lexically_relative(root);
+        if (!relative.empty() && *relative.begin() != "..")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<ProtocolBase> ProtocolBase::postWithLinkPathReqBody(std::string linkPath, fnd::Value reqBody)
+{
+    auto protocol = std::make_shared<ProtocolBase>(std::move(reqBody));
+    protocol->linkPath_ = std::move(linkPath);
+    return protocol;
+}
+
+ProtocolBase::ProtocolBase(fnd::Value reqBody)
+    : mobileReqHeader_(RequestEnvelope::header())
+    , mobileReqBody_(std::move(reqBody))
+{
+}
+
+std::shared_ptr<net::HttpRequest> ProtocolBase::postRequest() const
+{
+    auto request = net::HttpRequest::create(linkPath_);
+    request->addRequestHeader("Content-Type", "application/json; encoding=utf-8");
+    fnd::Value body;
+    if (type_ == 1) {
+        body = mobileReqBody_;
+    } else {
+        request->addRequestHeader("Accept", "application/json");
+        body = RequestEnvelope::assemble(mobileReqHeader_, mobileReqBody_);
+    }
+    auto text = fnd::jsonText(body, true);
+    request->setPostBody(fnd::Bytes(text.begin(), text.end()));
+    request->setTimeOutSeconds(kPostTimeOutSeconds);
+    return request;
+}
+
+void ProtocolBase::syncPost()
+{
+    auto request = postRequest();
+    send(*request);
+}
+
+void ProtocolBase::commonPostRequestWith(const std::string& address, const fnd::Value& fields)
+{
+    auto request = net::HttpRequest::create(address);
+    net::FormData form;
+    form.setEncoding(net::FormData::Encoding::UrlEncoded);
+    form.addFields(fields);
+    request->setFormData(std::move(form));
+    request->setTimeOutSeconds(kFormTimeOutSeconds);
+    send(*request);
+}
+
+void ProtocolBase::commonPostRequestWithFileWithFileData(const std::string& address, const fnd::Value& fields,
+                                                         const fnd::Bytes&)
+{
+    auto request = net::HttpRequest::create(address);
+    request->setRequestMethod("POST");
+    net::FormData form;
+    if (fields.is_object()) {
+        for (const auto& [name, value] : fields.items()) {
+            auto text = fnd::stringValue(value);
+            if ((name == "file" || name == "imgs") && isSandboxFile(text))
+                form.addFile(name, text);
+            else
+                form.addField(name, text);
+        }
+    }
+    request->setFormData(std::move(form));
+    request->setTimeOutSeconds(kFileFormTimeOutSeconds);
+    send(*request);
+}
+
+void ProtocolBase::send(net::HttpRequest& request)
+{
+    request.startSynchronous();
+    error_ = request.error();
+    if (error_)
+        responseData_.reset();
+    else
+        responseData_ = request.responseData();
+}
+
+std::string ProtocolBase::responseText() const
+{
+    if (!responseData_)
+        return {};
+    return std::string(responseData_->begin(), responseData_->end());
+}
+
+std::uint64_t ProtocolBase::uploadMeasure(const fnd::Value& reqBody)
+{
+    return fnd::KeyedArchiver::archivedData(reqBody, "mobileReqBody").size();
+}
+
+void ProtocolBase::recordTraffic() const
+{
+    requestBytesDownload(uploadMeasure(mobileReqBody_), responseData_ ? responseData_->size() : 0);
+}
+
+void ProtocolBase::requestBytesDownload(std::uint64_t, std::uint64_t)
+{
+    // Traffic rows are kept by the local traffic table, which is not part of the client yet.
+}
