@@ -44,7 +44,7 @@ bool writeFileAtomically(const fs::path& path, const std::uint8_t* data, std::si
     fs::path temporary = path;
     temporary.replace_filename("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
                                + std::to_string(counter.fetch_add(1)));
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;

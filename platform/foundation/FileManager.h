@@ -32,6 +32,7 @@ public:
     std::optional<std::string> textContents(const std::filesystem::path& path);
     // Writes a temporary file in the same folder, flushes it to disk and renames it over
     // `path`: a reader sees the old file or the new one, never a part. The folder must exist.
+    // The file is readable by its owner only, as files in an application's sandbox are.
     bool writeAtomically(const std::filesystem::path& path, const Bytes& bytes);
     bool writeTextAtomically(const std::filesystem::path& path, std::string_view text);
     std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
