@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace gfx {
 
@@ -68,10 +67,12 @@ Image ImageContext::image() const
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    Image::Pixels pixels(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width, data + static_cast<std::size_t>(y) * stride,
-            static_cast<std::size_t>(width) * 4);
+    Image::Pixels pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        pixels.insert(pixels.end(), row, row + width);
+    }
     if (opaque_) {
         for (std::uint32_t& pixel : pixels)
             pixel |= 0xff000000u;
