@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -48,6 +49,7 @@ public:
         fnd::Sandbox::setRoot(sandboxRoot());
         fnd::Bundle::setMainPath(packageDir());
         fnd::UserDefaults::resetStandard();
+        fnd::Device::current().reset();
         state.clock = std::make_shared<fnd::VirtualClock>();
         fnd::Clock::install(state.clock);
         fnd::RunLoop::main().reset();
