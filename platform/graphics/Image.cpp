@@ -5,6 +5,7 @@
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/internal/Codecs.h"
 #include "platform/graphics/internal/FileBytes.h"
+#include "platform/graphics/internal/PixelSize.h"
 
 #include <algorithm>
 #include <cassert>
@@ -27,8 +28,10 @@ Image Image::fromPixels(int pixelWidth, int pixelHeight, Pixels pixels, double s
 
 Image Image::filled(Color color, Size size, double scale)
 {
-    const int width = std::max(1, static_cast<int>(std::ceil(size.width * scale - 1e-9)));
-    const int height = std::max(1, static_cast<int>(std::ceil(size.height * scale - 1e-9)));
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1;
+    const int width = internal::pixelsFor(size.width, scale);
+    const int height = internal::pixelsFor(size.height, scale);
     return fromPixels(width, height, Pixels(static_cast<std::size_t>(width) * height, color.premultipliedArgb()), scale);
 }
 
@@ -111,6 +114,9 @@ Image Image::stretched(Size target, double newScale) const
 
 std::optional<Image> Image::cropped(const Rect& pixelRect, double newScale) const
 {
+    if (!std::isfinite(pixelRect.x()) || !std::isfinite(pixelRect.y()) || !std::isfinite(pixelRect.width())
+        || !std::isfinite(pixelRect.height()))
+        return std::nullopt;
     const std::optional<Rect> inside = pixelRect.intersection(Rect{0, 0, static_cast<double>(width_), static_cast<double>(height_)});
     if (!inside)
         return std::nullopt;

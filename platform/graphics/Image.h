@@ -26,7 +26,8 @@ public:
     // REQUIRES: pixelWidth and pixelHeight positive, pixels.size() == pixelWidth × pixelHeight,
     // scale positive.
     static Image fromPixels(int pixelWidth, int pixelHeight, Pixels pixels, double scale = 1);
-    // An image of the size (points; 1 × 1 by default) filled with the colour.
+    // An image of the size (points; 1 × 1 by default) filled with the colour; at least one
+    // and at most 16384 pixels a side.
     static Image filled(Color color, Size size = {1, 1}, double scale = 1);
     // Decodes PNG, JPEG or GIF (its first frame); nothing for anything else or damaged data.
     static std::optional<Image> decode(std::span<const std::uint8_t> bytes, double scale = 1);

@@ -2,25 +2,12 @@
 
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/internal/PainterBackend.h"
+#include "platform/graphics/internal/PixelSize.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace gfx {
-
-namespace {
-
-constexpr int maxSide = 16384;
-
-int pixelsFor(double points, double scale)
-{
-    const double pixels = std::ceil(points * scale - 1e-9);
-    if (!(pixels >= 1))
-        return 1;
-    return static_cast<int>(std::min<double>(pixels, maxSide));
-}
-
-} // namespace
 
 struct ImageContext::Surface {
     Surface(int width, int height, bool opaque)
@@ -43,7 +30,7 @@ struct ImageContext::Surface {
 ImageContext::ImageContext(Size size, bool opaque, double scale)
     : size_(size), scale_(scale > 0 && std::isfinite(scale) ? scale : 1), opaque_(opaque)
 {
-    surface_ = std::make_unique<Surface>(pixelsFor(size.width, scale_), pixelsFor(size.height, scale_), opaque);
+    surface_ = std::make_unique<Surface>(internal::pixelsFor(size.width, scale_), internal::pixelsFor(size.height, scale_), opaque);
     cairo_scale(surface_->cr, scale_, scale_);
     painter_ = std::make_unique<Painter>(std::make_unique<Painter::Backend>(surface_->cr, scale_));
 }

@@ -96,8 +96,9 @@ public:
     void drawImage(const Image& image, const Rect& rect);
     void drawImage(const Image& image, Point origin) { drawImage(image, Rect{origin, image.size()}); }
 
-    // Lays the text out in the rectangle's width from its top, as TextMeasurer measures it,
-    // and draws the lines that fit its height. Returns the size of the drawn lines.
+    // Lays the text out in the rectangle's width from its top, exactly as PangoTextMeasurer
+    // measures it, and draws the lines that fit its height (a rectangle without width or
+    // height sets no limit). Returns the size of the drawn lines.
     Size drawText(std::string_view text, const Rect& rect, const TextStyle& style);
 
     struct Backend;
