@@ -1,0 +1,258 @@
+#include "platform/ui/Driver.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+double now()
+{
+    return fnd::Clock::current().monotonic();
+}
+
+// One UTF-8 character at a time.
+std::vector<std::string> characters(std::string_view text)
+{
+    std::vector<std::string> result;
+    for (std::size_t index = 0; index < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[index]);
+        std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        length = std::min(length, text.size() - index);
+        result.emplace_back(text.substr(index, length));
+        index += length;
+    }
+    return result;
+}
+
+} // namespace
+
+Driver::Finger Driver::Finger::down(gfx::Point screenPoint, int tapCount)
+{
+    Finger finger;
+    finger.window_ = Application::shared().windowAtPoint(screenPoint);
+    if (!finger.window_)
+        return finger;
+    const gfx::Point local = finger.window_->convertPointFromSuperview(screenPoint);
+    finger.touch_ = std::make_shared<Touch>(finger.window_, local, now(), tapCount);
+    finger.down_ = true;
+    finger.window_->sendEvent(Event({finger.touch_}, now()));
+    return finger;
+}
+
+Driver::Finger::~Finger()
+{
+    if (down_)
+        cancel();
+}
+
+Driver::Finger::Finger(Finger&& other) noexcept
+    : window_(std::move(other.window_)), touch_(std::move(other.touch_)), down_(other.down_)
+{
+    other.down_ = false;
+}
+
+Driver::Finger& Driver::Finger::operator=(Finger&& other) noexcept
+{
+    if (this != &other) {
+        if (down_)
+            cancel();
+        window_ = std::move(other.window_);
+        touch_ = std::move(other.touch_);
+        down_ = other.down_;
+        other.down_ = false;
+    }
+    return *this;
+}
+
+void Driver::Finger::send(int phase, gfx::Point screenPoint)
+{
+    if (!down_ || !window_)
+        return;
+    const gfx::Point local = window_->convertPointFromSuperview(screenPoint);
+    touch_->update(static_cast<TouchPhase>(phase), local, now());
+    if (phase == static_cast<int>(TouchPhase::Ended) || phase == static_cast<int>(TouchPhase::Cancelled))
+        down_ = false;
+    window_->sendEvent(Event({touch_}, now()));
+}
+
+void Driver::Finger::moveTo(gfx::Point screenPoint)
+{
+    send(static_cast<int>(TouchPhase::Moved), screenPoint);
+}
+
+void Driver::Finger::up()
+{
+    if (!touch_)
+        return;
+    send(static_cast<int>(TouchPhase::Ended), window_->convertPointToSuperview(touch_->locationInView(nullptr)));
+}
+
+void Driver::Finger::cancel()
+{
+    if (!touch_)
+        return;
+    send(static_cast<int>(TouchPhase::Cancelled), window_->convertPointToSuperview(touch_->locationInView(nullptr)));
+}
+
+std::shared_ptr<View> Driver::Finger::hitView() const
+{
+    return touch_ ? touch_->view() : nullptr;
+}
+
+std::shared_ptr<View> Driver::tapAt(gfx::Point screenPoint, int tapCount)
+{
+    Finger finger = Finger::down(screenPoint, tapCount);
+    auto hit = finger.hitView();
+    finger.up();
+    return hit;
+}
+
+gfx::Point Driver::screenCenter(const View& view)
+{
+    const gfx::Rect bounds = view.bounds();
+    const gfx::Point center{bounds.x() + bounds.width() / 2, bounds.y() + bounds.height() / 2};
+    gfx::Point point = view.convertPointToView(center, nullptr);
+    if (auto window = view.window())
+        point = window->convertPointToSuperview(point);
+    return point;
+}
+
+std::shared_ptr<View> Driver::tap(const View& view)
+{
+    return tapAt(screenCenter(view));
+}
+
+std::shared_ptr<View> Driver::longPressAt(gfx::Point screenPoint, double seconds)
+{
+    Finger finger = Finger::down(screenPoint);
+    auto hit = finger.hitView();
+    fnd::RunLoop::main().advance(seconds);
+    finger.up();
+    return hit;
+}
+
+std::shared_ptr<View> Driver::longPress(const View& view, double seconds)
+{
+    return longPressAt(screenCenter(view), seconds);
+}
+
+std::shared_ptr<View> Driver::drag(gfx::Point from, gfx::Point to, double seconds, int steps)
+{
+    Finger finger = Finger::down(from);
+    auto hit = finger.hitView();
+    const int count = std::max(1, steps);
+    for (int step = 1; step <= count; ++step) {
+        fnd::RunLoop::main().advance(seconds / count);
+        const double t = static_cast<double>(step) / count;
+        finger.moveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    finger.up();
+    return hit;
+}
+
+TextInput* Driver::keyboardInput()
+{
+    if (!Keyboard::shared().isVisible())
+        return nullptr;
+    return dynamic_cast<TextInput*>(Keyboard::shared().owner().get());
+}
+
+bool Driver::typeText(std::string_view text)
+{
+    TextInput* input = keyboardInput();
+    if (!input)
+        return false;
+    auto owner = Keyboard::shared().owner();
+    for (const auto& character : characters(text)) {
+        input = keyboardInput();
+        if (!input)
+            return false;
+        input->insertText(character);
+    }
+    return true;
+}
+
+bool Driver::typeText(View& input, std::string_view text)
+{
+    if (!dynamic_cast<TextInput*>(&input) || !input.becomeFirstResponder())
+        return false;
+    return typeText(text);
+}
+
+bool Driver::compose(std::string_view markedText)
+{
+    TextInput* input = keyboardInput();
+    if (!input)
+        return false;
+    input->setMarkedText(markedText, TextRange{fnd::utf16Length(markedText), 0});
+    return true;
+}
+
+bool Driver::commitComposition()
+{
+    TextInput* input = keyboardInput();
+    if (!input)
+        return false;
+    input->unmarkText();
+    return true;
+}
+
+bool Driver::deleteBackward(int count)
+{
+    for (int index = 0; index < count; ++index) {
+        TextInput* input = keyboardInput();
+        if (!input)
+            return false;
+        input->deleteBackward();
+    }
+    return true;
+}
+
+bool Driver::pressReturn()
+{
+    TextInput* input = keyboardInput();
+    if (!input || !input->isReturnKeyEnabled())
+        return false;
+    input->pressReturnKey();
+    return true;
+}
+
+bool Driver::pressAlertButton(std::string_view title)
+{
+    auto& application = Application::shared();
+    const auto alerts = application.alerts();
+    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
+        auto alert = *it;
+        for (int index = 0; index < alert->numberOfButtons(); ++index) {
+            if (alert->buttonTitleAtIndex(index) == title) {
+                alert->pressButtonAtIndex(index);
+                return true;
+            }
+        }
+    }
+    const auto sheets = application.actionSheets();
+    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
+        auto sheet = *it;
+        for (int index = 0; index < sheet->numberOfButtons(); ++index) {
+            if (sheet->buttonTitleAtIndex(index) == title) {
+                sheet->pressButtonAtIndex(index);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace ui

@@ -1,0 +1,49 @@
+#include "platform/ui/Screen.h"
+
+#include "platform/foundation/Device.h"
+#include "platform/graphics/ImageContext.h"
+#include "platform/graphics/Painter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+Screen& Screen::main()
+{
+    static Screen screen;
+    return screen;
+}
+
+gfx::Rect Screen::bounds() const
+{
+    const auto size = fnd::Device::current().screenSize();
+    return {0, 0, size.width, size.height};
+}
+
+double Screen::scale() const
+{
+    return fnd::Device::current().screenScale();
+}
+
+gfx::Rect Screen::applicationFrame() const
+{
+    gfx::Rect frame = bounds();
+    if (!Application::shared().isStatusBarHidden()) {
+        frame.origin.y += statusBarHeight;
+        frame.size.height -= statusBarHeight;
+    }
+    return frame;
+}
+
+gfx::Image Screen::snapshot(double scale) const
+{
+    gfx::ImageContext context(bounds().size, false, scale > 0 ? scale : this->scale());
+    gfx::Painter& painter = context.painter();
+    for (const auto& window : Application::shared().windows()) {
+        window->layoutIfNeeded();
+        window->renderInSuperview(painter);
+    }
+    return context.image();
+}
+
+} // namespace ui

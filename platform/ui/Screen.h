@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Rect.h"
+
+namespace ui {
+
+// The device's screen, from the device facts (fnd::Device): read afresh on every call, so a
+// test that changes the screen size sees it at once. Main thread only.
+class Screen {
+public:
+    static Screen& main();
+
+    // (0, 0, width, height) in points.
+    gfx::Rect bounds() const;
+    // Pixels per point.
+    double scale() const;
+    // The bounds below the status bar while it shows.
+    gfx::Rect applicationFrame() const;
+    static constexpr double statusBarHeight = 20;
+
+    // Every window of the application, in the application's order, drawn as the screen shows
+    // them. A scale that is not positive means the screen's own.
+    gfx::Image snapshot(double scale = 0) const;
+
+private:
+    Screen() = default;
+};
+
+} // namespace ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/graphics/FixedMetricTextMeasurer.h"
+#include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+// A shown key window the size of the screen, and the application reset around each test.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::Application::resetForTesting();
+        gfx::TextMeasurer::setCurrent(nullptr);
+        window = ui::Window::create();
+        window->setBackgroundColor(gfx::Color::white());
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        ui::Application::resetForTesting();
+        gfx::TextMeasurer::setCurrent(nullptr);
+    }
+
+    // Layout arithmetic with stated metrics: 0.5 em a Latin character, 1 em a wide one,
+    // lines 1.2 em high.
+    static void useFixedMetrics()
+    {
+        gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricTextMeasurer>());
+    }
+
+    std::shared_ptr<ui::Window> window;
+};
