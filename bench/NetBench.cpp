@@ -22,6 +22,13 @@ loopback::LoopbackService& service()
     if (!instance.isRunning()) {
         instance.start();
         instance.on(kJobSearch, loopback::Reply::success({{"total", 0}, {"list", fnd::Value::array()}}));
+        // Warm the service's threads first, so that whichever benchmark runs first is not charged for it.
+        for (int i = 0; i < 50; ++i) {
+            auto request = net::HttpRequest::create(instance.baseURL() + "/");
+            request->appendPostData(R"({"mobileReqBody":{"servReqInfo":{"method":"/job/search"}}})");
+            request->startSynchronous();
+        }
+        instance.clearRequests();
     }
     return instance;
 }

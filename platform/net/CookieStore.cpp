@@ -1,6 +1,6 @@
 #include "platform/net/CookieStore.h"
 
-#include "platform/net/CurlTransfer.h"
+#include "platform/net/detail/CurlTransfer.h"
 
 #include <memory>
 #include <sstream>

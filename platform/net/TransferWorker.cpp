@@ -1,7 +1,7 @@
 #include "platform/net/TransferWorker.h"
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/net/CurlTransfer.h"
+#include "platform/net/detail/CurlTransfer.h"
 
 #include <atomic>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "platform/net/CurlTransfer.h"
+#include "platform/net/detail/CurlTransfer.h"
 
 #include <algorithm>
 #include <array>

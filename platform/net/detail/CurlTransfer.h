@@ -1,6 +1,7 @@
 #pragma once
 
-// Internal to platform/net: included only by its .cpp files, never by a public header.
+// Internal to platform/net: included only by its .cpp files, never by a public header,
+// so that libcurl's header stays out of every other folder.
 
 #include "platform/net/Transfer.h"
 
