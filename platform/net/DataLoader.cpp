@@ -6,11 +6,11 @@ namespace net {
 
 std::optional<fnd::Bytes> DataLoader::load(const std::string& url, double timeOutSeconds)
 {
-    TransferSpec spec;
-    spec.url = url;
-    spec.method = "GET";
-    spec.timeoutSeconds = timeOutSeconds;
-    TransferResult result = performTransfer(spec);
+    TransferSetup setup;
+    setup.url = url;
+    setup.method = "GET";
+    setup.timeoutSeconds = timeOutSeconds;
+    TransferResult result = performTransfer(setup);
     if (result.error || result.statusCode < 200 || result.statusCode >= 300)
         return std::nullopt;
     return std::move(result.data);

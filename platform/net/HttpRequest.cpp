@@ -69,17 +69,17 @@ bool HttpRequest::begin()
     return started_.compare_exchange_strong(expected, true);
 }
 
-TransferSpec HttpRequest::makeSpec() const
+TransferSetup HttpRequest::makeSetup() const
 {
-    TransferSpec spec;
-    spec.url = url_;
-    spec.method = method_;
-    spec.headers = headers_;
-    spec.body = body_;
-    spec.form = form_;
-    spec.timeoutSeconds = timeOutSeconds_;
-    spec.cancelled = cancelled_;
-    return spec;
+    TransferSetup setup;
+    setup.url = url_;
+    setup.method = method_;
+    setup.headers = headers_;
+    setup.body = body_;
+    setup.form = form_;
+    setup.timeoutSeconds = timeOutSeconds_;
+    setup.cancelled = cancelled_;
+    return setup;
 }
 
 bool HttpRequest::answersFromCache() const
@@ -114,7 +114,7 @@ void HttpRequest::startSynchronous()
             return;
         }
     }
-    store(performTransfer(makeSpec()));
+    store(performTransfer(makeSetup()));
 }
 
 void HttpRequest::startAsynchronous()
@@ -133,7 +133,7 @@ void HttpRequest::startAsynchronous()
             return;
         }
     }
-    TransferWorker::shared().submit(makeSpec(), [self](TransferResult result) {
+    TransferWorker::shared().submit(makeSetup(), [self](TransferResult result) {
         fnd::DispatchQueue::main().async(
             [self, result = std::move(result)]() mutable { self->deliver(std::move(result)); });
     });

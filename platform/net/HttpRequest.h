@@ -18,7 +18,7 @@
 
 namespace net {
 
-struct TransferSpec;
+struct TransferSetup;
 struct TransferResult;
 
 // One HTTP exchange: set it up, start it, read the outcome.
@@ -89,7 +89,7 @@ public:
 
 private:
     bool begin();
-    TransferSpec makeSpec() const;
+    TransferSetup makeSetup() const;
     bool answersFromCache() const;
     void store(TransferResult result);
     void deliver(TransferResult result);

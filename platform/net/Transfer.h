@@ -18,7 +18,7 @@ namespace net {
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 // One HTTP exchange as the transport sees it; shared by every request kind of this folder.
-struct TransferSpec {
+struct TransferSetup {
     std::string url;
     std::string method;   // empty: POST when a body or form is present, else GET
     HeaderList headers;
@@ -42,6 +42,6 @@ struct TransferResult {
 bool sameHeaderName(std::string_view a, std::string_view b);
 
 // Runs the exchange on the calling thread and returns when it has ended.
-TransferResult performTransfer(const TransferSpec& spec);
+TransferResult performTransfer(const TransferSetup& setup);
 
 } // namespace net

@@ -20,7 +20,7 @@ constexpr long kMaxConnectionsPerHost = 6;
 
 struct TransferWorker::State {
     struct Pending {
-        TransferSpec spec;
+        TransferSetup setup;
         Completion completion;
     };
     struct Active {
@@ -66,11 +66,11 @@ TransferWorker::~TransferWorker()
     curl_multi_cleanup(state_->multi);
 }
 
-void TransferWorker::submit(TransferSpec spec, Completion completion)
+void TransferWorker::submit(TransferSetup setup, Completion completion)
 {
     {
         std::lock_guard lock(state_->mutex);
-        state_->pending.push_back({std::move(spec), std::move(completion)});
+        state_->pending.push_back({std::move(setup), std::move(completion)});
         ++state_->activeCount;
     }
     curl_multi_wakeup(state_->multi);
@@ -101,7 +101,7 @@ void TransferWorker::run()
             arrivals.swap(s.pending);
         }
         for (auto& arrival : arrivals) {
-            auto transfer = std::make_unique<CurlTransfer>(std::move(arrival.spec));
+            auto transfer = std::make_unique<CurlTransfer>(std::move(arrival.setup));
             if (!transfer->easy()) {
                 complete(arrival.completion, transfer->finish(CURLE_FAILED_INIT));
             } else if (transfer->isCancelled()) {

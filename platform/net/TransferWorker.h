@@ -15,8 +15,8 @@ public:
     static TransferWorker& shared();
 
     // Safe from any thread. `completion` runs exactly once, on the worker thread, when the
-    // exchange ends (also when it fails or is cancelled through spec.cancelled).
-    void submit(TransferSpec spec, Completion completion);
+    // exchange ends (also when it fails or is cancelled through setup.cancelled).
+    void submit(TransferSetup setup, Completion completion);
     // Makes the worker look at the cancel flags of its exchanges now rather than at its next tick.
     void wake();
 

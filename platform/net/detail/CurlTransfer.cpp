@@ -118,8 +118,8 @@ CURLSH* CurlTransfer::sharedHandle()
     return share;
 }
 
-CurlTransfer::CurlTransfer(TransferSpec spec)
-    : spec_(std::move(spec))
+CurlTransfer::CurlTransfer(TransferSetup setup)
+    : setup_(std::move(setup))
 {
     initialiseLibrary();
     if (!prepare()) {
@@ -141,7 +141,7 @@ CurlTransfer::~CurlTransfer()
 
 bool CurlTransfer::isCancelled() const
 {
-    return spec_.cancelled && spec_.cancelled->load();
+    return setup_.cancelled && setup_.cancelled->load();
 }
 
 bool CurlTransfer::prepare()
@@ -151,21 +151,21 @@ bool CurlTransfer::prepare()
         prepareError_ = Error{ErrorCode::Other, "could not create a transfer", 0};
         return false;
     }
-    if (curl_easy_setopt(easy_, CURLOPT_URL, spec_.url.c_str()) != CURLE_OK) {
+    if (curl_easy_setopt(easy_, CURLOPT_URL, setup_.url.c_str()) != CURLE_OK) {
         prepareError_ = Error{ErrorCode::InvalidURL, "invalid URL", 0};
         return false;
     }
 
-    const bool hasForm = spec_.form && !spec_.form->empty();
-    std::string method = spec_.method;
+    const bool hasForm = setup_.form && !setup_.form->empty();
+    std::string method = setup_.method;
     if (method.empty())
-        method = (hasForm || !spec_.body.empty()) ? "POST" : "GET";
+        method = (hasForm || !setup_.body.empty()) ? "POST" : "GET";
 
-    HeaderList headers = spec_.headers;
+    HeaderList headers = setup_.headers;
     if (hasForm) {
         // A form decides its own content type (multipart with a boundary, or URL-encoded).
         std::erase_if(headers, [](const auto& h) { return sameHeaderName(h.first, "Content-Type"); });
-        if (!spec_.form->isMultipart())
+        if (!setup_.form->isMultipart())
             headers.emplace_back("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
     }
     for (const auto& [name, value] : headers) {
@@ -181,9 +181,9 @@ bool CurlTransfer::prepare()
         headerList_ = curl_slist_append(headerList_, "Expect:");
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
 
-    if (hasForm && spec_.form->isMultipart()) {
+    if (hasForm && setup_.form->isMultipart()) {
         mime_ = curl_mime_init(easy_);
-        for (const auto& part : spec_.form->parts()) {
+        for (const auto& part : setup_.form->parts()) {
             curl_mimepart* mimePart = curl_mime_addpart(mime_);
             curl_mime_name(mimePart, part.name.c_str());
             if (part.path) {
@@ -208,15 +208,15 @@ bool CurlTransfer::prepare()
         }
         curl_easy_setopt(easy_, CURLOPT_MIMEPOST, mime_);
     } else if (hasForm) {
-        urlEncodedForm_ = spec_.form->urlEncodedBody();
+        urlEncodedForm_ = setup_.form->urlEncodedBody();
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(urlEncodedForm_.size()));
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, urlEncodedForm_.c_str());
     } else if (method != "GET" && method != "HEAD") {
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(spec_.body.size()));
+                         static_cast<curl_off_t>(setup_.body.size()));
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDS,
-                         spec_.body.empty() ? "" : reinterpret_cast<const char*>(spec_.body.data()));
+                         setup_.body.empty() ? "" : reinterpret_cast<const char*>(setup_.body.data()));
     }
     if (method == "HEAD")
         curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
@@ -225,8 +225,8 @@ bool CurlTransfer::prepare()
     else if (method != "POST")
         curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
 
-    if (spec_.timeoutSeconds > 0) {
-        auto millis = static_cast<long>(spec_.timeoutSeconds * 1000.0);
+    if (setup_.timeoutSeconds > 0) {
+        auto millis = static_cast<long>(setup_.timeoutSeconds * 1000.0);
         curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, std::max(millis, 1L));
         curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, std::max(millis, 1L));
     }
@@ -313,9 +313,9 @@ TransferResult CurlTransfer::finishCancelled()
     return result;
 }
 
-TransferResult performTransfer(const TransferSpec& spec)
+TransferResult performTransfer(const TransferSetup& setup)
 {
-    CurlTransfer transfer(spec);
+    CurlTransfer transfer(setup);
     if (!transfer.easy())
         return transfer.finish(CURLE_FAILED_INIT);
     if (transfer.isCancelled())

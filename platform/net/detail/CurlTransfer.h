@@ -9,15 +9,15 @@
 
 namespace net {
 
-// A libcurl easy handle set up for one TransferSpec; collects the reply as it arrives.
+// A libcurl easy handle set up for one TransferSetup; collects the reply as it arrives.
 class CurlTransfer {
 public:
-    explicit CurlTransfer(TransferSpec spec);
+    explicit CurlTransfer(TransferSetup setup);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
-    // Null when the spec could not be prepared; finish() then reports why.
+    // Null when the setup could not be prepared; finish() then reports why.
     CURL* easy() const { return easy_; }
     bool isCancelled() const;
     // Reads the outcome off the handle once libcurl reports `code` for it.
@@ -35,7 +35,7 @@ private:
     static size_t receiveHeader(char* data, size_t size, size_t count, void* self);
     static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
-    TransferSpec spec_;
+    TransferSetup setup_;
     std::string urlEncodedForm_;
     CURL* easy_ = nullptr;
     curl_slist* headerList_ = nullptr;
