@@ -5,6 +5,8 @@
 #include "platform/net/FormData.h"
 #include "platform/net/HttpRequest.h"
 #include "service/RequestEnvelope.h"
+#include "store/NetworkFlow.h"
+#include "store/SQLiteUtil.h"
 
 #include <filesystem>
 
@@ -127,7 +129,10 @@ void ProtocolBase::recordTraffic() const
     requestBytesDownload(uploadMeasure(mobileReqBody_), responseData_ ? responseData_->size() : 0);
 }
 
-void ProtocolBase::requestBytesDownload(std::uint64_t, std::uint64_t)
+void ProtocolBase::requestBytesDownload(std::uint64_t upload, std::uint64_t download)
 {
-    // Traffic rows are kept by the local traffic table, which is not part of the client yet.
+    auto flow = NetworkFlow::flowForExchange(upload, download, fnd::Date::now());
+    auto& store = SQLiteUtil::sharedInstance();
+    store.openDataBase();
+    store.insertToNetworkFlowTable(flow);
 }

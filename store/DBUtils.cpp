@@ -1,0 +1,131 @@
+#include "store/DBUtils.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "store/DBConnection.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kCreateRecommended =
+    "create table tb_jobRecommended(userId text, jobId text, entName text, jobName text, location text, "
+    "jobType text, readState text, publishTime text, percent text, istutor text, regionCode text, "
+    "regionName text, insertDate text, minSalary text, maxSalary text)";
+constexpr const char* kCreateFunctions = "create table functions(id text, parentId text, name text, level text)";
+
+bool isBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// Every non-empty line of `script` as one statement, in order; false at the first failure.
+bool runScript(DBConnection& connection, std::string_view script)
+{
+    std::size_t start = 0;
+    while (start <= script.size()) {
+        auto end = script.find('\n', start);
+        if (end == std::string_view::npos)
+            end = script.size();
+        auto line = script.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!isBlank(line) && !connection.executeUpdate(line))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+DBUtils& DBUtils::sharedDBUtils()
+{
+    static DBUtils instance;
+    return instance;
+}
+
+DBUtils::~DBUtils()
+{
+    closeDB();
+}
+
+std::optional<std::filesystem::path> DBUtils::dbFilePath(std::string_view name)
+{
+    return fnd::childPath(fnd::Sandbox::documents(), name);
+}
+
+void DBUtils::setupDB(const std::optional<std::string>& name)
+{
+    if (!name)
+        return;
+    auto path = dbFilePath(*name);
+    if (!path)
+        return;
+    dbRealPath_ = *path;
+    auto& files = fnd::FileManager::defaultManager();
+    if (files.fileExists(dbRealPath_))
+        return;
+    if (auto packaged = fnd::childPath(fnd::Bundle::main().path(), *name))
+        files.copyItem(*packaged, dbRealPath_);
+}
+
+void DBUtils::createTable()
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    if (defaults.boolForKey(kRecommendedTableFlag))
+        return;
+    DBConnection connection(dbRealPath_);
+    if (!connection.open())
+        return;
+    if (connection.executeUpdate(kCreateRecommended)) {
+        defaults.setBool(kRecommendedTableFlag, true);
+        defaults.synchronize();
+    }
+    connection.close();
+}
+
+void DBUtils::createTableFunctions()
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    if (defaults.boolForKey(kFunctionsTableFlag))
+        return;
+    DBConnection connection(dbRealPath_);
+    if (!connection.open())
+        return;
+    if (!connection.beginTransaction())
+        return;
+    auto scriptPath = fnd::Bundle::main().pathForResource("functions", "sql");
+    auto script = scriptPath ? fnd::FileManager::defaultManager().textContents(*scriptPath) : std::nullopt;
+    bool filled = script && connection.executeUpdate(kCreateFunctions) && runScript(connection, *script);
+    if (!filled || !connection.commit()) {
+        connection.rollback();
+        return;
+    }
+    defaults.setBool(kFunctionsTableFlag, true);
+    defaults.synchronize();
+}
+
+void DBUtils::openDB()
+{
+    if (dbo_)
+        return;
+    dbo_ = DBConnection::databaseWithPath(dbRealPath_);
+    dbo_->open();
+}
+
+void DBUtils::closeDB()
+{
+    if (dbo_)
+        dbo_->close();
+    dbo_.reset();
+}
+
+void DBUtils::dropTable()
+{
+    DBConnection connection(dbRealPath_);
+    if (connection.open())
+        connection.executeUpdate("DROP TABLE tb_jobRecommended");
+}

@@ -1,0 +1,325 @@
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/CellularRadio.h"
+#include "store/BehaviorRecord.h"
+#include "store/PageViewLogManager.h"
+#include "store/ShareStatic.h"
+#include "tests/store/StoreFixture.h"
+
+using namespace store_testing;
+
+namespace {
+
+class PageViewLog : public StoreServiceTest {
+protected:
+    static void storeLocation()
+    {
+        auto& defaults = fnd::UserDefaults::standard();
+        defaults.setString("geoprovince", "北京市");
+        defaults.setString("area", "北京市");
+        defaults.setString("geolocation", "北京市海淀区中关村大街1号");
+        defaults.setString("level1", "北京市");
+        defaults.setString("level2", "海淀区");
+        defaults.setDouble("LOCATION_Longitude", 116.25);
+        defaults.setDouble("LOCATION_Latitude", 39.5);
+    }
+
+    // The entries of "log.txt", each parsed from its text.
+    static std::vector<fnd::Value> loggedEntries()
+    {
+        std::vector<fnd::Value> entries;
+        auto log = fnd::parseJson(PageViewLogManager::fileString());
+        if (!log)
+            return entries;
+        for (const auto& text : (*log)["logs"]) {
+            auto entry = fnd::parseJson(text.get<std::string>());
+            entries.push_back(entry ? *entry : fnd::Value());
+        }
+        return entries;
+    }
+
+    static std::vector<std::string> loggedCodes()
+    {
+        std::vector<std::string> codes;
+        for (const auto& entry : loggedEntries())
+            codes.push_back(entry.value("type", "?"));
+        return codes;
+    }
+
+    bool waitForUploads(std::size_t count)
+    {
+        return testing_support::runUntil([&] { return service.requestsFor("/logs/adds").size() >= count; });
+    }
+
+    // Lets a reply that is on its way reach the main thread.
+    static void settle() { testing_support::runUntil([] { return false; }, 0.3); }
+};
+
+TEST_F(PageViewLog, WithoutALocationCodesWaitWithTheirTimes)
+{
+    auto manager = PageViewLogManager::create();
+    setNow(localTime(2024, 3, 10, 13, 5, 0));
+    manager->userPVLog("3");
+    setNow(localTime(2024, 3, 10, 13, 6, 30));
+    manager->userPVLog("137");
+
+    auto held = fnd::UserDefaults::standard().arrayForKey(PageViewLogManager::kDelayLogListKey);
+    EXPECT_EQ(held, fnd::Value({ "3|2024-03-10 13:05:00", "137|2024-03-10 13:06:30" }));
+    EXPECT_FALSE(fnd::FileManager::defaultManager().fileExists(PageViewLogManager::saveFilePath()));
+}
+
+TEST_F(PageViewLog, TheLocationReleasesTheHeldCodesInOrderAndUploadsThem)
+{
+    service.on("/logs/adds", loopback::Reply::success());
+    auto manager = PageViewLogManager::create();
+    const char* codes[] = { "3", "137", "30" };
+    for (int i = 0; i < 3; ++i) {
+        setNow(localTime(2024, 3, 10, 13, i, 0));
+        manager->userPVLog(codes[i]);
+    }
+    fnd::UserDefaults::standard().setObject(PageViewLogManager::kDelayLogListKey,
+                                            [] {
+                                                auto held = fnd::UserDefaults::standard().arrayForKey(
+                                                    PageViewLogManager::kDelayLogListKey);
+                                                held.push_back("malformed");
+                                                held.push_back("a|b|c");
+                                                return held;
+                                            }());
+    setNow(localTime(2024, 3, 10, 14, 0, 0));
+    storeLocation();
+    fnd::NotificationCenter::defaultCenter().post(PageViewLogManager::kFinishPositioningNotification);
+
+    EXPECT_EQ(loggedCodes(), (std::vector<std::string> { "3", "137", "30" }));
+    auto entries = loggedEntries();
+    EXPECT_EQ(entries[0]["createtime"], "2024-03-10 13:00:00");
+    EXPECT_EQ(entries[2]["createtime"], "2024-03-10 13:02:00");
+    EXPECT_FALSE(fnd::UserDefaults::standard().objectForKey(PageViewLogManager::kDelayLogListKey));
+
+    ASSERT_TRUE(waitForUploads(1));
+    ASSERT_TRUE(testing_support::runUntil([] { return PageViewLogManager::fileString().empty(); }));
+
+    // Observed once only: a second notification replays nothing more.
+    fnd::NotificationCenter::defaultCenter().post(PageViewLogManager::kFinishPositioningNotification);
+    EXPECT_TRUE(PageViewLogManager::fileString().empty());
+}
+
+TEST_F(PageViewLog, AnEntryCarriesPlaceDeviceUserAndCarrier)
+{
+    storeLocation();
+    auto manager = PageViewLogManager::create();
+    setNow(localTime(2024, 3, 10, 13, 5, 0));
+    manager->userPVLog("3");
+    fnd::UserDefaults::standard().setObject("UserData", { { "userId", "42" } });
+    svc::CellularRadio::shared().setCarrier(svc::Carrier { "中国联通", "460", "01" });
+    manager->userPVLog("137");
+
+    auto entries = loggedEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    fnd::Value first = {
+        { "createtime", "2024-03-10 13:05:00" }, { "platform", "0" }, { "geoprovince", "北京市" },
+        { "geocoord", "116.25,39.5" }, { "num", "1" }, { "area", "北京市" }, { "geolocation", "北京市海淀区中关村大街1号" },
+        { "imei", "" }, { "machinekey", fnd::Device::current().identifierForVendor() }, { "userid", "0" },
+        { "phonemodel", fnd::Device::current().machineName() }, { "type", "3" }, { "carrier", "" },
+        { "level1", "北京市" }, { "level2", "海淀区" },
+    };
+    EXPECT_EQ(entries[0], first);
+    EXPECT_EQ(entries[1]["userid"], "42");
+    EXPECT_EQ(entries[1]["carrier"], "中国联通");
+
+    fnd::UserDefaults::standard().removeObjectForKey("area");
+    fnd::UserDefaults::standard().removeObjectForKey("LOCATION_Latitude");
+    auto sparse = fnd::parseJson(manager->buildLog("5"));
+    ASSERT_TRUE(sparse);
+    EXPECT_FALSE(sparse->contains("area"));
+    EXPECT_FALSE(sparse->contains("geocoord"));
+    EXPECT_EQ((*sparse)["geoprovince"], "北京市");
+}
+
+TEST_F(PageViewLog, TheCarrierIsNamedOnlyForTheHomeCountrysNetworks)
+{
+    struct Case {
+        std::optional<svc::Carrier> sim;
+        const char* name;
+    };
+    const Case cases[] = {
+        { std::nullopt, "" },
+        { svc::Carrier { "x", "460", "00" }, "Telvaro" },
+        { svc::Carrier { "x", "460", "07" }, "Telvaro" },
+        { svc::Carrier { "x", "460", "06" }, "中国联通" },
+        { svc::Carrier { "x", "460", "03" }, "中国电信" },
+        { svc::Carrier { "x", "460", "05" }, "中国电信" },
+        { svc::Carrier { "x", "460", "20" }, "中国铁通" },
+        { svc::Carrier { "x", "460", "11" }, "" },
+        { svc::Carrier { "x", "310", "01" }, "" },
+        { svc::Carrier { "x", "460", "" }, "" },
+        { svc::Carrier { "x", "460", "SIM Not Inserted" }, "" },
+    };
+    auto manager = PageViewLogManager::create();
+    for (const auto& c : cases) {
+        svc::CellularRadio::shared().setCarrier(c.sim);
+        EXPECT_EQ(manager->getCarrier(), c.name) << (c.sim ? c.sim->mobileNetworkCode : "no SIM");
+    }
+}
+
+TEST_F(PageViewLog, TheTimerUploadsTheLogAsAMultipartPost)
+{
+    service.on("/logs/adds", loopback::Reply::success());
+    storeLocation();
+    auto& defaults = fnd::UserDefaults::standard();
+    // A value that a character clean-up of the log text would break.
+    const std::string awkward = "路\"}口 C:\\temp\\new {\"x\"}\nzweite Zeile";
+    defaults.setString("geolocation", awkward);
+    auto manager = PageViewLogManager::create();
+    manager->userPVLog("3");
+    manager->userPVLog("137");
+
+    testing_support::advance(599);
+    settle();
+    EXPECT_EQ(service.requestCount(), 0u);
+    testing_support::advance(1);
+    ASSERT_TRUE(waitForUploads(1));
+
+    auto upload = service.requestsFor("/logs/adds").front();
+    EXPECT_EQ(upload.path, "/");
+    ASSERT_EQ(upload.parts.size(), 3u);
+    EXPECT_EQ(upload.parts[0].name, "json");
+    EXPECT_FALSE(upload.parts[0].fileName);
+    EXPECT_EQ(upload.parts[1].name, "json");
+    EXPECT_EQ(upload.parts[1].content, upload.parts[0].content);
+    auto envelope = fnd::parseJson(upload.parts[0].content);
+    ASSERT_TRUE(envelope);
+    EXPECT_EQ((*envelope)["mobileReqBody"]["parameter"], fnd::Value({ { "anything", "anything" } }));
+    EXPECT_EQ((*envelope)["mobileReqBody"]["servReqInfo"]["method"], "/logs/adds");
+
+    const auto& file = upload.parts[2];
+    EXPECT_EQ(file.name, "file");
+    EXPECT_EQ(file.fileName, "log.txt");
+    EXPECT_EQ(file.content.find('\n'), std::string::npos);
+    auto sent = fnd::parseJson(file.content);
+    ASSERT_TRUE(sent);
+    ASSERT_EQ((*sent)["logs"].size(), 2u);
+    EXPECT_TRUE((*sent)["logs"][0].is_object());
+    EXPECT_EQ((*sent)["logs"][0]["type"], "3");
+    EXPECT_EQ((*sent)["logs"][1]["type"], "137");
+    EXPECT_EQ((*sent)["logs"][1]["geolocation"], awkward);
+    EXPECT_EQ(fnd::FileManager::defaultManager().textContents(PageViewLogManager::updataFilePath()), file.content);
+}
+
+TEST_F(PageViewLog, AnAcceptedUploadRemovesOnlyTheEntriesItSent)
+{
+    service.on("/logs/adds", loopback::Reply::envelope(2000, "ok"));
+    storeLocation();
+    auto manager = PageViewLogManager::create();
+    manager->userPVLog("3");
+    manager->userPVLog("137");
+    manager->updatePVlog();
+    manager->userPVLog("30"); // logged before the reply arrives
+    ASSERT_TRUE(waitForUploads(1));
+    ASSERT_TRUE(testing_support::runUntil([] { return loggedCodes().size() == 1; }));
+    EXPECT_EQ(loggedCodes(), std::vector<std::string> { "30" });
+}
+
+TEST_F(PageViewLog, ARefusedUploadKeepsTheLog)
+{
+    service.on("/logs/adds", [](const loopback::ReceivedRequest&) {
+        return loopback::Reply::raw(R"({"mobileRespHeader": {"respCode": "2001"}})", "application/json");
+    });
+    storeLocation();
+    auto manager = PageViewLogManager::create();
+    manager->userPVLog("3");
+    auto before = PageViewLogManager::fileString();
+    manager->updatePVlog();
+    ASSERT_TRUE(waitForUploads(1));
+    settle();
+    EXPECT_EQ(PageViewLogManager::fileString(), before);
+}
+
+TEST_F(PageViewLog, AnAcceptedCodeGivenAsTextEmptiesTheLog)
+{
+    service.on("/logs/adds", [](const loopback::ReceivedRequest&) {
+        return loopback::Reply::raw(R"({"mobileRespHeader": {"respCode": "2000"}})", "application/json");
+    });
+    storeLocation();
+    auto manager = PageViewLogManager::create();
+    manager->userPVLog("3");
+    manager->updatePVlog();
+    ASSERT_TRUE(waitForUploads(1));
+    ASSERT_TRUE(testing_support::runUntil([] { return PageViewLogManager::fileString().empty(); }));
+}
+
+TEST_F(PageViewLog, AnEmptyLogSendsNothing)
+{
+    storeLocation();
+    auto manager = PageViewLogManager::create();
+    testing_support::advance(600);
+    settle();
+    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_FALSE(fnd::FileManager::defaultManager().fileExists(PageViewLogManager::updataFilePath()));
+}
+
+TEST_F(PageViewLog, AnUnreadableLogIsSetAsideAndLoggingGoesOn)
+{
+    storeLocation();
+    ASSERT_TRUE(fnd::FileManager::defaultManager().writeTextAtomically(PageViewLogManager::saveFilePath(), "{\"logs\": [\"cut"));
+    auto manager = PageViewLogManager::create(); // uploads at once: nothing readable to send
+    EXPECT_EQ(service.requestCount(), 0u);
+    manager->userPVLog("3");
+
+    EXPECT_EQ(loggedCodes(), std::vector<std::string> { "3" });
+    auto aside = fnd::Sandbox::documents() / "log-unreadable-1.txt";
+    EXPECT_EQ(fnd::FileManager::defaultManager().textContents(aside), "{\"logs\": [\"cut");
+
+    ASSERT_TRUE(fnd::FileManager::defaultManager().writeTextAtomically(PageViewLogManager::saveFilePath(), "[]"));
+    manager->userPVLog("5");
+    EXPECT_TRUE(fnd::FileManager::defaultManager().fileExists(fnd::Sandbox::documents() / "log-unreadable-2.txt"));
+    EXPECT_EQ(loggedCodes(), std::vector<std::string> { "5" });
+}
+
+TEST_F(PageViewLog, ABehaviourRecordGoesAtOnceEnciphered)
+{
+    service.on("/behavior/record", loopback::Reply::success());
+    fnd::UserDefaults::standard().setObject("LOCATION_CITY_KEY", { { "cityCode", "100000" }, { "cityName", "全国" } });
+    fnd::UserDefaults::standard().setObject("UserData", { { "userId", 42 } });
+    svc::CellularRadio::shared().setCarrier(svc::Carrier { "中国电信", "460", "03" });
+    setNow(localTime(2024, 3, 10, 13, 5, 0));
+
+    BehaviorRecord::logAdds("147");
+    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/behavior/record").size() == 1; }));
+
+    auto received = service.requestsFor("/behavior/record").front();
+    EXPECT_TRUE(received.parameterWasEnciphered);
+    ASSERT_TRUE(received.parameter);
+    fnd::Value expected = {
+        { "userId", "42" }, { "operateTime", "2024-03-10 13:05:00" }, { "times", "1" },
+        { "deviceModel", fnd::Device::current().machineName() }, { "carrier", "中国电信" }, { "chnlCode", "aas" },
+        { "type", "147" },
+    };
+    EXPECT_EQ((*received.parameter)["logs"], expected);
+    EXPECT_EQ(received.header("Content-Type"), "application/json; encoding=utf-8");
+}
+
+TEST_F(PageViewLog, ABehaviourRecordNamesTheLocatedCity)
+{
+    fnd::UserDefaults::standard().setObject("LOCATION_CITY_KEY", { { "cityCode", "110000" }, { "cityName", "北京" } });
+    auto record = BehaviorRecord::build("146", localTime(2024, 3, 10, 0, 0, 1));
+    EXPECT_EQ(record["regionName"], "北京");
+    EXPECT_EQ(record["operateTime"], "2024-03-10 00:00:01");
+    EXPECT_EQ(record["userId"], "0");
+    EXPECT_FALSE(record.contains("carrier"));
+}
+
+TEST_F(PageViewLog, AShareEventIsPostedPlainAndCallsNeitherBlock)
+{
+    service.on("/logs/share", loopback::Reply::success());
+    bool called = false;
+    fnd::Value parameter = { { "channel", "wechat" }, { "userId", "42" } };
+    ShareStatic::shareStaticSuccessFailed(parameter, [&] { called = true; }, [&] { called = true; });
+    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/logs/share").size() == 1; }));
+    settle();
+    auto received = service.requestsFor("/logs/share").front();
+    EXPECT_FALSE(received.parameterWasEnciphered);
+    EXPECT_EQ(received.parameter, parameter);
+    EXPECT_FALSE(called);
+}
+
+} // namespace
