@@ -1,5 +1,6 @@
 #include "core/Common.h"
 
+#include "core/UserDataManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
@@ -265,6 +266,14 @@ std::string Common::getMajorNameByCode(std::string_view code)
 std::string Common::getAppVersion()
 {
     return fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion");
+}
+
+std::string Common::getJobHistoryKey()
+{
+    auto session = UserDataManager::sharedUserDataManager();
+    if (!session->isLogin())
+        return "jobHistory";
+    return "jobHistory_" + session->getUserId().value_or(std::string());
 }
 
 std::string Common::getSalaryDescAnd(int minimum, int maximum)

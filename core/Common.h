@@ -70,6 +70,9 @@ public:
     static std::string getMajorNameByCode(std::string_view code);
     // The package's "CFBundleVersion"; "" when absent.
     static std::string getAppVersion();
+    // The user-defaults key of the job-search history: "jobHistory_" and the user id while
+    // signed in, else "jobHistory".
+    static std::string getJobHistoryKey();
 
     // Minimum and maximum in yuan per month, 0 meaning open.
     static std::string getSalaryDescAnd(int minimum, int maximum);

@@ -1,0 +1,229 @@
+#include "core/UserDataManager.h"
+
+#include "core/Common.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/graphics/Image.h"
+#include "platform/net/CookieStore.h"
+#include "platform/net/URLCache.h"
+#include "service/RequestCall.h"
+#include "service/ResumeRequest.h"
+#include "service/UserRequest.h"
+#include "store/PageViewLogManager.h"
+
+namespace {
+
+// Property lists have no null: a reply's null members are left out before it is stored.
+fnd::Value withoutNulls(fnd::Value value)
+{
+    if (value.is_object()) {
+        fnd::Value kept = fnd::Value::object();
+        for (auto& [key, member] : value.items()) {
+            if (!member.is_null())
+                kept[key] = withoutNulls(std::move(member));
+        }
+        return kept;
+    }
+    if (value.is_array()) {
+        fnd::Value kept = fnd::Value::array();
+        for (auto& element : value) {
+            if (!element.is_null())
+                kept.push_back(withoutNulls(std::move(element)));
+        }
+        return kept;
+    }
+    return value;
+}
+
+void storeObject(const std::optional<fnd::Value>& object, const char* key)
+{
+    Common::setObjectToUserDefaultsWithKey(object ? withoutNulls(*object) : fnd::Value(), key);
+}
+
+// The record of `userId`, when the service sent one.
+std::optional<fnd::Value> fetchRecord(long long userId)
+{
+    auto record = UserRequest::getUserDataWithUserId(userId);
+    if (!record || !record->is_object())
+        return std::nullopt;
+    return record;
+}
+
+std::string avatarAddress(const fnd::Value& record)
+{
+    const fnd::Value* address = fnd::member(record, "imgUrl");
+    return address ? fnd::stringValue(*address) : std::string();
+}
+
+} // namespace
+
+std::shared_ptr<UserDataManager> UserDataManager::sharedUserDataManager()
+{
+    static const std::shared_ptr<UserDataManager> shared = [] {
+        auto manager = create();
+        PageViewLogManager::sharedPageViewLogManager();
+        return manager;
+    }();
+    return shared;
+}
+
+std::shared_ptr<UserDataManager> UserDataManager::create()
+{
+    return std::make_shared<UserDataManager>();
+}
+
+UserDataManager::UserDataManager()
+    : userData_(getUserData())
+    , selectCityData_(Common::objectFromUserDefaults(kCityDataKey))
+{
+}
+
+bool UserDataManager::isLogin() const
+{
+    return !Common::objectFromUserDefaults(kUserDataKey).is_null();
+}
+
+std::optional<std::string> UserDataManager::getUserId() const
+{
+    auto record = Common::objectFromUserDefaults(kUserDataKey);
+    const fnd::Value* userId = fnd::member(record, "userId");
+    if (!userId || userId->is_null())
+        return std::nullopt;
+    return fnd::stringValue(*userId);
+}
+
+fnd::Value UserDataManager::getUserData() const
+{
+    auto record = Common::objectFromUserDefaults(kUserDataKey);
+    return record.is_object() ? std::move(record) : fnd::Value::object();
+}
+
+fnd::Value UserDataManager::getUserEduData() const
+{
+    return Common::objectFromUserDefaults(kEduDataKey);
+}
+
+fnd::Value UserDataManager::getUserExpData() const
+{
+    return Common::objectFromUserDefaults(kExpDataKey);
+}
+
+fnd::Value UserDataManager::getUserWorkData() const
+{
+    return Common::objectFromUserDefaults(kWorkDataKey);
+}
+
+long long UserDataManager::userLoginWithUserNamePassword(const std::string& userName, const std::string& password)
+{
+    long long userId = UserRequest::userLoginWithUserNamePassword(userName, password);
+    if (userId < 0)
+        return userId;
+    // 0 is no answer: there is no user 0 to ask for.
+    if (userId == 0 || !storeSession(userId))
+        return -1;
+    return userId;
+}
+
+void UserDataManager::userLoginWithQQ(const std::string& openId)
+{
+    auto info = UserRequest::getQQInformation(openId);
+    const fnd::Value* userIdValue = info ? fnd::member(*info, "userId") : nullptr;
+    long long userId = userIdValue ? fnd::intValue(*userIdValue) : 0;
+    auto record = userId > 0 ? fetchRecord(userId) : std::nullopt;
+    if (!record) {
+        // Also drops the provisional record of an account that was being bound.
+        Common::setObjectToUserDefaultsWithKey(nullptr, kUserDataKey);
+        return;
+    }
+    (*record)["numberType"] = "2";
+    storeSession(userId, *record);
+}
+
+long long UserDataManager::userRegistWithUserNamePasswordValidCodeIsVIP(const std::string& userName,
+                                                                        const std::string& password,
+                                                                        const std::string& validCode,
+                                                                        const std::string& isVIP)
+{
+    long long userId = UserRequest::userRegistWithUserNamePasswordValidCodeIsVIP(userName, password, validCode, isVIP);
+    if (userId < 1)
+        return userId;
+    auto record = fetchRecord(userId);
+    if (!record)
+        return -1;
+    storeObject(record, kUserDataKey);
+    return userId;
+}
+
+long long UserDataManager::reloadDataFromServer()
+{
+    auto text = getUserId();
+    long long userId = text ? fnd::intValue(fnd::Value(*text)) : 0;
+    if (userId < 0)
+        return userId;
+    if (userId == 0 || !storeSession(userId))
+        return -1;
+    return userId;
+}
+
+long long UserDataManager::getVipState(const std::string& userId)
+{
+    return RequestCall::value("/personal/baseinfo/getVip",
+                              { { "userId", userId },
+                                { "iosversion", fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion") } },
+                              { .success = RequestCall::int64Field("vip"), .refused = 0, .unreadable = 0,
+                                .transport = 0 });
+}
+
+void UserDataManager::reloadUserImage()
+{
+    userData_ = getUserData();
+    UserRequest::userDownloadAvatar(avatarAddress(userData_));
+}
+
+void UserDataManager::resetUserImage()
+{
+    std::optional<fnd::Bytes> png;
+    if (auto path = fnd::Bundle::main().pathForResource("userhead", "jpg")) {
+        if (auto image = gfx::Image::fromFile(*path))
+            png = image->pngData();
+    }
+    Common::setObjectToUserDefaultsWithKey(png ? fnd::makeData(std::move(*png)) : fnd::Value(), kHeadImageKey);
+}
+
+void UserDataManager::logout()
+{
+    for (const char* key : { kUserDataKey, kEduDataKey, kExpDataKey, kWorkDataKey })
+        Common::setObjectToUserDefaultsWithKey(nullptr, key);
+    net::CookieStore::shared().deleteAllCookies();
+    net::URLCache::shared().removeAllCachedResponses();
+}
+
+void UserDataManager::setErrMsg(std::string text)
+{
+    std::lock_guard lock(errMsgMutex_);
+    errMsg_.swap(text);
+}
+
+std::string UserDataManager::getErrMsg() const
+{
+    std::lock_guard lock(errMsgMutex_);
+    return errMsg_;
+}
+
+bool UserDataManager::storeSession(long long userId)
+{
+    auto record = fetchRecord(userId);
+    if (!record)
+        return false;
+    storeSession(userId, *record);
+    return true;
+}
+
+void UserDataManager::storeSession(long long userId, const fnd::Value& record)
+{
+    storeObject(record, kUserDataKey);
+    storeObject(ResumeRequest::getEduExerienceList(userId), kEduDataKey);
+    storeObject(ResumeRequest::getSchoolPracticeListWithType(userId, 0), kExpDataKey);
+    auto workList = ResumeRequest::getWorkExerienceList(userId);
+    UserRequest::userDownloadAvatar(avatarAddress(record));
+    storeObject(workList, kWorkDataKey);
+}
