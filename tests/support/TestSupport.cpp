@@ -7,6 +7,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioSession.h"
+#include "platform/net/CookieStore.h"
+#include "platform/net/Reachability.h"
+#include "platform/net/URLCache.h"
+#include "platform/services/StandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,16 @@ std::filesystem::path makeTempDir()
     return pattern;
 }
 
+// The stand-ins of the outside world are process-wide: each test starts from their defaults.
+void resetOutsideWorld()
+{
+    svc::resetStandIns();
+    media::AudioSession::sharedInstance().reset();
+    net::Reachability::internet().setStatus(net::Reachability::Status::ReachableViaWiFi);
+    net::CookieStore::shared().deleteAllCookies();
+    net::URLCache::shared().removeAllCachedResponses();
+}
+
 class PerTestEnvironment : public testing::EmptyTestEventListener {
 public:
     void OnTestStart(const testing::TestInfo&) override
@@ -50,6 +65,7 @@ public:
         fnd::Bundle::setMainPath(packageDir());
         fnd::UserDefaults::resetStandard();
         fnd::Device::current().reset();
+        resetOutsideWorld();
         state.clock = std::make_shared<fnd::VirtualClock>();
         fnd::Clock::install(state.clock);
         fnd::RunLoop::main().reset();
