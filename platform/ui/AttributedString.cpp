@@ -6,7 +6,7 @@
 
 namespace ui {
 
-AttributedString::AttributedString(std::string text, TextAttributes attributes)
+AttributedString::AttributedString(std::string text, TextRunAttributes attributes)
     : text_(std::move(text))
     , length_(fnd::utf16Length(text_))
 {
@@ -62,31 +62,31 @@ void AttributedString::change(std::size_t location, std::size_t length, Change&&
 
 void AttributedString::setFont(const gfx::Font& font, std::size_t location, std::size_t length)
 {
-    change(location, length, [&](TextAttributes& attributes) { attributes.font = font; });
+    change(location, length, [&](TextRunAttributes& attributes) { attributes.font = font; });
 }
 
 void AttributedString::setColor(gfx::Color color, std::size_t location, std::size_t length)
 {
-    change(location, length, [&](TextAttributes& attributes) { attributes.color = color; });
+    change(location, length, [&](TextRunAttributes& attributes) { attributes.color = color; });
 }
 
 void AttributedString::setUnderline(bool underline, std::size_t location, std::size_t length)
 {
-    change(location, length, [&](TextAttributes& attributes) { attributes.underline = underline; });
+    change(location, length, [&](TextRunAttributes& attributes) { attributes.underline = underline; });
 }
 
 void AttributedString::setLink(std::string address, std::size_t location, std::size_t length)
 {
-    change(location, length, [&](TextAttributes& attributes) { attributes.link = address; });
+    change(location, length, [&](TextRunAttributes& attributes) { attributes.link = address; });
 }
 
-TextAttributes AttributedString::attributesAt(std::size_t location) const
+TextRunAttributes AttributedString::attributesAt(std::size_t location) const
 {
     for (const auto& run : runs_) {
         if (location >= run.location && location < run.location + run.length)
             return run.attributes;
     }
-    return runs_.empty() ? TextAttributes{} : runs_.back().attributes;
+    return runs_.empty() ? TextRunAttributes{} : runs_.back().attributes;
 }
 
 void AttributedString::append(const AttributedString& other)

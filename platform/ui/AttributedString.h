@@ -11,14 +11,14 @@
 namespace ui {
 
 // What a range of text looks like; unset attributes fall back to the label's own.
-struct TextAttributes {
+struct TextRunAttributes {
     std::optional<gfx::Font> font;
     std::optional<gfx::Color> color;
     bool underline = false;
     // The address of a link over the range (LinkLabel).
     std::optional<std::string> link;
 
-    friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
+    friend bool operator==(const TextRunAttributes&, const TextRunAttributes&) = default;
 };
 
 // A text with attributes over ranges of it. Locations and lengths count UTF-16 units, as the
@@ -29,11 +29,11 @@ public:
     struct Run {
         std::size_t location = 0; // UTF-16 units
         std::size_t length = 0;
-        TextAttributes attributes;
+        TextRunAttributes attributes;
     };
 
     AttributedString() = default;
-    explicit AttributedString(std::string text, TextAttributes attributes = {});
+    explicit AttributedString(std::string text, TextRunAttributes attributes = {});
 
     const std::string& text() const { return text_; }
     std::size_t length() const { return length_; }
@@ -51,7 +51,7 @@ public:
     // Runs of equal attributes covering the whole text, in order.
     const std::vector<Run>& runs() const { return runs_; }
     // The attributes at a UTF-16 location; the last run's past the end.
-    TextAttributes attributesAt(std::size_t location) const;
+    TextRunAttributes attributesAt(std::size_t location) const;
 
     void append(const AttributedString& other);
 

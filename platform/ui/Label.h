@@ -58,7 +58,7 @@ protected:
     gfx::Color currentTextColor() const;
     // The attributed text as drawn: subclasses add their own attributes (links).
     virtual AttributedString textForLayout() const;
-    bool usesAttributedLayout() const;
+    virtual bool usesAttributedLayout() const;
     // Where the text block goes: centred vertically unless a subclass says otherwise.
     virtual double textTop(double textHeight) const;
 

@@ -76,6 +76,8 @@ public:
     {
         return std::static_pointer_cast<const View>(shared_from_this());
     }
+    // weak_from_this() gives the Responder; this gives the view.
+    std::weak_ptr<View> weakView() { return sharedView(); }
 
     // Geometry. A frame with a negative size is kept as given.
     gfx::Rect frame() const;
