@@ -133,7 +133,8 @@ void AlertView::updateFirstOtherButton()
     if (other < 0 || other >= static_cast<int>(buttons_.size()))
         return;
     auto delegate = delegate_.lock();
-    buttons_[static_cast<std::size_t>(other)]->setEnabled(!delegate || delegate->alertViewShouldEnableFirstOtherButton(*this));
+    const bool enabled = fields_.empty() || !delegate || delegate->alertViewShouldEnableFirstOtherButton(*this);
+    buttons_[static_cast<std::size_t>(other)]->setEnabled(enabled);
 }
 
 void AlertView::rebuildContent()
