@@ -1,0 +1,327 @@
+#include "core/Common.h"
+#include "core/UserDataManager.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Sandbox.h"
+#include "service/RequestCall.h"
+#include "service/ResumeRequest.h"
+#include "store/SQLiteUtil.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using loopback::Reply;
+
+enum class Outcome { Success, Refused, NotJson, NoCode, Offline };
+
+const char* outcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Success: return "Success";
+    case Outcome::Refused: return "Refused";
+    case Outcome::NotJson: return "NotJson";
+    case Outcome::NoCode: return "NoCode";
+    case Outcome::Offline: return "Offline";
+    }
+    return "";
+}
+
+constexpr const char* kRefusalText = "学校不存在";
+constexpr const char* kStaleText = "an earlier error";
+
+// The service on loopback as the service root, and the traffic table of the packaged database.
+class ResumeRequestService : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::useSystemClock();
+        ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
+        auto& store = SQLiteUtil::sharedInstance();
+        ASSERT_TRUE(store.openDataBase());
+        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
+        std::stringstream text;
+        text << schema.rdbuf();
+        std::string statement;
+        while (std::getline(text, statement, ';')) {
+            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
+                ASSERT_EQ(store.exec(statement), 1) << statement;
+            }
+        }
+    }
+
+    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
+
+    static std::vector<NetWorkForFlow> trafficRows()
+    {
+        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow> {});
+    }
+
+    static std::shared_ptr<UserDataManager> session() { return UserDataManager::sharedUserDataManager(); }
+
+    loopback::LoopbackService service { testing_support::kTestCipherKey };
+};
+
+fnd::Value result(long long value)
+{
+    return value;
+}
+
+fnd::Value result(const std::optional<fnd::Value>& value)
+{
+    return value ? *value : fnd::Value();
+}
+
+// The fields of a form as the service read them: text fields, and file parts with their bytes.
+loopback::Fields formOf(const loopback::ReceivedRequest& request)
+{
+    if (request.parts.empty())
+        return request.formFields;
+    loopback::Fields fields;
+    for (const auto& part : request.parts)
+        fields.emplace_back(part.name, part.content);
+    return fields;
+}
+
+// One row of the results table: what the call sends and what each outcome gives.
+struct Case {
+    std::string name;
+    std::string method; // the envelope's method, or the URL path of a form post
+    fnd::Value parameter;
+    fnd::Value data; // sent with respCode 2000
+    std::function<fnd::Value()> call;
+    fnd::Value success;
+    fnd::Value refused;
+    fnd::Value unreadable; // not JSON, or no respCode
+    fnd::Value offline;
+    bool storesText = true;
+    std::string offlineText = RequestCall::kNetworkErrorText;
+    std::optional<loopback::Fields> form; // the fields of a form post
+};
+
+const fnd::Value kNone;
+
+Case status(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
+{
+    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
+             .call = std::move(call), .success = 0, .refused = -3001, .unreadable = -1, .offline = -1 };
+}
+
+Case edit(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
+{
+    auto row = status(std::move(name), std::move(method), std::move(parameter), std::move(call));
+    row.offlineText = ResumeRequest::kEditNetworkErrorText;
+    return row;
+}
+
+Case list(std::string name, std::string method, fnd::Value parameter, fnd::Value data, fnd::Value success,
+          std::function<fnd::Value()> call)
+{
+    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
+             .data = std::move(data), .call = std::move(call), .success = std::move(success), .refused = kNone,
+             .unreadable = kNone, .offline = kNone, .storesText = false };
+}
+
+const fnd::Value kEduEntry = { { "actionType", "add" },   { "userId", "7" },         { "realName", "张三" },
+                               { "gender", "1" },         { "eduId", "" },           { "universityId", "10001" },
+                               { "majorId", "080901" },   { "graduateId", "4" },     { "enrolDate", "2010-09-01" },
+                               { "graduateDate", "2014-07-01" }, { "isDefault", "1" }, { "viewScope", "1" },
+                               { "schoolName", "not sent" } };
+const fnd::Value kWorkEntry = { { "actionType", "modify" }, { "workId", "3" },          { "userId", "7" },
+                                { "entName", "某公司" },    { "startDate", "2014-07" }, { "endDate", "2016-07" },
+                                { "position", "工程师" },   { "industryCode", "12" },   { "workDesc", "写代码 & 测试" },
+                                { "viewScope", "0" },       { "extra", "not sent" } };
+
+fnd::Value without(fnd::Value entry, const char* key)
+{
+    entry.erase(key);
+    return entry;
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> rows;
+    rows.push_back(edit("EditEdu", "/resume/edu/edit", without(kEduEntry, "schoolName"),
+                        [] { return result(ResumeRequest::editEduExperience(kEduEntry)); }));
+    rows.push_back(list("EduList", "/resume/edu/list", { { "userId", "7" } }, { { { "eduId", "1" } } },
+                        { { { "eduId", "1" } } }, [] { return result(ResumeRequest::getEduExerienceList(7)); }));
+    rows.push_back(status("SetEduDefault", "/resume/edu/set",
+                          { { "userId", "7" }, { "eduId", "3" }, { "gender", "1" }, { "realName", "张三" } },
+                          [] { return result(ResumeRequest::setEduDefaultWithEduWithGenderWithName(7, 3, 1, "张三")); }));
+    rows.push_back(status("DeleteEdu", "/resume/edu/delete", { { "userId", "7" }, { "eduId", "3" } },
+                          [] { return result(ResumeRequest::deleteEduExerienceWithEdu(7, 3)); }));
+    rows.push_back(edit("EditWork", "/resume/work/edit", without(kWorkEntry, "extra"),
+                        [] { return result(ResumeRequest::editWorkExerience(kWorkEntry)); }));
+    rows.push_back(list("WorkList", "/resume/work/list", { { "userId", "7" } }, { { { "workId", "3" } } },
+                        { { { "workId", "3" } } }, [] { return result(ResumeRequest::getWorkExerienceList(7)); }));
+    rows.push_back(status("DeleteWork", "/resume/work/delete", { { "userId", "7" }, { "workId", "4" } },
+                          [] { return result(ResumeRequest::deleteWorkExerienceWithWork(7, 4)); }));
+    rows.push_back(list("PracticeListOfEveryKind", "/resume/practice/list", { { "userId", "7" }, { "type", "" } },
+                        { { "list", { { { "practiceId", "1" }, { "type", "2" } } } } },
+                        { { { "practiceId", "1" }, { "type", "2" } } },
+                        [] { return result(ResumeRequest::getSchoolPracticeListWithType(7, 0)); }));
+    rows.push_back(list("PracticeListOfOneKind", "/resume/practice/list", { { "userId", "7" }, { "type", "3" } },
+                        { { "list", fnd::Value::array() } }, fnd::Value::array(),
+                        [] { return result(ResumeRequest::getSchoolPracticeListWithType(7, 3)); }));
+    rows.push_back(status("DeletePractice", "/resume/practice/delete", { { "userId", "7" }, { "eduId", "9" } },
+                          [] { return result(ResumeRequest::deleteSchoolPracticeWithPractice(7, 9)); }));
+    rows.push_back({ .name = "CheckResumeExist", .method = "/resume/existcheck", .parameter = { { "userId", "7" } },
+                     .data = { { "isExist", 1 } }, .call = [] { return result(ResumeRequest::checkResumeExist(7)); },
+                     .success = 1, .refused = -1, .unreadable = -1, .offline = -1, .storesText = false });
+    rows.push_back({ .name = "CheckResumePerfect", .method = "/newresume/iscompleted",
+                     .parameter = { { "resumeId", "12" } }, .data = { { "result", "1" } },
+                     .call = [] { return result(ResumeRequest::checkResumePerfect(12)); },
+                     .success = 1, .refused = 0, .unreadable = 0, .offline = 0, .storesText = false });
+    auto association = edit("PracticeEditOfAnAssociation", ResumeRequest::kPracticeEditPath, kNone, [] {
+        return result(ResumeRequest::editSchoolPractice(
+            { { "type", "2" }, { "userId", "7" }, { "practiceName", "吉他社 & 乐队" } }));
+    });
+    association.form = loopback::Fields { { "type", "2" }, { "userId", "7" }, { "practiceName", "吉他社 & 乐队" } };
+    rows.push_back(association);
+    // The award's answer is read like the certificate's.
+    auto award = edit("PracticeEditOfAnAward", ResumeRequest::kPracticeEditPath, kNone, [] {
+        auto picture = fnd::Sandbox::tmp() / "award.png";
+        fnd::FileManager::defaultManager().writeTextAtomically(picture, "PNGDATA");
+        return result(ResumeRequest::editSchoolPractice({ { "type", "5" }, { "userId", "7" }, { "imgs", picture.string() } }));
+    });
+    award.form = loopback::Fields { { "type", "5" }, { "userId", "7" }, { "imgs", "PNGDATA" } };
+    rows.push_back(award);
+    return rows;
+}
+
+class ResumeRequestTable : public ResumeRequestService, public testing::WithParamInterface<std::tuple<Case, Outcome>> {
+protected:
+    void answer(const Case& row, Reply reply)
+    {
+        if (row.form)
+            service.onPath(row.method, std::move(reply));
+        else
+            service.on(row.method, std::move(reply));
+    }
+};
+
+TEST_P(ResumeRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
+{
+    const auto& [row, outcome] = GetParam();
+    fnd::Value expected;
+    std::string expectedText = kStaleText;
+    switch (outcome) {
+    case Outcome::Success:
+        answer(row, Reply::success(row.data));
+        expected = row.success;
+        break;
+    case Outcome::Refused:
+        answer(row, Reply::envelope(3001, kRefusalText));
+        expected = row.refused;
+        if (row.storesText)
+            expectedText = kRefusalText;
+        break;
+    case Outcome::NotJson:
+        answer(row, Reply::raw("<html>busy</html>"));
+        expected = row.unreadable;
+        if (row.storesText)
+            expectedText = RequestCall::kNetworkErrorText;
+        break;
+    case Outcome::NoCode:
+        answer(row, Reply::raw(R"({"mobileRespBody": {"data": {}}})", "application/json"));
+        expected = row.unreadable;
+        if (row.storesText)
+            expectedText = RequestCall::kNetworkErrorText;
+        break;
+    case Outcome::Offline:
+        service.stop();
+        expected = row.offline;
+        if (row.storesText)
+            expectedText = row.offlineText;
+        break;
+    }
+    session()->setErrMsg(kStaleText);
+
+    EXPECT_EQ(row.call(), expected);
+    EXPECT_EQ(session()->getErrMsg(), expectedText);
+
+    auto rows = trafficRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].downBytes() == "0", outcome == Outcome::Offline);
+    if (outcome == Outcome::Offline)
+        return;
+    auto received = service.requests();
+    ASSERT_EQ(received.size(), 1u);
+    if (row.form) {
+        EXPECT_EQ(received[0].path, row.method);
+        EXPECT_FALSE(received[0].envelope);
+        EXPECT_EQ(formOf(received[0]), *row.form);
+    } else {
+        EXPECT_EQ(received[0].serviceMethod, row.method);
+        EXPECT_TRUE(received[0].parameterWasEnciphered);
+        ASSERT_TRUE(received[0].parameter);
+        EXPECT_EQ(*received[0].parameter, row.parameter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ResumeRequestTable,
+                         testing::Combine(testing::ValuesIn(cases()),
+                                          testing::Values(Outcome::Success, Outcome::Refused, Outcome::NotJson,
+                                                          Outcome::NoCode, Outcome::Offline)),
+                         [](const testing::TestParamInfo<ResumeRequestTable::ParamType>& info) {
+                             return std::get<0>(info.param).name + "_" + outcomeName(std::get<1>(info.param));
+                         });
+
+TEST_F(ResumeRequestService, PracticeEditsGoUrlEncodedUpToClassPostsAndMultipartFromCertificates)
+{
+    service.onPath(ResumeRequest::kPracticeEditPath, Reply::success());
+    auto picture = fnd::Sandbox::documents() / "certificate.png";
+    ASSERT_TRUE(fnd::FileManager::defaultManager().writeTextAtomically(picture, "PNGDATA"));
+    EXPECT_EQ(ResumeRequest::editSchoolPractice({ { "type", "3" }, { "file", picture.string() } }), 0);
+    EXPECT_EQ(ResumeRequest::editSchoolPractice({ { "type", 4 }, { "file", picture.string() } }), 0);
+    // A work-style entry without a type is a plain form.
+    EXPECT_EQ(ResumeRequest::editSchoolPractice({ { "entName", "某公司" } }), 0);
+
+    auto received = service.requests();
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_TRUE(received[0].parts.empty());
+    EXPECT_EQ(received[0].formFields, (loopback::Fields { { "type", "3" }, { "file", picture.string() } }));
+    ASSERT_TRUE(received[1].part("file"));
+    EXPECT_EQ(received[1].part("file")->fileName, "certificate.png");
+    EXPECT_EQ(received[2].formFields, (loopback::Fields { { "entName", "某公司" } }));
+    EXPECT_EQ(trafficRows().size(), 3u);
+}
+
+TEST_F(ResumeRequestService, PracticeListStoresThePicturesOfCertificatesAndAwardsBeforeReturning)
+{
+    service.onPath("/pictures/11.png", Reply::raw("picture eleven", "image/png"));
+    service.onPath("/pictures/12.png", Reply::raw("picture twelve", "image/png"));
+    service.onPath("/pictures/gone.png", Reply::raw("gone", "text/plain", 404));
+    fnd::Value entries = {
+        { { "practiceId", "11" }, { "type", "5" }, { "imageUrl", service.url("/pictures/11.png") } },
+        { { "practiceId", "12" }, { "type", 5 }, { "imageUrl", service.url("/pictures/12.png") } },
+        { { "practiceId", "13" }, { "type", "2" }, { "imageUrl", service.url("/pictures/11.png") } },
+        { { "practiceId", "14" }, { "type", "4" }, { "imageUrl", service.url("/pictures/gone.png") } },
+    };
+    service.on("/resume/practice/list", Reply::success({ { "list", entries } }));
+    Common::setObjectToUserDefaultsWithKey(fnd::makeData({ 1, 2, 3 }), "practice_14.png");
+
+    auto list = ResumeRequest::getSchoolPracticeListWithType(7, 0);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, entries);
+    auto stored = [](const char* key) {
+        auto bytes = fnd::dataBytes(Common::objectFromUserDefaults(key));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(stored("practice_11.png"), "picture eleven");
+    EXPECT_EQ(stored("practice_12.png"), "picture twelve");
+    EXPECT_TRUE(Common::objectFromUserDefaults("practice_13.png").is_null());
+    // A picture that cannot be loaded leaves no stale picture behind.
+    EXPECT_TRUE(Common::objectFromUserDefaults("practice_14.png").is_null());
+    // The pictures are plain loads, not service exchanges.
+    EXPECT_EQ(trafficRows().size(), 1u);
+}
+
+} // namespace
