@@ -1,0 +1,83 @@
+#include "core/UserDataManager.h"
+#include "service/RequestCall.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using loopback::Reply;
+
+class RequestCallTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::useSystemClock();
+        ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
+        session()->setErrMsg("stale");
+    }
+
+    static std::shared_ptr<UserDataManager> session() { return UserDataManager::sharedUserDataManager(); }
+
+    loopback::LoopbackService service { testing_support::kTestCipherKey };
+};
+
+TEST_F(RequestCallTest, StatusRowsMayGiveTheirOwnRefusalValueAndFailureTexts)
+{
+    const RequestCall::StatusRow row { .refused = -2, .unreadable = -3, .transport = -4,
+                                       .unreadableText = "读不懂", .transportText = "连不上" };
+    service.on("/x", Reply::envelope(3001, "不行"));
+    EXPECT_EQ(RequestCall::status("/x", fnd::Value::object(), row), -2);
+    EXPECT_EQ(session()->getErrMsg(), "不行");
+
+    service.on("/x", Reply::raw("<html>"));
+    EXPECT_EQ(RequestCall::status("/x", fnd::Value::object(), row), -3);
+    EXPECT_EQ(session()->getErrMsg(), "读不懂");
+
+    // A refusal without a description replaces the last text with the empty text.
+    service.on("/x", Reply::raw(R"({"mobileRespHeader": {"respCode": "3002"}})", "application/json"));
+    EXPECT_EQ(RequestCall::status("/x", fnd::Value::object()), -3002);
+    EXPECT_EQ(session()->getErrMsg(), "");
+
+    service.stop();
+    EXPECT_EQ(RequestCall::status("/x", fnd::Value::object(), row), -4);
+    EXPECT_EQ(session()->getErrMsg(), "连不上");
+}
+
+TEST_F(RequestCallTest, SuccessIsCode2000AsNumberOrTextAndFieldsReadAtTheirWidth)
+{
+    service.on("/count", Reply::raw(
+        R"({"mobileRespHeader": {"respCode": "2000"}, "mobileRespBody": {"data": {"big": "4294967301", "small": -5}}})",
+        "application/json"));
+    const RequestCall::ValueRow big64 { .success = RequestCall::int64Field("big") };
+    const RequestCall::ValueRow big32 { .success = RequestCall::int32Field("big") };
+    const RequestCall::ValueRow small32 { .success = RequestCall::int32Field("small") };
+    const RequestCall::ValueRow missing { .success = RequestCall::int64Field("absent") };
+    EXPECT_EQ(RequestCall::value("/count", fnd::Value::object(), big64), 4294967301LL);
+    EXPECT_EQ(RequestCall::value("/count", fnd::Value::object(), big32), 5);
+    EXPECT_EQ(RequestCall::value("/count", fnd::Value::object(), small32), -5);
+    EXPECT_EQ(RequestCall::value("/count", fnd::Value::object(), missing), 0);
+    EXPECT_EQ(session()->getErrMsg(), "stale");
+}
+
+TEST_F(RequestCallTest, RecordsAreTheDataOfASuccessOnly)
+{
+    service.on("/record", Reply::success({ { "userId", "7" } }));
+    EXPECT_EQ(RequestCall::record("/record", fnd::Value::object()), fnd::Value({ { "userId", "7" } }));
+    service.on("/record", Reply::success());
+    EXPECT_FALSE(RequestCall::record("/record", fnd::Value::object()));
+    service.on("/record", Reply::envelope(3001, "no"));
+    EXPECT_FALSE(RequestCall::record("/record", fnd::Value::object()));
+    EXPECT_EQ(session()->getErrMsg(), "stale");
+}
+
+TEST_F(RequestCallTest, PickSendsTheListedKeysInOrderAndMissingOnesEmpty)
+{
+    fnd::Value source = { { "b", "2" }, { "a", 1 }, { "extra", "x" } };
+    EXPECT_EQ(fnd::jsonText(RequestCall::pick(source, { "a", "b", "c" })), R"({"a":1,"b":"2","c":""})");
+}
+
+} // namespace
