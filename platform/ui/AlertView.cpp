@@ -216,6 +216,18 @@ void AlertView::layoutSubviews()
     setCenter(center);
 }
 
+void AlertView::drawRect(gfx::Painter& painter, const gfx::Rect&)
+{
+    painter.setStrokeColor(separatorColor);
+    painter.setLineWidth(0.5);
+    for (const auto& button : buttons_) {
+        const gfx::Rect frame = button->frame();
+        painter.strokeLine({frame.minX(), frame.minY()}, {frame.maxX(), frame.minY()});
+        if (frame.minX() > 0)
+            painter.strokeLine({frame.minX(), frame.minY()}, {frame.minX(), frame.maxY()});
+    }
+}
+
 void AlertView::show()
 {
     if (visible_)

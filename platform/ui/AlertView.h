@@ -60,6 +60,7 @@ public:
     void dismissWithClickedButtonIndex(int index, bool animated);
 
     void layoutSubviews() override;
+    void drawRect(gfx::Painter& painter, const gfx::Rect& rect) override;
     std::string displayedText() const override { return title_; }
 
 private:
