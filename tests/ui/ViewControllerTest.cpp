@@ -1,0 +1,162 @@
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarItem.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/ControllerTesting.h"
+#include "tests/ui/UiTest.h"
+
+using testing_support::runUntilIdle;
+
+namespace {
+
+class ViewControllerTest : public UiTest {
+protected:
+    std::shared_ptr<LoggingController::Log> log = std::make_shared<LoggingController::Log>();
+};
+
+class CountingController : public ui::ViewController {
+public:
+    void loadView() override
+    {
+        ++loads;
+        setView(ui::ScrollView::create({0, 0, 320, 480}));
+    }
+    void viewDidLoad() override { ++didLoads; }
+    void didReceiveMemoryWarning() override { ++warnings; }
+
+    int loads = 0;
+    int didLoads = 0;
+    int warnings = 0;
+};
+
+TEST_F(ViewControllerTest, LoadsItsViewOnceOnFirstAccess)
+{
+    auto controller = std::make_shared<CountingController>();
+    EXPECT_FALSE(controller->isViewLoaded());
+    EXPECT_EQ(controller->didLoads, 0);
+
+    auto view = controller->view();
+    auto again = controller->view();
+
+    EXPECT_TRUE(controller->isViewLoaded());
+    EXPECT_EQ(view, again);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::ScrollView>(view));
+    EXPECT_EQ(controller->loads, 1);
+    EXPECT_EQ(controller->didLoads, 1);
+    // Touches the view does not handle go on to its controller.
+    EXPECT_EQ(view->nextResponder(), controller);
+}
+
+TEST_F(ViewControllerTest, RootOfAWindowFillsItAndAppears)
+{
+    auto root = LoggingController::create("root", log);
+    ui::ViewController::setRootViewController(*window, root);
+
+    EXPECT_EQ(window->rootViewController(), root);
+    EXPECT_EQ(root->view()->superview(), window);
+    EXPECT_EQ(root->view()->frame(), window->bounds());
+    EXPECT_EQ(drain(log), (std::vector<std::string>{"root load", "root will-appear", "root did-appear"}));
+
+    // Setting the same root again changes nothing; a new root replaces the old one.
+    ui::ViewController::setRootViewController(*window, root);
+    EXPECT_TRUE(log->empty());
+    auto next = LoggingController::create("next", log);
+    ui::ViewController::setRootViewController(*window, next);
+    EXPECT_EQ(drain(log), (std::vector<std::string>{"root will-disappear", "root did-disappear", "next load",
+                              "next will-appear", "next did-appear"}));
+    EXPECT_FALSE(root->view()->superview());
+}
+
+TEST_F(ViewControllerTest, PresentingCoversTheWindowAndDismissingComesBackInOrder)
+{
+    auto root = LoggingController::create("root", log);
+    ui::ViewController::setRootViewController(*window, root);
+    drain(log);
+    auto modal = LoggingController::create("modal", log);
+    bool presented = false;
+
+    root->presentViewController(modal, true, [&] { presented = true; });
+
+    EXPECT_EQ(drain(log), (std::vector<std::string>{"modal load", "root will-disappear", "modal will-appear"}));
+    EXPECT_FALSE(presented);
+    runUntilIdle();
+    EXPECT_EQ(drain(log), (std::vector<std::string>{"root did-disappear", "modal did-appear"}));
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(root->presentedViewController(), modal);
+    EXPECT_EQ(modal->presentingViewController(), root);
+    EXPECT_EQ(modal->view()->frame(), window->bounds());
+    EXPECT_EQ(modal->view()->superview(), window);
+
+    // A second presentation while one is up is refused.
+    auto other = LoggingController::create("other", log);
+    bool otherPresented = false;
+    root->presentViewController(other, false, [&] { otherPresented = true; });
+    EXPECT_FALSE(otherPresented);
+    EXPECT_FALSE(other->isViewLoaded());
+
+    bool dismissed = false;
+    modal->dismissViewController(true, [&] { dismissed = true; });
+    EXPECT_EQ(drain(log), (std::vector<std::string>{"modal will-disappear", "root will-appear"}));
+    runUntilIdle();
+    EXPECT_EQ(drain(log), (std::vector<std::string>{"modal did-disappear", "root did-appear"}));
+    EXPECT_TRUE(dismissed);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(modal->view()->superview());
+    EXPECT_FALSE(root->view()->isHidden());
+}
+
+TEST_F(ViewControllerTest, AScreenInsideAPresentedNavigationDismissesTheWholePresentation)
+{
+    auto root = LoggingController::create("root", log);
+    ui::ViewController::setRootViewController(*window, root);
+    auto inner = LoggingController::create("inner", log);
+    auto navigation = ui::NavigationController::create(inner);
+    root->presentViewController(navigation, false);
+    EXPECT_EQ(inner->presentingViewController(), root);
+    EXPECT_EQ(inner->navigationController(), navigation);
+    drain(log);
+
+    inner->dismissViewController(false);
+
+    EXPECT_EQ(drain(log), (std::vector<std::string>{"inner will-disappear", "root will-appear",
+                              "inner did-disappear", "root did-appear"}));
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(ViewControllerTest, PresentingFromAScreenOutsideAnyWindowIsRefused)
+{
+    auto loose = LoggingController::create("loose", log);
+    auto modal = LoggingController::create("modal", log);
+    loose->presentViewController(modal, false);
+    EXPECT_FALSE(loose->presentedViewController());
+}
+
+TEST_F(ViewControllerTest, MemoryWarningReachesChildrenAndPresentedScreens)
+{
+    auto first = std::make_shared<CountingController>();
+    auto second = std::make_shared<CountingController>();
+    auto modal = std::make_shared<CountingController>();
+    auto navigation = ui::NavigationController::create(first);
+    navigation->pushViewController(second, false);
+    ui::ViewController::setRootViewController(*window, navigation);
+    navigation->presentViewController(modal, false);
+
+    ui::ViewController::sendMemoryWarning();
+
+    EXPECT_EQ(first->warnings, 1);
+    EXPECT_EQ(second->warnings, 1);
+    EXPECT_EQ(modal->warnings, 1);
+}
+
+TEST_F(ViewControllerTest, TitleNamesTheNavigationItemAndTheTabItem)
+{
+    auto controller = ui::ViewController::create();
+    auto item = controller->tabBarItem();
+    controller->setTitle("求职指导");
+    EXPECT_EQ(controller->navigationItem().title(), std::optional<std::string>("求职指导"));
+    EXPECT_EQ(item->title(), std::optional<std::string>("求职指导"));
+    EXPECT_EQ(controller->supportedInterfaceOrientations(), ui::InterfaceOrientationMask::Portrait);
+}
+
+} // namespace
