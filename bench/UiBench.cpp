@@ -1,0 +1,109 @@
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+// A list screen: 50 rows of a cell with 9 views inside (500 views in all).
+std::shared_ptr<ui::Window> listScreen()
+{
+    ui::Application::resetForTesting();
+    auto window = ui::Window::create({0, 0, 320, 568});
+    for (int row = 0; row < 50; ++row) {
+        auto cell = ui::View::create({0, row * 60.0, 320, 60});
+        auto content = ui::View::create({0, 0, 320, 59});
+        cell->addSubview(content);
+        for (int item = 0; item < 7; ++item) {
+            auto part = ui::View::create({10 + item * 44.0, 5, 40, 49});
+            part->setUserInteractionEnabled(item % 2 == 0);
+            content->addSubview(part);
+        }
+        window->addSubview(cell);
+    }
+    window->makeKeyAndVisible();
+    return window;
+}
+
+void hitTestInATreeOf500Views(benchmark::State& state)
+{
+    auto window = listScreen();
+    int step = 0;
+    for (auto _ : state) {
+        const gfx::Point point{static_cast<double>((step * 37) % 320), static_cast<double>((step * 53) % 3000)};
+        benchmark::DoNotOptimize(window->hitTest(point));
+        ++step;
+    }
+    ui::Application::resetForTesting();
+}
+BENCHMARK(hitTestInATreeOf500Views);
+
+// A job list as it shows: a bar with a title, then cards with a title, company, salary and
+// a button, 100 views in all.
+std::shared_ptr<ui::Window> jobScreen()
+{
+    ui::Application::resetForTesting();
+    auto window = ui::Window::create({0, 0, 320, 568});
+    window->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
+    auto bar = ui::View::create({0, 0, 320, 64});
+    bar->setBackgroundColor(gfx::Color::fromRgb255(0, 153, 252));
+    auto title = ui::Label::create({0, 20, 320, 44});
+    title->setText("推荐职位");
+    title->setTextAlignment(gfx::TextAlignment::Center);
+    title->setTextColor(gfx::Color::white());
+    title->setFont(gfx::Font::helveticaBold(18));
+    bar->addSubview(title);
+    window->addSubview(bar);
+    int views = 3;
+    for (int row = 0; views + 6 <= 100; ++row) {
+        auto card = ui::View::create({8, 70 + row * 44.0, 304, 40});
+        card->setBackgroundColor(gfx::Color::white());
+        card->setCornerRadius(4);
+        card->setBorderWidth(0.5);
+        card->setBorderColor(gfx::Color::fromRgb255(223, 223, 223));
+        auto job = ui::Label::create({8, 2, 180, 18});
+        job->setText("Java开发工程师 " + std::to_string(row + 1));
+        job->setFont(gfx::Font::helvetica(14));
+        auto company = ui::Label::create({8, 20, 180, 16});
+        company->setText("北京星河软件技术有限公司");
+        company->setFont(gfx::Font::helvetica(11));
+        company->setTextColor(gfx::Color::gray());
+        auto salary = ui::Label::create({190, 2, 60, 18});
+        salary->setText("8000-12000");
+        salary->setFont(gfx::Font::helvetica(11));
+        salary->setTextColor(gfx::Color::fromRgb255(255, 102, 0));
+        auto apply = ui::Button::create(ui::ButtonType::Custom, {254, 8, 44, 24});
+        apply->setTitle("申请");
+        apply->titleLabel()->setFont(gfx::Font::helvetica(12));
+        apply->setBackgroundImage(gfx::Image::filled(gfx::Color::fromRgb255(40, 180, 90)));
+        apply->setCornerRadius(3);
+        apply->setClipsToBounds(true);
+        auto dot = ui::View::create({0, 0, 3, 40});
+        dot->setBackgroundColor(gfx::Color::fromRgb255(0, 153, 252));
+        for (auto& view : std::vector<std::shared_ptr<ui::View>>{job, company, salary, apply, dot})
+            card->addSubview(view);
+        window->addSubview(card);
+        views += 6;
+    }
+    window->makeKeyAndVisible();
+    return window;
+}
+
+void renderAScreenOf100Views(benchmark::State& state)
+{
+    auto window = jobScreen();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui::Screen::main().snapshot(2));
+    ui::Application::resetForTesting();
+}
+BENCHMARK(renderAScreenOf100Views)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
