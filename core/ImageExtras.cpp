@@ -1,0 +1,33 @@
+#include "core/ImageExtras.h"
+
+#include "platform/ui/Screen.h"
+
+gfx::Image imageWithColor(gfx::Color color)
+{
+    return gfx::Image::filled(color, {1, 1}, 1);
+}
+
+gfx::Image imageByScalingToSize(const gfx::Image& image, gfx::Size size)
+{
+    return image.scaledAspectFit(size, 1);
+}
+
+gfx::Image scaleToSizeSize(const gfx::Image& image, gfx::Size size)
+{
+    return image.stretched(size, 1);
+}
+
+gfx::Image screenshot()
+{
+    return ui::Screen::main().snapshot();
+}
+
+std::optional<gfx::Image> getPartOfImageRect(const gfx::Image& image, const gfx::Rect& rect)
+{
+    return image.cropped({0, rect.y() * 2, rect.width() * 2, rect.height() * 2}, 1);
+}
+
+std::optional<gfx::Image> clipImageInRect(const gfx::Image& image, const gfx::Rect& rect)
+{
+    return image.stretched(image.size(), 1).cropped(rect, 1);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Rect.h"
+#include "platform/graphics/Size.h"
+
+#include <optional>
+
+// A 1 × 1 image (scale 1) of the colour, for stretching behind bars and buttons.
+gfx::Image imageWithColor(gfx::Color color);
+// The image drawn aspect-fit and centred into a transparent image of exactly `size` (points,
+// scale 1).
+gfx::Image imageByScalingToSize(const gfx::Image& image, gfx::Size size);
+// The image stretched over a new image of `size` (points, scale 1).
+gfx::Image scaleToSizeSize(const gfx::Image& image, gfx::Size size);
+// Everything the application's windows show on the main screen, at the screen's scale.
+// Main thread only.
+gfx::Image screenshot();
+// The part of a 2x image under `rect` (points of the 1x layout): y, width and height are
+// doubled into pixels and x is taken as 0. Scale 1. Nothing when the part lies outside the
+// image.
+std::optional<gfx::Image> getPartOfImageRect(const gfx::Image& image, const gfx::Rect& rect);
+// The image rendered at its point size at scale 1, cropped to `rect` (points). Nothing when
+// the rectangle lies outside it.
+std::optional<gfx::Image> clipImageInRect(const gfx::Image& image, const gfx::Rect& rect);
