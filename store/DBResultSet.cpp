@@ -9,11 +9,12 @@
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b)
+std::string lowered(std::string_view text)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    std::string lower(text);
+    for (auto& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
 } // namespace
@@ -51,11 +52,15 @@ int DBResultSet::columnCount() const
 
 std::optional<std::string> DBResultSet::stringForColumn(std::string_view name) const
 {
-    for (int index = 0; index < columnCount(); ++index) {
-        if (sameName(statement_->getColumnName(index), name))
-            return stringForColumnIndex(index);
+    if (lowerNames_.empty()) {
+        for (int index = 0; index < columnCount(); ++index)
+            lowerNames_.push_back(lowered(statement_->getColumnName(index)));
     }
-    return std::nullopt;
+    auto wanted = lowered(name);
+    auto found = std::find(lowerNames_.begin(), lowerNames_.end(), wanted);
+    if (found == lowerNames_.end())
+        return std::nullopt;
+    return stringForColumnIndex(static_cast<int>(found - lowerNames_.begin()));
 }
 
 std::optional<std::string> DBResultSet::stringForColumnIndex(int index) const

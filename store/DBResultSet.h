@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace SQLite {
 class Database;
@@ -30,4 +31,6 @@ private:
     std::shared_ptr<SQLite::Database> database_;
     std::unique_ptr<SQLite::Statement> statement_;
     bool onRow_ = false;
+    // The column names in lower case, read at the first lookup by name.
+    mutable std::vector<std::string> lowerNames_;
 };

@@ -61,6 +61,7 @@ void PageViewLogManager::start()
         updatePVlog();
         return;
     }
+    observingPositioning_ = true;
     fnd::NotificationCenter::defaultCenter().addObserver(
         std::weak_ptr<const void>(weak.lock()), kFinishPositioningNotification, [weak](const fnd::Notification&) {
             if (auto self = weak.lock())
@@ -72,11 +73,16 @@ PageViewLogManager::~PageViewLogManager()
 {
     if (timer_)
         timer_->invalidate();
-    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    stopObservingPositioning();
 }
 
 void PageViewLogManager::stopObservingPositioning()
 {
+    // Only a manager that registered touches the centre: the shared manager goes away at exit,
+    // possibly after a centre it never used.
+    if (!observingPositioning_)
+        return;
+    observingPositioning_ = false;
     fnd::NotificationCenter::defaultCenter().removeObserver(this, kFinishPositioningNotification);
 }
 

@@ -85,4 +85,5 @@ private:
     static void removeSentEntries(const std::vector<fnd::Value>& sent);
 
     std::shared_ptr<fnd::Timer> timer_;
+    bool observingPositioning_ = false;
 };

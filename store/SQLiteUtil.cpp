@@ -121,6 +121,10 @@ bool SQLiteUtil::openDataBase()
             return;
         }
         sqlite3_busy_timeout(database, kBusyTimeoutMilliseconds);
+        // A traffic row is worth less than the wait for the disk on every exchange: with a
+        // write-ahead log a commit is not flushed at once (a crash may lose the last rows, never
+        // corrupt the file), and readers and the other connection's writer do not block it.
+        sqlite3_exec(database, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
         database_ = database;
         openPath_ = path;
         open = true;

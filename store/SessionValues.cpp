@@ -1,18 +1,17 @@
 #include "store/SessionValues.h"
 
-#include "platform/foundation/UserDefaults.h"
+#include "core/UserDataManager.h"
+#include "platform/foundation/DispatchQueue.h"
 
 std::string SessionValues::userIdOrZero()
 {
-    auto record = fnd::UserDefaults::standard().dictionaryForKey("UserData");
-    const auto* userId = fnd::member(record, "userId");
-    if (!userId || userId->is_null())
-        return "0";
-    auto text = fnd::stringValue(*userId);
-    return text.empty() ? "0" : text;
+    auto userId = UserDataManager::sharedUserDataManager()->getUserId();
+    return userId && !userId->empty() ? *userId : "0";
 }
 
 fnd::Value SessionValues::selectedCity()
 {
-    return fnd::UserDefaults::standard().dictionaryForKey("UserCityData");
+    fnd::Value city;
+    fnd::DispatchQueue::main().sync([&] { city = UserDataManager::sharedUserDataManager()->selectCityData(); });
+    return city;
 }

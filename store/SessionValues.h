@@ -4,13 +4,12 @@
 
 #include <string>
 
-// What the statistics read of the signed-in session, straight from its user-defaults keys:
-// "UserData" (the signed-in user's record) and "UserCityData" (the selected city). Safe from
-// any thread.
+// What the statistics read of the session (UserDataManager).
 class SessionValues {
 public:
-    // The signed-in user's id; "0" when signed out or when the record has no id.
+    // The signed-in user's id; "0" when signed out or when the record has no id. Any thread.
     static std::string userIdOrZero();
-    // The selected city record; null when none is stored.
+    // A copy of the session's selected city record; null when none. Any thread: the session's
+    // value belongs to the main thread, so another thread waits for the main run loop to read it.
     static fnd::Value selectedCity();
 };

@@ -1,3 +1,4 @@
+#include "core/UserDataManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/CellularRadio.h"
 #include "service/ProtocolBase.h"
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         StoreServiceTest::SetUp();
+        startDatabase(); // lays the packaged job.db, which holds the traffic table, into Documents
         ASSERT_TRUE(SQLiteUtil::sharedInstance().openDataBase());
     }
 
@@ -306,13 +308,17 @@ TEST_F(TrafficUpload, ARefusedUploadDeletesNothing)
     recordThreeHours();
     StatRequest::uploadFlow();
 
-    ASSERT_EQ(service.requestsFor("/stream/collect").size(), 1u);
+    auto uploads = service.requestsFor("/stream/collect");
+    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_TRUE(uploads[0].parameter);
+    EXPECT_EQ((*uploads[0].parameter)["locationCode"], ""); // no city selected
     EXPECT_EQ(rows().size(), 4u); // the three and the start record's own exchange
 }
 
 TEST_F(TrafficUpload, AnAcceptedUploadDeletesTheRowsSentAndNoneRecordedMeanwhile)
 {
-    fnd::UserDefaults::standard().setObject("UserCityData", { { "cityCode", "110000" }, { "cityName", "北京" } });
+    auto session = UserDataManager::sharedUserDataManager();
+    session->setSelectCityData({ { "cityCode", "110000" }, { "cityName", "北京" } });
     service.on("/app/load", loopback::Reply::success());
     service.on("/stream/collect", [](const loopback::ReceivedRequest&) {
         // A row stamped with an earlier hour that arrives while the upload is under way.
@@ -329,6 +335,7 @@ TEST_F(TrafficUpload, AnAcceptedUploadDeletesTheRowsSentAndNoneRecordedMeanwhile
     ASSERT_EQ(uploads.size(), 1u);
     ASSERT_TRUE(uploads[0].parameter);
     const auto& parameter = *uploads[0].parameter;
+    session->setSelectCityData(nullptr);
     EXPECT_EQ(parameter["locationCode"], "110000");
     EXPECT_EQ(parameter["locationName"], "北京");
     EXPECT_EQ(parameter["deviceType"], "iPhone");
