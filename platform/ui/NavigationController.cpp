@@ -178,7 +178,7 @@ void NavigationController::startTransition(std::shared_ptr<ViewController> from,
 
     if (transition.onScreen) {
         if (auto delegate = delegate_.lock())
-            delegate->navigationControllerWillShowViewController(*this, to, transition.animated);
+            delegate->navigationControllerWillShowViewControllerAnimated(*this, to, transition.animated);
     }
     const auto& container = view();
     const auto& toView = to->view();
@@ -253,7 +253,7 @@ void NavigationController::finishTransition()
     }
     if (transition.onScreen && to) {
         if (auto delegate = delegate_.lock())
-            delegate->navigationControllerDidShowViewController(*this, to, transition.animated);
+            delegate->navigationControllerDidShowViewControllerAnimated(*this, to, transition.animated);
     }
 }
 
@@ -273,7 +273,7 @@ void NavigationController::viewWillAppear(bool animated)
     ViewController::viewWillAppear(animated);
     if (auto top = topViewController(); top && !shownOnce_) {
         if (auto delegate = delegate_.lock())
-            delegate->navigationControllerWillShowViewController(*this, top, animated);
+            delegate->navigationControllerWillShowViewControllerAnimated(*this, top, animated);
     }
 }
 
@@ -283,7 +283,7 @@ void NavigationController::viewDidAppear(bool animated)
     if (auto top = topViewController(); top && !shownOnce_) {
         shownOnce_ = true;
         if (auto delegate = delegate_.lock())
-            delegate->navigationControllerDidShowViewController(*this, top, animated);
+            delegate->navigationControllerDidShowViewControllerAnimated(*this, top, animated);
     }
 }
 

@@ -13,11 +13,11 @@ public:
     virtual ~NavigationControllerDelegate() = default;
 
     // Before the screen's view comes in, and after it has.
-    virtual void navigationControllerWillShowViewController(NavigationController&,
+    virtual void navigationControllerWillShowViewControllerAnimated(NavigationController&,
         const std::shared_ptr<ViewController>&, bool /*animated*/)
     {
     }
-    virtual void navigationControllerDidShowViewController(NavigationController&,
+    virtual void navigationControllerDidShowViewControllerAnimated(NavigationController&,
         const std::shared_ptr<ViewController>&, bool /*animated*/)
     {
     }

@@ -286,7 +286,7 @@ void ScrollView::finishDrag()
     dragging_ = false;
     const gfx::Point velocity = pan_->velocityInView(this);
     const bool willDecelerate = restingOffset(velocity) != contentOffset();
-    notify([this, willDecelerate](ScrollViewDelegate& delegate) { delegate.scrollViewDidEndDragging(*this, willDecelerate); });
+    notify([this, willDecelerate](ScrollViewDelegate& delegate) { delegate.scrollViewDidEndDraggingWillDecelerate(*this, willDecelerate); });
     // Computed again: whoever heard of the lift may have changed the insets (a refresh header
     // keeps itself in view).
     const gfx::Point target = restingOffset(velocity);

@@ -16,7 +16,7 @@ public:
     virtual void scrollViewDidScroll(ScrollView&) { }
     virtual void scrollViewWillBeginDragging(ScrollView&) { }
     // When the finger lifts; `willDecelerate` when the content goes on moving by itself.
-    virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) { }
+    virtual void scrollViewDidEndDraggingWillDecelerate(ScrollView&, bool /*willDecelerate*/) { }
     virtual void scrollViewWillBeginDecelerating(ScrollView&) { }
     virtual void scrollViewDidEndDecelerating(ScrollView&) { }
     // At the end of an animated setContentOffset.

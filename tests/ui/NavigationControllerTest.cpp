@@ -253,13 +253,13 @@ TEST_F(NavigationControllerTest, TheTopViewReachesUnderATranslucentOrHiddenBarAn
 
 class RecordingNavigationDelegate : public ui::NavigationControllerDelegate {
 public:
-    void navigationControllerWillShowViewController(ui::NavigationController&,
+    void navigationControllerWillShowViewControllerAnimated(ui::NavigationController&,
         const std::shared_ptr<ui::ViewController>& controller, bool animated) override
     {
         events.push_back("will " + std::dynamic_pointer_cast<LoggingController>(controller)->name()
             + (animated ? " animated" : ""));
     }
-    void navigationControllerDidShowViewController(ui::NavigationController&,
+    void navigationControllerDidShowViewControllerAnimated(ui::NavigationController&,
         const std::shared_ptr<ui::ViewController>& controller, bool) override
     {
         events.push_back("did " + std::dynamic_pointer_cast<LoggingController>(controller)->name());
