@@ -1,0 +1,423 @@
+#include "platform/ui/internal/OutsideLibraries.h"
+
+#if JC_UI_LINKS_OUTSIDE_LIBRARIES
+
+#include "platform/ui/WebView.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/Painter.h"
+#include "platform/graphics/TextMeasurer.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/internal/ScriptContext.h"
+#include "platform/ui/internal/WebViewPage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr double textInset = 8;
+const gfx::Font pageFont = gfx::Font::systemFont(16);
+
+// Draws the page's text.
+class WebViewContent : public View {
+public:
+    void drawRect(gfx::Painter& painter, const gfx::Rect&) override
+    {
+        if (text.empty())
+            return;
+        gfx::TextStyle style;
+        style.font = pageFont;
+        style.color = gfx::Color::black();
+        style.lineBreak = gfx::LineBreakMode::WordWrap;
+        painter.drawText(text, bounds().insetBy(textInset, textInset), style);
+    }
+
+    std::string text;
+};
+
+bool isWebAddress(const std::string& url)
+{
+    const std::string lower = fnd::toLower(url.substr(0, 8));
+    return fnd::hasPrefix(lower, "http://") || fnd::hasPrefix(lower, "https://");
+}
+
+bool isBlankAddress(const std::string& url)
+{
+    return fnd::toLower(url) == "about:blank";
+}
+
+std::string hostOf(const std::string& url)
+{
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return url;
+    const auto start = scheme + 3;
+    const auto end = url.find_first_of("/?#", start);
+    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+const std::string& emptyText()
+{
+    static const std::string empty;
+    return empty;
+}
+
+} // namespace
+
+std::shared_ptr<WebView> WebView::create(const gfx::Rect& frame)
+{
+    return std::make_shared<WebView>(frame);
+}
+
+WebView::WebView(const gfx::Rect& frame)
+    : View(frame)
+{
+    setBackgroundColor(gfx::Color::white());
+    scrollView_ = ScrollView::create(bounds());
+    scrollView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    content_ = std::make_shared<WebViewContent>();
+    scrollView_->addSubview(content_);
+}
+
+WebView::~WebView()
+{
+    if (fetch_)
+        fetch_->cancel();
+}
+
+// MARK: loading
+
+void WebView::loadRequest(URLRequest request)
+{
+    scheduleNavigation({Entry{std::move(request), std::nullopt}, WebViewNavigationType::Other, HistoryMove::Push});
+}
+
+void WebView::loadHTMLString(std::string html, std::optional<std::string> baseURL)
+{
+    Entry entry{URLRequest::withURL(baseURL.value_or("about:blank")), std::move(html)};
+    scheduleNavigation({std::move(entry), WebViewNavigationType::Other, HistoryMove::Push});
+}
+
+void WebView::reload()
+{
+    if (history_.empty())
+        return;
+    scheduleNavigation({history_[historyIndex_], WebViewNavigationType::Reload, HistoryMove::Stay});
+}
+
+void WebView::goBack()
+{
+    if (canGoBack())
+        scheduleNavigation({history_[historyIndex_ - 1], WebViewNavigationType::BackForward, HistoryMove::Back});
+}
+
+void WebView::goForward()
+{
+    if (canGoForward())
+        scheduleNavigation({history_[historyIndex_ + 1], WebViewNavigationType::BackForward, HistoryMove::Forward});
+}
+
+void WebView::stopLoading()
+{
+    if (!loading_)
+        return;
+    auto self = sharedView();
+    if (fetch_)
+        fetch_->cancel();
+    fetch_.reset();
+    ++loadSerial_;
+    failLoad({WebViewErrorCode::Cancelled, "", "The load was stopped."});
+}
+
+void WebView::scheduleNavigation(Navigation navigation)
+{
+    std::weak_ptr<View> weak = sharedView();
+    fnd::RunLoop::main().post([weak, navigation = std::move(navigation)]() mutable {
+        if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
+            view->navigate(std::move(navigation));
+    });
+}
+
+void WebView::navigate(Navigation navigation)
+{
+    auto self = sharedView();
+    if (auto delegate = delegate_.lock();
+        delegate && !delegate->webViewShouldStartLoadWithRequestNavigationType(*this, navigation.entry.request, navigation.type))
+        return;
+    if (fetch_)
+        fetch_->cancel();
+    fetch_.reset();
+    const std::uint64_t serial = ++loadSerial_;
+    loading_ = true;
+    if (auto delegate = delegate_.lock())
+        delegate->webViewDidStartLoad(*this);
+    if (loadSerial_ != serial)
+        return;
+
+    std::weak_ptr<View> weak = self;
+    const std::string url = navigation.entry.request.url;
+    if (navigation.entry.html || isBlankAddress(url)) {
+        fnd::RunLoop::main().post([weak, serial, navigation, url] {
+            auto view = std::static_pointer_cast<WebView>(weak.lock());
+            if (view && view->loadSerial_ == serial)
+                view->finishLoad(navigation, navigation.entry.html.value_or(""), isBlankAddress(url) ? "" : url);
+        });
+        return;
+    }
+    if (!isWebAddress(url)) {
+        fnd::RunLoop::main().post([weak, serial, url] {
+            auto view = std::static_pointer_cast<WebView>(weak.lock());
+            if (view && view->loadSerial_ == serial)
+                view->failLoad({WebViewErrorCode::UnsupportedURL, url, "The address cannot be loaded."});
+        });
+        return;
+    }
+
+    const URLRequest& wanted = navigation.entry.request;
+    auto request = net::HttpRequest::create(url);
+    request->setRequestMethod(wanted.body.empty() && wanted.method == "GET" ? "" : wanted.method);
+    bool hasAgent = false;
+    for (const auto& [name, value] : wanted.headers) {
+        hasAgent = hasAgent || fnd::toLower(name) == "user-agent";
+        request->addRequestHeader(name, value);
+    }
+    if (!hasAgent)
+        request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
+    if (!wanted.body.empty())
+        request->setPostBody(wanted.body);
+    request->setTimeOutSeconds(wanted.timeoutSeconds);
+    request->onCompleted = [weak, serial, navigation, url](net::HttpRequest& done) {
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (!view || view->loadSerial_ != serial || done.isCancelled())
+            return;
+        view->fetch_.reset();
+        if (done.error()) {
+            view->failLoad({WebViewErrorCode::CannotConnect, url, done.error()->message});
+            return;
+        }
+        view->finishLoad(navigation, done.responseString(), url);
+    };
+    fetch_ = request;
+    request->startAsynchronous();
+}
+
+void WebView::finishLoad(const Navigation& navigation, std::string html, const std::string& baseURL)
+{
+    auto self = sharedView();
+    loading_ = false;
+    page_ = std::make_unique<internal::WebViewPage>(internal::WebViewPage::parse(html, baseURL));
+    switch (navigation.move) {
+    case HistoryMove::Push:
+        if (!history_.empty())
+            history_.resize(historyIndex_ + 1);
+        history_.push_back(navigation.entry);
+        historyIndex_ = history_.size() - 1;
+        break;
+    case HistoryMove::Stay:
+        if (history_.empty())
+            history_.push_back(navigation.entry);
+        else
+            history_[historyIndex_] = navigation.entry;
+        break;
+    case HistoryMove::Back:
+        if (historyIndex_ > 0)
+            --historyIndex_;
+        break;
+    case HistoryMove::Forward:
+        if (historyIndex_ + 1 < history_.size())
+            ++historyIndex_;
+        break;
+    }
+
+    std::weak_ptr<View> weak = self;
+    internal::ScriptContext::Host host;
+    host.navigate = [weak](const std::string& url) {
+        if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
+            view->scriptAskedFor(url);
+    };
+    host.alert = [weak](const std::string& message) {
+        if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
+            view->showAlert(message);
+    };
+    // The old page's timers end with its context.
+    script_.reset();
+    script_ = std::make_unique<internal::ScriptContext>(std::move(host), navigation.entry.request.url, page_->title,
+        net::HttpRequest::userAgent());
+    scrollView_->setContentOffset(scrollView_->minimumContentOffset());
+    updateContent();
+
+    const std::uint64_t serial = loadSerial_;
+    const auto frames = page_->frames;
+    for (const auto& frame : frames) {
+        // A frame's page is not fetched: being asked is all a frame load does here.
+        if (auto delegate = delegate_.lock())
+            delegate->webViewShouldStartLoadWithRequestNavigationType(*this, URLRequest::withURL(frame), WebViewNavigationType::Other);
+        if (loadSerial_ != serial)
+            return;
+    }
+    const auto scripts = page_->scripts;
+    for (const auto& source : scripts)
+        script_->evaluate(source);
+    if (auto delegate = delegate_.lock())
+        delegate->webViewDidFinishLoad(*this);
+}
+
+void WebView::failLoad(WebViewError error)
+{
+    auto self = sharedView();
+    loading_ = false;
+    if (auto delegate = delegate_.lock())
+        delegate->webViewDidFailLoadWithError(*this, error);
+}
+
+void WebView::scriptAskedFor(const std::string& url)
+{
+    scriptTarget_ = internal::resolveURL(url, baseURL());
+    if (scriptTargetPosted_)
+        return;
+    scriptTargetPosted_ = true;
+    std::weak_ptr<View> weak = sharedView();
+    fnd::RunLoop::main().post([weak] {
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (!view)
+            return;
+        view->scriptTargetPosted_ = false;
+        if (!view->scriptTarget_)
+            return;
+        std::string target = std::move(*view->scriptTarget_);
+        view->scriptTarget_.reset();
+        view->navigate({Entry{URLRequest::withURL(std::move(target)), std::nullopt}, WebViewNavigationType::Other, HistoryMove::Push});
+    });
+}
+
+void WebView::showAlert(const std::string& message)
+{
+    std::string title;
+    if (auto current = request())
+        title = hostOf(current->url);
+    AlertView::create(title, message, {}, std::string("确定"))->show();
+}
+
+bool WebView::tapLink(std::string_view text)
+{
+    if (!page_)
+        return false;
+    for (const auto& link : page_->links) {
+        if (link.text == text) {
+            scheduleNavigation({Entry{URLRequest::withURL(link.url), std::nullopt}, WebViewNavigationType::LinkClicked, HistoryMove::Push});
+            return true;
+        }
+    }
+    return false;
+}
+
+// MARK: the page
+
+std::string WebView::baseURL() const
+{
+    return page_ ? page_->baseURL : std::string();
+}
+
+std::optional<URLRequest> WebView::request() const
+{
+    if (history_.empty())
+        return std::nullopt;
+    return history_[historyIndex_].request;
+}
+
+std::string WebView::pageTitle() const
+{
+    if (script_)
+        return script_->title();
+    return page_ ? page_->title : std::string();
+}
+
+const std::string& WebView::pageText() const
+{
+    return page_ ? page_->text : emptyText();
+}
+
+const std::string& WebView::pageSource() const
+{
+    return page_ ? page_->source : emptyText();
+}
+
+std::vector<WebView::Link> WebView::links() const
+{
+    std::vector<Link> result;
+    if (page_) {
+        for (const auto& link : page_->links)
+            result.push_back({link.text, link.url});
+    }
+    return result;
+}
+
+std::vector<std::string> WebView::frames() const
+{
+    return page_ ? page_->frames : std::vector<std::string>{};
+}
+
+std::optional<std::string> WebView::evaluateScript(std::string_view script)
+{
+    if (!script_)
+        return std::nullopt;
+    auto self = sharedView();
+    return script_->evaluate(script);
+}
+
+double WebView::fittedHeight() const
+{
+    return sizeThatFits(bounds().size).height;
+}
+
+gfx::Size WebView::sizeThatFits(gfx::Size size) const
+{
+    const std::string& text = pageText();
+    if (text.empty())
+        return {size.width, 0};
+    const double width = std::max(1.0, size.width - 2 * textInset);
+    const gfx::Size measured = gfx::TextMeasurer::current()->sizeOfText(text, pageFont, width);
+    return {size.width, std::ceil(measured.height) + 2 * textInset};
+}
+
+void WebView::updateContent()
+{
+    const gfx::Rect area = bounds();
+    const double height = fittedHeight();
+    static_cast<WebViewContent&>(*content_).text = pageText();
+    content_->setFrame({0, 0, area.width(), std::max(height, area.height())});
+    scrollView_->setContentSize({area.width(), height});
+}
+
+void WebView::layoutSubviews()
+{
+    if (scrollView_->superview().get() != this)
+        insertSubview(scrollView_, 0);
+    scrollView_->setFrame({0, 0, bounds().width(), bounds().height()});
+    updateContent();
+}
+
+std::string WebView::displayedText() const
+{
+    return pageTitle();
+}
+
+std::vector<std::string> WebView::describedState() const
+{
+    auto state = View::describedState();
+    if (auto current = request())
+        state.push_back("url=" + current->url);
+    if (loading_)
+        state.push_back("loading");
+    return state;
+}
+
+} // namespace ui
+
+#endif

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/ui/URLRequest.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WebViewDelegate.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace net {
+class HttpRequest;
+}
+
+namespace ui {
+
+class ScrollView;
+
+namespace internal {
+class ScriptContext;
+struct WebViewPage;
+}
+
+// A page of the web, without a layout engine: a page is its text (drawn in the inner scroll
+// view), its title, its links and its scripts. Pages come over the platform's HTTP client
+// or as HTML text with an optional base address. Every load, of the main page or of a frame
+// named in it, is first put to the delegate with its exact address and how it came about;
+// the main page's loads then start, finish (after the page's inline scripts ran in the
+// page's own JavaScript context) or fail, each told to the delegate. Loads, and the
+// navigations scripts ask for, happen at later turns of the main run loop; when a script
+// asks several times in one turn, the last address counts. Main thread only.
+class WebView : public View {
+public:
+    struct Link {
+        std::string text;
+        std::string url;
+    };
+
+    static std::shared_ptr<WebView> create(const gfx::Rect& frame = {});
+    explicit WebView(const gfx::Rect& frame = {});
+    ~WebView() override;
+
+    std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    void loadRequest(URLRequest request);
+    // The page's links and frames resolve against the base address; the delegate is asked
+    // about the base address (or "about:blank").
+    void loadHTMLString(std::string html, std::optional<std::string> baseURL = std::nullopt);
+    // Loads the page shown again.
+    void reload();
+    // Ends the load under way, which fails as cancelled.
+    void stopLoading();
+    bool canGoBack() const { return historyIndex_ > 0; }
+    bool canGoForward() const { return historyIndex_ + 1 < history_.size(); }
+    void goBack();
+    void goForward();
+    bool isLoading() const { return loading_; }
+
+    // The request of the page shown; nothing before the first page.
+    std::optional<URLRequest> request() const;
+    // document.title as the page's scripts left it.
+    std::string pageTitle() const;
+    const std::string& pageText() const;
+    const std::string& pageSource() const;
+    std::vector<Link> links() const;
+    std::vector<std::string> frames() const;
+
+    // Runs the script in the page's context. The result as text; nothing when there is no
+    // page or the script fails.
+    std::optional<std::string> evaluateScript(std::string_view script);
+
+    // Holds the drawn page; its content is as tall as the page's text.
+    const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+    // The height the page needs at the view's width, in points.
+    double fittedHeight() const;
+
+    // A person's tap on the link with that text (LinkClicked). False when there is none.
+    bool tapLink(std::string_view text);
+
+    gfx::Size sizeThatFits(gfx::Size size) const override;
+    void layoutSubviews() override;
+    std::string displayedText() const override;
+    std::vector<std::string> describedState() const override;
+
+private:
+    struct Entry {
+        URLRequest request;
+        std::optional<std::string> html;
+    };
+    enum class HistoryMove { Push, Stay, Back, Forward };
+    struct Navigation {
+        Entry entry;
+        WebViewNavigationType type = WebViewNavigationType::Other;
+        HistoryMove move = HistoryMove::Push;
+    };
+
+    void scheduleNavigation(Navigation navigation);
+    void navigate(Navigation navigation);
+    void finishLoad(const Navigation& navigation, std::string html, const std::string& baseURL);
+    void failLoad(WebViewError error);
+    void scriptAskedFor(const std::string& url);
+    void showAlert(const std::string& message);
+    void updateContent();
+    std::string baseURL() const;
+
+    std::weak_ptr<WebViewDelegate> delegate_;
+    std::shared_ptr<ScrollView> scrollView_;
+    std::shared_ptr<View> content_;
+    std::unique_ptr<internal::WebViewPage> page_;
+    std::unique_ptr<internal::ScriptContext> script_;
+    std::vector<Entry> history_;
+    std::size_t historyIndex_ = 0;
+    bool loading_ = false;
+    std::shared_ptr<net::HttpRequest> fetch_;
+    // Bumped by every load that starts, so that a late reply of an earlier one is dropped.
+    std::uint64_t loadSerial_ = 0;
+    std::optional<std::string> scriptTarget_;
+    bool scriptTargetPosted_ = false;
+};
+
+} // namespace ui

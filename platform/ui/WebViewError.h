@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace ui {
+
+enum class WebViewErrorCode {
+    // stopLoading, or another load took over.
+    Cancelled,
+    // An address the web view cannot fetch (a scheme other than http, https and about).
+    UnsupportedURL,
+    // No reply: the connection failed or timed out.
+    CannotConnect,
+};
+
+// Why a page did not load.
+struct WebViewError {
+    WebViewErrorCode code = WebViewErrorCode::CannotConnect;
+    std::string url;
+    std::string message;
+};
+
+} // namespace ui

@@ -1,0 +1,60 @@
+#pragma once
+
+// Internal to platform/ui.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct duk_hthread;
+
+namespace ui::internal {
+
+// One page's JavaScript context (Duktape) with the small window pages use: `window`,
+// `document.title`, `document.location` and `window.location.href` (assigning one asks the
+// host to navigate), `alert`, `setTimeout` and `clearTimeout` on the main run loop's clock,
+// and a silent `console`. Values from outside (the address, the title) are handed in through
+// the engine's API, never pasted into script source. Timers of a context that has gone away
+// never fire. Main thread only.
+class ScriptContext {
+public:
+    struct Host {
+        // A script asked for another page (as assigned; the host resolves and decides).
+        std::function<void(const std::string& url)> navigate;
+        std::function<void(const std::string& message)> alert;
+        // After a timer's script ran (it may have asked to navigate).
+        std::function<void()> timerFired;
+    };
+
+    ScriptContext(Host host, std::string location, const std::string& title, const std::string& userAgent);
+    ~ScriptContext();
+    ScriptContext(const ScriptContext&) = delete;
+    ScriptContext& operator=(const ScriptContext&) = delete;
+
+    // Runs the script in the global scope. The result as text (the empty text for undefined
+    // and null); nothing when the script fails to compile or throws.
+    std::optional<std::string> evaluate(std::string_view source);
+    // document.title as the page's scripts left it.
+    std::string title();
+    const std::string& location() const { return location_; }
+
+private:
+    static int nativeNavigate(duk_hthread* context);
+    static int nativeHref(duk_hthread* context);
+    static int nativeAlert(duk_hthread* context);
+    static int nativeSetTimeout(duk_hthread* context);
+    static int nativeClearTimeout(duk_hthread* context);
+    static ScriptContext* owner(duk_hthread* context);
+    void fireTimer(int id);
+
+    Host host_;
+    std::string location_;
+    duk_hthread* context_ = nullptr;
+    // Held by the context; timers keep it weakly.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    int nextTimer_ = 0;
+};
+
+} // namespace ui::internal
