@@ -16,43 +16,40 @@ constexpr const char* kInsert =
     "'minSalary', 'maxSalary') VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? ,? ,?)";
 
 // The members a reply item carries; userId and insertDate are the caller's.
-constexpr JobRecommended::Column kReplyMembers[] = {
-    JobRecommended::Column::jobId,     JobRecommended::Column::entName,    JobRecommended::Column::jobName,
-    JobRecommended::Column::location,  JobRecommended::Column::jobType,    JobRecommended::Column::readState,
-    JobRecommended::Column::publishTime, JobRecommended::Column::percent,  JobRecommended::Column::istutor,
-    JobRecommended::Column::regionCode, JobRecommended::Column::regionName, JobRecommended::Column::minSalary,
-    JobRecommended::Column::maxSalary,
+constexpr std::string_view kReplyMembers[] = {
+    "jobId",   "entName", "jobName",    "location",   "jobType",   "readState", "publishTime",
+    "percent", "istutor", "regionCode", "regionName", "minSalary", "maxSalary",
 };
-
-std::string_view nameOf(JobRecommended::Column column)
-{
-    return JobRecommended::kColumnNames[static_cast<std::size_t>(column)];
-}
 
 std::shared_ptr<DBConnection> sharedConnection()
 {
     return DBUtils::sharedDBUtils().dbo();
 }
 
-} // namespace
-
-JobRecommended::JobRecommended(std::shared_ptr<DBConnection> dbo)
-    : dbo_(std::move(dbo))
+// A property as the argument it binds: NULL for nil and for null.
+DBConnection::Argument argument(const JobRecommended& record, std::string_view name)
 {
+    const auto* value = record.valueForKey(name);
+    if (!value || value->is_null())
+        return std::nullopt;
+    return fnd::stringValue(*value);
 }
 
-std::shared_ptr<JobRecommended> JobRecommended::create()
+} // namespace
+
+JobRecommended::JobRecommended(Token token)
+    : WXRecord<JobRecommended>(token)
+    , dbo_(sharedConnection())
 {
-    return std::make_shared<JobRecommended>(sharedConnection());
 }
 
 std::shared_ptr<JobRecommended> JobRecommended::initWithDictionary(const fnd::Value& item)
 {
     auto record = create();
-    for (auto column : kReplyMembers) {
-        const auto* member = fnd::member(item, nameOf(column));
+    for (auto name : kReplyMembers) {
+        const auto* member = fnd::member(item, name);
         if (member && !member->is_null())
-            record->setValue(column, fnd::stringValue(*member));
+            record->setValueForKey(name, fnd::Value(fnd::stringValue(*member)));
     }
     return record;
 }
@@ -61,7 +58,10 @@ bool JobRecommended::save() const
 {
     if (!dbo_)
         return false;
-    return dbo_->executeUpdate(kInsert, DBConnection::Arguments(values_.begin(), values_.end()));
+    DBConnection::Arguments arguments;
+    for (auto name : kPropertyNames)
+        arguments.push_back(argument(*this, name));
+    return dbo_->executeUpdate(kInsert, arguments);
 }
 
 bool JobRecommended::updateReadState() const
@@ -69,14 +69,15 @@ bool JobRecommended::updateReadState() const
     if (!dbo_)
         return false;
     return dbo_->executeUpdate("UPDATE tb_jobRecommended SET readState = ? WHERE userId = ? AND jobId = ?",
-                               { readState(), userId(), jobId() });
+                               { argument(*this, "readState"), argument(*this, "userId"), argument(*this, "jobId") });
 }
 
 bool JobRecommended::singleDelete() const
 {
     if (!dbo_)
         return false;
-    return dbo_->executeUpdate("DELETE FROM tb_jobRecommended WHERE userId = ? AND jobId = ?", { userId(), jobId() });
+    return dbo_->executeUpdate("DELETE FROM tb_jobRecommended WHERE userId = ? AND jobId = ?",
+                               { argument(*this, "userId"), argument(*this, "jobId") });
 }
 
 bool JobRecommended::deleteExpiredData(const std::string& cutOff)
@@ -114,8 +115,10 @@ std::vector<std::shared_ptr<JobRecommended>> JobRecommended::getJobRecommended(c
 std::shared_ptr<JobRecommended> JobRecommended::jobRecommendedFromResultSet(const DBResultSet& row)
 {
     auto record = create();
-    for (std::size_t index = 0; index < kColumnCount; ++index)
-        record->values_[index] = row.stringForColumn(kColumnNames[index]);
+    for (auto name : kPropertyNames) {
+        if (auto text = row.stringForColumn(name))
+            record->setValueForKey(name, fnd::Value(std::move(*text)));
+    }
     return record;
 }
 

@@ -1,50 +1,50 @@
 #pragma once
 
+#include "model/WXRecord.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 
-#include <array>
-#include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class DBConnection;
 class DBResultSet;
 
-#define JOB_RECOMMENDED_COLUMNS(C)                                                                 \
-    C(userId, UserId) C(jobId, JobId) C(entName, EntName) C(jobName, JobName) C(location, Location) \
-    C(jobType, JobType) C(readState, ReadState) C(publishTime, PublishTime) C(percent, Percent)     \
-    C(istutor, Istutor) C(regionCode, RegionCode) C(regionName, RegionName)                         \
-    C(insertDate, InsertDate) C(minSalary, MinSalary) C(maxSalary, MaxSalary)
-
 // A recommended job, which is also one row of tb_jobRecommended: fifteen texts, each of which
-// may be nil (stored as NULL). readState "0" is unread, anything else read. Rows have no key:
-// the same job saved twice is two rows, and the row operations act on every row of the
-// record's user and job.
+// may be nil (stored as NULL, as is a JSON null). readState "0" is unread, anything else read.
+// Rows have no key: the same job saved twice is two rows, and the row operations act on every
+// row of the record's user and job.
 //
 // Threads: those of DBUtils (the main thread). A record uses the shared connection it took
 // when it was made; the class operations use the one DBUtils holds now.
-class JobRecommended {
-public:
-    enum class Column : std::size_t {
-#define JOB_RECOMMENDED_ENUM(name, Name) name,
-        JOB_RECOMMENDED_COLUMNS(JOB_RECOMMENDED_ENUM)
-#undef JOB_RECOMMENDED_ENUM
-    };
-    static constexpr std::size_t kColumnCount = 15;
-    static constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-#define JOB_RECOMMENDED_NAME(name, Name) #name,
-        JOB_RECOMMENDED_COLUMNS(JOB_RECOMMENDED_NAME)
-#undef JOB_RECOMMENDED_NAME
-    };
+#define JOB_RECOMMENDED_PROPERTIES(P) \
+    P(userId, UserId)                 \
+    P(jobId, JobId)                   \
+    P(entName, EntName)               \
+    P(jobName, JobName)               \
+    P(location, Location)             \
+    P(jobType, JobType)               \
+    P(readState, ReadState)           \
+    P(publishTime, PublishTime)       \
+    P(percent, Percent)               \
+    P(istutor, Istutor)               \
+    P(regionCode, RegionCode)         \
+    P(regionName, RegionName)         \
+    P(insertDate, InsertDate)         \
+    P(minSalary, MinSalary)           \
+    P(maxSalary, MaxSalary)
 
-    // An empty record on the shared connection.
-    static std::shared_ptr<JobRecommended> create();
-    // A record of a "/job/jobReco" item: its thirteen job members (a missing or null member
-    // gives nil, a number its decimal text); userId and insertDate are left to the caller.
+class JobRecommended final : public WXRecord<JobRecommended> {
+public:
+    WX_RECORD(JobRecommended, JOB_RECOMMENDED_PROPERTIES);
+
+    // An empty record on the shared connection (create() makes one).
+    explicit JobRecommended(Token);
+
+    // A record of a "/job/jobReco" item: its thirteen job members as texts (a number gives its
+    // decimal text, a missing or null member nil); userId and insertDate are left to the
+    // caller. Any thread.
     static std::shared_ptr<JobRecommended> initWithDictionary(const fnd::Value& item);
 
     // Each returns whether its statement succeeded.
@@ -59,7 +59,7 @@ public:
     static int getReadStateNum(const std::string& userId);
     // The user's rows, the last stored first; empty on failure, never nothing.
     static std::vector<std::shared_ptr<JobRecommended>> getJobRecommended(const std::string& userId);
-    // A record of the result's current row, every column read by name.
+    // A record of the result's current row, every column read as text by name.
     static std::shared_ptr<JobRecommended> jobRecommendedFromResultSet(const DBResultSet& row);
 
     // `now` as "yyyy-MM-dd" in the device's calendar and time zone.
@@ -71,22 +71,10 @@ public:
     // first as rows of the day of `now`. Returns the rows saved.
     static int saveRecommendedJobs(const std::string& userId, const fnd::Value& data, fnd::Date now);
 
-#define JOB_RECOMMENDED_ACCESSORS(name, Name)                                                              \
-    const std::optional<std::string>& name() const { return values_[static_cast<std::size_t>(Column::name)]; } \
-    void set##Name(std::optional<std::string> value) { values_[static_cast<std::size_t>(Column::name)] = std::move(value); }
-    JOB_RECOMMENDED_COLUMNS(JOB_RECOMMENDED_ACCESSORS)
-#undef JOB_RECOMMENDED_ACCESSORS
-
-    const std::optional<std::string>& value(Column column) const { return values_[static_cast<std::size_t>(column)]; }
-    void setValue(Column column, std::optional<std::string> value)
-    {
-        values_[static_cast<std::size_t>(column)] = std::move(value);
-    }
     const std::shared_ptr<DBConnection>& dbo() const { return dbo_; }
 
-    explicit JobRecommended(std::shared_ptr<DBConnection> dbo);
-
 private:
-    std::array<std::optional<std::string>, kColumnCount> values_;
     std::shared_ptr<DBConnection> dbo_;
 };
+
+#undef JOB_RECOMMENDED_PROPERTIES

@@ -27,7 +27,8 @@ protected:
         auto record = JobRecommended::create();
         record->setUserId(userId);
         record->setJobId(jobId);
-        record->setReadState(std::move(readState));
+        if (readState)
+            record->setReadState(*readState);
         record->setInsertDate(insertDate);
         ASSERT_TRUE(record->save());
     }
@@ -36,7 +37,7 @@ protected:
     {
         std::vector<std::string> ids;
         for (const auto& record : JobRecommended::getJobRecommended(userId))
-            ids.push_back(record->jobId().value_or("<nil>"));
+            ids.push_back(record->jobId().is_string() ? record->jobId().get<std::string>() : "<nil>");
         return ids;
     }
 };
@@ -199,7 +200,7 @@ TEST_F(LocalDatabase, ABatchIsListedInTheReplysOrderBeforeOlderRows)
     EXPECT_EQ(first->jobName(), "Java开发");
     EXPECT_EQ(first->jobType(), "2");
     EXPECT_EQ(first->minSalary(), "3000");
-    EXPECT_EQ(first->entName(), std::nullopt);
+    EXPECT_EQ(first->valueForKey("entName"), nullptr); // nil, read back from NULL
     auto third = JobRecommended::getJobRecommended("1")[2];
     EXPECT_EQ(third->userId(), "1");
     EXPECT_EQ(third->insertDate(), "2024-03-10");
