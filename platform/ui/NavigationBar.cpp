@@ -232,7 +232,7 @@ void NavigationBar::layoutSubviews()
         if (showsBack) {
             back->setHost(self);
             configureBackButton(*back);
-            place(backButton_, 0, false);
+            place(backButton_, edgeMargin, false);
             left = backButton_->frame().maxX() + itemSpacing;
             shown.push_back(backButton_);
             sideViews.push_back(backButton_);

@@ -1,5 +1,14 @@
+#include "platform/graphics/ImageContext.h"
+#include "platform/graphics/Painter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarControllerDelegate.h"
@@ -8,6 +17,9 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/ControllerTesting.h"
 #include "tests/ui/UiTest.h"
+
+#include <cstdlib>
+#include <fstream>
 
 using testing_support::runUntilIdle;
 
@@ -158,6 +170,109 @@ TEST_F(TabBarControllerTest, ItemsShowTheirBadges)
         red = color.red > 0.9 && color.green < 0.35 && color.blue < 0.35;
     }
     EXPECT_TRUE(red);
+}
+
+// A list screen of the client's kind: a plain table under the navigation bar.
+class ListScreen : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    void viewDidLoad() override
+    {
+        setTitle("职位推荐");
+        navigationItem().setRightBarButtonItem(ui::BarButtonItem::create("分享"));
+        table = ui::TableView::create(view()->bounds());
+        table->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(sharedController()));
+        table->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(sharedController()));
+        table->setContentInset({64, 0, 49, 0});
+        table->setContentOffset({0, -64});
+        view()->addSubview(table);
+    }
+    int numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+    int tableViewNumberOfRowsInSection(ui::TableView&, int section) override { return section == 0 ? 3 : 8; }
+    std::optional<std::string> tableViewTitleForHeaderInSection(ui::TableView&, int section) override
+    {
+        return section == 0 ? "每日高薪" : "附近兼职";
+    }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& path) override
+    {
+        auto cell = tableView.dequeueReusableCell("Cell");
+        if (!cell)
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, "Cell");
+        const char* jobs[] = {"产品经理", "Java开发工程师", "销售代表", "UI设计师"};
+        cell->textLabel()->setText(jobs[(path.row + path.section) % 4]);
+        cell->detailTextLabel()->setText(std::to_string(4000 + 1000 * path.row) + "元");
+        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+        return cell;
+    }
+    std::shared_ptr<ui::TableView> table;
+};
+
+gfx::Image roundIcon()
+{
+    gfx::ImageContext context({24, 24}, false, 2);
+    context.painter().setFillColor(gfx::Color::black());
+    context.painter().fillEllipse({2, 2, 20, 20});
+    return context.image();
+}
+
+TEST_F(TabBarControllerTest, TabsNavigationAndATableRenderAsAPersonSeesThem)
+{
+    const gfx::Color barColor = gfx::Color::fromRgb255(49, 57, 70);
+    const gfx::Color selectedColor = gfx::Color::fromRgb255(0, 187, 218);
+    auto list = std::make_shared<ListScreen>();
+    auto navigation = ui::NavigationController::create(list);
+    navigation->navigationBar()->setBackgroundImage(gfx::Image::filled(barColor));
+    navigation->navigationBar()->setTitleTextAttributes({gfx::Color::white(), gfx::Font::helveticaBold(18)});
+    navigation->navigationBar()->setTintColor(gfx::Color::white());
+    navigation->tabBarItem()->setTitle("Corvana");
+    navigations[0] = navigation;
+    tabs->setViewControllers({navigations.begin(), navigations.end()});
+    for (const auto& each : navigations)
+        each->tabBarItem()->setImage(roundIcon());
+    navigations[3]->tabBarItem()->setBadgeValue("5");
+    tabs->tabBar()->setTintColor(selectedColor);
+    window->layoutIfNeeded();
+
+    const gfx::Image picture = window->snapshot(2);
+    if (const char* folder = std::getenv("JOBCLIENT_SCREENSHOT_DIR")) {
+        std::ofstream out(std::filesystem::path(folder) / "tabs-navigation-table.png", std::ios::binary);
+        const auto png = picture.pngData();
+        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    }
+    const double height = window->bounds().height();
+    // The bar's colour reaches up under the status bar; the white title sits in its middle.
+    EXPECT_EQ(picture.colorAt(10, 10), barColor);
+    EXPECT_EQ(picture.colorAt(10, 2 * 60), barColor);
+    bool whiteTitle = false;
+    for (int x = 240; x < 400 && !whiteTitle; ++x)
+        whiteTitle = picture.colorAt(x, 2 * 42).red > 0.9 && picture.colorAt(x, 2 * 42).blue > 0.9;
+    EXPECT_TRUE(whiteTitle);
+    // The first section's header starts under the bar, then the rows.
+    ASSERT_TRUE(list->table->headerViewForSection(0));
+    EXPECT_EQ(list->table->headerViewForSection(0)->convertPointToView({0, 0}, nullptr).y, 64);
+    EXPECT_EQ(list->table->cellForRowAtIndexPath({0, 0})->convertPointToView({0, 0}, nullptr).y, 64 + 22);
+    // The selected tab's icon in the tint, another's in grey.
+    const int iconRow = static_cast<int>(2 * (height - 49 + 4 + 15));
+    EXPECT_EQ(picture.colorAt(2 * 40, iconRow), selectedColor);
+    const gfx::Color other = picture.colorAt(2 * 120, iconRow);
+    EXPECT_NEAR(other.red, 146 / 255.0, 0.02);
+    EXPECT_NEAR(other.blue, 146 / 255.0, 0.02);
+
+    // A detail pushed over the list: a white back arrow titled after the list, no tab bar.
+    auto detail = LoggingController::create("detail", log);
+    detail->setTitle("职位详情");
+    detail->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(detail, false);
+    window->layoutIfNeeded();
+    const gfx::Image pushed = window->snapshot(2);
+    if (const char* folder = std::getenv("JOBCLIENT_SCREENSHOT_DIR")) {
+        std::ofstream out(std::filesystem::path(folder) / "pushed-detail.png", std::ios::binary);
+        const auto png = pushed.pngData();
+        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    }
+    auto back = navigation->navigationBar()->backButton();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->currentTitle(), "职位推荐");
+    EXPECT_EQ(pushed.colorAt(2 * 160, iconRow), gfx::Color::white());
 }
 
 } // namespace
