@@ -43,7 +43,6 @@ TableViewCell::~TableViewCell() = default;
 void TableViewCell::setUp()
 {
     setBackgroundColor(gfx::Color::white());
-    setClipsToBounds(true);
     // Made now, put into the cell once the cell is a shared object (at its first layout or
     // use), so that subclasses may fill it in their constructors.
     contentView_ = View::create(bounds());

@@ -361,16 +361,23 @@ std::shared_ptr<Responder> ViewController::nextResponder() const
 void ViewController::setRootViewController(Window& window, std::shared_ptr<ViewController> controller)
 {
     auto previous = window.rootViewController();
-    if (previous == controller && controller && controller->view_ && controller->view_->superview().get() == &window)
-        return;
     window.setRootViewController(controller);
+    rootViewControllerDidChange(window, previous);
+}
+
+void ViewController::rootViewControllerDidChange(Window& window, const std::shared_ptr<ViewController>& previous)
+{
+    auto controller = window.rootViewController();
+    const bool installed = controller && controller->view_ && controller->view_->superview().get() == &window;
+    if (previous == controller && (installed || !controller))
+        return;
     if (previous && previous != controller) {
         previous->beginAppearanceTransition(false, false);
         if (previous->view_ && previous->view_->superview().get() == &window)
             previous->view_->removeFromSuperview();
         previous->endAppearanceTransition();
     }
-    if (!controller)
+    if (!controller || installed)
         return;
     const auto& view = controller->view();
     view->setFrame(window.bounds());

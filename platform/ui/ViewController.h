@@ -142,6 +142,9 @@ public:
     // window, filling it, with the appearance calls (the previous root's view leaves). Calling
     // it again for the same root changes nothing.
     static void setRootViewController(Window& window, std::shared_ptr<ViewController> controller);
+    // For ui::Window, once its root view controller slot has changed from `previous`: installs
+    // the new root as above. Safe to call more than once for one change.
+    static void rootViewControllerDidChange(Window& window, const std::shared_ptr<ViewController>& previous);
 
     // Appearance transitions, for containers: begin sends will-appear or will-disappear,
     // end the matching did-. Nested calls for the state the controller is already in are
