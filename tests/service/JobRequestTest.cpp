@@ -1,0 +1,334 @@
+#include "core/UserDataManager.h"
+#include "platform/foundation/Clock.h"
+#include "service/JobRequest.h"
+#include "service/RequestCall.h"
+#include "store/SQLiteUtil.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using loopback::Reply;
+
+enum class Outcome { Success, Refused, NotJson, NoCode, Offline };
+
+const char* outcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Success: return "Success";
+    case Outcome::Refused: return "Refused";
+    case Outcome::NotJson: return "NotJson";
+    case Outcome::NoCode: return "NoCode";
+    case Outcome::Offline: return "Offline";
+    }
+    return "";
+}
+
+constexpr const char* kRefusalText = "职位已下线";
+constexpr const char* kStaleText = "an earlier error";
+
+// The service on loopback as the service root, and the traffic table of the packaged database.
+class JobRequestService : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
+        auto& store = SQLiteUtil::sharedInstance();
+        ASSERT_TRUE(store.openDataBase());
+        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
+        std::stringstream text;
+        text << schema.rdbuf();
+        std::string statement;
+        while (std::getline(text, statement, ';')) {
+            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
+                ASSERT_EQ(store.exec(statement), 1) << statement;
+            }
+        }
+    }
+
+    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
+
+    static std::vector<NetWorkForFlow> trafficRows()
+    {
+        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow> {});
+    }
+
+    static std::shared_ptr<UserDataManager> session() { return UserDataManager::sharedUserDataManager(); }
+
+    loopback::LoopbackService service { testing_support::kTestCipherKey };
+};
+
+fnd::Value result(long long value)
+{
+    return value;
+}
+
+fnd::Value result(const std::optional<fnd::Value>& value)
+{
+    return value ? *value : fnd::Value();
+}
+
+// One row of the results table: what the call sends and what each outcome gives.
+struct Case {
+    std::string name;
+    std::string method;
+    fnd::Value parameter;
+    fnd::Value data; // sent with respCode 2000
+    std::function<fnd::Value()> call;
+    fnd::Value success;
+    fnd::Value refused;
+    fnd::Value unreadable; // not JSON, or no respCode
+    fnd::Value offline;
+    bool storesText = true;
+};
+
+const fnd::Value kNone;
+
+Case status(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
+{
+    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
+             .call = std::move(call), .success = 0, .refused = -3001, .unreadable = -1, .offline = -1 };
+}
+
+Case record(std::string name, std::string method, fnd::Value parameter, fnd::Value data,
+            std::function<fnd::Value()> call)
+{
+    fnd::Value success = data;
+    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
+             .data = std::move(data), .call = std::move(call), .success = std::move(success), .refused = kNone,
+             .unreadable = kNone, .offline = kNone, .storesText = false };
+}
+
+// A call that stores no text and gives fixed values.
+Case fixed(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call,
+           fnd::Value success, fnd::Value refused, fnd::Value unreadable, fnd::Value offline)
+{
+    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
+             .call = std::move(call), .success = std::move(success), .refused = std::move(refused),
+             .unreadable = std::move(unreadable), .offline = std::move(offline), .storesText = false };
+}
+
+Case flag(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
+{
+    return fixed(std::move(name), std::move(method), std::move(parameter), std::move(call), 1, 0, -1, -1);
+}
+
+Case readMark(std::string name, std::string method, fnd::Value parameter, std::function<void()> call)
+{
+    return fixed(std::move(name), std::move(method), std::move(parameter),
+                 [call = std::move(call)] {
+                     call();
+                     return fnd::Value();
+                 },
+                 kNone, kNone, kNone, kNone);
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> list;
+    list.push_back(record("JobSearch", "/job/search",
+                          { { "keyWord", "Java" }, { "cityCode", "1101" }, { "industryCode", "12" },
+                            { "entTypeCode", "3" }, { "entScale", "" }, { "updateTime", "7" },
+                            { "beginIndex", "1" }, { "endIndex", "20" } },
+                          { { "jobList", { { { "jobId", "1" } } } } }, [] {
+                              return result(JobRequest::jobSearch({ { "keyWord", "Java" }, { "cityCode", "1101" },
+                                                                    { "industryCode", "12" }, { "entTypeCode", "3" },
+                                                                    { "updateTime", "7" }, { "beginIndex", "1" },
+                                                                    { "endIndex", "20" }, { "other", "not sent" } }));
+                          }));
+    list.push_back(record("GetJobDetails", "/job/detail", { { "jobId", "42" } },
+                          { { "jobId", "42" }, { "expireTime", "2099-01-01 00:00:00" } },
+                          [] { return result(JobRequest::getJobDetails("42")); }));
+    list.push_back(record("JobStatus", "/job/iscollect", { { "jobId", "42" }, { "userId", "7" } },
+                          { { "collectFlag", "1" }, { "applyFlag", 1 } },
+                          [] { return result(JobRequest::jobStatusFromUser(42, "7")); }));
+    list.push_back(record("JobStatusSignedOut", "/job/iscollect", { { "jobId", "42" }, { "userId", "" } },
+                          { { "collectFlag", "0" }, { "applyFlag", 0 } },
+                          [] { return result(JobRequest::jobStatusFromUser(42, std::nullopt)); }));
+    list.push_back(fixed("SetJobUseful", "/job/mark", { { "jobId", "42" } },
+                         [] { return result(JobRequest::setJobUsefulUserId(42, 7)); }, 0, -1, -1, -1));
+    list.push_back(fixed("ApplyJobLog", "/job/apply/log", { { "jobId", "42" }, { "userId", "7" }, { "applyType", "2" } },
+                         [] { return result(JobRequest::applyJobLogFromUserWithType(42, 7, 2)); }, 0, -1, -1, -1));
+    list.push_back(status("ApplyJob", "/newresume/applyjob",
+                          { { "jobId", "4294967338" }, { "userId", "7" }, { "resumeId", "r-9" } },
+                          [] { return result(JobRequest::applyJobFromUserAndResuID(4294967338LL, 7, "r-9")); }));
+    auto member = status("CheckIsJoinQuorl", "/travel/mClubAuth", { { "userId", "7" } },
+                         [] { return result(JobRequest::checkIsJoinQuorl("7")); });
+    member.data = { { "isMember", "1" } };
+    member.success = 1;
+    member.refused = -1;
+    list.push_back(member);
+    list.push_back(status("JoinQuorl", "/travel/mClubJoin", { { "userId", "7" }, { "idCard", "11010519491231002X" } },
+                          [] { return result(JobRequest::joinQuorlIDcard("7", "11010519491231002X")); }));
+    list.push_back(status("CollectJob", "/job/collect", { { "jobId", "42" }, { "userId", "7" } },
+                          [] { return result(JobRequest::collectJobFromUser("42", "7")); }));
+    list.push_back(status("CollectCampusTalk", "/campusTalk/collect", { { "campusId", "5" }, { "userId", "7" } },
+                          [] { return result(JobRequest::collectCampusTalkFromUser("5", "7")); }));
+    list.push_back(status("ArticleCollect", "/ent/articleCollect", { { "articleId", "8" }, { "userId", "7" } },
+                          [] { return result(JobRequest::articleCollectFromUser("8", "7")); }));
+    list.push_back(status("CollectCancel", "/partTime/cancle", { { "jobId", "5" }, { "userId", "7" }, { "jobType", "2" } },
+                          [] { return result(JobRequest::collectCancelFromUserToType("5", "7", "2")); }));
+    list.push_back(fixed("CollectTJob", "/travel/collect", { { "jobId", "9" }, { "userId", "7" } },
+                         [] { return result(JobRequest::collectTJobUserId("9", "7")); }, 1, 0, 0, 0));
+    list.push_back(fixed("SetTJobUseful", "/ent/articlePraise", { { "targetId", "9" }, { "type", "3" }, { "userId", "7" } },
+                         [] { return result(JobRequest::setTJobUsefulTypeUserId("9", "3", "7")); }, 1, 0, 0, 0));
+    list.push_back(flag("BookEnt", "/like/subEnt", { { "entId", "3" }, { "userId", "7" } },
+                        [] { return result(JobRequest::BookEntUserID("3", "7")); }));
+    list.push_back(flag("BookEntCancel", "/like/unsubEnt", { { "entId", "3" }, { "userId", "7" } },
+                        [] { return result(JobRequest::BookEntCancelUserID("3", "7")); }));
+    list.push_back(flag("BookChannel", "/column/sub", { { "userId", "7" }, { "type", "4" } },
+                        [] { return result(JobRequest::BookChannelUserIDType("", "7", "4")); }));
+    list.push_back(flag("BookChannelCancel", "/column/unsub", { { "entId", "" }, { "userId", "7" }, { "type", "4" } },
+                        [] { return result(JobRequest::BookChannelCancelUserIDType("", "7", "4")); }));
+    list.push_back(readMark("SetMsgReaded", "/like/msgSetReaded", { { "userId", "" }, { "type", "3" } },
+                            [] { JobRequest::setMsgReadedType("", "3"); }));
+    list.push_back(readMark("SetEntMsgReaded", "/like/msgSetReaded",
+                            { { "entId", "3" }, { "userId", "7" }, { "type", "4" }, { "subType", "1" } },
+                            [] { JobRequest::setMsgReadedUserIDTypeSubType("3", "7", "4", "1"); }));
+    list.push_back(readMark("SetMessageReaded", "/user/msgReaded", { { "id", "77" } },
+                            [] { JobRequest::setMessageReaded("77"); }));
+    auto expire = fixed("CheckJobExpire", "/job/detail", { { "jobId", "42" } },
+                        [] { return result(JobRequest::checkJobExpire("42")); }, 0, -1, -1, -1);
+    expire.data = { { "expireTime", "2099-01-01 00:00:00" } };
+    list.push_back(expire);
+    return list;
+}
+
+class JobRequestTable : public JobRequestService, public testing::WithParamInterface<std::tuple<Case, Outcome>> { };
+
+TEST_P(JobRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
+{
+    testing_support::useSystemClock();
+    const auto& [row, outcome] = GetParam();
+    fnd::Value expected;
+    std::string expectedText = kStaleText;
+    switch (outcome) {
+    case Outcome::Success:
+        service.on(row.method, Reply::success(row.data));
+        expected = row.success;
+        break;
+    case Outcome::Refused:
+        service.on(row.method, Reply::envelope(3001, kRefusalText));
+        expected = row.refused;
+        if (row.storesText)
+            expectedText = kRefusalText;
+        break;
+    case Outcome::NotJson:
+        service.on(row.method, Reply::raw("<html>busy</html>"));
+        expected = row.unreadable;
+        if (row.storesText)
+            expectedText = RequestCall::kNetworkErrorText;
+        break;
+    case Outcome::NoCode:
+        service.on(row.method, Reply::raw(R"({"mobileRespBody": {"data": {"isMember": 1}}})", "application/json"));
+        expected = row.unreadable;
+        if (row.storesText)
+            expectedText = RequestCall::kNetworkErrorText;
+        break;
+    case Outcome::Offline:
+        service.stop();
+        expected = row.offline;
+        if (row.storesText)
+            expectedText = RequestCall::kNetworkErrorText;
+        break;
+    }
+    session()->setErrMsg(kStaleText);
+
+    EXPECT_EQ(row.call(), expected);
+    EXPECT_EQ(session()->getErrMsg(), expectedText);
+
+    auto rows = trafficRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].downBytes() == "0", outcome == Outcome::Offline);
+    if (outcome != Outcome::Offline) {
+        auto received = service.requests();
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].serviceMethod, row.method);
+        EXPECT_TRUE(received[0].parameterWasEnciphered);
+        ASSERT_TRUE(received[0].parameter);
+        EXPECT_EQ(*received[0].parameter, row.parameter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, JobRequestTable,
+                         testing::Combine(testing::ValuesIn(cases()),
+                                          testing::Values(Outcome::Success, Outcome::Refused, Outcome::NotJson,
+                                                          Outcome::NoCode, Outcome::Offline)),
+                         [](const testing::TestParamInfo<JobRequestTable::ParamType>& info) {
+                             return std::get<0>(info.param).name + "_" + outcomeName(std::get<1>(info.param));
+                         });
+
+TEST_F(JobRequestService, ClubMembershipIsReadFromTheAnswerAndNeverFromAFailure)
+{
+    testing_support::useSystemClock();
+    service.on("/travel/mClubAuth", Reply::success({ { "isMember", 0 } }));
+    EXPECT_EQ(JobRequest::checkIsJoinQuorl("7"), 0);
+    // A refusal with a code that would negate to success is still a failure.
+    service.on("/travel/mClubAuth", Reply::envelope(0, "odd"));
+    EXPECT_EQ(JobRequest::checkIsJoinQuorl("7"), -1);
+    service.on("/job/collect", Reply::envelope(0, "odd"));
+    EXPECT_EQ(JobRequest::collectJobFromUser("42", "7"), -1);
+}
+
+// Expiry against a virtual clock in a zone eight hours east of GMT without summer time.
+class JobExpiry : public JobRequestService {
+protected:
+    void SetUp() override
+    {
+        JobRequestService::SetUp();
+        if (const char* tz = std::getenv("TZ"))
+            savedZone_ = tz;
+        ::setenv("TZ", "CST-8", 1);
+        ::tzset();
+    }
+
+    void TearDown() override
+    {
+        if (savedZone_)
+            ::setenv("TZ", savedZone_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+        JobRequestService::TearDown();
+    }
+
+    // 2014-06-01 10:00:00 in that zone.
+    static constexpr double kTenOClock = 1401588000;
+
+    std::optional<std::string> savedZone_;
+};
+
+TEST_F(JobExpiry, APostingIsOpenOnlyWhileItsFullExpiryTimeLiesAhead)
+{
+    ASSERT_TRUE(testing_support::virtualClock());
+    testing_support::virtualClock()->setNow(kTenOClock);
+    struct {
+        fnd::Value data;
+        long long expected;
+    } const rows[] = {
+        { { { "expireTime", "2014-06-01 11:00:00" } }, 0 },
+        { { { "expireTime", "2014-06-01 09:00:00" } }, -1 },
+        { { { "expireTime", "2014-06-01 10:00:00" } }, -1 },
+        { { { "expireTime", "2014-06-02" } }, -1 },
+        { { { "expireTime", "tomorrow at noon" } }, -1 },
+        { { { "jobId", "42" } }, -1 },
+    };
+    for (const auto& row : rows) {
+        service.on("/job/detail", Reply::success(row.data));
+        EXPECT_EQ(JobRequest::checkJobExpire("42"), row.expected) << row.data;
+    }
+    service.on("/job/detail", Reply::envelope(3001, kRefusalText));
+    EXPECT_EQ(JobRequest::checkJobExpire("42"), -1);
+    EXPECT_EQ(trafficRows().size(), std::size(rows) + 1);
+}
+
+} // namespace
