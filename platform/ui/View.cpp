@@ -262,6 +262,9 @@ void View::attachSubview(std::shared_ptr<View> view, std::size_t index)
     view->superview_ = sharedView();
     view->setNeedsLayout();
     setNeedsLayout();
+    // Views that were marked before they came into a window are laid out by the next pass too.
+    if (newWindow)
+        Application::shared().setNeedsLayoutPass();
     view->didMoveToSuperview();
     if (windowChanges)
         view->didMoveToWindow();

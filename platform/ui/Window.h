@@ -23,7 +23,8 @@ public:
     explicit Window(const gfx::Rect& frame);
     ~Window() override;
 
-    // The slot the controller half fills; the window only keeps it.
+    // The controller whose screen the window shows. The window only keeps it; the view
+    // controller classes put the controller's view into the window.
     const std::shared_ptr<ViewController>& rootViewController() const { return rootViewController_; }
     void setRootViewController(std::shared_ptr<ViewController> controller);
 
