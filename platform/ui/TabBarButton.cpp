@@ -40,6 +40,7 @@ void TabBarButton::touchesEnded(const TouchSet& touches, const Event&)
 {
     if (!tracking_)
         return;
+    auto self = sharedView();
     tracking_ = false;
     for (const auto& touch : touches) {
         if (!bounds().contains(touch->locationInView(this)))

@@ -573,6 +573,8 @@ void TableView::tile()
     ensureLoaded();
     const gfx::Rect visible = bounds();
     const double width = visible.width();
+    if (contentSize().width != width)
+        setContentSize({width, contentSize().height});
 
     if (backgroundView_) {
         backgroundView_->setFrame(visible);

@@ -351,6 +351,7 @@ void TableViewCell::drawBorder(gfx::Painter& painter)
 
 void TableViewCell::touchesBegan(const TouchSet&, const Event&)
 {
+    auto self = sharedView();
     tracking_ = true;
     if (auto table = tableView())
         table->cellTouchBegan(*this);
@@ -370,6 +371,7 @@ void TableViewCell::touchesEnded(const TouchSet& touches, const Event&)
 {
     if (!tracking_)
         return;
+    auto self = sharedView();
     tracking_ = false;
     bool inside = true;
     for (const auto& touch : touches)
@@ -380,6 +382,7 @@ void TableViewCell::touchesEnded(const TouchSet& touches, const Event&)
 
 void TableViewCell::touchesCancelled(const TouchSet&, const Event&)
 {
+    auto self = sharedView();
     tracking_ = false;
     if (auto table = tableView())
         table->cellTouchEnded(*this, false);

@@ -155,6 +155,18 @@ TEST_F(ScrollViewTest, ADragAlongAnAxisThatCannotScrollGoesToTheViewAround)
     EXPECT_EQ(carousel->contentOffset().x, 320);
 }
 
+TEST_F(ScrollViewTest, ADirectionalLockKeepsADragOnItsFirstAxis)
+{
+    scroll->setContentSize({960, 1200});
+    ui::ControllerDriver::scrollBy(*scroll, {40, 200});
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{40, 200}));
+
+    scroll->setContentOffset({0, 0});
+    scroll->setDirectionalLockEnabled(true);
+    ui::ControllerDriver::scrollBy(*scroll, {40, 200});
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 200}));
+}
+
 TEST_F(ScrollViewTest, ADisabledScrollViewDoesNotMove)
 {
     scroll->setScrollEnabled(false);

@@ -322,6 +322,37 @@ TEST_F(TableViewTest, ScrollingToARowBringsItToTheAskedPosition)
     EXPECT_EQ(table->contentOffset().y, 0);
 }
 
+TEST_F(TableViewTest, TheTablesHeaderAndFooterViewsFrameItsSections)
+{
+    show({2, 1});
+    table->setTableHeaderView(ui::View::create({0, 0, 100, 50}));
+    table->setTableFooterView(ui::View::create({0, 0, 100, 30}));
+    table->layoutIfNeeded();
+
+    EXPECT_EQ(table->tableHeaderView()->frame(), (gfx::Rect{0, 0, 320, 50}));
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).y(), 50);
+    EXPECT_EQ(table->tableFooterView()->frame(), (gfx::Rect{0, 50 + 3 * 44, 320, 30}));
+    EXPECT_EQ(table->contentSize().height, 50 + 3 * 44 + 30);
+}
+
+TEST_F(TableViewTest, SeparatorsAreDrawnInTheirColourFromTheirInset)
+{
+    show({3});
+    const gfx::Color line = gfx::Color::fromRgb255(255, 0, 0);
+    table->setSeparatorColor(line);
+    table->setSeparatorInset({0, 40, 0, 0});
+    auto picture = window->snapshot(2);
+    const int lineRow = 2 * 44 - 1;
+    EXPECT_EQ(picture.colorAt(2 * 60, lineRow), line);
+    EXPECT_EQ(picture.colorAt(2 * 20, lineRow), gfx::Color::white());
+    // A plain table without a footer view lines the room below its rows too.
+    EXPECT_EQ(picture.colorAt(2 * 60, 2 * 5 * 44 - 1), line);
+
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    picture = window->snapshot(2);
+    EXPECT_EQ(picture.colorAt(2 * 60, lineRow), gfx::Color::white());
+}
+
 TEST_F(TableViewTest, CellStylesPlaceTheirLabels)
 {
     auto value = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, "v");
