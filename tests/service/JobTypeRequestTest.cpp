@@ -1,0 +1,311 @@
+#include "core/Common.h"
+#include "core/UserDataManager.h"
+#include "model/CampusTalk.h"
+#include "model/EntDetails.h"
+#include "model/Intern.h"
+#include "model/JobDetails.h"
+#include "model/PartTime.h"
+#include "service/JobTypeRequest.h"
+#include "service/RequestCall.h"
+#include "store/SQLiteUtil.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using loopback::Reply;
+
+enum class Outcome { Success, Refused, NotJson, NoCode, Offline };
+
+const char* outcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Success: return "Success";
+    case Outcome::Refused: return "Refused";
+    case Outcome::NotJson: return "NotJson";
+    case Outcome::NoCode: return "NoCode";
+    case Outcome::Offline: return "Offline";
+    }
+    return "";
+}
+
+constexpr const char* kRefusalText = "订阅失败";
+constexpr const char* kStaleText = "an earlier error";
+
+// The service on loopback as the service root, and the traffic table of the packaged database.
+class JobTypeRequestService : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::useSystemClock();
+        ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
+        auto& store = SQLiteUtil::sharedInstance();
+        ASSERT_TRUE(store.openDataBase());
+        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
+        std::stringstream text;
+        text << schema.rdbuf();
+        std::string statement;
+        while (std::getline(text, statement, ';')) {
+            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
+                ASSERT_EQ(store.exec(statement), 1) << statement;
+            }
+        }
+        Common::setObjectToUserDefaultsWithKey({ { "userId", "7" } }, UserDataManager::kUserDataKey);
+    }
+
+    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
+
+    static std::vector<NetWorkForFlow> trafficRows()
+    {
+        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow> {});
+    }
+
+    static std::shared_ptr<UserDataManager> session() { return UserDataManager::sharedUserDataManager(); }
+
+    loopback::LoopbackService service { testing_support::kTestCipherKey };
+};
+
+// A record as the object of its set properties, in declaration order.
+fnd::Value result(const WXBaseModel& record)
+{
+    fnd::Value object = fnd::Value::object();
+    for (auto name : record.propertyNames()) {
+        if (const fnd::Value* value = record.valueForKey(name))
+            object[std::string(name)] = *value;
+    }
+    return object;
+}
+
+template <class Record>
+fnd::Value result(const std::vector<std::shared_ptr<Record>>& records)
+{
+    fnd::Value list = fnd::Value::array();
+    for (const auto& record : records)
+        list.push_back(result(*record));
+    return list;
+}
+
+fnd::Value result(long long value)
+{
+    return value;
+}
+
+fnd::Value result(const std::string& value)
+{
+    return value;
+}
+
+// One row of the results table: what the call sends and what each outcome gives.
+struct Case {
+    std::string name;
+    std::string method;
+    fnd::Value parameter;
+    fnd::Value data; // sent with respCode 2000
+    std::function<fnd::Value()> call;
+    fnd::Value success;
+    fnd::Value refused;
+    fnd::Value unreadable; // not JSON, or no respCode
+    fnd::Value offline;
+    bool storesText = false;
+};
+
+Case status(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
+{
+    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
+             .call = std::move(call), .success = 0, .refused = -3001, .unreadable = -1, .offline = -1,
+             .storesText = true };
+}
+
+// A call that gives `failure` for every outcome but success.
+Case fetch(std::string name, std::string method, fnd::Value parameter, fnd::Value data, fnd::Value success,
+           fnd::Value failure, std::function<fnd::Value()> call)
+{
+    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
+             .data = std::move(data), .call = std::move(call), .success = std::move(success), .refused = failure,
+             .unreadable = failure, .offline = failure };
+}
+
+const fnd::Value kEmptyList = fnd::Value::array();
+const fnd::Value kEmptyRecord = fnd::Value::object();
+
+const fnd::Value kTalk = { { "campusTalkId", "11" },       { "campusTalkName", "宣讲会" }, { "startTime", "2014-06-01 14:00" },
+                           { "cityName", "北京" },          { "universityName", "北京大学" }, { "infoSource", "官网" },
+                           { "cityCode", "1101" },          { "firstCityName", "北京" },   { "campusTalkAddr", "百周年纪念讲堂" },
+                           { "entName", "某公司" },         { "campusTalkContent", "招聘" }, { "contactPerson", "王" },
+                           { "contactPhone", "010-1234" },  { "isCollect", 1 } };
+
+fnd::Value with(fnd::Value object, const char* key, fnd::Value value)
+{
+    object[key] = std::move(value);
+    return object;
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> list;
+    const fnd::Value page = { { "beginIndex", "1" }, { "endIndex", "20" } };
+    // A member without a property is ignored; a member the entry lacks leaves its field nil.
+    list.push_back(fetch("CampusTalkList", "/campusTalk/search",
+                         { { "keyWord", "" }, { "cityCode", "1101" }, { "beginIndex", "1" }, { "endIndex", "20" } },
+                         { { "campusTalkList", { with(kTalk, "cityList", "x"), { { "campusTalkId", "12" } } } } },
+                         { kTalk, { { "campusTalkId", "12" } } }, kEmptyList, [] {
+                             return result(JobTypeRequest::campusTalkListCityCodeBeginIndexEndIndex("", "1101", "1", "20"));
+                         }));
+    list.push_back(fetch("JobFairList", "/recruit/search",
+                         { { "keyWord", "春季" }, { "cityCode", "1101" }, { "beginIndex", "1" }, { "endIndex", "20" } },
+                         { { "recruitList",
+                             { { { "recruitId", "9" }, { "recuritName", "春季招聘会" }, { "recruitName", "not read" },
+                                 { "startTime", "2014-06-01" }, { "cityName", "北京" }, { "university", "北京大学" },
+                                 { "address", "not read" } } } } },
+                         { { { "campusTalkId", "9" }, { "campusTalkName", "春季招聘会" }, { "startTime", "2014-06-01" },
+                             { "cityName", "北京" }, { "universityName", "北京大学" } } },
+                         kEmptyList, [] {
+                             return result(JobTypeRequest::JobFairListCityCodeBeginIndexEndIndex("春季", "1101", "1", "20"));
+                         }));
+    const fnd::Value partTime = { { "partTimeId", "5" }, { "partTimeName", "家教" }, { "entName", "某机构" },
+                                  { "updateDate", "2014-05-30" }, { "jobType", "1" }, { "isTutor", "0" },
+                                  { "cityName", "北京" }, { "cityCode", "1101" } };
+    list.push_back(fetch("PartTimeListWithoutKeywordOrCity", "/partTime/search",
+                         { { "partTimeKey", "" }, { "partTimeCity", "" }, { "beginIndex", "1" }, { "endIndex", "20" },
+                           { "jobType", "1" } },
+                         { { "partTimeList", { partTime } } }, { partTime }, kEmptyList, [] {
+                             return result(JobTypeRequest::partTimeListCityCodeBeginIndexEndIndex(std::nullopt, std::nullopt,
+                                                                                                  "1", "20"));
+                         }));
+    const fnd::Value intern = { { "internId", "6" }, { "internName", "实习生" }, { "entName", "某公司" },
+                                { "updateDate", "2014-05-30" }, { "jobType", "2" }, { "isTutor", 1 },
+                                { "cityName", "上海" }, { "cityCode", "3101" } };
+    list.push_back(fetch("InternList", "/intern/search",
+                         { { "internKey", "Java" }, { "internCity", "3101" }, { "beginIndex", "21" }, { "endIndex", "40" },
+                           { "jobType", "2" } },
+                         { { "internList", { intern } } }, { intern }, kEmptyList, [] {
+                             return result(JobTypeRequest::internListCityCodeBeginIndexEndIndex("Java", "3101", "21", "40"));
+                         }));
+    list.push_back(status("SubscribeRegion", "/like/subCampustalk", { { "userId", "7" }, { "regionCode", "1101" } },
+                          [] { return result(JobTypeRequest::collectJobTypeTypeCityCode("7", 0, "1101")); }));
+    list.push_back(status("UnsubscribeRegion", "/like/unsubCampustalk", { { "userId", "7" } },
+                          [] { return result(JobTypeRequest::collectJobTypeTypeCityCode("7", 1, "1101")); }));
+    list.push_back(fetch("GetWebTicks", "/inviteCode/getTicks", { { "userId", "7" } }, { { "ticks", "T-123" } }, "T-123", "",
+                         [] { return result(JobTypeRequest::getWebTicks()); }));
+    list.push_back(fetch("GetActivityStatus", "/inviteCode/getActiveState", { { "code", "TOVRIS" } },
+                         { { "activeState", "2" } }, 2, -1, [] { return result(JobTypeRequest::getActivityStatus()); }));
+    list.push_back(fetch("GetJobDetails", "/job/detail", { { "jobId", "42" } },
+                         { { "jobId", 42 }, { "jobName", "Java 工程师" }, { "entId", "3" }, { "cityList", "x" } },
+                         { { "jobId", 42 }, { "jobName", "Java 工程师" }, { "entId", "3" } }, kEmptyRecord,
+                         [] { return result(*JobTypeRequest::getJobDetails("42")); }));
+    list.push_back(fetch("GetEntDetails", "/partTime/entDetail", { { "entId", "3" } },
+                         { { "entId", "3" }, { "entName", "某公司" }, { "entDescrption", "简介" } },
+                         { { "entId", "3" }, { "entName", "某公司" }, { "entDescrption", "简介" } }, kEmptyRecord,
+                         [] { return result(*JobTypeRequest::getEntDetails("3")); }));
+    return list;
+}
+
+class JobTypeRequestTable : public JobTypeRequestService,
+                            public testing::WithParamInterface<std::tuple<Case, Outcome>> { };
+
+TEST_P(JobTypeRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
+{
+    const auto& [row, outcome] = GetParam();
+    fnd::Value expected;
+    std::string expectedText = kStaleText;
+    switch (outcome) {
+    case Outcome::Success:
+        service.on(row.method, Reply::success(row.data));
+        expected = row.success;
+        break;
+    case Outcome::Refused:
+        service.on(row.method, Reply::envelope(3001, kRefusalText));
+        expected = row.refused;
+        if (row.storesText)
+            expectedText = kRefusalText;
+        break;
+    case Outcome::NotJson:
+        service.on(row.method, Reply::raw("<html>busy</html>"));
+        expected = row.unreadable;
+        if (row.storesText)
+            expectedText = RequestCall::kNetworkErrorText;
+        break;
+    case Outcome::NoCode:
+        service.on(row.method, Reply::raw(R"({"mobileRespBody": {"data": {"activeState": 2}}})", "application/json"));
+        expected = row.unreadable;
+        if (row.storesText)
+            expectedText = RequestCall::kNetworkErrorText;
+        break;
+    case Outcome::Offline:
+        service.stop();
+        expected = row.offline;
+        if (row.storesText)
+            expectedText = RequestCall::kNetworkErrorText;
+        break;
+    }
+    session()->setErrMsg(kStaleText);
+
+    EXPECT_EQ(row.call(), expected);
+    EXPECT_EQ(session()->getErrMsg(), expectedText);
+
+    auto rows = trafficRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].downBytes() == "0", outcome == Outcome::Offline);
+    if (outcome != Outcome::Offline) {
+        auto received = service.requests();
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].serviceMethod, row.method);
+        EXPECT_TRUE(received[0].parameterWasEnciphered);
+        ASSERT_TRUE(received[0].parameter);
+        EXPECT_EQ(*received[0].parameter, row.parameter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, JobTypeRequestTable,
+                         testing::Combine(testing::ValuesIn(cases()),
+                                          testing::Values(Outcome::Success, Outcome::Refused, Outcome::NotJson,
+                                                          Outcome::NoCode, Outcome::Offline)),
+                         [](const testing::TestParamInfo<JobTypeRequestTable::ParamType>& info) {
+                             return std::get<0>(info.param).name + "_" + outcomeName(std::get<1>(info.param));
+                         });
+
+TEST_F(JobTypeRequestService, ACampusListWhoseListIsMissingOrNoListIsAnEmptyPage)
+{
+    for (fnd::Value data : { fnd::Value(), fnd::Value::object(), fnd::Value({ { "campusTalkList", "none" } }),
+                             fnd::Value({ { "campusTalkList", { "not an entry", 3 } } }) }) {
+        service.on("/campusTalk/search", Reply::success(data));
+        EXPECT_TRUE(JobTypeRequest::campusTalkListCityCodeBeginIndexEndIndex("", "1101", "1", "20").empty()) << data;
+    }
+    service.on("/partTime/search", Reply::success({ { "partTimeList", nullptr } }));
+    EXPECT_TRUE(JobTypeRequest::partTimeListCityCodeBeginIndexEndIndex("家教", "1101", "1", "20").empty());
+}
+
+TEST_F(JobTypeRequestService, NobodySignedInGetsNoWebTicketAndAsksNothing)
+{
+    Common::setObjectToUserDefaultsWithKey(nullptr, UserDataManager::kUserDataKey);
+    service.on("/inviteCode/getTicks", Reply::success({ { "ticks", "T-123" } }));
+    EXPECT_EQ(JobTypeRequest::getWebTicks(), "");
+    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_TRUE(trafficRows().empty());
+}
+
+TEST_F(JobTypeRequestService, CareerTalkDetailIsSentWithoutWaitingAndCountedWhenItEnds)
+{
+    service.on("/campusTalk/detail", Reply::success({ { "campusTalkId", "11" } }).after(0.2));
+    JobTypeRequest::campusTalkDetailUserID("11", std::nullopt);
+    EXPECT_TRUE(trafficRows().empty());
+    ASSERT_TRUE(testing_support::runUntil([&] { return !trafficRows().empty(); }));
+
+    auto received = service.requestsFor("/campusTalk/detail");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0].parameterWasEnciphered);
+    EXPECT_EQ(received[0].parameter, fnd::Value({ { "campusTalkId", "11" }, { "userId", "" } }));
+    auto rows = trafficRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].downBytes(), "0");
+}
+
+} // namespace
