@@ -1,0 +1,198 @@
+#include "service/JobForumRequest.h"
+
+#include "core/AppConfig.h"
+#include "model/FitManJob.h"
+#include "model/HotJobLectureList.h"
+#include "model/IndustryJob.h"
+#include "model/JobComment.h"
+#include "model/JobDetail.h"
+#include "model/SearchJob.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "service/ProtocolBase.h"
+#include "service/RequestCall.h"
+#include "service/RequestEnvelope.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace {
+
+// The list `key` of `data`; nullptr when it is missing or no list.
+const fnd::Value* listIn(const fnd::Value& data, std::string_view key)
+{
+    const fnd::Value* list = fnd::member(data, key);
+    return list && list->is_array() ? list : nullptr;
+}
+
+// One record per object entry of the list `key` in `data`, filled by name.
+template <class Record>
+std::vector<std::shared_ptr<Record>> filledRecords(const fnd::Value& data, std::string_view key)
+{
+    std::vector<std::shared_ptr<Record>> made;
+    if (const fnd::Value* list = listIn(data, key)) {
+        for (const auto& entry : *list) {
+            if (entry.is_object())
+                made.push_back(Record::create(entry));
+        }
+    }
+    return made;
+}
+
+template <class Record>
+std::vector<std::shared_ptr<Record>> filledRecords(std::string_view path, const fnd::Value& parameters,
+                                                   std::string_view key)
+{
+    auto outcome = RequestCall::send(path, parameters);
+    if (!outcome.succeeded())
+        return {};
+    return filledRecords<Record>(outcome.data, key);
+}
+
+// Sets each listed property from the same-named member of `source`, on the calling thread.
+void copyFields(WXBaseModel& record, const fnd::Value& source, std::initializer_list<std::string_view> keys)
+{
+    for (auto key : keys) {
+        if (const fnd::Value* value = fnd::member(source, key))
+            record.setValueForKey(key, *value);
+    }
+}
+
+// RequestCall::send, keeping the whole reply: the lecture detail reads a list beside `data`.
+JudgedReply sendKeepingReply(std::string_view path, const fnd::Value& parameters)
+{
+    auto body = RequestEnvelope::body(path, RequestEnvelope::encipheredParameter(parameters));
+    auto protocol = ProtocolBase::postWithLinkPathReqBody(AppConfig::serviceRoot(), std::move(body));
+    protocol->syncPost();
+    protocol->recordTraffic();
+    return judgeReply(protocol->error().has_value(), protocol->responseText());
+}
+
+// A comment succeeds with true; every failure gives false.
+const RequestCall::StatusRow kCommentRow { .success = RequestCall::fixed(1), .refused = 0, .unreadable = 0,
+                                           .transport = 0 };
+
+} // namespace
+
+std::shared_ptr<HotJobLectureList> JobForumRequest::HotJob(long long userId)
+{
+    auto outcome = RequestCall::send("/jobLecture/hotList", { { "userId", std::to_string(userId) } });
+    if (!outcome.succeeded())
+        return HotJobLectureList::create();
+    const fnd::Value* list = listIn(outcome.data, "hotJobLectureList");
+    if (!list)
+        return HotJobLectureList::create();
+    if (list->empty())
+        return nullptr;
+    return HotJobLectureList::create(list->front());
+}
+
+std::vector<JobForumRequest::FitManJobEntry> JobForumRequest::FitManJobListEndIndex(const std::string& beginIndex,
+                                                                                     const std::string& endIndex)
+{
+    std::vector<FitManJobEntry> entries;
+    auto outcome = RequestCall::send("/jobLecture/manJobList", { { "beginIndex", beginIndex }, { "endIndex", endIndex } });
+    if (!outcome.succeeded())
+        return entries;
+    for (auto& job : filledRecords<FitManJob>(outcome.data, "manjobList"))
+        entries.emplace_back(std::move(job));
+    const fnd::Value* heading = fnd::member(outcome.data, "platename");
+    if (heading && (heading->is_string() || heading->is_number()))
+        entries.emplace_back(fnd::stringValue(*heading));
+    return entries;
+}
+
+std::vector<std::shared_ptr<IndustryJob>> JobForumRequest::HotJobIndustryList()
+{
+    return filledRecords<IndustryJob>("/jobLecture/industryList", fnd::Value::object(), "industryJobList");
+}
+
+std::vector<std::shared_ptr<JobDetail>> JobForumRequest::HotJobListBeginIndexEndIndex(const std::string& industryJobCode,
+                                                                                      const std::string& beginIndex,
+                                                                                      const std::string& endIndex)
+{
+    return filledRecords<JobDetail>(
+        "/jobLecture/industryJobList",
+        { { "industryJobCode", industryJobCode }, { "beginIndex", beginIndex }, { "endIndex", endIndex } },
+        "industryJobList");
+}
+
+std::optional<JobForumRequest::HotJobDetail> JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex(
+    const std::string& jobId, long long userId, const std::string& beginIndex, const std::string& endIndex)
+{
+    auto judged = sendKeepingReply("/jobLecture/hotJobDetail", { { "jobId", jobId },
+                                                                 { "userId", std::to_string(userId) },
+                                                                 { "beginIndex", beginIndex },
+                                                                 { "endIndex", endIndex },
+                                                                 { "lectureType", "4" } });
+    if (!judged.succeeded())
+        return std::nullopt;
+    HotJobDetail detail;
+    detail.hotJob = JobDetail::create();
+    copyFields(*detail.hotJob, judged.data,
+               { "jobDesc", "commentNum", "isPraise", "jobId", "jobName", "jobTags", "praiseNum" });
+    // The comments lie in the reply body beside `data`, not inside it.
+    if (const fnd::Value* body = fnd::member(judged.reply, "mobileRespBody"))
+        detail.commentList = filledRecords<JobComment>(*body, "commentList");
+    return detail;
+}
+
+long long JobForumRequest::praiseForLectureIdUserIDPraiseType(const std::string& lectureId, const std::string& userId,
+                                                             const std::string& praiseType)
+{
+    return RequestCall::value("/jobLecture/praise",
+                              { { "lectureId", lectureId }, { "userId", userId }, { "praiseType", praiseType } },
+                              { .success = RequestCall::int32Field("praiseNum") });
+}
+
+bool JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType(const std::string& content,
+                                                                     const std::string& lectureId,
+                                                                     const std::string& userId, const std::string& type)
+{
+    RequestCall::Outcome outcome;
+    if (type == kLectureCommentType) {
+        outcome = RequestCall::send("/jobLecture/addComment", { { "lectureId", lectureId },
+                                                                { "commContent", content },
+                                                                { "userId", userId },
+                                                                { "lectureType", type } });
+    } else if (type == kArticleCommentType) {
+        outcome = RequestCall::send("/ent/articleComment", { { "articleId", lectureId },
+                                                             { "commContent", content },
+                                                             { "userId", userId },
+                                                             { "articleType", type } });
+    } else {
+        return false;
+    }
+    if (RequestCall::status(outcome, kCommentRow) != 1)
+        return false;
+    std::shared_ptr<void> count;
+    if (const fnd::Value* commentNum = fnd::member(outcome.data, "commentNum"))
+        count = std::make_shared<fnd::Value>(*commentNum);
+    fnd::NotificationCenter::defaultCenter().post(kCommentNumChargeNotification, std::move(count));
+    return true;
+}
+
+long long JobForumRequest::collectJobForumType(const std::string& userId, long long type)
+{
+    return RequestCall::status(type == 0 ? "/like/subJobLecture" : "/like/unsubJobLecture", { { "userId", userId } });
+}
+
+std::vector<std::shared_ptr<SearchJob>> JobForumRequest::jobSearch(const fnd::Value& request)
+{
+    std::vector<std::shared_ptr<SearchJob>> jobs;
+    auto outcome = RequestCall::send(
+        "/job/search", RequestCall::pick(request, { "keyWord", "cityCode", "industryCode", "entTypeCode", "updateTime",
+                                                    "workMode", "beginIndex", "endIndex", "geoCoord", "range" }));
+    if (!outcome.succeeded())
+        return jobs;
+    if (const fnd::Value* list = listIn(outcome.data, "jobList")) {
+        for (const auto& entry : *list) {
+            if (!entry.is_object())
+                continue;
+            auto job = SearchJob::create();
+            copyFields(*job, entry,
+                       { "jobId", "jobName", "entName", "address", "updateTime", "maxSalary", "minSalary", "type" });
+            jobs.push_back(std::move(job));
+        }
+    }
+    return jobs;
+}

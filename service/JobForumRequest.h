@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class FitManJob;
+class HotJobLectureList;
+class IndustryJob;
+class JobComment;
+class JobDetail;
+class SearchJob;
+
+// The job-lecture forum requests. Each call is one blocking exchange on the calling thread,
+// recorded as traffic whatever its outcome.
+//
+// Records made from a reply entry get their values on the main thread (see
+// WXBaseModel::setAttributes); the list calls give an empty list on every failure, as for an
+// empty page, and store no text.
+class JobForumRequest {
+public:
+    static constexpr const char* kCommentNumChargeNotification = "CommentNumCharge";
+    static constexpr const char* kLectureCommentType = "4";
+    static constexpr const char* kArticleCommentType = "26";
+
+    // A suited job, or the heading text that ends the list.
+    using FitManJobEntry = std::variant<std::shared_ptr<FitManJob>, std::string>;
+
+    // The lecture detail: its lecture ("HOTJOB") and one page of its comments ("COMMENTLIST").
+    struct HotJobDetail {
+        std::shared_ptr<JobDetail> hotJob;
+        std::vector<std::shared_ptr<JobComment>> commentList;
+    };
+
+    // The first hot lecture; null when the service lists none; an empty record on any failure.
+    static std::shared_ptr<HotJobLectureList> HotJob(long long userId);
+    // The suited jobs in reply order, then the reply's "platename" heading (left out when the
+    // reply has none).
+    static std::vector<FitManJobEntry> FitManJobListEndIndex(const std::string& beginIndex, const std::string& endIndex);
+    static std::vector<std::shared_ptr<IndustryJob>> HotJobIndustryList();
+    static std::vector<std::shared_ptr<JobDetail>> HotJobListBeginIndexEndIndex(const std::string& industryJobCode,
+                                                                                 const std::string& beginIndex,
+                                                                                 const std::string& endIndex);
+    // The lecture made on the calling thread from `data`, and the comments listed beside
+    // `data` in the reply body. Nothing on any failure.
+    static std::optional<HotJobDetail> HotJobDetailIDUserIDBeginIndexEndIndex(const std::string& jobId,
+                                                                              long long userId,
+                                                                              const std::string& beginIndex,
+                                                                              const std::string& endIndex);
+    // `praiseType` "1" praises, "2" takes the praise back. The new praise count; -1 on every
+    // failure, storing no text.
+    static long long praiseForLectureIdUserIDPraiseType(const std::string& lectureId, const std::string& userId,
+                                                        const std::string& praiseType);
+    // `type` kLectureCommentType comments on a lecture, kArticleCommentType on a company article;
+    // another type sends nothing and gives false. On success posts
+    // kCommentNumChargeNotification on the calling thread, its object a fnd::Value holding the
+    // new comment count (null object when the reply has none), then gives true. A refusal
+    // stores respDesc as the session's last error text; a failure to reach the service or to
+    // read its reply stores a network error text.
+    static bool CommentForContentTextLectureIdUserIDPraiseType(const std::string& content,
+                                                               const std::string& lectureId,
+                                                               const std::string& userId, const std::string& type);
+    // `type` 0 subscribes to the job lectures; any other value ends the subscription. 0 on
+    // success; the negated respCode after storing respDesc as the session's last error text;
+    // -1 after storing a network error text when the service could not be reached or sent no
+    // readable reply.
+    static long long collectJobForumType(const std::string& userId, long long type);
+    // Sends "keyWord", "cityCode", "industryCode", "entTypeCode", "updateTime", "workMode",
+    // "beginIndex", "endIndex", "geoCoord", "range" of the request (a missing one as the
+    // empty text); the hits made on the calling thread.
+    static std::vector<std::shared_ptr<SearchJob>> jobSearch(const fnd::Value& request);
+};

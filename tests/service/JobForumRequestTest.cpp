@@ -1,0 +1,395 @@
+#include "core/UserDataManager.h"
+#include "model/FitManJob.h"
+#include "model/HotJobLectureList.h"
+#include "model/IndustryJob.h"
+#include "model/JobComment.h"
+#include "model/JobDetail.h"
+#include "model/SearchJob.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "service/JobForumRequest.h"
+#include "service/RequestCall.h"
+#include "store/SQLiteUtil.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using loopback::Reply;
+
+enum class Outcome { Success, Refused, NotJson, NoCode, Offline };
+
+const char* outcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Success: return "Success";
+    case Outcome::Refused: return "Refused";
+    case Outcome::NotJson: return "NotJson";
+    case Outcome::NoCode: return "NoCode";
+    case Outcome::Offline: return "Offline";
+    }
+    return "";
+}
+
+constexpr const char* kRefusalText = "内容含有敏感词";
+constexpr const char* kStaleText = "an earlier error";
+
+// The service on loopback as the service root, and the traffic table of the packaged database.
+class JobForumRequestService : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::useSystemClock();
+        ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
+        auto& store = SQLiteUtil::sharedInstance();
+        ASSERT_TRUE(store.openDataBase());
+        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
+        std::stringstream text;
+        text << schema.rdbuf();
+        std::string statement;
+        while (std::getline(text, statement, ';')) {
+            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
+                ASSERT_EQ(store.exec(statement), 1) << statement;
+            }
+        }
+    }
+
+    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
+
+    static std::vector<NetWorkForFlow> trafficRows()
+    {
+        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow> {});
+    }
+
+    static std::shared_ptr<UserDataManager> session() { return UserDataManager::sharedUserDataManager(); }
+
+    loopback::LoopbackService service { testing_support::kTestCipherKey };
+};
+
+// A record as the object of its set properties, in declaration order; null for no record.
+fnd::Value recordValue(const std::shared_ptr<WXBaseModel>& record)
+{
+    if (!record)
+        return nullptr;
+    fnd::Value object = fnd::Value::object();
+    for (auto name : record->propertyNames()) {
+        if (const fnd::Value* value = record->valueForKey(name))
+            object[std::string(name)] = *value;
+    }
+    return object;
+}
+
+template <class Record>
+fnd::Value listValue(const std::vector<std::shared_ptr<Record>>& records)
+{
+    fnd::Value list = fnd::Value::array();
+    for (const auto& record : records)
+        list.push_back(recordValue(record));
+    return list;
+}
+
+fnd::Value entriesValue(const std::vector<JobForumRequest::FitManJobEntry>& entries)
+{
+    fnd::Value list = fnd::Value::array();
+    for (const auto& entry : entries) {
+        if (const auto* heading = std::get_if<std::string>(&entry))
+            list.push_back(*heading);
+        else
+            list.push_back(recordValue(std::get<std::shared_ptr<FitManJob>>(entry)));
+    }
+    return list;
+}
+
+// The empty dictionary for no detail, as the detail screen reads it.
+fnd::Value detailValue(const std::optional<JobForumRequest::HotJobDetail>& detail)
+{
+    if (!detail)
+        return fnd::Value::object();
+    return { { "HOTJOB", recordValue(detail->hotJob) }, { "COMMENTLIST", listValue(detail->commentList) } };
+}
+
+// One row of the results table: what the call sends and what each outcome gives.
+struct Case {
+    std::string name;
+    std::string method;
+    fnd::Value parameter;
+    fnd::Value data; // sent with respCode 2000
+    std::function<fnd::Value()> call;
+    fnd::Value success;
+    fnd::Value refused;
+    fnd::Value unreadable; // not JSON, or no respCode
+    fnd::Value offline;
+    bool storesText = false;
+    std::optional<std::string> successBody; // a whole reply in place of `data`
+};
+
+// A call that gives `failure` for every outcome but success and stores no text.
+Case fetch(std::string name, std::string method, fnd::Value parameter, fnd::Value data, fnd::Value success,
+           fnd::Value failure, std::function<fnd::Value()> call)
+{
+    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
+             .data = std::move(data), .call = std::move(call), .success = std::move(success), .refused = failure,
+             .unreadable = failure, .offline = failure };
+}
+
+Case status(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
+{
+    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
+             .call = std::move(call), .success = 0, .refused = -3001, .unreadable = -1, .offline = -1,
+             .storesText = true };
+}
+
+Case comment(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
+{
+    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
+             .data = { { "commentNum", "12" } }, .call = std::move(call), .success = true, .refused = false,
+             .unreadable = false, .offline = false, .storesText = true };
+}
+
+const fnd::Value kEmptyList = fnd::Value::array();
+const fnd::Value kEmptyRecord = fnd::Value::object();
+
+constexpr const char* kLectureReply = R"({
+    "mobileRespHeader": {"respCode": 2000, "respDesc": "success"},
+    "mobileRespBody": {
+        "data": {"jobId": "4", "jobName": "产品经理", "JobResponsibilities": "not read", "commentNum": 2,
+                 "isPraise": "0", "jobDesc": "说明", "jobTags": "互联网", "praiseNum": "9"},
+        "commentList": [
+            {"commentId": "1", "commContent": "好", "commentTime": "2014-06-01 10:00:00", "headImage": "h.png",
+             "userId": "7", "userName": "alice"},
+            {"commentId": "2", "commContent": "赞"}
+        ]
+    }
+})";
+
+std::vector<Case> cases()
+{
+    std::vector<Case> list;
+    list.push_back(fetch("HotJob", "/jobLecture/hotList", { { "userId", "7" } },
+                         { { "hotJobLectureList",
+                             { { { "lectureId", "1" }, { "lectureName", "产品经理" }, { "commentNum", 3 }, { "other", "x" } },
+                               { { "lectureId", "2" } } } } },
+                         { { "lectureId", "1" }, { "lectureName", "产品经理" }, { "commentNum", 3 } }, kEmptyRecord,
+                         [] { return recordValue(JobForumRequest::HotJob(7)); }));
+    list.push_back(fetch("FitManJobList", "/jobLecture/manJobList", { { "beginIndex", "1" }, { "endIndex", "9" } },
+                         { { "manjobList",
+                             { { { "jobId", "1" }, { "jobName", "Java" } }, { { "jobId", 2 }, { "jobName", "测试" } } } },
+                           { "platename", "适合你的职位" } },
+                         { { { "jobId", "1" }, { "jobName", "Java" } }, { { "jobId", 2 }, { "jobName", "测试" } },
+                           "适合你的职位" },
+                         kEmptyList, [] { return entriesValue(JobForumRequest::FitManJobListEndIndex("1", "9")); }));
+    list.push_back(fetch("HotJobIndustryList", "/jobLecture/industryList", fnd::Value::object(),
+                         { { "industryJobList", { { { "industryCode", "01" }, { "industryName", "互联网" } } } } },
+                         { { { "industryCode", "01" }, { "industryName", "互联网" } } }, kEmptyList,
+                         [] { return listValue(JobForumRequest::HotJobIndustryList()); }));
+    list.push_back(fetch("HotJobList", "/jobLecture/industryJobList",
+                         { { "industryJobCode", "01" }, { "beginIndex", "1" }, { "endIndex", "10" } },
+                         { { "industryJobList", { { { "jobId", "4" }, { "jobName", "产品经理" }, { "praiseNum", "9" } } } } },
+                         { { { "jobId", "4" }, { "jobName", "产品经理" }, { "praiseNum", "9" } } }, kEmptyList,
+                         [] { return listValue(JobForumRequest::HotJobListBeginIndexEndIndex("01", "1", "10")); }));
+    auto detail = fetch("HotJobDetail", "/jobLecture/hotJobDetail",
+                        { { "jobId", "4" }, { "userId", "7" }, { "beginIndex", "1" }, { "endIndex", "10" },
+                          { "lectureType", "4" } },
+                        nullptr,
+                        { { "HOTJOB",
+                            { { "jobId", "4" }, { "jobName", "产品经理" }, { "commentNum", 2 }, { "isPraise", "0" },
+                              { "jobDesc", "说明" }, { "jobTags", "互联网" }, { "praiseNum", "9" } } },
+                          { "COMMENTLIST",
+                            { { { "commContent", "好" }, { "commentId", "1" }, { "commentTime", "2014-06-01 10:00:00" },
+                                { "headImage", "h.png" }, { "userId", "7" }, { "userName", "alice" } },
+                              { { "commContent", "赞" }, { "commentId", "2" } } } } },
+                        kEmptyRecord,
+                        [] { return detailValue(JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex("4", 7, "1", "10")); });
+    detail.successBody = kLectureReply;
+    list.push_back(detail);
+    list.push_back(fetch("Praise", "/jobLecture/praise", { { "lectureId", "4" }, { "userId", "7" }, { "praiseType", "2" } },
+                         { { "praiseNum", "8" } }, 8, -1,
+                         [] { return fnd::Value(JobForumRequest::praiseForLectureIdUserIDPraiseType("4", "7", "2")); }));
+    list.push_back(comment("CommentOnALecture", "/jobLecture/addComment",
+                           { { "lectureId", "4" }, { "commContent", "写得好" }, { "userId", "7" }, { "lectureType", "4" } },
+                           [] {
+                               return fnd::Value(JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType("写得好", "4", "7", "4"));
+                           }));
+    list.push_back(comment("CommentOnAnArticle", "/ent/articleComment",
+                           { { "articleId", "8" }, { "commContent", "有用" }, { "userId", "7" }, { "articleType", "26" } },
+                           [] {
+                               return fnd::Value(JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType("有用", "8", "7", "26"));
+                           }));
+    list.push_back(status("Subscribe", "/like/subJobLecture", { { "userId", "7" } },
+                          [] { return fnd::Value(JobForumRequest::collectJobForumType("7", 0)); }));
+    list.push_back(status("Unsubscribe", "/like/unsubJobLecture", { { "userId", "7" } },
+                          [] { return fnd::Value(JobForumRequest::collectJobForumType("7", 2)); }));
+    list.push_back(fetch("JobSearch", "/job/search",
+                         { { "keyWord", "Java" }, { "cityCode", "1101" }, { "industryCode", "" }, { "entTypeCode", "" },
+                           { "updateTime", "" }, { "workMode", "1" }, { "beginIndex", "1" }, { "endIndex", "20" },
+                           { "geoCoord", "" }, { "range", "" } },
+                         { { "jobList",
+                             { { { "entId", "3" }, { "jobId", "42" }, { "jobName", "Java 工程师" }, { "entName", "某公司" },
+                                 { "address", "海淀" }, { "updateTime", "2014-06-01" }, { "minSalary", 8000 },
+                                 { "maxSalary", 12000 }, { "type", "1" }, { "distance", "1.2" }, { "isapplied", "0" } } } } },
+                         { { { "jobId", "42" }, { "jobName", "Java 工程师" }, { "entName", "某公司" }, { "address", "海淀" },
+                             { "updateTime", "2014-06-01" }, { "minSalary", 8000 }, { "maxSalary", 12000 }, { "type", "1" } } },
+                         kEmptyList, [] {
+                             return listValue(JobForumRequest::jobSearch({ { "keyWord", "Java" }, { "cityCode", "1101" },
+                                                                        { "workMode", "1" }, { "beginIndex", "1" },
+                                                                        { "endIndex", "20" } }));
+                         }));
+    return list;
+}
+
+class JobForumRequestTable : public JobForumRequestService,
+                             public testing::WithParamInterface<std::tuple<Case, Outcome>> { };
+
+TEST_P(JobForumRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
+{
+    const auto& [row, outcome] = GetParam();
+    fnd::Value expected;
+    std::string expectedText = kStaleText;
+    switch (outcome) {
+    case Outcome::Success:
+        service.on(row.method, row.successBody ? Reply::raw(*row.successBody, "application/json")
+                                               : Reply::success(row.data));
+        expected = row.success;
+        break;
+    case Outcome::Refused:
+        service.on(row.method, Reply::envelope(3001, kRefusalText));
+        expected = row.refused;
+        if (row.storesText)
+            expectedText = kRefusalText;
+        break;
+    case Outcome::NotJson:
+        service.on(row.method, Reply::raw("<html>busy</html>"));
+        expected = row.unreadable;
+        if (row.storesText)
+            expectedText = RequestCall::kNetworkErrorText;
+        break;
+    case Outcome::NoCode:
+        service.on(row.method, Reply::raw(R"({"mobileRespBody": {"data": {"praiseNum": 3}}})", "application/json"));
+        expected = row.unreadable;
+        if (row.storesText)
+            expectedText = RequestCall::kNetworkErrorText;
+        break;
+    case Outcome::Offline:
+        service.stop();
+        expected = row.offline;
+        if (row.storesText)
+            expectedText = RequestCall::kNetworkErrorText;
+        break;
+    }
+    session()->setErrMsg(kStaleText);
+
+    EXPECT_EQ(row.call(), expected);
+    EXPECT_EQ(session()->getErrMsg(), expectedText);
+
+    auto rows = trafficRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].downBytes() == "0", outcome == Outcome::Offline);
+    if (outcome != Outcome::Offline) {
+        auto received = service.requests();
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].serviceMethod, row.method);
+        EXPECT_TRUE(received[0].parameterWasEnciphered);
+        ASSERT_TRUE(received[0].parameter);
+        EXPECT_EQ(*received[0].parameter, row.parameter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, JobForumRequestTable,
+                         testing::Combine(testing::ValuesIn(cases()),
+                                          testing::Values(Outcome::Success, Outcome::Refused, Outcome::NotJson,
+                                                          Outcome::NoCode, Outcome::Offline)),
+                         [](const testing::TestParamInfo<JobForumRequestTable::ParamType>& info) {
+                             return std::get<0>(info.param).name + "_" + outcomeName(std::get<1>(info.param));
+                         });
+
+TEST_F(JobForumRequestService, SuitedJobsEndWithTheHeadingEvenWhenThereAreNone)
+{
+    service.on("/jobLecture/manJobList", Reply::success({ { "manjobList", fnd::Value::array() }, { "platename", "X" } }));
+    EXPECT_EQ(entriesValue(JobForumRequest::FitManJobListEndIndex("1", "9")), fnd::Value::array({ "X" }));
+
+    service.on("/jobLecture/manJobList",
+               Reply::success({ { "manjobList", { { { "jobId", "1" } }, { { "jobId", "2" } } } }, { "platename", "X" } }));
+    auto entries = JobForumRequest::FitManJobListEndIndex("1", "9");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<FitManJob>>(entries[0]));
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<FitManJob>>(entries[1]));
+    EXPECT_EQ(std::get<std::string>(entries[2]), "X");
+
+    // Without a heading the list ends with the jobs; a list of the wrong type is no list.
+    service.on("/jobLecture/manJobList", Reply::success({ { "manjobList", { { { "jobId", "1" } } } } }));
+    EXPECT_EQ(entriesValue(JobForumRequest::FitManJobListEndIndex("1", "9")), fnd::Value::array({ { { "jobId", "1" } } }));
+    service.on("/jobLecture/manJobList", Reply::success({ { "manjobList", "1,2" }, { "platename", "X" } }));
+    EXPECT_EQ(entriesValue(JobForumRequest::FitManJobListEndIndex("1", "9")), fnd::Value::array({ "X" }));
+}
+
+TEST_F(JobForumRequestService, TheHotLectureIsNothingForAnEmptyListAndEmptyWithoutAList)
+{
+    service.on("/jobLecture/hotList", Reply::success({ { "hotJobLectureList", fnd::Value::array() } }));
+    EXPECT_EQ(JobForumRequest::HotJob(0), nullptr);
+    for (fnd::Value data : { fnd::Value::object(), fnd::Value({ { "hotJobLectureList", "none" } }), fnd::Value() }) {
+        service.on("/jobLecture/hotList", Reply::success(data));
+        auto lecture = JobForumRequest::HotJob(0);
+        ASSERT_TRUE(lecture) << data;
+        EXPECT_EQ(recordValue(lecture), fnd::Value::object()) << data;
+    }
+    auto received = service.requestsFor("/jobLecture/hotList");
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received[0].parameter, fnd::Value({ { "userId", "0" } }));
+}
+
+TEST_F(JobForumRequestService, ListsWhoseListIsMissingOrOfTheWrongTypeAreEmpty)
+{
+    for (fnd::Value data : { fnd::Value(), fnd::Value::object(), fnd::Value({ { "industryJobList", { { "a", 1 } } } }),
+                             fnd::Value({ { "industryJobList", { "not an entry", 3 } } }),
+                             fnd::Value({ { "jobList", 5 } }) }) {
+        service.on("/jobLecture/industryList", Reply::success(data));
+        service.on("/jobLecture/industryJobList", Reply::success(data));
+        service.on("/job/search", Reply::success(data));
+        EXPECT_TRUE(JobForumRequest::HotJobIndustryList().empty()) << data;
+        EXPECT_TRUE(JobForumRequest::HotJobListBeginIndexEndIndex("01", "1", "10").empty()) << data;
+        EXPECT_TRUE(JobForumRequest::jobSearch(fnd::Value::object()).empty()) << data;
+    }
+}
+
+TEST_F(JobForumRequestService, LectureCommentsInsideDataAreNotTheReplysComments)
+{
+    service.on("/jobLecture/hotJobDetail",
+               Reply::success({ { "jobId", "4" }, { "commentList", { { { "commentId", "1" } } } } }));
+    auto detail = JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex("4", 7, "1", "10");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(recordValue(detail->hotJob), fnd::Value({ { "jobId", "4" } }));
+    EXPECT_TRUE(detail->commentList.empty());
+}
+
+TEST_F(JobForumRequestService, ASuccessfulCommentTellsTheCountersAndARefusedOneTellsNobody)
+{
+    std::vector<fnd::Value> counts;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserverForName(
+        JobForumRequest::kCommentNumChargeNotification, [&](const fnd::Notification& note) {
+            counts.push_back(note.object ? *std::static_pointer_cast<fnd::Value>(note.object) : fnd::Value("no object"));
+        });
+
+    service.on("/ent/articleComment", Reply::success({ { "commentNum", 13 } }));
+    EXPECT_TRUE(JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType("有用", "8", "7", "26"));
+    EXPECT_EQ(counts, std::vector<fnd::Value> { 13 });
+
+    session()->setErrMsg(kStaleText);
+    service.on("/ent/articleComment", Reply::envelope(3001, kRefusalText));
+    EXPECT_FALSE(JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType("有用", "8", "7", "26"));
+    EXPECT_EQ(session()->getErrMsg(), kRefusalText);
+    EXPECT_EQ(counts.size(), 1u);
+
+    // A type that is neither a lecture nor an article comment is not sent.
+    EXPECT_FALSE(JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType("有用", "8", "7", "5"));
+    EXPECT_EQ(service.requestCount(), 2u);
+    EXPECT_EQ(counts.size(), 1u);
+}
+
+} // namespace
