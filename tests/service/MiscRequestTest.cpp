@@ -1,0 +1,168 @@
+#include "core/UserDataManager.h"
+#include "service/MiscRequest.h"
+#include "store/SQLiteUtil.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using loopback::Reply;
+
+enum class Outcome { Success, Refused, NotJson, NoCode, Offline };
+
+const char* outcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Success: return "Success";
+    case Outcome::Refused: return "Refused";
+    case Outcome::NotJson: return "NotJson";
+    case Outcome::NoCode: return "NoCode";
+    case Outcome::Offline: return "Offline";
+    }
+    return "";
+}
+
+constexpr const char* kStaleText = "an earlier error";
+
+// The service on loopback as the service root, and the traffic table of the packaged database.
+class MiscRequestService : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::useSystemClock();
+        ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
+        auto& store = SQLiteUtil::sharedInstance();
+        ASSERT_TRUE(store.openDataBase());
+        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
+        std::stringstream text;
+        text << schema.rdbuf();
+        std::string statement;
+        while (std::getline(text, statement, ';')) {
+            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
+                ASSERT_EQ(store.exec(statement), 1) << statement;
+            }
+        }
+    }
+
+    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
+
+    static std::vector<NetWorkForFlow> trafficRows()
+    {
+        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow> {});
+    }
+
+    loopback::LoopbackService service { testing_support::kTestCipherKey };
+};
+
+// One row: what the call sends, the reply of a success and what the call makes of it. Every
+// failure gives nothing.
+struct Case {
+    std::string name;
+    std::string method;
+    std::optional<fnd::Value> parameter; // nothing: the body has no "parameter" at all
+    std::string intVer = "v1.0.0";
+    std::string successReply;
+    std::function<std::optional<fnd::Value>()> call;
+    fnd::Value success;
+};
+
+std::string successReply(const fnd::Value& data)
+{
+    return fnd::jsonText({ { "mobileRespHeader", { { "respCode", 2000 }, { "respDesc", "success" } } },
+                           { "mobileRespBody", { { "data", data } } } });
+}
+
+const fnd::Value kUniversities = fnd::Value::array({ { { "universityId", "10001" }, { "universityName", "北京大学" } } });
+const fnd::Value kMajors = fnd::Value::array({ { { "majorId", "080901" }, { "majorName", "计算机" } } });
+const fnd::Value kCities = { { "cityList", fnd::Value::array({ { { "cityCode", "1101" }, { "cityName", "北京" } } }) } };
+const fnd::Value kVersion = { { "verName", "3.3.0" }, { "url", "https://example.invalid/app" } };
+
+std::vector<Case> cases()
+{
+    return {
+        { .name = "UniversityList", .method = "/dict/university/list", .parameter = fnd::Value({ { "provCode", "11" } }),
+          .successReply = successReply(kUniversities), .call = [] { return MiscRequest::getUniversityList("11"); },
+          .success = kUniversities },
+        { .name = "MajorList", .method = "/dict/major/list", .parameter = fnd::Value::object(),
+          .successReply = successReply(kMajors), .call = [] { return MiscRequest::getMajorList(); }, .success = kMajors },
+        { .name = "CityList", .method = "/dict/citylist", .successReply = successReply(kCities),
+          .call = [] { return MiscRequest::getCityList(); }, .success = kCities },
+        { .name = "UpdateCheck", .method = "/app/updatecheck", .intVer = "v2",
+          .successReply = fnd::jsonText({ { "mobileRespHeader",
+                                            { { "respCode", "2000" }, { "respDesc", "success" }, { "lastVerInfo", kVersion } } },
+                                          { "mobileRespBody", { { "data", nullptr } } } }),
+          .call = [] { return MiscRequest::updateCheck("v2"); }, .success = kVersion },
+    };
+}
+
+class MiscRequestTable : public MiscRequestService, public testing::WithParamInterface<std::tuple<Case, Outcome>> { };
+
+TEST_P(MiscRequestTable, GivesTheReplysValueOnSuccessOnlyAndRecordsOneExchange)
+{
+    const auto& [row, outcome] = GetParam();
+    std::optional<fnd::Value> expected;
+    switch (outcome) {
+    case Outcome::Success:
+        service.on(row.method, Reply::raw(row.successReply, "application/json"));
+        expected = row.success;
+        break;
+    case Outcome::Refused:
+        service.on(row.method, Reply::envelope(3001, "暂无数据"));
+        break;
+    case Outcome::NotJson:
+        service.on(row.method, Reply::raw("<html>busy</html>"));
+        break;
+    case Outcome::NoCode:
+        service.on(row.method, Reply::raw(R"({"mobileRespHeader": {"lastVerInfo": {}}, "mobileRespBody": {"data": []}})",
+                                          "application/json"));
+        break;
+    case Outcome::Offline:
+        service.stop();
+        break;
+    }
+    auto session = UserDataManager::sharedUserDataManager();
+    session->setErrMsg(kStaleText);
+
+    EXPECT_EQ(row.call(), expected);
+    EXPECT_EQ(session->getErrMsg(), kStaleText);
+
+    auto rows = trafficRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].downBytes() == "0", outcome == Outcome::Offline);
+    if (outcome == Outcome::Offline)
+        return;
+    auto received = service.requests();
+    ASSERT_EQ(received.size(), 1u);
+    ASSERT_TRUE(received[0].envelope);
+    const fnd::Value& body = received[0].envelope->at("mobileReqBody");
+    EXPECT_EQ(body.at("servReqInfo"), fnd::Value({ { "intVer", row.intVer }, { "method", row.method } }));
+    EXPECT_EQ(body.contains("parameter"), row.parameter.has_value());
+    if (row.parameter) {
+        EXPECT_TRUE(received[0].parameterWasEnciphered);
+        EXPECT_EQ(received[0].parameter, row.parameter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MiscRequestTable,
+                         testing::Combine(testing::ValuesIn(cases()),
+                                          testing::Values(Outcome::Success, Outcome::Refused, Outcome::NotJson,
+                                                          Outcome::NoCode, Outcome::Offline)),
+                         [](const testing::TestParamInfo<MiscRequestTable::ParamType>& info) {
+                             return std::get<0>(info.param).name + "_" + outcomeName(std::get<1>(info.param));
+                         });
+
+TEST_F(MiscRequestService, TheVersionIsReadFromTheReplyHeaderOnly)
+{
+    service.on("/app/updatecheck", Reply::success({ { "lastVerInfo", kVersion } }));
+    EXPECT_FALSE(MiscRequest::updateCheck("v2"));
+}
+
+} // namespace
