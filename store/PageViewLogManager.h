@@ -21,6 +21,10 @@ class Timer;
 //
 // Threads: the main thread.
 class PageViewLogManager : public std::enable_shared_from_this<PageViewLogManager> {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static constexpr double kUploadInterval = 600;
     static constexpr double kUploadTimeOutSeconds = 30;
@@ -32,6 +36,8 @@ public:
     // A manager with its own upload timer: uploads at once when a location is stored, else
     // waits for the location.
     static std::shared_ptr<PageViewLogManager> create();
+    // Only create() makes one.
+    explicit PageViewLogManager(Token) { }
     ~PageViewLogManager();
 
     void userPVLog(const std::string& code);
@@ -66,14 +72,6 @@ public:
     static std::string fileString();
     static void setFileString(const std::string& text);
     const std::shared_ptr<fnd::Timer>& timer() const { return timer_; }
-
-private:
-    struct Token {
-        explicit Token() = default;
-    };
-
-public:
-    explicit PageViewLogManager(Token) { }
 
 private:
     void start();
