@@ -1,0 +1,181 @@
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/HttpRequest.h"
+#include "service/JobRequest.h"
+#include "service/RequestEnvelope.h"
+#include "store/SQLiteUtil.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+// A blocking "/job/search" through JobRequest against the loopback service, and the same
+// envelope through the bare transport; the difference is what the request class itself costs:
+// building and enciphering the parameters, judging the reply of 20 jobs and the traffic row.
+namespace {
+
+// A bench key of its own; the client's real key is a setting.
+const char* const kBenchCipherKey = "f1e2d3c4b5a6978877665544332211ff";
+const char* const kJobSearch = "/job/search";
+constexpr int kJobsPerPage = 20;
+
+const fnd::Value& searchRequest()
+{
+    static const fnd::Value request = { { "keyWord", "Java" },    { "cityCode", "1101" },   { "industryCode", "" },
+                                        { "entTypeCode", "" },    { "entScale", "" },       { "updateTime", "7" },
+                                        { "beginIndex", "1" },    { "endIndex", "20" } };
+    return request;
+}
+
+fnd::Value searchPage()
+{
+    fnd::Value jobs = fnd::Value::array();
+    for (int i = 0; i < kJobsPerPage; ++i) {
+        jobs.push_back({ { "entId", std::to_string(3000 + i) }, { "jobId", std::to_string(100000 + i) },
+                         { "jobName", "Java开发工程师（应届）" }, { "entName", "北京某某科技有限公司" },
+                         { "address", "北京市海淀区中关村大街" }, { "updateTime", "2014-06-01 10:00:00" },
+                         { "minSalary", "8000" }, { "maxSalary", "12000" }, { "type", "1" },
+                         { "distance", "1.2" }, { "isapplied", "0" } });
+    }
+    return { { "total", kJobsPerPage }, { "jobList", std::move(jobs) } };
+}
+
+// A sandbox, settings and a traffic table of the benchmark's own, and the service on loopback.
+class BenchEnvironment {
+public:
+    BenchEnvironment()
+        : service_(kBenchCipherKey)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-request-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            root_ = pattern;
+        fnd::Sandbox::setRoot(root_);
+        service_.start();
+        service_.on(kJobSearch, loopback::Reply::success(searchPage()));
+        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
+        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
+
+        auto& store = SQLiteUtil::sharedInstance();
+        store.openDataBase();
+        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../resources/job-schema.sql");
+        std::stringstream text;
+        text << schema.rdbuf();
+        std::string statement;
+        while (std::getline(text, statement, ';')) {
+            if (statement.find_first_not_of(" \t\r\n") != std::string::npos)
+                store.exec(statement);
+        }
+        // Warm the service's threads, so that whichever benchmark runs first is not charged for it.
+        for (int i = 0; i < 20; ++i)
+            JobRequest::jobSearch(searchRequest());
+        service_.clearRequests();
+    }
+
+    ~BenchEnvironment()
+    {
+        service_.stop();
+        SQLiteUtil::sharedInstance().closeDataBase();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    bool ready() const { return service_.isRunning(); }
+    std::string url() const { return service_.baseURL(); }
+
+private:
+    loopback::LoopbackService service_;
+    std::filesystem::path root_;
+};
+
+BenchEnvironment& environment()
+{
+    static BenchEnvironment instance;
+    return instance;
+}
+
+void requestClassJobSearch(benchmark::State& state)
+{
+    if (!environment().ready())
+        state.SkipWithError("the loopback service did not start");
+    for (auto _ : state) {
+        auto page = JobRequest::jobSearch(searchRequest());
+        const fnd::Value* jobs = page ? fnd::member(*page, "jobList") : nullptr;
+        if (!jobs || jobs->size() != kJobsPerPage) {
+            state.SkipWithError("the search failed");
+            break;
+        }
+        benchmark::DoNotOptimize(jobs);
+    }
+}
+BENCHMARK(requestClassJobSearch)->UseRealTime();
+
+// The envelope JobRequest sends, built once, posted with the same headers; the reply is not read.
+void rawTransportJobSearch(benchmark::State& state)
+{
+    if (!environment().ready())
+        state.SkipWithError("the loopback service did not start");
+    const std::string url = environment().url();
+    const std::string text = fnd::jsonText(
+        RequestEnvelope::envelope(kJobSearch, RequestEnvelope::encipheredParameter(searchRequest())), true);
+    for (auto _ : state) {
+        auto request = net::HttpRequest::create(url);
+        request->addRequestHeader("Content-Type", "application/json; encoding=utf-8");
+        request->addRequestHeader("Accept", "application/json");
+        request->appendPostData(text);
+        request->startSynchronous();
+        if (request->error() || request->responseData().empty()) {
+            state.SkipWithError("the round trip failed");
+            break;
+        }
+        benchmark::DoNotOptimize(request->responseData().data());
+    }
+}
+BENCHMARK(rawTransportJobSearch)->UseRealTime();
+
+// Prints the usual table, then the request class's own cost: its time less the transport's.
+class DifferenceReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                realSeconds_[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        auto requestClass = realSeconds_.find("requestClassJobSearch");
+        auto transport = realSeconds_.find("rawTransportJobSearch");
+        if (requestClass == realSeconds_.end() || transport == realSeconds_.end())
+            return;
+        std::printf("request class's own cost: %.1f us per \"/job/search\" of %d jobs (%.1f us against %.1f us)\n",
+                    (requestClass->second - transport->second) * 1e6, kJobsPerPage, requestClass->second * 1e6,
+                    transport->second * 1e6);
+    }
+
+private:
+    std::map<std::string, double> realSeconds_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    DifferenceReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
