@@ -5,6 +5,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 
+#include <algorithm>
+
 namespace ui {
 
 std::shared_ptr<Window> Window::create()
@@ -86,11 +88,22 @@ void Window::sendEvent(const Event& event)
 void Window::beginTouch(const std::shared_ptr<Touch>& touch, const Event& event)
 {
     auto hit = hitTest(touch->location_);
-    touch->view_ = hit;
     touch->recognizers_.clear();
     touch->deliversToView_ = true;
+    std::erase_if(activeTouches_, [](const std::weak_ptr<Touch>& active) {
+        auto other = active.lock();
+        return !other || other->phase() == TouchPhase::Ended || other->phase() == TouchPhase::Cancelled;
+    });
+    const bool othersExclusive = std::any_of(activeTouches_.begin(), activeTouches_.end(), [](const auto& active) {
+        auto view = active.lock()->view();
+        return view && view->isExclusiveTouch();
+    });
+    if (hit && (othersExclusive || (hit->isExclusiveTouch() && !activeTouches_.empty())))
+        hit.reset();
+    touch->view_ = hit;
     if (!hit)
         return;
+    activeTouches_.push_back(touch);
     for (auto view = hit; view; view = view->superview()) {
         for (const auto& recognizer : view->gestureRecognizers()) {
             if (recognizer->acceptsTouch(*touch))

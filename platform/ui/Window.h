@@ -45,7 +45,9 @@ public:
 
     // Delivers touches of this window. A touch that begins is hit-tested at its location; the
     // recognizers of the hit view and of its super views see it first, then the hit view's
-    // responder chain, unless a recognizer has cancelled it there.
+    // responder chain, unless a recognizer has cancelled it there. While a view with exclusive
+    // touch is touched, other touches go nowhere, and such a view takes no touch while others
+    // are down.
     void sendEvent(const Event& event);
 
     // The application.
@@ -58,6 +60,7 @@ private:
     std::shared_ptr<ViewController> rootViewController_;
     double windowLevel_ = levelNormal;
     std::weak_ptr<Responder> firstResponder_;
+    std::vector<std::weak_ptr<Touch>> activeTouches_;
 };
 
 } // namespace ui

@@ -188,3 +188,27 @@ TEST_F(TouchTest, ADisabledControlPassesTouchesAlongTheResponderChain)
     EXPECT_GT(pressed, 0);
     EXPECT_EQ(log->log.size(), 2u);
 }
+
+TEST_F(TouchTest, AnExclusiveTouchViewKeepsOtherFingersOut)
+{
+    auto other = Button::create(ui::ButtonType::Custom, {150, 20, 100, 40});
+    int otherTaps = 0;
+    other->addAction([&](ui::Control&) { ++otherTaps; }, ControlEvent::TouchUpInside);
+    container->addSubview(other);
+    button->setExclusiveTouch(true);
+
+    auto first = Driver::Finger::down(Driver::screenCenter(*button));
+    auto second = Driver::Finger::down(Driver::screenCenter(*other));
+    EXPECT_EQ(second.hitView(), nullptr);
+    second.up();
+    first.up();
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(otherTaps, 0);
+
+    // The other way round: the exclusive button takes no touch while another finger is down.
+    auto holding = Driver::Finger::down(Driver::screenCenter(*other));
+    EXPECT_EQ(Driver::tap(*button), nullptr);
+    holding.up();
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(otherTaps, 1);
+}
