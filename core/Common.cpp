@@ -10,6 +10,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/DataLoader.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/AlertView.h"
+#include "service/CommonReques.h"
+#include "service/RequestEnvelope.h"
 
 namespace {
 
@@ -363,4 +367,28 @@ std::shared_ptr<gfx::Image> Common::getImageFromURL(const std::string& url) cons
         return nullptr;
     auto image = gfx::Image::decode(*bytes);
     return image ? std::make_shared<gfx::Image>(std::move(*image)) : nullptr;
+}
+
+void Common::alerViewTip(std::string_view message)
+{
+    ui::AlertView::create("提示", std::string(message), {}, std::string("确定"))->show();
+}
+
+void Common::showTips(std::string_view)
+{
+}
+
+fnd::Value Common::desEncryptionParma(const fnd::Value& parameters)
+{
+    return RequestEnvelope::encipheredParameter(parameters);
+}
+
+fnd::Value Common::setRequestBodyWithMethod(const fnd::Value& parameters, std::string_view method)
+{
+    return RequestEnvelope::envelope(method, desEncryptionParma(parameters));
+}
+
+std::shared_ptr<net::HttpClient> Common::newOperationManager()
+{
+    return CommonReques::newOperationManager();
 }

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+namespace net {
+class HttpClient;
+}
+
 namespace gfx {
 class Image;
 }
@@ -97,6 +101,19 @@ public:
     // folders but never leaves Caches: an empty, ".", ".." or absolute part refuses it. True
     // when the folder is there afterwards.
     static bool createDir(std::string_view name);
+
+    // Shows an alert titled "提示" with `message` and the single button "确定"; nothing happens
+    // when it is dismissed. Main thread.
+    static void alerViewTip(std::string_view message);
+    // Does nothing; kept because screens still name it.
+    static void showTips(std::string_view message);
+
+    // {"json": "sec-..."}: the parameters written as compact JSON and enciphered.
+    static fnd::Value desEncryptionParma(const fnd::Value& parameters);
+    // The whole request envelope for `method` with the parameters enciphered.
+    static fnd::Value setRequestBodyWithMethod(const fnd::Value& parameters, std::string_view method);
+    // A new block client on the service root (JSON serializer and headers, 20 s).
+    static std::shared_ptr<net::HttpClient> newOperationManager();
 
     // Blocks the calling thread while the picture at `url` (http or https) loads; null on any
     // failure or when the bytes are no picture.

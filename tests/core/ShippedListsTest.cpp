@@ -79,8 +79,13 @@ TEST_F(ShippedListsTest, CityListStartsWithTheWholeCountryAndNestsCitiesUnderThe
     }
 
     EXPECT_EQ(Common::getCityNameByCodeShowType("4403000000", 0), "广东省深圳市");
-    EXPECT_EQ(Common::getCityNameByCodeShowType("5001120000", 1), "渝北区");
-    EXPECT_EQ(text(Common::getCityItembyName("重庆市"), "cityCode"), "5000000000");
+    EXPECT_EQ(Common::getCityNameByCodeShowType("4301120000", 1), "渝北区");
+    // The four municipalities carry the codes the city picker answers at once.
+    const std::pair<const char*, const char*> municipalities[] = {
+        { "北京市", "2000000000" }, { "上海市", "2100000000" }, { "天津市", "2900000000" }, { "重庆市", "4300000000" }
+    };
+    for (const auto& [name, code] : municipalities)
+        EXPECT_EQ(text(Common::getCityItembyName(name), "cityCode"), code) << name;
 }
 
 TEST_F(ShippedListsTest, CodeTablesHoldOnePairRowsWithUniqueNumericCodes)

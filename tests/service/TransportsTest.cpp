@@ -3,10 +3,16 @@
 #include "platform/net/Error.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
+#include "core/Common.h"
+#include "core/UserDataManager.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Driver.h"
 #include "service/ASIBaseNetWork.h"
 #include "service/CommonReques.h"
 #include "service/ProtocolBase.h"
 #include "service/RequestEnvelope.h"
+#include "service/ResumeDeliveryNet.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/TestSupport.h"
 #include "tools/loopback/LoopbackService.h"
@@ -197,4 +203,36 @@ TEST_F(Transports, VersionCheckGivesEachCallItsOwnReplyAndIgnoresFailures)
     testing_support::runUntil([&] { return service.requestCount() == 3; });
     testing_support::runUntil([] { return false; }, 0.2);
     EXPECT_FALSE(called);
+}
+
+TEST_F(Transports, ResumeChecksSendTheSignedInUserAndAnswerEachCallWithItsOwnReply)
+{
+    Common::setObjectToUserDefaultsWithKey({ { "userId", "9" } }, UserDataManager::kUserDataKey);
+    service.on("/newresume/exist", loopback::Reply::success({ { "isExist", "1" } }));
+    service.on("/newresume/list", loopback::Reply::success(fnd::Value::array({ { { "resumeId", "3" } } })));
+    std::optional<fnd::Value> exists, list;
+    auto net = ResumeDeliveryNet::shareResueDeliverNet();
+    net->getIsExistResumeblock([&](const fnd::Value& reply) { exists = reply; });
+    net->getResumeListBlock([&](const fnd::Value& reply) { list = reply; });
+    ASSERT_TRUE(testing_support::runUntil([&] { return exists && list; }));
+    EXPECT_EQ((*exists)["mobileRespBody"]["data"]["isExist"], "1");
+    EXPECT_EQ((*list)["mobileRespBody"]["data"][0]["resumeId"], "3");
+    for (const auto& request : service.requests())
+        EXPECT_EQ(*request.parameter, (fnd::Value { { "userId", "9" } }));
+}
+
+TEST_F(Transports, CommonBuildsTheEncipheredEnvelopeAndShowsTheTipAlert)
+{
+    fnd::Value parameters = { { "keyWord", "java" } };
+    auto envelope = Common::setRequestBodyWithMethod(parameters, "/job/search");
+    EXPECT_EQ(envelope["mobileReqBody"]["parameter"], Common::desEncryptionParma(parameters));
+    EXPECT_EQ(envelope["mobileReqBody"]["servReqInfo"]["method"], "/job/search");
+
+    Common::alerViewTip("请检查网络连接！");
+    auto& alerts = ui::Application::shared().alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), "提示");
+    EXPECT_EQ(alerts[0]->message(), "请检查网络连接！");
+    EXPECT_TRUE(ui::Driver::pressAlertButton("确定"));
+    EXPECT_TRUE(ui::Application::shared().alerts().empty());
 }

@@ -12,6 +12,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/net/URLCache.h"
 #include "platform/services/StandIns.h"
+#include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ void resetOutsideWorld()
     net::Reachability::internet().setStatus(net::Reachability::Status::ReachableViaWiFi);
     net::CookieStore::shared().deleteAllCookies();
     net::URLCache::shared().removeAllCachedResponses();
+    ui::Application::resetForTesting();
 }
 
 class PerTestEnvironment : public testing::EmptyTestEventListener {

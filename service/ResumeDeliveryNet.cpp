@@ -1,0 +1,28 @@
+#include "service/ResumeDeliveryNet.h"
+
+#include "core/UserDataManager.h"
+
+namespace {
+
+fnd::Value userParameters()
+{
+    return { { "userId", UserDataManager::sharedUserDataManager()->getUserId().value_or("") } };
+}
+
+} // namespace
+
+std::shared_ptr<ResumeDeliveryNet> ResumeDeliveryNet::shareResueDeliverNet()
+{
+    static auto shared = std::make_shared<ResumeDeliveryNet>();
+    return shared;
+}
+
+void ResumeDeliveryNet::getIsExistResumeblock(Block block)
+{
+    send("/newresume/exist", userParameters(), 0, std::move(block));
+}
+
+void ResumeDeliveryNet::getResumeListBlock(Block block)
+{
+    send("/newresume/list", userParameters(), 1, std::move(block));
+}
