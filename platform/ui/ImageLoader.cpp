@@ -1,7 +1,3 @@
-#include "platform/ui/internal/OutsideLibraries.h"
-
-#if JC_UI_LINKS_OUTSIDE_LIBRARIES
-
 #include "platform/ui/ImageLoader.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -245,4 +241,3 @@ void ImageLoader::reset()
 
 } // namespace ui
 
-#endif

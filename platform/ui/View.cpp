@@ -254,7 +254,7 @@ void View::attachSubview(std::shared_ptr<View> view, std::size_t index)
     const bool windowChanges = oldWindow != newWindow;
     view->willMoveToSuperview(this);
     if (windowChanges)
-        view->willMoveToWindow(newWindow.get());
+        view->sendWillMoveToWindow(newWindow.get());
     if (view->superview())
         view->detachFromSuperview(true);
     index = std::min(index, subviews_.size());
@@ -267,7 +267,7 @@ void View::attachSubview(std::shared_ptr<View> view, std::size_t index)
         Application::shared().setNeedsLayoutPass();
     view->didMoveToSuperview();
     if (windowChanges)
-        view->didMoveToWindow();
+        view->sendDidMoveToWindow();
     didAddSubview(*view);
 }
 
@@ -303,11 +303,27 @@ void View::removeFromSuperview()
     auto oldWindow = window();
     willMoveToSuperview(nullptr);
     if (oldWindow)
-        willMoveToWindow(nullptr);
+        sendWillMoveToWindow(nullptr);
     detachFromSuperview(true);
     didMoveToSuperview();
     if (oldWindow)
-        didMoveToWindow();
+        sendDidMoveToWindow();
+}
+
+void View::sendWillMoveToWindow(Window* newWindow)
+{
+    willMoveToWindow(newWindow);
+    const auto children = subviews_; // a call may change the tree
+    for (const auto& child : children)
+        child->sendWillMoveToWindow(newWindow);
+}
+
+void View::sendDidMoveToWindow()
+{
+    didMoveToWindow();
+    const auto children = subviews_;
+    for (const auto& child : children)
+        child->sendDidMoveToWindow();
 }
 
 void View::bringSubviewToFront(const View* view)

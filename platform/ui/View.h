@@ -261,6 +261,9 @@ private:
 
     void attachSubview(std::shared_ptr<View> view, std::size_t index);
     void detachFromSuperview(bool notify);
+    // The window calls reach the whole subtree, the view first.
+    void sendWillMoveToWindow(Window* newWindow);
+    void sendDidMoveToWindow();
     void boundsSizeDidChange(gfx::Size oldSize);
     void autoresize(gfx::Size oldSuperSize, gfx::Size newSuperSize);
     void scheduleLayoutPass();

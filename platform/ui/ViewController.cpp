@@ -360,9 +360,7 @@ std::shared_ptr<Responder> ViewController::nextResponder() const
 
 void ViewController::setRootViewController(Window& window, std::shared_ptr<ViewController> controller)
 {
-    auto previous = window.rootViewController();
-    window.setRootViewController(controller);
-    rootViewControllerDidChange(window, previous);
+    window.setRootViewController(std::move(controller));
 }
 
 void ViewController::rootViewControllerDidChange(Window& window, const std::shared_ptr<ViewController>& previous)

@@ -1,7 +1,3 @@
-#include "platform/ui/internal/OutsideLibraries.h"
-
-#if JC_UI_LINKS_OUTSIDE_LIBRARIES
-
 #include "platform/ui/WebView.h"
 
 #include "platform/foundation/RunLoop.h"
@@ -420,4 +416,3 @@ std::vector<std::string> WebView::describedState() const
 
 } // namespace ui
 
-#endif

@@ -4,8 +4,10 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/ViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -31,7 +33,8 @@ Window::~Window() = default;
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller)
 {
-    rootViewController_ = std::move(controller);
+    auto previous = std::exchange(rootViewController_, std::move(controller));
+    ViewController::rootViewControllerDidChange(*this, previous);
 }
 
 bool Window::isKeyWindow() const

@@ -13,6 +13,9 @@
 #include "platform/net/URLCache.h"
 #include "platform/services/StandIns.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/PhotoAlbum.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,9 @@ void resetOutsideWorld()
     net::CookieStore::shared().deleteAllCookies();
     net::URLCache::shared().removeAllCachedResponses();
     ui::Application::resetForTesting();
+    ui::ImageLoader::shared().reset();
+    ui::PhotoAlbum::reset();
+    ui::ImagePickerController::resetSources();
 }
 
 class PerTestEnvironment : public testing::EmptyTestEventListener {

@@ -1,8 +1,3 @@
-#include "platform/ui/internal/OutsideLibraries.h"
-
-// Needs platform_ui linked with the network layer (see OutsideLibraries.h).
-#if JC_UI_LINKS_OUTSIDE_LIBRARIES
-
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
@@ -185,4 +180,3 @@ TEST_F(RemoteImageTest, FetchesThroughTheHttpClientByDefault)
 
 } // namespace
 
-#endif

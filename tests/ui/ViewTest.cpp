@@ -151,7 +151,8 @@ TEST_F(ViewTest, SuperviewIsWeakAndWindowIsFoundThroughTheTree)
     EXPECT_EQ(child->window(), window);
     parent->removeFromSuperview();
     EXPECT_EQ(child->window(), nullptr);
-    EXPECT_EQ(child->events, (std::vector<std::string>{"inSuperview"}));
+    // The window calls reach the whole subtree, not only the view that moved.
+    EXPECT_EQ(child->events, (std::vector<std::string>{"inSuperview", "inWindow", "outOfWindow"}));
 
     std::weak_ptr<View> weakParent = parent;
     parent.reset();

@@ -1,8 +1,3 @@
-#include "platform/ui/internal/OutsideLibraries.h"
-
-// Needs platform_ui linked with the network layer, Duktape and libxml2 (see OutsideLibraries.h).
-#if JC_UI_LINKS_OUTSIDE_LIBRARIES
-
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -272,4 +267,3 @@ TEST_F(WebViewOverHttpTest, AServerThatDoesNotAnswerFailsTheLoad)
 
 } // namespace
 
-#endif

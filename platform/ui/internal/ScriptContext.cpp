@@ -1,7 +1,3 @@
-#include "platform/ui/internal/OutsideLibraries.h"
-
-#if JC_UI_LINKS_OUTSIDE_LIBRARIES
-
 #include "platform/ui/internal/ScriptContext.h"
 
 #include "platform/foundation/RunLoop.h"
@@ -227,4 +223,3 @@ void ScriptContext::fireTimer(int id)
 
 } // namespace ui::internal
 
-#endif

@@ -1,7 +1,3 @@
-#include "platform/ui/internal/OutsideLibraries.h"
-
-#if JC_UI_LINKS_OUTSIDE_LIBRARIES
-
 #include "platform/ui/internal/WebViewPage.h"
 
 #include "platform/foundation/Text.h"
@@ -186,4 +182,3 @@ WebViewPage WebViewPage::parse(std::string_view html, const std::string& baseURL
 
 } // namespace ui::internal
 
-#endif
