@@ -46,6 +46,7 @@ void Application::reset()
     idleTimerDisabled_ = false;
     badgeNumber_ = 0;
     networkActivityVisible_ = false;
+    terminationRequested_ = false;
     openedURLs_.clear();
     canOpenQueries_.clear();
     openableSchemes_ = {{"http", true}, {"https", true}, {"tel", true}, {"sms", true}, {"mailto", true}};
@@ -208,6 +209,14 @@ void Application::actionSheetDidHide(const ActionSheet* sheet)
 {
     actionSheets_.erase(std::remove_if(actionSheets_.begin(), actionSheets_.end(),
         [sheet](const auto& shown) { return shown.get() == sheet; }), actionSheets_.end());
+}
+
+void Application::terminate()
+{
+    terminationRequested_ = true;
+    // Posted rather than stopped at once, so that a request made before the loop runs still
+    // ends it.
+    fnd::RunLoop::main().post([] { fnd::RunLoop::main().stop(); });
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "platform/graphics/Point.h"
 #include "platform/ui/Responder.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,6 +63,11 @@ public:
     // Lays out every window's views that need it.
     void layoutWindows();
 
+    // Asks the program to end: the main run loop that runApplication runs stops when it
+    // reaches the request. Safe from any thread.
+    void terminate();
+    bool isTerminationRequested() const { return terminationRequested_.load(); }
+
     // Drops every window, alert and action sheet, hides the keyboard and returns every
     // setting to its start (between tests).
     static void resetForTesting();
@@ -104,6 +110,7 @@ private:
     std::vector<std::shared_ptr<AlertView>> alerts_;
     std::vector<std::shared_ptr<ActionSheet>> actionSheets_;
     bool layoutPassPending_ = false;
+    std::atomic<bool> terminationRequested_ {false};
 };
 
 } // namespace ui

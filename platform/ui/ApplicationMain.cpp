@@ -1,0 +1,33 @@
+#include "platform/ui/ApplicationMain.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+
+namespace ui {
+
+std::shared_ptr<ApplicationDelegate> launchApplication(const DelegateFactory& makeDelegate)
+{
+    std::shared_ptr<ApplicationDelegate> delegate = makeDelegate ? makeDelegate() : nullptr;
+    Application& application = Application::shared();
+    application.setDelegate(delegate);
+    if (delegate) {
+        delegate->applicationDidFinishLaunchingWithOptions(application, fnd::Value::object());
+        delegate->applicationDidBecomeActive(application);
+    }
+    return delegate;
+}
+
+int runApplication(int /*argc*/, char** /*argv*/, const DelegateFactory& makeDelegate)
+{
+    auto delegate = launchApplication(makeDelegate);
+    Application& application = Application::shared();
+    while (!application.isTerminationRequested())
+        fnd::RunLoop::main().run();
+    if (delegate)
+        delegate->applicationWillTerminate(application);
+    return 0;
+}
+
+} // namespace ui
