@@ -282,7 +282,9 @@ std::string BaseViewController::disPlayTimeLab(const std::string& text)
     const auto day = formatter.dateFromString(fnd::utf16Prefix(text, kDateLength) + " 00:00:00");
     const auto today = formatter.dateFromString(
         fnd::utf16Prefix(formatter.stringFromDate(fnd::Date::now()), kDateLength) + " 00:00:00");
-    if (day && today && *day == *today)
+    if (!day || !today)
+        return text;
+    if (*day == *today)
         return fnd::utf16SubstringFrom(text, kDateLength);
     return fnd::utf16Substring(text, 5, 5);
 }

@@ -77,7 +77,7 @@ public:
     // Paging: a pull on the footer calls BdhDtmIShZYWTJbd() and ends the footer's refreshing
     // 1.0 s later, if the screen still exists then. REQUIRES: initTableView() was called.
     void addFooter();
-    void doneWithView(ui::RefreshView& view);
+    virtual void doneWithView(ui::RefreshView& view);
     // Loads the screen's data (the next page, when the footer calls it). Empty here.
     virtual void BdhDtmIShZYWTJbd();
 
@@ -103,7 +103,8 @@ public:
     // A 1 × 1 picture of the colour.
     static gfx::Image imageWithColor(gfx::Color color);
     // For "yyyy-MM-dd HH:mm:ss": " HH:mm:ss" when the day is today (device time zone), else
-    // "MM-dd". A text too short for its date or time comes back as it is.
+    // "MM-dd". A text too short for a date and a time, or whose date does not read, comes back
+    // as it is.
     static std::string disPlayTimeLab(const std::string& text);
 
     // Table defaults: one section, no rows, a default cell "Cell".

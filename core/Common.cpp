@@ -1,5 +1,6 @@
 #include "core/Common.h"
 
+#include "core/Skin.h"
 #include "core/UserDataManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
@@ -12,6 +13,9 @@
 #include "platform/net/DataLoader.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "service/CommonReques.h"
 #include "service/RequestEnvelope.h"
 
@@ -391,4 +395,24 @@ fnd::Value Common::setRequestBodyWithMethod(const fnd::Value& parameters, std::s
 std::shared_ptr<net::HttpClient> Common::newOperationManager()
 {
     return CommonReques::newOperationManager();
+}
+
+std::shared_ptr<ui::NavigationController> Common::navigationControllerForViewController(
+    std::shared_ptr<ui::ViewController> controller)
+{
+    auto navigation = ui::NavigationController::create(std::move(controller));
+    const auto& bar = navigation->navigationBar();
+    bar->setTranslucent(true);
+    const SkinPalette& palette = Skin::currentPalette();
+    Skin::styleNavigationBar(*bar, palette);
+    if (!palette.barTextIsWhite)
+        ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::Default);
+    return navigation;
+}
+
+gfx::Color Common::getBtnColor()
+{
+    const fnd::Value record = objectFromUserDefaults(UserDataManager::kUserDataKey);
+    const long long skin = record.is_object() && record.contains("skin") ? fnd::intValue(record["skin"]) : 0;
+    return Skin::paletteForNumber(skin).actionButton;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Size.h"
 
 #include <filesystem>
@@ -15,6 +16,11 @@ class HttpClient;
 
 namespace gfx {
 class Image;
+}
+
+namespace ui {
+class NavigationController;
+class ViewController;
 }
 
 // Small stateless chores shared by every area: typed user defaults, JSON text, package images
@@ -114,6 +120,14 @@ public:
     static fnd::Value setRequestBodyWithMethod(const fnd::Value& parameters, std::string_view method);
     // A new block client on the service root (JSON serializer and headers, 20 s).
     static std::shared_ptr<net::HttpClient> newOperationManager();
+
+    // A new navigation controller with `controller` as its root, its bar (translucent) in the
+    // current skin; skin "3" also turns the status-bar text dark. Main thread.
+    static std::shared_ptr<ui::NavigationController> navigationControllerForViewController(
+        std::shared_ptr<ui::ViewController> controller);
+    // The action-button colour of the stored skin read as an integer; skin "1"'s for any number
+    // but 1 to 4.
+    static gfx::Color getBtnColor();
 
     // Blocks the calling thread while the picture at `url` (http or https) loads; null on any
     // failure or when the bytes are no picture.

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/graphics/Color.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ui {
+class NavigationBar;
+}
+
+// The colours of one skin: the selected tab, every navigation bar, the action buttons, and
+// whether bar titles and bar buttons are drawn white (else black).
+struct SkinPalette {
+    std::string_view skin;
+    gfx::Color selectedTab;
+    gfx::Color navigationBar;
+    gfx::Color actionButton;
+    bool barTextIsWhite;
+};
+
+// The four skins a user record can name ("skin" "1" to "4") and how a navigation bar wears
+// one. Signed out, or with a skin that is empty, missing or none of the four, skin "1" applies.
+// Main thread only, except palette lookups, which are safe anywhere.
+class Skin {
+public:
+    static constexpr const char* kBarTextIsWhiteKey = "rightBarBtnColorIsWhite";
+
+    // Skin "1" for anything but "1" to "4".
+    static const SkinPalette& palette(std::string_view skin);
+    // By the skin read as an integer (its leading number; 0 when it has none): skin "1" for
+    // anything but 1 to 4.
+    static const SkinPalette& paletteForNumber(long long skin);
+    static const SkinPalette& defaultPalette() { return palette("1"); }
+
+    // The stored record's "skin" while a user id is stored (the provisional QQ record counts);
+    // nothing when signed out or when the skin is empty or missing.
+    static std::optional<std::string> storedSkin();
+    // The palette of storedSkin(), skin "1" when there is none.
+    static const SkinPalette& currentPalette();
+
+    // The bar colour as a one-pixel background image, the title in "Helvetica-Bold" 18 and the
+    // bar's tint, white or black as the palette says.
+    static void styleNavigationBar(ui::NavigationBar& bar, const SkinPalette& palette);
+    // The whole style: the bar, the status-bar text (light on the white-titled skins from
+    // system 7 on, dark on the others) and "rightBarBtnColorIsWhite".
+    static void applyWholeStyle(ui::NavigationBar& bar, const SkinPalette& palette);
+};
