@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/BaseViewController.h"
+
+#include <memory>
+
+// The assessment centre: the assessments and the user's reports.
+class JobExamViewController : public BaseViewController {
+public:
+    static std::shared_ptr<JobExamViewController> create();
+
+    void viewDidLoad() override;
+};

@@ -1,0 +1,17 @@
+#include "community/ActivityViewController.h"
+
+#include "platform/ui/TableView.h"
+
+std::shared_ptr<ActivityViewController> ActivityViewController::create()
+{
+    return std::make_shared<ActivityViewController>();
+}
+
+void ActivityViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle(std::string("活动专区"));
+    initTableView();
+    const auto bounds = view()->bounds();
+    table()->setFrame({0, 64, bounds.width(), bounds.height() - 64});
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/BaseViewController.h"
+
+#include <memory>
+
+// The service's activities.
+class ActivityViewController : public BaseViewController {
+public:
+    static std::shared_ptr<ActivityViewController> create();
+
+    void viewDidLoad() override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/BaseViewController.h"
+
+#include <memory>
+
+// The job lecture hall.
+class JobForumViewController : public BaseViewController {
+public:
+    static std::shared_ptr<JobForumViewController> create();
+
+    void viewDidLoad() override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/BaseViewController.h"
+
+#include <memory>
+
+// News of the companies the signed-in student follows.
+class EntDynamicViewController : public BaseViewController {
+public:
+    static std::shared_ptr<EntDynamicViewController> create();
+
+    void viewDidLoad() override;
+};

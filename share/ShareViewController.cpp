@@ -1,0 +1,15 @@
+#include "share/ShareViewController.h"
+
+#include "platform/ui/View.h"
+
+std::shared_ptr<ShareViewController> ShareViewController::create()
+{
+    return std::make_shared<ShareViewController>();
+}
+
+void ShareViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle(std::string("分享"));
+    view()->setBackgroundColor(gfx::Color::white());
+}

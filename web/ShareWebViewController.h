@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/BaseViewController.h"
+#include "platform/ui/WebViewDelegate.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class WebView;
+}
+
+// The in-app page of a service address. Openers set the address and the five "1"/"0" flag
+// texts before pushing it; a flag counts as set only when it is exactly "1". The page loads its
+// address each time it comes on screen, until an address has been loaded in signed-in form.
+class ShareWebViewController : public BaseViewController, public ui::WebViewDelegate {
+public:
+    static std::shared_ptr<ShareWebViewController> create();
+    ShareWebViewController();
+    ~ShareWebViewController() override;
+
+    const std::string& url() const { return url_; }
+    void setUrl(std::string url) { url_ = std::move(url); }
+    // Read by openers: "1" means they push the sign-in screen instead while nobody is signed in.
+    const std::string& isCheckLogin() const { return isCheckLogin_; }
+    void setIsCheckLogin(std::string flag) { isCheckLogin_ = std::move(flag); }
+    // "1": the navigation bar stays with NavTitle as the title.
+    const std::string& isShowNav() const { return isShowNav_; }
+    void setIsShowNav(std::string flag) { isShowNav_ = std::move(flag); }
+    const std::string& NavTitle() const { return navTitle_; }
+    void setNavTitle(std::string title) { navTitle_ = std::move(title); }
+    const std::string& isPassPort() const { return isPassPort_; }
+    void setIsPassPort(std::string flag) { isPassPort_ = std::move(flag); }
+    const std::string& isOrginURL() const { return isOrginURL_; }
+    void setIsOrginURL(std::string flag) { isOrginURL_ = std::move(flag); }
+    // 1 once an address in signed-in form has been loaded.
+    int isLogined() const { return isLogined_; }
+    void setIsLogined(int logined) { isLogined_ = logined; }
+    // The last "http" address the page let load; a failed load offers to load it again.
+    const std::string& showReplyStr() const { return showReplyStr_; }
+    void setShowReplyStr(std::string address) { showReplyStr_ = std::move(address); }
+    // Nothing until the view loads.
+    const std::shared_ptr<ui::WebView>& web() const { return web_; }
+
+    // Pops the page.
+    void back();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+    bool webViewShouldStartLoadWithRequestNavigationType(ui::WebView& webView, const ui::URLRequest& request,
+                                                         ui::WebViewNavigationType type) override;
+    void webViewDidFinishLoad(ui::WebView& webView) override;
+    void webViewDidFailLoadWithError(ui::WebView& webView, const ui::WebViewError& error) override;
+    void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
+
+protected:
+    // The web view's frame in the screen's view: below the navigation bar, to the bottom.
+    virtual gfx::Rect webFrame() const;
+    void loadAddress(const std::string& address);
+
+private:
+    std::string url_;
+    std::string isCheckLogin_ = "0";
+    std::string isShowNav_ = "0";
+    std::string navTitle_ = "详情";
+    std::string isPassPort_ = "0";
+    std::string isOrginURL_ = "0";
+    std::string showReplyStr_;
+    int isLogined_ = 0;
+    std::shared_ptr<ui::WebView> web_;
+    std::shared_ptr<ui::AlertView> failureAlert_;
+};
