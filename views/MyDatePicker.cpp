@@ -1,0 +1,83 @@
+#include "views/MyDatePicker.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Label.h"
+
+namespace {
+
+std::shared_ptr<ui::Button> barButton(const gfx::Rect& frame, const char* title)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+    button->setTitle(title, ui::ControlState::Normal);
+    button->titleLabel()->setFont(gfx::Font::helvetica(15));
+    const gfx::Color blue = gfx::Color::fromRgb255(0, 153, 252);
+    button->setTitleColor(blue, ui::ControlState::Normal);
+    button->setTitleColor(blue, ui::ControlState::Highlighted);
+    return button;
+}
+
+} // namespace
+
+std::shared_ptr<MyDatePicker> MyDatePicker::initWithFrame(const gfx::Rect& frame)
+{
+    auto panel = std::make_shared<MyDatePicker>(frame);
+    panel->attachActions();
+    return panel;
+}
+
+MyDatePicker::MyDatePicker(const gfx::Rect& frame)
+    : ui::View(frame)
+{
+    setBackgroundColor(gfx::Color::white());
+    auto bar = ui::View::create(gfx::Rect{0, 0, 320, 45});
+    bar->setBackgroundColor(gfx::Color::fromRgb255(242, 242, 242));
+    cancelBtn_ = barButton(gfx::Rect{0, 12.5, 80, 20}, "取消");
+    confirmBtn_ = barButton(gfx::Rect{230, 12.5, 80, 20}, "确定");
+    bar->addSubview(cancelBtn_);
+    bar->addSubview(confirmBtn_);
+    addSubview(bar);
+
+    myDatePicker_ = ui::DatePicker::create(gfx::Rect{0, 40, 320, ui::DatePicker::naturalSize.height});
+    myDatePicker_->setDatePickerMode(ui::DatePickerMode::Date);
+    myDatePicker_->setBackgroundColor(gfx::Color::white());
+    myDatePicker_->setMinimumDate(fnd::Date::fromSeconds(0));
+    myDatePicker_->setMaximumDate(fnd::Date::fromSeconds(kLatestSeconds));
+    addSubview(myDatePicker_);
+}
+
+void MyDatePicker::setCurDateWith(std::int64_t seconds)
+{
+    myDatePicker_->setDate(fnd::Date::fromSeconds(static_cast<double>(seconds)), true);
+}
+
+void MyDatePicker::attachActions()
+{
+    std::weak_ptr<ui::View> weak = weakView();
+    cancelBtn_->addAction(
+        [weak](ui::Control&) {
+            if (auto self = std::static_pointer_cast<MyDatePicker>(weak.lock()))
+                self->cancelBtnClick();
+        },
+        ui::ControlEvent::TouchUpInside);
+    confirmBtn_->addAction(
+        [weak](ui::Control&) {
+            if (auto self = std::static_pointer_cast<MyDatePicker>(weak.lock()))
+                self->confirmBtnClick();
+        },
+        ui::ControlEvent::TouchUpInside);
+}
+
+void MyDatePicker::cancelBtnClick()
+{
+    if (auto delegate = touchdelegate_.lock())
+        delegate->datePickerCancel();
+}
+
+void MyDatePicker::confirmBtnClick()
+{
+    if (auto delegate = touchdelegate_.lock()) {
+        selectData_ = myDatePicker_->date();
+        delegate->datePickerConfirm();
+    }
+}
