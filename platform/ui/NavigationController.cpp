@@ -7,6 +7,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewControllerTransitioning.h"
 #include "platform/ui/internal/ContainerView.h"
 
 #include <algorithm>
@@ -203,6 +204,13 @@ void NavigationController::startTransition(std::shared_ptr<ViewController> from,
         finishTransition();
         return;
     }
+    if (auto source = std::dynamic_pointer_cast<NavigationControllerAnimatorSource>(delegate_.lock())) {
+        auto operation = push ? NavigationOperation::Push : NavigationOperation::Pop;
+        if (auto animator = source->navigationControllerAnimationControllerForOperation(*this, operation, from, to)) {
+            startCustomTransition(std::move(animator), fromView);
+            return;
+        }
+    }
     const double width = container->bounds().width();
     toView->setFrame(frame.offsetBy(push ? width : -width * 0.3, 0));
     std::weak_ptr<ViewController> weak = self;
@@ -225,6 +233,8 @@ void NavigationController::finishTransition()
     auto self = sharedController();
     Transition transition = std::move(*transition_);
     transition_.reset();
+    if (transition.context)
+        endCustomTransition(transition);
     const auto& from = transition.from;
     const auto& to = transition.to;
     if (from && from != topViewController() && from->isViewLoaded()) {
@@ -255,6 +265,56 @@ void NavigationController::finishTransition()
         if (auto delegate = delegate_.lock())
             delegate->navigationControllerDidShowViewControllerAnimated(*this, to, transition.animated);
     }
+}
+
+void NavigationController::startCustomTransition(std::shared_ptr<ViewControllerAnimatedTransitioning> animator,
+    const std::shared_ptr<View>& fromView)
+{
+    const auto& container = view();
+    auto stage = View::create(container->bounds());
+    stage->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    container->insertSubviewBelow(stage, bar_.get());
+    // The animator places the coming view itself.
+    transition_->to->view()->removeFromSuperview();
+    if (fromView) {
+        transition_->fromAlpha = fromView->alpha();
+        stage->addSubview(fromView);
+    }
+    std::weak_ptr<ViewController> weak = sharedController();
+    const std::uint64_t serial = transition_->serial;
+    auto context = TransitionContext::create({stage, transition_->from, transition_->to, true}, [weak, serial](bool) {
+        auto controller = std::static_pointer_cast<NavigationController>(weak.lock());
+        if (controller && controller->transition_ && controller->transition_->serial == serial)
+            controller->finishTransition();
+    });
+    transition_->stage = std::move(stage);
+    transition_->context = context;
+    // May complete at once, ending the transition before it returns.
+    context->start(std::move(animator));
+}
+
+void NavigationController::endCustomTransition(Transition& transition)
+{
+    // The stack has moved on: the animator must finish now; its late completion finds no
+    // transition of its serial and does nothing.
+    transition.context->interrupt();
+    const auto& stage = transition.stage;
+    if (transition.to && transition.to->isViewLoaded()) {
+        const auto& toView = transition.to->view();
+        if (transition.to == topViewController()) {
+            view()->insertSubviewBelow(toView, bar_.get());
+            toView->setFrame(contentFrame(*transition.to));
+        } else if (toView->superview() == stage) {
+            toView->removeFromSuperview();
+        }
+    }
+    if (transition.from && transition.from->isViewLoaded()) {
+        const auto& fromView = transition.from->view();
+        if (fromView->superview() == stage)
+            fromView->removeFromSuperview();
+        fromView->setAlpha(transition.fromAlpha);
+    }
+    stage->removeFromSuperview();
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::childrenForAppearance() const

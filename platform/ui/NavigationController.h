@@ -13,13 +13,18 @@ namespace ui {
 class NavigationBar;
 class NavigationControllerDelegate;
 class ScreenEdgePanGestureRecognizer;
+class TransitionContext;
+class ViewControllerAnimatedTransitioning;
 
 // A stack of screens under a navigation bar: the top screen's view fills the controller's
 // view (reaching under a translucent or hidden bar), the bar shows the top screen's
 // navigation item and a back button. Pushes and pops send the appearance calls in the
 // platform's order; animated ones finish after transitionDuration (the animation timing of
 // AnimationTiming). A pushed or popped screen keeps its parent until the transition ends,
-// so it still finds its navigation controller in its disappearance calls. Main thread only.
+// so it still finds its navigation controller in its disappearance calls. A delegate that is
+// also a NavigationControllerAnimatorSource may supply an animator for an animated push or
+// pop; its views then move on a stage below the bar, and the transition ends when the animator
+// completes it (a new change of the stack cuts it short). Main thread only.
 class NavigationController : public ViewController {
 public:
     static constexpr double transitionDuration = 0.35;
@@ -74,11 +79,18 @@ private:
         std::vector<std::shared_ptr<ViewController>> leaving;
         bool animated = false;
         bool onScreen = false;
+        // Set while an animator of the delegate's runs the transition.
+        std::shared_ptr<TransitionContext> context;
+        std::shared_ptr<View> stage;
+        double fromAlpha = 1;
     };
 
     void startTransition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to, bool push,
         bool animated, std::vector<std::shared_ptr<ViewController>> leaving);
     void finishTransition();
+    void startCustomTransition(std::shared_ptr<ViewControllerAnimatedTransitioning> animator,
+        const std::shared_ptr<View>& fromView);
+    void endCustomTransition(Transition& transition);
     void layoutContent();
     gfx::Rect contentFrame(ViewController& controller) const;
     double barTop() const;
