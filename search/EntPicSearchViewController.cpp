@@ -1,5 +1,7 @@
 #include "search/EntPicSearchViewController.h"
 
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
@@ -52,6 +54,15 @@ void EntPicSearchViewController::viewWillAppear(bool animated)
     searchBar_->setPlaceholder("请输入职位或公司名称");
     searchBar_->setText(strKey_);
     navigationItem().setTitleView(searchBar_);
-    if (pushFlag_ != 0)
-        searchBar_->becomeFirstResponder();
+}
+
+void EntPicSearchViewController::viewDidAppear(bool animated)
+{
+    BaseViewController::viewDidAppear(animated);
+    // The field takes the keyboard only once it stands in the bar.
+    if (pushFlag_ == 0 || !searchBar_)
+        return;
+    if (auto navigation = navigationController())
+        navigation->navigationBar()->layoutIfNeeded();
+    searchBar_->becomeFirstResponder();
 }

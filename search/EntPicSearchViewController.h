@@ -10,7 +10,9 @@ class SearchBar;
 }
 
 // The main job search: a keyword field in the navigation bar over the result list. Openers
-// make it with a keyword ("" for none) and may preset the type filter before pushing it.
+// make it with a keyword ("" for none) and may preset the type filter before pushing it; a
+// preset also titles the screen ("找实习", "找兼职", "找兼职+实习"), which the field covers in
+// the bar.
 class EntPicSearchViewController : public BaseViewController {
 public:
     static std::shared_ptr<EntPicSearchViewController> create(std::string keyWord = "");
@@ -35,6 +37,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
 private:
     std::string strKey_;

@@ -1,0 +1,154 @@
+#include "core/UserDataManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ControllerDriver.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TableView.h"
+#include "search/AdvancedJobsViewController.h"
+#include "search/AroundJobViewController.h"
+#include "search/CityPageViewController.h"
+#include "search/EntPicSearchViewController.h"
+#include "search/JobRecommendedViewController.h"
+#include "tests/web/ScreenFixture.h"
+
+#include <functional>
+
+namespace {
+
+using SearchScreensTest = ScreenFixture;
+
+TEST_F(SearchScreensTest, EachScreenShowsItsTitleInTheBar)
+{
+    struct Case {
+        std::function<std::shared_ptr<BaseViewController>()> make;
+        std::string title;
+    };
+    const Case cases[] = {
+        {[] { return AdvancedJobsViewController::create(); }, "每日高薪"},
+        {[] { return AroundJobViewController::create(); }, "附近工作"},
+        {[] { return JobRecommendedViewController::initUserId("42"); }, "职位推荐"},
+        {[] { return CityPageViewController::create(); }, "选择城市"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        showRoot(ui::ViewController::create());
+        auto screen = push(c.make());
+        EXPECT_TRUE(screen->isViewLoaded());
+        EXPECT_EQ(screen->title(), c.title);
+        EXPECT_TRUE(showsText(c.title));
+        EXPECT_NE(screen->leftBtn(), nullptr) << "pushed screens carry the shared back button";
+    }
+}
+
+TEST_F(SearchScreensTest, TypePresetTitlesTheSearchAndItsTypeFilter)
+{
+    const struct {
+        int internShip, partTime, both;
+        std::optional<std::string> title;
+        std::string filter;
+    } cases[] = {
+        {0, 0, 0, std::nullopt, "不限"},
+        {1, 0, 0, "找实习", "实习"},
+        {0, 1, 0, "找兼职", "兼职"},
+        {0, 0, 1, "找兼职+实习", "兼职+实习"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        showRoot(ui::ViewController::create());
+        auto search = EntPicSearchViewController::initWithKeyWord("");
+        search->setIsInternShip(c.internShip);
+        search->setIsParttime(c.partTime);
+        search->setIsParttimeAndInterShip(c.both);
+        push(search);
+        EXPECT_EQ(search->title(), c.title);
+        EXPECT_EQ(search->typeFilterTitle(), c.filter);
+        ASSERT_NE(search->searchBar(), nullptr);
+        EXPECT_TRUE(ui::ViewQuery::isVisibleOnScreen(*search->searchBar()));
+    }
+}
+
+TEST_F(SearchScreensTest, SearchFieldShowsTheKeywordAndTakesTheKeyboardOnlyWhenAskedTo)
+{
+    auto typing = EntPicSearchViewController::initWithKeyWord("Java");
+    typing->setPushFlag(1);
+    push(typing);
+    ASSERT_NE(typing->searchBar(), nullptr);
+    EXPECT_EQ(typing->strKey(), "Java");
+    EXPECT_EQ(typing->searchBar()->text(), "Java");
+    EXPECT_EQ(typing->searchBar()->placeholder(), "请输入职位或公司名称");
+    EXPECT_EQ(typing->navigationItem().titleView(), typing->searchBar());
+    EXPECT_TRUE(typing->searchBar()->isFirstResponder());
+    EXPECT_EQ(typing->typeFilterTitle(), "不限");
+
+    auto browsing = EntPicSearchViewController::initWithKeyWord("");
+    browsing->setPushFlag(0);
+    browsing->setIsInternShip(1);
+    push(browsing);
+    EXPECT_FALSE(browsing->searchBar()->isFirstResponder());
+    EXPECT_EQ(browsing->typeFilterTitle(), "实习");
+}
+
+TEST_F(SearchScreensTest, NearbyScreenTitlesItsThirdFilterForPartTimeOnly)
+{
+    for (const bool partTime : {false, true}) {
+        showRoot(ui::ViewController::create());
+        auto nearby = AroundJobViewController::create();
+        nearby->setGeoCoord("116.40,39.90");
+        nearby->setIsPartTime(partTime);
+        push(nearby);
+        auto third = std::dynamic_pointer_cast<ui::Button>(
+            ui::ViewQuery::findByTag(*nearby->view(), AroundJobViewController::kFilterButtonTagBase + 2));
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(third->displayedText(), partTime ? "兼职" : "不限");
+        EXPECT_EQ(nearby->geoCoord(), "116.40,39.90");
+    }
+}
+
+class CityChoice : public selectCityDelegate {
+public:
+    void setSelectCityWithNar(const fnd::Value& city) override { chosen.push_back(city); }
+    std::vector<fnd::Value> chosen;
+};
+
+class CityPickerTest : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        ASSERT_TRUE(fnd::FileManager::defaultManager().copyItem(
+            std::filesystem::path(JOBCLIENT_RESOURCES_DIR) / "CityCode.plist",
+            testing_support::packageDir() / "CityCode.plist"));
+        UserDataManager::sharedUserDataManager()->setSelectCityData(nullptr);
+    }
+};
+
+TEST_F(CityPickerTest, PickingACityAnswersTheOpenerKeepsItAndReturns)
+{
+    auto picker = CityPageViewController::create();
+    auto opener = std::make_shared<CityChoice>();
+    picker->setTouchdelegate(opener);
+    push(picker);
+    ASSERT_GT(picker->cityList().size(), 1u);
+    const fnd::Value expected = picker->cityList().at(1);
+    EXPECT_TRUE(showsText(fnd::stringValue(expected["cityName"])));
+
+    ASSERT_TRUE(ui::ControllerDriver::tapRow(*picker->table(), ui::IndexPath::forRow(1, 0)));
+    testing_support::runUntilIdle();
+    ASSERT_EQ(opener->chosen.size(), 1u);
+    EXPECT_EQ(opener->chosen[0], expected);
+    EXPECT_EQ(UserDataManager::sharedUserDataManager()->selectCityData(), expected);
+    EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front());
+}
+
+TEST_F(CityPickerTest, PickingWithoutAnOpenerStaysAndKeepsNoCity)
+{
+    auto picker = push(CityPageViewController::create());
+    ASSERT_GT(picker->cityList().size(), 0u);
+    ASSERT_TRUE(ui::ControllerDriver::tapRow(*picker->table(), ui::IndexPath::forRow(0, 0)));
+    testing_support::runUntilIdle();
+    EXPECT_EQ(navigation->topViewController(), picker);
+    EXPECT_TRUE(UserDataManager::sharedUserDataManager()->selectCityData().is_null());
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/BaseViewController.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ViewQuery.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// Screens as a person meets them: pushed onto a navigation stack in a shown window, with the
+// package pictures of the bar in place.
+class ScreenFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::Application::resetForTesting();
+        for (const char* name : {"ico_backon.png", "ico_backon2.png", "navBtn.png", "navBtn_on.png"}) {
+            const auto source = std::filesystem::path(JOBCLIENT_RESOURCES_DIR) / name;
+            if (std::filesystem::exists(source))
+                fnd::FileManager::defaultManager().copyItem(source, testing_support::packageDir() / name);
+        }
+    }
+
+    void TearDown() override { ui::Application::resetForTesting(); }
+
+    // Shows `root` as the bottom of a navigation stack.
+    void showRoot(std::shared_ptr<ui::ViewController> root)
+    {
+        window = ui::Window::create();
+        navigation = ui::NavigationController::create(std::move(root));
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        testing_support::runUntilIdle();
+    }
+
+    // Pushes `screen` over a plain root screen and lets the push finish.
+    template <typename Screen>
+    std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen)
+    {
+        if (!navigation)
+            showRoot(ui::ViewController::create());
+        navigation->pushViewController(screen, false);
+        testing_support::runUntilIdle();
+        return screen;
+    }
+
+    // The text is drawn somewhere a person can see it.
+    bool showsText(const std::string& text) const
+    {
+        return window && ui::ViewQuery::findByText(*window, text) != nullptr;
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::NavigationController> navigation;
+};

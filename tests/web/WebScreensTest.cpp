@@ -1,0 +1,133 @@
+#include "core/UserDataManager.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/WebView.h"
+#include "tests/web/ScreenFixture.h"
+#include "tools/loopback/LoopbackService.h"
+#include "web/JobGuidVC.h"
+#include "web/ShareWebViewController.h"
+
+namespace {
+
+class WebScreensTest : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        ASSERT_TRUE(service.start());
+        service.onPath("/guide", loopback::Reply::raw("<html><head><title>求职指导页</title></head><body>指导</body></html>"));
+        service.onPath("/article/7", loopback::Reply::raw("<html><head><title>文章七</title></head><body>七</body></html>"));
+        UserDataManager::sharedUserDataManager()->setDicJobGuide(nullptr);
+    }
+
+    void TearDown() override
+    {
+        UserDataManager::sharedUserDataManager()->setDicJobGuide(nullptr);
+        ScreenFixture::TearDown();
+    }
+
+    static bool shows(const ShareWebViewController& page, const std::string& pageTitle)
+    {
+        return testing_support::runUntil([&] { return !page.web()->isLoading() && page.web()->pageTitle() == pageTitle; },
+            10);
+    }
+
+    std::shared_ptr<JobGuidVC> showGuide()
+    {
+        auto guide = JobGuidVC::create();
+        guide->setUrl(service.url("/guide"));
+        showRoot(guide);
+        return guide;
+    }
+
+    loopback::LoopbackService service{"web-screens-key"};
+};
+
+TEST_F(WebScreensTest, PageDefaultsAndItsTitleShowOnlyWithTheBar)
+{
+    auto plain = ShareWebViewController::create();
+    EXPECT_EQ(plain->isCheckLogin(), "0");
+    EXPECT_EQ(plain->isShowNav(), "0");
+    EXPECT_EQ(plain->NavTitle(), "详情");
+    EXPECT_EQ(plain->isPassPort(), "0");
+    EXPECT_EQ(plain->isOrginURL(), "0");
+    plain->setUrl(service.url("/guide"));
+    push(plain);
+    EXPECT_EQ(plain->title(), std::nullopt);
+
+    auto titled = ShareWebViewController::create();
+    titled->setIsShowNav("1");
+    titled->setNavTitle("薪资查询");
+    titled->setIsCheckLogin("1");
+    titled->setUrl(service.url("/guide"));
+    push(titled);
+    EXPECT_EQ(titled->title(), "薪资查询");
+    EXPECT_TRUE(showsText("薪资查询"));
+    EXPECT_EQ(titled->isCheckLogin(), "1");
+}
+
+TEST_F(WebScreensTest, PageLoadsItsAddressAsSetWhenShown)
+{
+    auto page = ShareWebViewController::create();
+    page->setUrl(service.url("/guide"));
+    push(page);
+    ASSERT_TRUE(shows(*page, "求职指导页"));
+    EXPECT_EQ(page->web()->request()->url, service.url("/guide"));
+    EXPECT_EQ(page->showReplyStr(), service.url("/guide"));
+    EXPECT_TRUE(ui::ViewQuery::isVisibleOnScreen(*page->web()));
+}
+
+TEST_F(WebScreensTest, FailedLoadOffersBackAndReload)
+{
+    service.onPath("/broken", loopback::Reply::dropConnection());
+    auto page = ShareWebViewController::create();
+    page->setUrl(service.url("/broken"));
+    push(page);
+    ASSERT_TRUE(testing_support::runUntil([] { return !ui::Application::shared().alerts().empty(); }, 10));
+    const auto& alert = ui::Application::shared().alerts().front();
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "加载失败");
+
+    ASSERT_TRUE(ui::Driver::pressAlertButton("返回"));
+    testing_support::advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(WebScreensTest, GuidePageOpensAPendingArticleAfterItsNextLoadAndOnlyOnce)
+{
+    UserDataManager::sharedUserDataManager()->setDicJobGuide({{"param", "article?param=" + service.url("/article/7")}});
+    auto guide = showGuide();
+    EXPECT_EQ(guide->title(), "求职指导");
+    ASSERT_TRUE(shows(*guide, "文章七"));
+    EXPECT_EQ(guide->url(), service.url("/article/7"));
+    EXPECT_TRUE(UserDataManager::sharedUserDataManager()->dicJobGuide().is_null());
+}
+
+TEST_F(WebScreensTest, GuidePageIgnoresOtherCommandsButStillClearsThem)
+{
+    const std::string others[] = {"article", "videospeech?param=" + service.url("/article/7"),
+        "jobdetail?param=5", ""};
+    for (const auto& param : others) {
+        SCOPED_TRACE(param);
+        UserDataManager::sharedUserDataManager()->setDicJobGuide({{"param", param}});
+        auto guide = showGuide();
+        ASSERT_TRUE(shows(*guide, "求职指导页"));
+        testing_support::runUntilIdle();
+        EXPECT_EQ(guide->url(), service.url("/guide"));
+        EXPECT_EQ(guide->web()->pageTitle(), "求职指导页");
+        EXPECT_TRUE(UserDataManager::sharedUserDataManager()->dicJobGuide().is_null());
+    }
+}
+
+TEST_F(WebScreensTest, GuidePageTakesTheArticleAddressUpToAFurtherMarker)
+{
+    auto guide = showGuide();
+    ASSERT_TRUE(shows(*guide, "求职指导页"));
+    guide->receivedSchemaURLOpenNSNotification(
+        {{"param", "article?param=" + service.url("/article/7") + "?param=ignored"}});
+    EXPECT_EQ(guide->url(), service.url("/guide")) << "opened on a later turn of the main queue";
+    ASSERT_TRUE(shows(*guide, "文章七"));
+    EXPECT_EQ(guide->url(), service.url("/article/7"));
+}
+
+} // namespace
