@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -141,6 +142,8 @@ void JxLoadingController::hideLoadingActivityViewWithComplete(std::function<void
     if (!hud_->isShowing()) {
         // Hidden already by someone else: nothing will report it again.
         overlayDidHide(hud_.get());
+        if (auto pending = std::exchange(complete_, nullptr))
+            pending();
         return;
     }
     hud_->setRemoveFromSuperViewOnHide(true);
@@ -164,10 +167,8 @@ void JxLoadingController::overlayDidHide(const ui::ProgressHUD* hud)
         }
     }
     for (const auto& controller : hidden) {
-        if (auto complete = std::move(controller->complete_)) {
-            controller->complete_ = nullptr;
-            complete();
-        }
+        if (auto pending = std::exchange(controller->complete_, nullptr))
+            pending();
     }
 }
 

@@ -140,7 +140,7 @@ TEST_F(PellamViewControllerTranstionTest, AnOverrideTypeReplacesTheAnimatorsType
 {
     PellamCache::shareInstance()->setTranstionType(3);
     auto slider = animator(10);
-    animate(slider);
+    auto first = animate(slider);
     EXPECT_EQ(to->view()->presentationCenter(), leftOf.center());
     EXPECT_EQ(to->view()->frame(), fullScreen);
     EXPECT_EQ(from->view()->frame(), fullScreen);
@@ -151,7 +151,7 @@ TEST_F(PellamViewControllerTranstionTest, AnOverrideTypeReplacesTheAnimatorsType
     PellamCache::shareInstance()->setTranstionType(0);
     to->view()->removeFromSuperview();
     to->view()->setFrame(ownFrame);
-    animate(slider);
+    auto second = animate(slider);
     EXPECT_EQ(slider->transtionType(), 3);
     EXPECT_EQ(to->view()->presentationCenter(), leftOf.center());
     runUntilIdle();
@@ -173,7 +173,7 @@ TEST_F(PellamViewControllerTranstionTest, ANonZeroOverrideDurationWinsOverTheAni
         EXPECT_DOUBLE_EQ(slider->transitionDuration(nullptr), expected);
         to->view()->removeFromSuperview();
         completions.clear();
-        animate(slider);
+        auto context = animate(slider);
         for (const auto& key : to->view()->animationKeys())
             EXPECT_DOUBLE_EQ(to->view()->animationForKey(key)->duration(), expected);
         advance(expected - 0.01);
