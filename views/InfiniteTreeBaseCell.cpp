@@ -1,0 +1,6 @@
+#include "views/InfiniteTreeBaseCell.h"
+
+InfiniteTreeBaseCell::InfiniteTreeBaseCell(std::string reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier))
+{
+}
