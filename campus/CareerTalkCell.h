@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/ui/TableViewCell.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui {
+class Label;
+}
+
+// A career-talk row 54 points high: the title, then time, city and school on one line. Lists
+// may move the second-line labels to fit their texts. Main thread only.
+class CareerTalkCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "CareerTalkCell";
+    static constexpr double kRowHeight = 54;
+
+    static std::shared_ptr<CareerTalkCell> create(
+        std::optional<std::string> reuseIdentifier = std::string(kReuseIdentifier));
+    CareerTalkCell(ui::TableViewCellStyle style, std::optional<std::string> reuseIdentifier);
+
+    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
+    const std::shared_ptr<ui::Label>& timeLabel() const { return timeLabel_; }
+    const std::shared_ptr<ui::Label>& areaLabel() const { return areaLabel_; }
+    const std::shared_ptr<ui::Label>& schoolLabel() const { return schoolLabel_; }
+
+private:
+    std::shared_ptr<ui::Label> titleLabel_;
+    std::shared_ptr<ui::Label> timeLabel_;
+    std::shared_ptr<ui::Label> areaLabel_;
+    std::shared_ptr<ui::Label> schoolLabel_;
+};

@@ -1,0 +1,120 @@
+#include "home/HomeReplies.h"
+
+#include "model/CareerTalk.h"
+#include "model/SearchJob.h"
+#include "platform/foundation/DateFormatter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The items of the array member `key`, at most `limit` of them; none when it is no array.
+std::vector<fnd::Value> leadingItems(const fnd::Value& data, std::string_view key, std::size_t limit)
+{
+    std::vector<fnd::Value> items;
+    const auto* list = fnd::member(data, key);
+    if (!list || !list->is_array())
+        return items;
+    for (const auto& item : *list) {
+        if (items.size() == limit)
+            break;
+        items.push_back(item);
+    }
+    return items;
+}
+
+// A member as text for a record's text property: nil (null) when absent or null.
+fnd::Value textMember(const fnd::Value& item, std::string_view key)
+{
+    const auto* value = fnd::member(item, key);
+    if (!value || value->is_null())
+        return nullptr;
+    return fnd::stringValue(*value);
+}
+
+std::optional<std::string> optionalText(const fnd::Value& item, std::string_view key)
+{
+    const auto* value = fnd::member(item, key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    return fnd::stringValue(*value);
+}
+
+} // namespace
+
+std::vector<fnd::Value> HomeReplies::banners(const fnd::Value& data)
+{
+    std::vector<fnd::Value> banners;
+    for (auto& item : leadingItems(data, "pages", SIZE_MAX))
+        if (item.is_object())
+            banners.push_back(std::move(item));
+    return banners;
+}
+
+std::vector<fnd::Value> HomeReplies::highPayJobs(const fnd::Value& data)
+{
+    return leadingItems(data, "jobList", kListLimit);
+}
+
+std::vector<std::shared_ptr<CareerTalk>> HomeReplies::careerTalks(const fnd::Value& data)
+{
+    std::vector<std::shared_ptr<CareerTalk>> talks;
+    for (const auto& item : leadingItems(data, "campustalks", kListLimit)) {
+        auto talk = std::make_shared<CareerTalk>();
+        talk->setCareerTalkId(optionalText(item, "id"));
+        talk->setCareerTalkName(optionalText(item, "name"));
+        talk->setCityName(optionalText(item, "cityname"));
+        if (auto start = optionalText(item, "starttime"))
+            talk->setStartTime(convertDate(*start));
+        talk->setUniversityName(optionalText(item, "universityname"));
+        talks.push_back(std::move(talk));
+    }
+    return talks;
+}
+
+std::vector<std::shared_ptr<SearchJob>> HomeReplies::nearbyJobs(const fnd::Value& data)
+{
+    std::vector<std::shared_ptr<SearchJob>> jobs;
+    for (const auto& item : leadingItems(data, "jobList", kListLimit)) {
+        auto job = SearchJob::create();
+        job->setJobId(textMember(item, "jobId"));
+        job->setJobName(textMember(item, "jobName"));
+        job->setEntName(textMember(item, "entName"));
+        job->setAddress(textMember(item, "address"));
+        job->setUpdateTime(textMember(item, "updateTime"));
+        job->setMaxSalary(textMember(item, "maxSalary"));
+        job->setMinSalary(textMember(item, "minSalary"));
+        job->setType(textMember(item, "type"));
+        const auto* distance = fnd::member(item, "distance");
+        job->setDistance(distanceText(distance ? *distance : fnd::Value()));
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+std::string HomeReplies::distanceText(const fnd::Value& distance)
+{
+    float kilometres = static_cast<float>(fnd::doubleValue(distance));
+    // Keeps the conversions below defined for nonsense values.
+    kilometres = std::isfinite(kilometres) ? std::clamp(kilometres, -1e9f, 1e9f) : 0.0f;
+    char text[64];
+    if (kilometres < 1.0f) {
+        const float metres = kilometres * 1000.0f;
+        std::snprintf(text, sizeof text, "%ld米", static_cast<long>(std::trunc(metres)));
+    } else if (kilometres < 2.0f) {
+        std::snprintf(text, sizeof text, "%.2f千米", static_cast<double>(kilometres));
+    } else {
+        std::snprintf(text, sizeof text, "%ld千米", static_cast<long>(std::trunc(kilometres)));
+    }
+    return text;
+}
+
+std::optional<std::string> HomeReplies::convertDate(std::string_view text)
+{
+    const auto date = fnd::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString(text);
+    if (!date)
+        return std::nullopt;
+    return fnd::DateFormatter("yyyy-MM-dd HH:mm").stringFromDate(*date);
+}

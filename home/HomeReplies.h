@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CareerTalk;
+class SearchJob;
+
+// What the home screen takes from the `data` of its replies. A missing or mistyped list reads
+// as an empty one, so a successful reply without its list empties the section. Any thread.
+class HomeReplies {
+public:
+    // Each home list shows at most this many entries.
+    static constexpr std::size_t kListLimit = 5;
+
+    // "pages", every banner {"img", "title", "iosLink"} that is an object.
+    static std::vector<fnd::Value> banners(const fnd::Value& data);
+    // The first five items of "jobList", as they are.
+    static std::vector<fnd::Value> highPayJobs(const fnd::Value& data);
+    // The first five items of "campustalks", their start time shortened to the minute.
+    static std::vector<std::shared_ptr<CareerTalk>> careerTalks(const fnd::Value& data);
+    // The first five items of "jobList" with their distance as display text.
+    static std::vector<std::shared_ptr<SearchJob>> nearbyJobs(const fnd::Value& data);
+
+    // A distance in kilometres (a number or a numeric text; anything else reads as 0) as
+    // "500米" below 1 km, "1.50千米" below 2 km, "12千米" from 2 km on.
+    static std::string distanceText(const fnd::Value& distance);
+    // "yyyy-MM-dd HH:mm:ss" to "yyyy-MM-dd HH:mm" (24-hour clock); nothing for any other text.
+    static std::optional<std::string> convertDate(std::string_view text);
+};

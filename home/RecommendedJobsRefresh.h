@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Value.h"
+
+#include <string>
+
+// When the home screen asks the service for a signed-in user's recommended jobs, and how a
+// batch joins the local table. The day of the user's last accepted refresh is kept in the user
+// defaults under the user id ("yyyy-MM-dd"); "userInfoIsUpdate" is set when the profile changed.
+//
+// Threads: the main thread (the local table's).
+class RecommendedJobsRefresh {
+public:
+    static constexpr const char* kUserInfoIsUpdateKey = "userInfoIsUpdate";
+
+    enum class Step {
+        // Ask "/job/jobReco" (the day differs from the stored one, or the profile changed).
+        Fetch,
+        // Show the stored rows.
+        ReadLocal,
+    };
+
+    // Removes the expired rows of every user, then decides for `userId` on the day of `now`.
+    static Step prepare(const std::string& userId, fnd::Date now);
+    // Records an accepted refresh: stores the day of `now` under the user id and clears
+    // "userInfoIsUpdate". Only a reply the service accepted counts, so a refused or failed
+    // refresh is asked again at the next appearance.
+    static void markRefreshed(const std::string& userId, fnd::Date now);
+    // Saves the items of "jobList" of a reply's `data` from the last to the first as rows of
+    // `userId` on the day of `now`, when "total" is 1 or more. A job already stored for the user
+    // is skipped, so its row keeps its read state and is neither listed nor counted twice.
+    // Returns the rows saved.
+    static int storeBatch(const std::string& userId, const fnd::Value& data, fnd::Date now);
+};
