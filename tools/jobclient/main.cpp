@@ -1,9 +1,11 @@
-#include "app/ClientInfo.h"
+#include "app/AppDelegate.h"
+#include "tools/jobclient/JobClientProgram.h"
 
-#include <cstdio>
+#include <iostream>
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
-    std::printf("%s\n", clientVersionText().c_str());
-    return 0;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    return JobClientProgram::run(
+        arguments, [] { return std::make_shared<AppDelegate>(); }, std::cout, std::cerr);
 }

@@ -76,6 +76,7 @@ struct LoopbackService::State {
     bool stopping = false;
     std::map<std::string, Handler> methodHandlers;
     std::map<std::string, Handler> pathHandlers;
+    Handler fallbackHandler;
     std::vector<ReceivedRequest> record;
 
     ReceivedRequest read(const httplib::Request& request) const;
@@ -164,6 +165,8 @@ void LoopbackService::State::answer(const httplib::Request& request, httplib::Re
         else if (auto byMethod = methodHandlers.find(received.serviceMethod);
                  !received.serviceMethod.empty() && byMethod != methodHandlers.end())
             handler = byMethod->second;
+        else
+            handler = fallbackHandler;
         received.handled = static_cast<bool>(handler);
         record.push_back(received);
     }
@@ -227,7 +230,7 @@ LoopbackService::~LoopbackService()
     stop();
 }
 
-bool LoopbackService::start()
+bool LoopbackService::start(int port)
 {
     if (isRunning())
         return true;
@@ -235,7 +238,10 @@ bool LoopbackService::start()
         std::lock_guard lock(state_->mutex);
         state_->stopping = false;
     }
-    int port = state_->server.bind_to_any_port("127.0.0.1");
+    if (port == 0)
+        port = state_->server.bind_to_any_port("127.0.0.1");
+    else if (!state_->server.bind_to_port("127.0.0.1", port))
+        port = 0;
     if (port <= 0)
         return false;
     state_->port = port;
@@ -307,6 +313,13 @@ void LoopbackService::removeAllHandlers()
     std::lock_guard lock(state_->mutex);
     state_->methodHandlers.clear();
     state_->pathHandlers.clear();
+    state_->fallbackHandler = nullptr;
+}
+
+void LoopbackService::onAnyOther(Handler handler)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->fallbackHandler = std::move(handler);
 }
 
 std::vector<ReceivedRequest> LoopbackService::requests() const

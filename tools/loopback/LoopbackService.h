@@ -15,8 +15,9 @@ namespace loopback {
 // A real HTTP service on 127.0.0.1 that speaks the client's envelopes. It deciphers each
 // request's parameter with the key it was given, records every request, and answers from the
 // handlers registered for a service method (the envelope's servReqInfo.method) or for a URL
-// path (uploads). A URL-path handler wins over a method handler. A request that no handler
-// takes gets the reply envelope kUnhandledCode and is recorded with handled == false.
+// path (uploads). A URL-path handler wins over a method handler, and both over the fallback
+// handler. A request that no handler takes gets the reply envelope kUnhandledCode and is
+// recorded with handled == false.
 //
 // Handlers run on the service's own threads, several at a time; registering and reading the
 // record are safe from any thread.
@@ -32,8 +33,8 @@ public:
     LoopbackService(const LoopbackService&) = delete;
     LoopbackService& operator=(const LoopbackService&) = delete;
 
-    // Listens on a free port of 127.0.0.1; false when no port could be bound.
-    bool start();
+    // Listens on 127.0.0.1, on `port` or, for 0, on a free port; false when it could not be bound.
+    bool start(int port = 0);
     // Stops listening and waits for the requests being answered (a delay is cut short).
     void stop();
     bool isRunning() const;
@@ -46,6 +47,10 @@ public:
     void on(std::string serviceMethod, Reply reply);
     void onPath(std::string urlPath, Handler handler);
     void onPath(std::string urlPath, Reply reply);
+    // Answers every request that no method or path handler takes (a service that looks its
+    // answers up by name).
+    void onAnyOther(Handler handler);
+    // Also removes the fallback handler.
     void removeAllHandlers();
 
     std::vector<ReceivedRequest> requests() const;

@@ -1,0 +1,182 @@
+#include "platform/graphics/Image.h"
+#include "platform/services/LocationSimulator.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationMain.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewQuery.h"
+#include "tests/jobclient/StandInApplication.h"
+#include "tests/support/TestSupport.h"
+#include "tools/jobclient/CommandInterpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class CommandInterpreterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::Application::resetForTesting();
+        application = std::static_pointer_cast<StandInApplication>(
+            ui::launchApplication([] { return std::make_shared<StandInApplication>(); }));
+        testing_support::runUntilIdle();
+    }
+    void TearDown() override { ui::Application::resetForTesting(); }
+
+    // Runs the lines as a script; the exit status.
+    int run(const Lines& lines)
+    {
+        out.str({});
+        err.str({});
+        CommandInterpreter interpreter(out, err);
+        std::size_t next = 0;
+        return interpreter.run([&]() -> std::optional<std::string> {
+            if (next == lines.size())
+                return std::nullopt;
+            return lines[next++];
+        }, true);
+    }
+
+    Lines printedLines() const
+    {
+        Lines lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    std::shared_ptr<ui::NavigationController> homeNavigation() const
+    {
+        return std::static_pointer_cast<ui::NavigationController>(application->tabs->viewControllers()[0]);
+    }
+
+    std::shared_ptr<StandInApplication> application;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(CommandInterpreterTest, TextsListWhatShowsFrontMostFirstAndExpectChecksThem)
+{
+    EXPECT_EQ(run({ "texts" }), 0);
+    auto texts = printedLines();
+    // The tab bar is drawn after the screen, so its titles come first; a button's title counts once.
+    const Lines shown = { "我", "首页", "提示", "打开详情", "欢迎使用" };
+    for (const auto& text : shown)
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), text), text == "首页" ? 2 : 1) << text;
+    auto position = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+    EXPECT_LT(position("我"), position("欢迎使用"));
+    EXPECT_TRUE(err.str().empty());
+
+    EXPECT_EQ(run({ "expect 欢迎", "expect-not 个人中心", "# a comment", "", "  expect 打开详情  " }), 0);
+    EXPECT_EQ(run({ "expect 个人中心", "expect-not 欢迎使用", "expect 首页" }), 1);
+    EXPECT_NE(err.str().find("line 1: expect \"个人中心\" failed"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("line 2: expect-not \"欢迎使用\" failed"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("line 3"), std::string::npos);
+}
+
+TEST_F(CommandInterpreterTest, TapsReachViewsByTextTagAndPointThroughHitTesting)
+{
+    EXPECT_EQ(run({ "tap 打开详情", "expect 详情", "back", "expect 欢迎使用" }), 0) << err.str();
+    EXPECT_EQ(application->detailTaps, 1);
+    EXPECT_EQ(homeNavigation()->viewControllers().size(), 1u);
+
+    EXPECT_EQ(run({ "tap #7", "back" }), 0) << err.str();
+    EXPECT_EQ(application->detailTaps, 2);
+
+    // The button's frame is (20, 120, 120, 40) under a 64-point bar in its screen.
+    auto button = ui::ViewQuery::findOnScreenByTag(7);
+    ASSERT_TRUE(button);
+    auto centre = button->convertRectToView(button->bounds(), nullptr).center();
+    std::ostringstream at;
+    at << "tap " << centre.x << "," << centre.y;
+    EXPECT_EQ(run({ at.str() }), 0) << err.str();
+    EXPECT_EQ(application->detailTaps, 3);
+
+    // Nothing to tap is a failure of the run, not of the program.
+    EXPECT_EQ(run({ "back", "tap 不存在的文字", "tap #404", "expect 欢迎使用" }), 1);
+    EXPECT_NE(err.str().find("no visible view shows \"不存在的文字\""), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("no visible view has the tag 404"), std::string::npos) << err.str();
+}
+
+TEST_F(CommandInterpreterTest, TabsAlertsAndTyping)
+{
+    EXPECT_EQ(run({ "tab 1", "expect 个人中心", "expect-not 欢迎使用", "tab 0", "expect 欢迎使用" }), 0) << err.str();
+    EXPECT_EQ(run({ "tab 4" }), 1);
+
+    EXPECT_EQ(run({ "tap 提示", "expect 确定要继续吗？", "alert 确定", "expect-not 确定要继续吗？" }), 0) << err.str();
+    EXPECT_EQ(application->alertAnswer, "确定");
+    EXPECT_EQ(run({ "alert 确定" }), 1) << "no alert shows";
+
+    EXPECT_EQ(run({ "type 张三" }), 1) << "the keyboard is down";
+    EXPECT_EQ(run({ "tap #9", "type 张三" }), 0) << err.str();
+    auto field = std::dynamic_pointer_cast<ui::TextField>(ui::ViewQuery::findOnScreenByTag(9));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "张三");
+}
+
+TEST_F(CommandInterpreterTest, TheOutsideWorldReachesTheApplication)
+{
+    EXPECT_EQ(run({ "open tovanapp://jobDetail?id=3", R"(push {"type": "1"})", "background", "foreground",
+                    "network none", "locate 31.2304,121.4737" }),
+              0)
+        << err.str();
+    const Lines expected = { "launch", "open tovanapp://jobDetail?id=3", "push 1", "background", "foreground" };
+    EXPECT_EQ(application->events, expected);
+    EXPECT_FALSE(net::Reachability::internet().isReachable());
+    auto& location = svc::LocationSimulator::shared();
+    EXPECT_EQ(location.authorizationStatus(), svc::AuthorizationStatus::AuthorizedWhenInUse);
+
+    EXPECT_EQ(run({ "deny-location", "network wifi" }), 0);
+    EXPECT_EQ(location.authorizationStatus(), svc::AuthorizationStatus::Denied);
+    EXPECT_TRUE(net::Reachability::internet().isReachable());
+}
+
+TEST_F(CommandInterpreterTest, AScreenshotIsAPngOfTheWholeScreen)
+{
+    auto file = testing_support::tempDir() / "home.png";
+    EXPECT_EQ(run({ "shot " + file.string() }), 0) << err.str();
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto image = gfx::Image::decode(bytes);
+    ASSERT_TRUE(image);
+    // 320 × 568 points at 2 pixels a point.
+    EXPECT_EQ(image->pixelWidth(), 640);
+    EXPECT_EQ(image->pixelHeight(), 1136);
+    // The window is white where nothing is drawn.
+    EXPECT_EQ(image->colorAt(600, 500), gfx::Color::white());
+}
+
+TEST_F(CommandInterpreterTest, UsageErrorsEndAScriptWithStatusTwo)
+{
+    const Lines bad[] = {
+        { "frobnicate" }, { "tap" }, { "tab one" }, { "wait soon" }, { "swipe sideways" }, { "scroll 10" },
+        { "push [1]" }, { "locate 95,10" }, { "network 5g" }, { "shot home.jpg" }, { "show everything" },
+        { "longpress 欢迎使用" },
+    };
+    for (const auto& script : bad)
+        EXPECT_EQ(run(script), 2) << script.front();
+    // The script stops at the usage error.
+    EXPECT_EQ(run({ "tap 打开详情x", "bogus", "tap 打开详情" }), 2);
+    EXPECT_EQ(application->detailTaps, 0);
+    EXPECT_EQ(run({ "quit", "bogus" }), 0) << "nothing runs after quit";
+}
+
+TEST_F(CommandInterpreterTest, ShowDescribesTheScreenAsATreeOfViews)
+{
+    EXPECT_EQ(run({ "show" }), 0);
+    auto text = out.str();
+    EXPECT_NE(text.find("Window"), std::string::npos);
+    EXPECT_NE(text.find("\"欢迎使用\""), std::string::npos);
+    EXPECT_NE(text.find("tag=7 \"打开详情\""), std::string::npos) << text;
+}
+
+} // namespace

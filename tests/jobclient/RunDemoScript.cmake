@@ -1,0 +1,31 @@
+# Runs a script through `jobclient --demo --fresh` in a sandbox of its own, then checks that
+# the screenshot the script took is a PNG the size of the screen in pixels.
+#   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... -P RunDemoScript.cmake
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(
+  COMMAND ${JOBCLIENT} --demo --fresh --home ${WORK_DIR}/home --screen 320x568 --script ${SCRIPT}
+  WORKING_DIRECTORY ${WORK_DIR}
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE errors
+  TIMEOUT 100)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "jobclient ended with ${status}\n${output}\n${errors}")
+endif()
+
+set(shot ${WORK_DIR}/home.png)
+if(NOT EXISTS ${shot})
+  message(FATAL_ERROR "the script wrote no screenshot ${shot}")
+endif()
+file(READ ${shot} signature LIMIT 8 HEX)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "${shot} is not a PNG (${signature})")
+endif()
+# The IHDR chunk follows the signature: length, type, then width and height (big-endian).
+file(READ ${shot} size OFFSET 16 LIMIT 8 HEX)
+# 320 × 568 points at 2 pixels a point.
+if(NOT size STREQUAL "0000028000000470")
+  message(FATAL_ERROR "${shot} is not 640 × 1136 pixels (${size})")
+endif()
+message(STATUS "jobclient ran the script; ${shot} is a 640 × 1136 PNG")

@@ -1,0 +1,506 @@
+#include "tools/jobclient/CommandInterpreter.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/TransferWorker.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ControllerDriver.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewQuery.h"
+#include "tools/jobclient/OutsideWorld.h"
+#include "tools/jobclient/ProgramOptions.h"
+#include "tools/jobclient/ScreenReader.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A text argument may be quoted, so that "#3" or "10,20" are read as texts.
+std::pair<std::string, bool> textArgument(std::string_view argument)
+{
+    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
+        return { std::string(argument.substr(1, argument.size() - 2)), true };
+    return { std::string(argument), false };
+}
+
+std::optional<int> integer(std::string_view text)
+{
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<gfx::Point> point(std::string_view text)
+{
+    auto comma = text.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    auto signedNumber = [](std::string_view part) -> std::optional<double> {
+        part = trimmed(part);
+        bool negative = part.starts_with('-');
+        if (negative)
+            part.remove_prefix(1);
+        auto value = ProgramOptions::seconds(part);
+        if (!value)
+            return std::nullopt;
+        return negative ? -*value : *value;
+    };
+    auto px = signedNumber(text.substr(0, comma));
+    auto py = signedNumber(text.substr(comma + 1));
+    if (!px || !py)
+        return std::nullopt;
+    return gfx::Point { *px, *py };
+}
+
+std::string inQuotes(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+} // namespace
+
+CommandInterpreter::CommandInterpreter(std::ostream& out, std::ostream& err)
+    : out_(out)
+    , err_(err)
+{
+}
+
+CommandInterpreter::Status CommandInterpreter::fail(const std::string& message)
+{
+    ++failures_;
+    err_ << "line " << lineNumber_ << ": " << message << "\n";
+    return Status::Failed;
+}
+
+CommandInterpreter::Status CommandInterpreter::usage(const std::string& message)
+{
+    ++usageErrors_;
+    err_ << "line " << lineNumber_ << ": " << message << "\n";
+    return Status::UsageError;
+}
+
+void CommandInterpreter::settle()
+{
+    if (settleSeconds_ > 0)
+        fnd::RunLoop::main().runFor(settleSeconds_);
+    else
+        fnd::RunLoop::main().runUntilIdle();
+}
+
+int CommandInterpreter::run(const std::function<std::optional<std::string>()>& nextLine, bool stopOnUsageError)
+{
+    while (auto line = nextLine()) {
+        auto status = execute(*line);
+        if (status == Status::Quit)
+            break;
+        if (status == Status::UsageError && stopOnUsageError)
+            break;
+    }
+    if (usageErrors_ > 0)
+        return 2;
+    return failures_ > 0 ? 1 : 0;
+}
+
+CommandInterpreter::Status CommandInterpreter::execute(std::string_view line)
+{
+    ++lineNumber_;
+    line = trimmed(line);
+    if (line.empty() || line.front() == '#')
+        return Status::Ran;
+    auto space = line.find_first_of(" \t");
+    std::string_view command = line.substr(0, space);
+    std::string_view argument = space == std::string_view::npos ? std::string_view() : trimmed(line.substr(space));
+
+    auto needsArgument = [&](Status (CommandInterpreter::*method)(std::string_view)) {
+        if (argument.empty())
+            return usage(std::string(command) + " needs an argument");
+        return (this->*method)(argument);
+    };
+    auto noArgument = [&](Status (CommandInterpreter::*method)()) {
+        if (!argument.empty())
+            return usage(std::string(command) + " takes no argument");
+        return (this->*method)();
+    };
+
+    if (command == "show")
+        return noArgument(&CommandInterpreter::show);
+    if (command == "texts")
+        return noArgument(&CommandInterpreter::texts);
+    if (command == "tap")
+        return needsArgument(&CommandInterpreter::tap);
+    if (command == "longpress")
+        return needsArgument(&CommandInterpreter::longPress);
+    if (command == "swipe")
+        return needsArgument(&CommandInterpreter::swipe);
+    if (command == "pull")
+        return noArgument(&CommandInterpreter::pull);
+    if (command == "scroll")
+        return needsArgument(&CommandInterpreter::scroll);
+    if (command == "type")
+        return needsArgument(&CommandInterpreter::type);
+    if (command == "back")
+        return noArgument(&CommandInterpreter::back);
+    if (command == "tab")
+        return needsArgument(&CommandInterpreter::tab);
+    if (command == "alert")
+        return needsArgument(&CommandInterpreter::alert);
+    if (command == "wait")
+        return needsArgument(&CommandInterpreter::wait);
+    if (command == "shot")
+        return needsArgument(&CommandInterpreter::shot);
+    if (command == "open")
+        return needsArgument(&CommandInterpreter::open);
+    if (command == "push")
+        return needsArgument(&CommandInterpreter::push);
+    if (command == "locate")
+        return needsArgument(&CommandInterpreter::locate);
+    if (command == "deny-location")
+        return noArgument(&CommandInterpreter::denyLocation);
+    if (command == "network")
+        return needsArgument(&CommandInterpreter::network);
+    if (command == "background")
+        return noArgument(&CommandInterpreter::background);
+    if (command == "foreground")
+        return noArgument(&CommandInterpreter::foreground);
+    if (command == "expect" || command == "expect-not") {
+        if (argument.empty())
+            return usage(std::string(command) + " needs a text");
+        return expect(textArgument(argument).first, command == "expect");
+    }
+    if (command == "quit") {
+        if (!argument.empty())
+            return usage("quit takes no argument");
+        return Status::Quit;
+    }
+    return usage("unknown command " + inQuotes(command));
+}
+
+CommandInterpreter::Status CommandInterpreter::show()
+{
+    ui::Application::shared().layoutWindows();
+    out_ << ui::ViewQuery::describeScreen();
+    out_.flush();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::texts()
+{
+    for (const auto& text : ScreenReader::texts())
+        out_ << text << "\n";
+    out_.flush();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
+{
+    auto [text, wasQuoted] = textArgument(argument);
+    std::optional<gfx::Point> at;
+    std::string what;
+    if (!wasQuoted && text.size() > 1 && text.front() == '#' && integer(std::string_view(text).substr(1))) {
+        auto shown = ScreenReader::findByTag(*integer(std::string_view(text).substr(1)));
+        if (!shown)
+            return fail("tap: no visible view has the tag " + text.substr(1));
+        at = shown->screenRect.center();
+        what = "the view tagged " + text.substr(1);
+    } else if (auto given = wasQuoted ? std::nullopt : point(text)) {
+        at = given;
+        std::ostringstream described;
+        described << "the point " << given->x << "," << given->y;
+        what = described.str();
+    } else {
+        auto shown = ScreenReader::findByText(text);
+        if (!shown)
+            return fail("tap: no visible view shows " + inQuotes(text));
+        at = shown->screenRect.center();
+        what = inQuotes(text);
+    }
+    auto hit = ui::Driver::tapAt(*at);
+    settle();
+    if (!hit)
+        return fail("tap: nothing on the screen takes a touch at " + what);
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::longPress(std::string_view argument)
+{
+    auto space = argument.find_last_of(" \t");
+    if (space == std::string_view::npos)
+        return usage("longpress needs a text and seconds");
+    auto seconds = ProgramOptions::seconds(argument.substr(space + 1));
+    if (!seconds)
+        return usage("longpress needs seconds after the text");
+    auto text = textArgument(trimmed(argument.substr(0, space))).first;
+    auto shown = ScreenReader::findByText(text);
+    if (!shown)
+        return fail("longpress: no visible view shows " + inQuotes(text));
+    auto hit = ui::Driver::longPressAt(shown->screenRect.center(), *seconds);
+    settle();
+    if (!hit)
+        return fail("longpress: nothing on the screen takes a touch at " + inQuotes(text));
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::swipe(std::string_view direction)
+{
+    auto screen = ui::Screen::main().bounds();
+    gfx::Point centre = screen.center();
+    double dx = screen.size.width * 0.35;
+    double dy = screen.size.height * 0.3;
+    gfx::Point from = centre;
+    gfx::Point to = centre;
+    if (direction == "left") {
+        from.x += dx;
+        to.x -= dx;
+    } else if (direction == "right") {
+        from.x -= dx;
+        to.x += dx;
+    } else if (direction == "up") {
+        from.y += dy;
+        to.y -= dy;
+    } else if (direction == "down") {
+        from.y -= dy;
+        to.y += dy;
+    } else {
+        return usage("swipe needs left, right, up or down");
+    }
+    auto hit = ui::Driver::drag(from, to, 0.2);
+    settle();
+    if (!hit)
+        return fail("swipe: nothing on the screen takes a touch");
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::pull()
+{
+    auto table = ScreenReader::frontTableView();
+    if (!table)
+        return fail("pull: no list shows");
+    bool pulled = ui::ControllerDriver::pullUp(*table);
+    settle();
+    return pulled ? Status::Ran : fail("pull: the list could not be pulled");
+}
+
+CommandInterpreter::Status CommandInterpreter::scroll(std::string_view argument)
+{
+    auto delta = point(argument);
+    if (!delta)
+        return usage("scroll needs DX,DY in points");
+    auto scrollView = ScreenReader::frontScrollView();
+    if (!scrollView)
+        return fail("scroll: nothing scrollable shows");
+    bool scrolled = ui::ControllerDriver::scrollBy(*scrollView, *delta);
+    settle();
+    return scrolled ? Status::Ran : fail("scroll: the view could not be scrolled");
+}
+
+CommandInterpreter::Status CommandInterpreter::type(std::string_view text)
+{
+    bool typed = ui::Driver::typeText(textArgument(text).first);
+    settle();
+    return typed ? Status::Ran : fail("type: no text input has the keyboard");
+}
+
+CommandInterpreter::Status CommandInterpreter::back()
+{
+    auto navigation = ScreenReader::frontNavigationController();
+    if (!navigation)
+        return fail("back: no navigation bar shows");
+    bool tapped = false;
+    if (navigation->navigationBar()->backButton()) {
+        tapped = ui::ControllerDriver::tapBack(*navigation);
+    } else if (auto top = navigation->topViewController()) {
+        // Screens put their own back button on the left of the bar.
+        if (auto item = top->navigationItem().leftBarButtonItem()) {
+            if (auto view = navigation->navigationBar()->viewForItem(*item); view && ui::ViewQuery::isVisibleOnScreen(*view))
+                tapped = ui::Driver::tap(*view) != nullptr;
+        }
+    }
+    settle();
+    return tapped ? Status::Ran : fail("back: the front navigation bar has no back button");
+}
+
+CommandInterpreter::Status CommandInterpreter::tab(std::string_view argument)
+{
+    auto index = integer(argument);
+    if (!index || *index < 0)
+        return usage("tab needs a tab number from 0");
+    auto tabs = ScreenReader::tabBarController();
+    if (!tabs)
+        return fail("tab: no tab bar shows");
+    bool tapped = ui::ControllerDriver::tapTab(*tabs, static_cast<std::size_t>(*index));
+    settle();
+    return tapped ? Status::Ran : fail("tab: there is no tab " + std::string(argument));
+}
+
+CommandInterpreter::Status CommandInterpreter::alert(std::string_view title)
+{
+    auto text = textArgument(title).first;
+    bool pressed = ui::Driver::pressAlertButton(text);
+    settle();
+    return pressed ? Status::Ran : fail("alert: no alert shows a button " + inQuotes(text));
+}
+
+CommandInterpreter::Status CommandInterpreter::wait(std::string_view argument)
+{
+    if (argument == "idle") {
+        waitIdle();
+        return Status::Ran;
+    }
+    auto seconds = ProgramOptions::seconds(argument);
+    if (!seconds)
+        return usage("wait needs seconds or idle");
+    fnd::RunLoop::main().runFor(*seconds);
+    return Status::Ran;
+}
+
+void CommandInterpreter::waitIdle()
+{
+    // Replies of blocking requests come from threads the loop cannot see, so idle means: no
+    // asynchronous exchange under way, the service answered nothing new and the screen stayed
+    // the same for a quiet while.
+    constexpr double kStep = 0.05;
+    constexpr double kQuietSeconds = 0.5;
+    auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    std::string screen;
+    std::size_t exchanges = exchangeCounter_ ? exchangeCounter_() : 0;
+    double quiet = 0;
+    while (elapsed() < kIdleLimitSeconds) {
+        fnd::RunLoop::main().runFor(kStep);
+        ui::Application::shared().layoutWindows();
+        auto nowScreen = ui::ViewQuery::describeScreen();
+        auto nowExchanges = exchangeCounter_ ? exchangeCounter_() : 0;
+        bool busy = net::TransferWorker::shared().activeCount() > 0;
+        if (busy || nowScreen != screen || nowExchanges != exchanges) {
+            screen = std::move(nowScreen);
+            exchanges = nowExchanges;
+            quiet = 0;
+            continue;
+        }
+        quiet += kStep;
+        if (quiet >= kQuietSeconds)
+            return;
+    }
+}
+
+CommandInterpreter::Status CommandInterpreter::shot(std::string_view file)
+{
+    auto path = textArgument(file).first;
+    if (!path.ends_with(".png"))
+        return usage("shot needs a file name ending in .png");
+    return ScreenReader::writeScreenshot(path) ? Status::Ran : fail("shot: cannot write " + inQuotes(path));
+}
+
+CommandInterpreter::Status CommandInterpreter::open(std::string_view url)
+{
+    auto& application = ui::Application::shared();
+    auto delegate = application.delegate();
+    if (!delegate)
+        return fail("open: the application has no delegate");
+    delegate->applicationOpenURL(application, textArgument(url).first, "");
+    settle();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::push(std::string_view json)
+{
+    auto payload = fnd::parseJson(json);
+    if (!payload || !payload->is_object())
+        return usage("push needs a JSON object");
+    auto& application = ui::Application::shared();
+    auto delegate = application.delegate();
+    if (!delegate)
+        return fail("push: the application has no delegate");
+    delegate->applicationDidReceiveRemoteNotification(application, *payload);
+    settle();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::locate(std::string_view argument)
+{
+    auto location = ProgramOptions::coordinate(argument);
+    if (!location)
+        return usage("locate needs LATITUDE,LONGITUDE in degrees");
+    location->timestamp = fnd::Clock::current().now();
+    OutsideWorld::locate(*location);
+    settle();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::denyLocation()
+{
+    OutsideWorld::denyLocation();
+    settle();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::network(std::string_view argument)
+{
+    auto kind = ProgramOptions::networkNamed(argument);
+    if (!kind)
+        return usage("network needs wifi, cellular or none");
+    OutsideWorld::setNetwork(*kind);
+    settle();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::background()
+{
+    auto& application = ui::Application::shared();
+    if (auto delegate = application.delegate()) {
+        delegate->applicationWillResignActive(application);
+        delegate->applicationDidEnterBackground(application);
+    }
+    settle();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::foreground()
+{
+    auto& application = ui::Application::shared();
+    if (auto delegate = application.delegate()) {
+        delegate->applicationWillEnterForeground(application);
+        delegate->applicationDidBecomeActive(application);
+    }
+    settle();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::expect(std::string_view text, bool present)
+{
+    bool shows = false;
+    for (const auto& shown : ScreenReader::texts()) {
+        if (shown.find(text) != std::string::npos) {
+            shows = true;
+            break;
+        }
+    }
+    if (shows == present)
+        return Status::Ran;
+    return fail(std::string(present ? "expect " : "expect-not ") + inQuotes(text) + " failed: "
+                + (present ? "no visible text shows it" : "a visible text shows it"));
+}

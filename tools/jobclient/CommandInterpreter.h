@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+// Runs the commands of a person at the phone, one a line, on the running application: it
+// reads the screen, touches it through real hit testing, plays the outside world and checks
+// what shows. Commands print only their own output, to `out`; failures go to `err` and are
+// counted. Main thread only; the main run loop runs between commands and during `wait`.
+class CommandInterpreter {
+public:
+    enum class Status { Ran, Failed, UsageError, Quit };
+
+    CommandInterpreter(std::ostream& out, std::ostream& err);
+
+    // Seconds the loop runs after a command that touches the screen or the world, so that
+    // animations and the work they start finish before the next command reads the screen.
+    void setSettleSeconds(double seconds) { settleSeconds_ = seconds; }
+    // Counts the exchanges a service has answered; `wait idle` waits until it stops moving.
+    void setExchangeCounter(std::function<std::size_t()> counter) { exchangeCounter_ = std::move(counter); }
+
+    // One line; blank lines and comments run nothing.
+    Status execute(std::string_view line);
+
+    // Every line until the end of input or `quit`. `nextLine` gives nothing at the end. Stops at
+    // a usage error when `stopOnUsageError`. Returns the exit status: 0 when every command ran
+    // and every expect held, 1 when one failed, 2 after a usage error.
+    int run(const std::function<std::optional<std::string>()>& nextLine, bool stopOnUsageError);
+
+    std::size_t failures() const { return failures_; }
+    std::size_t usageErrors() const { return usageErrors_; }
+
+    // `wait idle`: until no exchange is under way and the screen has stopped changing for a
+    // moment, at most this long (real seconds).
+    static constexpr double kIdleLimitSeconds = 15;
+
+private:
+    Status fail(const std::string& message);
+    Status usage(const std::string& message);
+    void settle();
+    void waitIdle();
+
+    Status show();
+    Status texts();
+    Status tap(std::string_view argument);
+    Status longPress(std::string_view argument);
+    Status swipe(std::string_view direction);
+    Status pull();
+    Status scroll(std::string_view argument);
+    Status type(std::string_view text);
+    Status back();
+    Status tab(std::string_view argument);
+    Status alert(std::string_view title);
+    Status wait(std::string_view argument);
+    Status shot(std::string_view file);
+    Status open(std::string_view url);
+    Status push(std::string_view json);
+    Status locate(std::string_view argument);
+    Status denyLocation();
+    Status network(std::string_view argument);
+    Status background();
+    Status foreground();
+    Status expect(std::string_view text, bool present);
+
+    std::ostream& out_;
+    std::ostream& err_;
+    double settleSeconds_ = 0.4;
+    std::function<std::size_t()> exchangeCounter_;
+    std::size_t lineNumber_ = 0;
+    std::size_t failures_ = 0;
+    std::size_t usageErrors_ = 0;
+};

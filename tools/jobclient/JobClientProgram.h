@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ui/ApplicationMain.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The `jobclient` program: sets up the sandbox, the device and the outside world from the
+// options, starts the sample service for --demo, boots the application through `makeDelegate`
+// and runs the commands of the script or standard input. Main thread.
+class JobClientProgram {
+public:
+    // `arguments` without the program's name. Returns the exit status: 0 when the input ran and
+    // every expect held, 1 when a command or an expect failed, 2 for a usage error.
+    static int run(const std::vector<std::string>& arguments, const ui::DelegateFactory& makeDelegate,
+                   std::ostream& out, std::ostream& err);
+
+    // Empties the sandbox folders under `home` (Documents, Library, tmp) and nothing else.
+    static void emptySandbox(const std::filesystem::path& home);
+};

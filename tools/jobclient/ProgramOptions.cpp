@@ -1,0 +1,215 @@
+#include "tools/jobclient/ProgramOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+std::optional<double> number(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (text.empty())
+        return std::nullopt;
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "7", "7.1", "8.0.2".
+bool isVersion(std::string_view text)
+{
+    bool digitBefore = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digitBefore = true;
+        else if (c == '.' && digitBefore)
+            digitBefore = false;
+        else
+            return false;
+    }
+    return digitBefore;
+}
+
+bool isAddress(std::string_view text)
+{
+    return text.starts_with("http://") || text.starts_with("https://");
+}
+
+} // namespace
+
+std::optional<NetworkKind> ProgramOptions::networkNamed(std::string_view name)
+{
+    if (name == "wifi")
+        return NetworkKind::WiFi;
+    if (name == "cellular")
+        return NetworkKind::Cellular;
+    if (name == "none")
+        return NetworkKind::None;
+    return std::nullopt;
+}
+
+std::optional<svc::Location> ProgramOptions::coordinate(std::string_view text)
+{
+    auto comma = text.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    auto latitude = number(text.substr(0, comma));
+    auto longitude = number(text.substr(comma + 1));
+    if (!latitude || !longitude || *latitude < -90 || *latitude > 90 || *longitude < -180 || *longitude > 180)
+        return std::nullopt;
+    svc::Location location;
+    location.latitude = *latitude;
+    location.longitude = *longitude;
+    return location;
+}
+
+std::optional<std::pair<double, double>> ProgramOptions::screenSize(std::string_view text)
+{
+    auto cross = text.find('x');
+    if (cross == std::string_view::npos)
+        return std::nullopt;
+    auto width = number(text.substr(0, cross));
+    auto height = number(text.substr(cross + 1));
+    if (!width || !height || *width <= 0 || *height <= 0 || *width > 4096 || *height > 4096)
+        return std::nullopt;
+    return std::pair { *width, *height };
+}
+
+std::optional<double> ProgramOptions::seconds(std::string_view text)
+{
+    auto value = number(text);
+    if (!value || *value < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::filesystem::path ProgramOptions::defaultHome()
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::filesystem::path(data) / "jobclient";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "jobclient";
+    return std::filesystem::temp_directory_path() / "jobclient";
+}
+
+std::string ProgramOptions::usageText()
+{
+    return "usage: jobclient [options]\n"
+           "  --home DIR               the application's sandbox (default: " + defaultHome().string() + ")\n"
+           "  --fresh                  empty the sandbox first (a first start after installation)\n"
+           "  --demo                   start the sample service on 127.0.0.1 and use it\n"
+           "  --log FILE               with --demo: one JSON line per request the service received\n"
+           "  --service URL            the service root\n"
+           "  --web URL                the web root\n"
+           "  --script FILE            read commands from FILE (default: standard input)\n"
+           "  --screen WxH             screen size in points (default 320x568)\n"
+           "  --system-version V       system version (default 8.0)\n"
+           "  --time-zone ZONE         time zone, such as Asia/Shanghai\n"
+           "  --network wifi|cellular|none\n"
+           "  --carrier NAME           the SIM's carrier\n"
+           "  --location LAT,LNG       grant location and place the device there (default: Beijing)\n"
+           "  --deny-location          refuse location\n"
+           "Commands: show, texts, tap TEXT|#TAG|X,Y, longpress TEXT SECONDS, swipe left|right|up|down,\n"
+           "  pull, scroll DX,DY, type TEXT, back, tab N, alert TEXT, wait SECONDS|idle, shot FILE.png,\n"
+           "  open URL, push JSON, locate LAT,LNG, deny-location, network wifi|cellular|none,\n"
+           "  background, foreground, expect TEXT, expect-not TEXT, quit. '#' starts a comment.\n"
+           "Exit status: 0 when every command ran and every expect held, 1 otherwise, 2 for a usage error.\n";
+}
+
+std::variant<ProgramOptions, ProgramOptions::UsageError> ProgramOptions::parse(const std::vector<std::string>& arguments)
+{
+    ProgramOptions options;
+    options.home = defaultHome();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= arguments.size())
+                return std::nullopt;
+            return arguments[++i];
+        };
+        auto missing = [&] { return UsageError { option + " needs a value" }; };
+        if (option == "--fresh") {
+            options.fresh = true;
+        } else if (option == "--demo") {
+            options.demo = true;
+        } else if (option == "--deny-location") {
+            options.denyLocation = true;
+        } else if (option == "--help" || option == "-h") {
+            options.help = true;
+        } else if (option == "--home") {
+            auto text = value();
+            if (!text || text->empty())
+                return missing();
+            options.home = *text;
+        } else if (option == "--service" || option == "--web") {
+            auto text = value();
+            if (!text)
+                return missing();
+            if (!isAddress(*text))
+                return UsageError { option + " needs an http:// or https:// address, not \"" + *text + "\"" };
+            (option == "--service" ? options.serviceRoot : options.webRoot) = *text;
+        } else if (option == "--log") {
+            auto text = value();
+            if (!text || text->empty())
+                return missing();
+            options.serviceLog = *text;
+        } else if (option == "--script") {
+            auto text = value();
+            if (!text || text->empty())
+                return missing();
+            options.script = *text;
+        } else if (option == "--screen") {
+            auto text = value();
+            if (!text)
+                return missing();
+            options.screen = screenSize(*text);
+            if (!options.screen)
+                return UsageError { "--screen needs WIDTHxHEIGHT in points, such as 320x568" };
+        } else if (option == "--system-version") {
+            auto text = value();
+            if (!text)
+                return missing();
+            if (!isVersion(*text))
+                return UsageError { "--system-version needs a version such as 7.1" };
+            options.systemVersion = *text;
+        } else if (option == "--time-zone") {
+            auto text = value();
+            if (!text || text->empty())
+                return missing();
+            options.timeZone = *text;
+        } else if (option == "--network") {
+            auto text = value();
+            if (!text)
+                return missing();
+            options.network = networkNamed(*text);
+            if (!options.network)
+                return UsageError { "--network needs wifi, cellular or none" };
+        } else if (option == "--carrier") {
+            auto text = value();
+            if (!text || text->empty())
+                return missing();
+            options.carrier = *text;
+        } else if (option == "--location") {
+            auto text = value();
+            if (!text)
+                return missing();
+            options.location = coordinate(*text);
+            if (!options.location)
+                return UsageError { "--location needs LATITUDE,LONGITUDE in degrees" };
+        } else {
+            return UsageError { "unknown option \"" + option + "\"" };
+        }
+    }
+    if (options.demo && (options.serviceRoot || options.webRoot))
+        return UsageError { "--demo brings its own service; leave out --service and --web" };
+    if (options.serviceLog && !options.demo)
+        return UsageError { "--log needs --demo" };
+    if (options.location && options.denyLocation)
+        return UsageError { "--location and --deny-location exclude each other" };
+    return options;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/services/Location.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+enum class NetworkKind { WiFi, Cellular, None };
+
+// What `jobclient` was asked on its command line.
+struct ProgramOptions {
+    std::filesystem::path home;
+    bool fresh = false;
+    bool demo = false;
+    std::optional<std::string> serviceRoot;
+    std::optional<std::string> webRoot;
+    // The sample service's request log (with --demo).
+    std::optional<std::filesystem::path> serviceLog;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::pair<double, double>> screen; // points
+    std::optional<std::string> systemVersion;
+    std::optional<std::string> timeZone;
+    std::optional<NetworkKind> network;
+    std::optional<std::string> carrier;
+    std::optional<svc::Location> location;
+    bool denyLocation = false;
+    bool help = false;
+
+    struct UsageError {
+        std::string message;
+    };
+    // `arguments` without the program's name.
+    static std::variant<ProgramOptions, UsageError> parse(const std::vector<std::string>& arguments);
+    static std::string usageText();
+    // $XDG_DATA_HOME/jobclient, else ~/.local/share/jobclient.
+    static std::filesystem::path defaultHome();
+
+    // Readers shared with the command interpreter; nothing for a malformed text.
+    static std::optional<NetworkKind> networkNamed(std::string_view name);
+    // "LAT,LNG" in degrees, within the globe.
+    static std::optional<svc::Location> coordinate(std::string_view text);
+    // "320x568": both positive.
+    static std::optional<std::pair<double, double>> screenSize(std::string_view text);
+    // A plain decimal number ("3", "0.5"), not negative.
+    static std::optional<double> seconds(std::string_view text);
+};

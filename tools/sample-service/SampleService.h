@@ -1,0 +1,72 @@
+#pragma once
+
+#include "tools/loopback/LoopbackService.h"
+#include "tools/sample-service/RequestLog.h"
+#include "tools/sample-service/SampleData.h"
+#include "tools/sample-service/WebRoot.h"
+
+#include <filesystem>
+#include <string>
+
+namespace sample {
+
+// The sample service: the loopback service answering every call of the client from sample
+// data. A request with an envelope is answered from the data file of its service method,
+// wrapped in the success envelope and paged by its window; the sign-in checks the demo
+// accounts; a post without an envelope (a form or an upload) is accepted; a GET is a page of
+// the web root. A method without data gets kNoDataCode, so that a missing file shows.
+class SampleService {
+public:
+    struct Settings {
+        std::filesystem::path dataDir;
+        std::filesystem::path webDir;
+        // A JSON array of {"userName", "password", "userId"}.
+        std::filesystem::path accountsFile;
+        // The key the client enciphers parameters with (a setting of the client).
+        std::string cipherKey;
+        // One JSON line per request when set.
+        std::filesystem::path logFile;
+        // 0: a free port.
+        int port = 0;
+
+        // "data", "web" and "accounts.json" inside `root`.
+        static Settings inFolder(const std::filesystem::path& root);
+    };
+
+    static constexpr int kNoDataCode = loopback::LoopbackService::kUnhandledCode;
+    static constexpr int kWrongPasswordCode = 4001;
+    static constexpr const char* kWrongPasswordText = "用户名或密码错误";
+
+    // The folder of the sample service's own data in this source tree.
+    static std::filesystem::path defaultRoot();
+
+    explicit SampleService(Settings settings);
+
+    // Listens on a free port of 127.0.0.1. False when no port could be bound or the log
+    // cannot be opened.
+    bool start();
+    void stop();
+    int port() const { return service_.port(); }
+    std::string baseURL() const { return service_.baseURL(); }
+    loopback::LoopbackService& loopback() { return service_; }
+
+    // How the service answers one request, and the code it logs (the envelope's code, or the
+    // HTTP status of a page).
+    struct Answer {
+        loopback::Reply reply;
+        int code;
+    };
+    Answer answer(const loopback::ReceivedRequest& request) const;
+
+private:
+    Answer signIn(const fnd::Value& parameter) const;
+    Answer fromData(const std::string& name, const fnd::Value& parameter, bool acceptWithoutData) const;
+
+    Settings settings_;
+    SampleData data_;
+    WebRoot web_;
+    RequestLog log_;
+    loopback::LoopbackService service_;
+};
+
+} // namespace sample
