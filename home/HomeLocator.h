@@ -89,7 +89,7 @@ public:
     HomeLocator() = default;
 
 private:
-    void reverseGeocodingFinished(const std::vector<svc::Placemark>& placemarks, bool failed);
+    static void reverseGeocodingFinished(const std::vector<svc::Placemark>& placemarks, bool failed);
     static void storeCityAsSelectedAndLocated(const fnd::Value& city);
 
     std::shared_ptr<svc::LocationManager> locationManager_;

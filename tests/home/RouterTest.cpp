@@ -1,0 +1,253 @@
+#include "home/AppLinkRouter.h"
+#include "home/OutsideAddress.h"
+#include "tests/home/RouterAppTest.h"
+
+#include "account/UserLoginViewController.h"
+#include "assessment/JobExamViewController.h"
+#include "campus/CareerTalkDetailViewController.h"
+#include "campus/CareerTalkViewController.h"
+#include "campus/JobTypeViewController.h"
+#include "community/ActivityViewController.h"
+#include "community/ArticleDetailViewController.h"
+#include "community/JobForumViewController.h"
+#include "company/EntDetailViewController.h"
+#include "company/EntJobListViewController.h"
+#include "core/BaseViewController.h"
+#include "core/Common.h"
+#include "jobs/PartTimeViewController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "search/AdvancedJobsViewController.h"
+#include "search/AroundJobViewController.h"
+#include "search/EntPicSearchViewController.h"
+#include "search/JobRecommendedViewController.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/loopback/LoopbackService.h"
+#include "web/ShareWebViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using home_testing::kWebRoot;
+
+class RouterTest : public home_testing::LaunchedApp {
+protected:
+    // Routes and settles the main loop without moving the clock: an animated push has not
+    // finished yet, one without animation has.
+    std::shared_ptr<ui::ViewController> routed(const std::string& link)
+    {
+        AppLinkRouter::route(link, home, AppLinkRouter::Origin::Home);
+        testing_support::runUntilIdle();
+        return navigations[0]->topViewController();
+    }
+
+    void backHome()
+    {
+        navigations[0]->popToRootViewController(false);
+        settle();
+    }
+};
+
+template <typename Screen>
+std::shared_ptr<Screen> as(const std::shared_ptr<ui::ViewController>& screen)
+{
+    return std::dynamic_pointer_cast<Screen>(screen);
+}
+
+TEST_F(RouterTest, KeywordsOpenTheirScreensWithTheirArgumentsAnimatedWithoutTheBottomBar)
+{
+    Common::setObjectToUserDefaultsWithKey("106.500000", "LOCATION_Longitude");
+    Common::setObjectToUserDefaultsWithKey("29.600000", "LOCATION_Latitude");
+    signIn("42");
+    struct Case {
+        std::string link;
+        std::function<bool(const std::shared_ptr<ui::ViewController>&)> opened;
+    };
+    const Case cases[] = {
+        {"wenzhangxiangqing|315", [](auto s) { auto a = as<ArticleDetailViewController>(s); return a && a->flag() == 1 && a->articleID() == "315"; }},
+        {"sousuozhiwei|", [](auto s) { auto e = as<EntPicSearchViewController>(s); return e && e->pushFlag() && !e->isInternShip() && e->strKey().empty(); }},
+        {"xuanjianghui|", [](auto s) { return as<CareerTalkViewController>(s) != nullptr; }},
+        {"vantorelhui|", [](auto s) { auto j = as<JobTypeViewController>(s); return j && j->typeID() == 3 && j->flag() == 0; }},
+        {"zhaoshixi|", [](auto s) { auto e = as<EntPicSearchViewController>(s); return e && e->isInternShip() && !e->pushFlag(); }},
+        {"zhaojianzhi|", [](auto s) { auto e = as<EntPicSearchViewController>(s); return e && e->isParttime() && !e->pushFlag(); }},
+        {"zhiweixiangqing|2|1234", [](auto s) { auto p = as<PartTimeViewController>(s); return p && p->typeID() == 2 && p->JobID() == "1234"; }},
+        {"zhiweixiangqing|x|1", [](auto s) { auto p = as<PartTimeViewController>(s); return p && p->typeID() == 0 && p->JobID() == "1"; }},
+        {"zhiweixiangqing|||", [](auto s) { auto p = as<PartTimeViewController>(s); return p && p->typeID() == 0 && p->JobID().empty(); }},
+        {"xuanjianghuixiangqing|宣讲会|88", [](auto s) {
+             auto d = as<CareerTalkDetailViewController>(s);
+             return d && d->careerTalk().careerTalkId() == "88" && d->careerTalk().careerTalkName() == "宣讲会"
+                 && !d->careerTalk().startTime();
+         }},
+        {"gaoxinzhiwei|", [](auto s) { return as<AdvancedJobsViewController>(s) != nullptr; }},
+        {"fujingongzuo|", [](auto s) { auto a = as<AroundJobViewController>(s); return a && a->geoCoord() == "106.500000,29.600000"; }},
+        {"zhiweidingzhi|", [](auto s) { auto r = as<JobRecommendedViewController>(s); return r && r->userId() == "42"; }},
+        {"qiyexiangqing|重庆某公司|77", [](auto s) { auto e = as<EntDetailViewController>(s); return e && e->entID() == "77" && e->entName() == "重庆某公司"; }},
+        {"huodongzhuanqu|", [](auto s) { return as<ActivityViewController>(s) != nullptr; }},
+        {"zhiweijiangtang|", [](auto s) { return as<JobForumViewController>(s) != nullptr; }},
+        {"zhiweiceping|", [](auto s) { return as<JobExamViewController>(s) != nullptr; }},
+        {"wenzhangliebiao|3", [](auto s) { auto l = as<EntJobListViewController>(s); return l && l->type() == 3; }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.link);
+        backHome();
+        auto top = routed(row.link);
+        ASSERT_NE(top, home);
+        EXPECT_TRUE(row.opened(top));
+        EXPECT_TRUE(top->hidesBottomBarWhenPushed());
+        EXPECT_FALSE(top->hasAppeared()); // still moving in: animated
+        EXPECT_EQ(frame->selectedIndex(), 0);
+        settle();
+    }
+}
+
+TEST_F(RouterTest, SearchKeywordsBlankTheRoutingScreensBackTitle)
+{
+    EXPECT_EQ(home->navigationItem().backBarButtonItem(), nullptr);
+    routed("zhaojianzhi|");
+    ASSERT_NE(home->navigationItem().backBarButtonItem(), nullptr);
+    EXPECT_EQ(home->navigationItem().backBarButtonItem()->title(), std::optional<std::string>(""));
+}
+
+TEST_F(RouterTest, TabKeywordsSelectTheirTabAndPushNothing)
+{
+    for (auto [link, tab] : {std::pair{"zhishuo|", 1}, {"faxian|", 2}, {"wo|", 3}}) {
+        SCOPED_TRACE(link);
+        frame->setSelectedIndex(0);
+        EXPECT_EQ(routed(link), home);
+        EXPECT_EQ(frame->selectedIndex(), tab);
+    }
+}
+
+TEST_F(RouterTest, MalformedLinksOpenNothing)
+{
+    for (const char* link : {"wo", "huodongzhuanqu", "", "zhiweixiangqing|2", "xuanjianghuixiangqing|标题",
+                             "qiyexiangqing|公司"}) {
+        SCOPED_TRACE(link);
+        EXPECT_EQ(routed(link), home);
+        EXPECT_EQ(frame->selectedIndex(), 0);
+    }
+}
+
+TEST_F(RouterTest, ZhiweidingzhiSignedOutPushesSignInAnimatedKeepingTheTabBar)
+{
+    for (bool provisional : {false, true}) {
+        SCOPED_TRACE(provisional ? "provisional QQ record" : "signed out");
+        if (provisional)
+            signIn("");
+        backHome();
+        auto login = as<UserLoginViewController>(routed("zhiweidingzhi|"));
+        ASSERT_NE(login, nullptr);
+        EXPECT_FALSE(login->hidesBottomBarWhenPushed());
+        EXPECT_FALSE(login->hasAppeared());
+        EXPECT_EQ(login->delegate(), home);
+        settle();
+    }
+}
+
+TEST_F(RouterTest, WebLinksOpenThePageWithTheirFlagsOrSignInFirst)
+{
+    const std::string page = std::string(kWebRoot) + "/act/2015.html|1|1|春季招聘|1|0";
+
+    auto login = as<UserLoginViewController>(routed(page));
+    ASSERT_NE(login, nullptr) << "signed out: only the sign-in screen";
+    EXPECT_TRUE(login->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(login->hasAppeared()) << "pushed without animation";
+    EXPECT_EQ(login->delegate(), home);
+    EXPECT_EQ(navigations[0]->viewControllers().size(), 2u);
+
+    backHome();
+    signIn("42");
+    auto web = as<ShareWebViewController>(routed(page));
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->url(), std::string(kWebRoot) + "/act/2015.html");
+    EXPECT_EQ(web->isCheckLogin(), "1");
+    EXPECT_EQ(web->isShowNav(), "1");
+    EXPECT_EQ(web->NavTitle(), "春季招聘");
+    EXPECT_EQ(web->isPassPort(), "1");
+    EXPECT_EQ(web->isOrginURL(), "0");
+    EXPECT_TRUE(web->hidesBottomBarWhenPushed());
+    EXPECT_FALSE(web->hasAppeared());
+    EXPECT_EQ(heldPageViews("147"), 2u) << "each routed web link logs the home page view";
+}
+
+TEST_F(RouterTest, AFiveFieldLinkOpensThePageWithItsDefaults)
+{
+    auto web = as<ShareWebViewController>(routed("https://m.corvana.example/a|1|1|标题|1"));
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->url(), "");
+    EXPECT_EQ(web->isCheckLogin(), "0");
+    EXPECT_EQ(web->NavTitle(), "详情");
+    EXPECT_EQ(web->isPassPort(), "0");
+}
+
+TEST_F(RouterTest, OnlyWebAddressesOpenAndOnlyTheWebHostGetsTheTicket)
+{
+    signIn("42");
+    struct Case {
+        std::string address;
+        bool opens;
+        const char* passPort;
+    };
+    const Case cases[] = {
+        {"javascript:alert(document.cookie)", false, ""},
+        {"file:///etc/passwd", false, ""},
+        {"tovanapp://jobdetail?param=1", false, ""},
+        {"Huodongzhuanqu", false, ""}, // a keyword in the wrong case is an address, and not a web one
+        {"https://evil.example/steal", true, "0"},
+        {"https://m.corvana.example@evil.example/", true, "0"},
+        {"https://m.corvana.example.evil.example/", true, "0"},
+        {"HTTPS://M.Corvana.Example:443/job?id=1", true, "1"},
+        {"http://m.corvana.example/news", true, "1"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.address);
+        backHome();
+        auto top = routed(row.address + "|0|1|标题|1|0");
+        if (!row.opens) {
+            EXPECT_EQ(top, home);
+            continue;
+        }
+        auto web = as<ShareWebViewController>(top);
+        ASSERT_NE(web, nullptr);
+        EXPECT_EQ(web->url(), row.address);
+        EXPECT_EQ(web->isPassPort(), row.passPort);
+        settle();
+    }
+}
+
+TEST_F(RouterTest, EveryBannerTapSendsBehaviour147AndRoutesItsLink)
+{
+    const fnd::Value banners = fnd::Value::array({{{"img", "a.png"}, {"title", "一"}, {"iosLink", "faxian|"}},
+                                                  {{"img", "b.png"}, {"title", "二"}},
+                                                  {{"img", "c.png"}, {"title", "三"}, {"iosLink", "wo"}}});
+    service.on("/behavior/record", loopback::Reply::success());
+    for (int tag : {1000, 1001, 1002, 1003, 999})
+        AppLinkRouter::routeBannerTap(banners, tag, home);
+    EXPECT_EQ(frame->selectedIndex(), 2);
+    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/behavior/record").size() == 5; }));
+    for (const auto& sent : service.requestsFor("/behavior/record")) {
+        ASSERT_TRUE(sent.parameter);
+        EXPECT_EQ(fnd::stringValue((*sent.parameter)["logs"]["type"]), "147");
+    }
+    EXPECT_EQ(heldPageViews("147"), 0u) << "no web page was opened";
+}
+
+TEST(OutsideAddressTest, FieldsAreSplitAtEveryBarWithEmptyFieldsCounting)
+{
+    EXPECT_EQ(AppLinkRouter::splitFields("wo|"), (std::vector<std::string>{"wo", ""}));
+    EXPECT_EQ(AppLinkRouter::splitFields("|a||b"), (std::vector<std::string>{"", "a", "", "b"}));
+    EXPECT_EQ(AppLinkRouter::splitFields("wo"), (std::vector<std::string>{"wo"}));
+    EXPECT_EQ(OutsideAddress::host("https://user:pw@Web.Example:8080/x?y#z"), "web.example");
+    EXPECT_EQ(OutsideAddress::host("https:///nohost"), "");
+    EXPECT_FALSE(OutsideAddress::opensInClient("https://web.example/a b"));
+}
+
+} // namespace
