@@ -1,10 +1,11 @@
-# Runs a script through `jobclient --demo --fresh` in a sandbox of its own, then checks that
-# the screenshot the script took is a PNG the size of the screen in pixels.
-#   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... -P RunDemoScript.cmake
+# Runs a script through the built jobclient in a fresh sandbox of its own and expects exit
+# status 0; with SHOT, also checks that the screenshot the script took is a PNG the size of
+# the screen in pixels.
+#   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... "-DOPTIONS=--demo" [-DSHOT=home.png] -P RunScript.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(
-  COMMAND ${JOBCLIENT} --demo --fresh --home ${WORK_DIR}/home --screen 320x568 --script ${SCRIPT}
+  COMMAND ${JOBCLIENT} ${OPTIONS} --fresh --home ${WORK_DIR}/home --screen 320x568 --script ${SCRIPT}
   WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE output
@@ -13,8 +14,11 @@ execute_process(
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "jobclient ended with ${status}\n${output}\n${errors}")
 endif()
+if(NOT SHOT)
+  return()
+endif()
 
-set(shot ${WORK_DIR}/home.png)
+set(shot ${WORK_DIR}/${SHOT})
 if(NOT EXISTS ${shot})
   message(FATAL_ERROR "the script wrote no screenshot ${shot}")
 endif()
@@ -28,4 +32,3 @@ file(READ ${shot} size OFFSET 16 LIMIT 8 HEX)
 if(NOT size STREQUAL "0000028000000470")
   message(FATAL_ERROR "${shot} is not 640 × 1136 pixels (${size})")
 endif()
-message(STATUS "jobclient ran the script; ${shot} is a 640 × 1136 PNG")
