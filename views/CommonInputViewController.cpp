@@ -60,7 +60,11 @@ void CommonInputViewController::viewDidLoad()
     navigationItem().setLeftBarButtonItem(cancelItem_);
     styleNavigationBar();
 
-    auto list = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Grouped);
+    // The bar is translucent: from system 7 on the content starts below it.
+    gfx::Rect listFrame = view()->bounds();
+    if (fnd::Device::current().systemVersionNumber() >= 7)
+        listFrame = { 0, 64, listFrame.width(), listFrame.height() - 64 };
+    auto list = ui::TableView::create(listFrame, ui::TableViewStyle::Grouped);
     list->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
     auto self = sharedBase();
     list->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));

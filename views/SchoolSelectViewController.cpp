@@ -1,0 +1,200 @@
+#include "views/SchoolSelectViewController.h"
+
+#include "core/Common.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "service/MiscRequest.h"
+
+#include <thread>
+
+namespace {
+
+// A row whose own label and tick follow its highlight.
+class RegionCell : public ui::TableViewCell {
+public:
+    using ui::TableViewCell::TableViewCell;
+
+    void setSelected(bool selected, bool animated) override
+    {
+        ui::TableViewCell::setSelected(selected, animated);
+        follow();
+    }
+    void setHighlighted(bool highlighted, bool animated) override
+    {
+        ui::TableViewCell::setHighlighted(highlighted, animated);
+        follow();
+    }
+
+private:
+    void follow()
+    {
+        const bool lit = isSelected() || isHighlighted();
+        if (auto text = std::dynamic_pointer_cast<ui::Label>(viewWithTag(SchoolSelectViewController::kTextTag)))
+            text->setHighlighted(lit);
+        if (auto tick = std::dynamic_pointer_cast<ui::ImageView>(viewWithTag(SchoolSelectViewController::kTickTag)))
+            tick->setHighlighted(lit);
+    }
+};
+
+std::optional<gfx::Image> packageImage(const char* name)
+{
+    auto image = Common::fileLoadPNGWithName(name);
+    return image ? std::optional<gfx::Image>(*image) : std::nullopt;
+}
+
+std::string textOf(const fnd::Value& row, const char* key)
+{
+    const fnd::Value* found = fnd::member(row, key);
+    return found ? fnd::stringValue(*found) : std::string();
+}
+
+} // namespace
+
+std::shared_ptr<SchoolSelectViewController> SchoolSelectViewController::create()
+{
+    return std::make_shared<SchoolSelectViewController>();
+}
+
+SchoolSelectViewController::SchoolSelectViewController() = default;
+
+void SchoolSelectViewController::setAreaWith(const std::string& code)
+{
+    areaList_ = fnd::Value::array();
+    const fnd::Value provinces = Common::getCityList();
+    if (provinces.is_array() && provinces.size() > 1) {
+        // The first entry is the whole country, which is no region.
+        for (std::size_t at = 1; at < provinces.size(); ++at) {
+            const fnd::Value& province = provinces[at];
+            const fnd::Value* level = fnd::member(province, "level");
+            if (!level || fnd::intValue(*level) <= 0)
+                continue;
+            const std::string cityCode = textOf(province, "cityCode");
+            areaList_.push_back({ { "cityName", textOf(province, "cityName") }, { "cityCode", cityCode },
+                { "isSelect", cityCode == code ? 1 : 0 } });
+        }
+    }
+    if (tableView_)
+        tableView_->reloadData();
+}
+
+void SchoolSelectViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    const auto& root = view();
+    root->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
+    setTitle(std::string("选择学校地区"));
+
+    const auto screen = fnd::Device::current().screenSize();
+    const gfx::Rect listFrame = fnd::Device::current().systemVersionNumber() >= 7
+        ? gfx::Rect { 0, 64, screen.width, screen.height - 64 }
+        : gfx::Rect { 0, 0, screen.width, screen.height };
+    tableView_ = ui::TableView::create(listFrame, ui::TableViewStyle::Plain);
+    auto self = std::static_pointer_cast<SchoolSelectViewController>(sharedController());
+    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    tableView_->setBackgroundColor(gfx::Color::white());
+    root->addSubview(tableView_);
+    setTable(tableView_);
+
+    subSchoolView_ = SubSchoolView::initWithFrame(listFrame);
+    subSchoolView_->setHidden(true);
+    subSchoolView_->setDetegate(std::static_pointer_cast<selectSubSchoolDelegate>(self));
+    root->addSubview(subSchoolView_);
+
+    searchActivityIndicator_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorStyle::White);
+    searchActivityIndicator_->setColor(gfx::Color::fromRgb255(255, 0, 0));
+    searchActivityIndicator_->setFrame(root->bounds());
+    searchActivityIndicator_->setBackgroundColor(gfx::Color::fromRgb255(235, 235, 235, 0.8));
+    searchActivityIndicator_->setHidesWhenStopped(true);
+    root->addSubview(searchActivityIndicator_);
+}
+
+int SchoolSelectViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)
+{
+    return static_cast<int>(areaList_.size());
+}
+
+std::shared_ptr<ui::TableViewCell> SchoolSelectViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+    const ui::IndexPath& indexPath)
+{
+    auto cell = tableView.dequeueReusableCell(kCellIdentifier);
+    if (!cell) {
+        cell = std::make_shared<RegionCell>(ui::TableViewCellStyle::Default, std::string(kCellIdentifier));
+        const gfx::Rect area = { 0, 0, tableView.bounds().width(), ui::TableView::defaultRowHeight };
+        cell->setFrame(area);
+        auto container = ui::View::create(area);
+        container->setBackgroundColor(gfx::Color::clear());
+        container->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+        container->setTag(kContainerTag);
+        auto text = ui::Label::create();
+        text->setTag(kTextTag);
+        text->setBackgroundColor(gfx::Color::clear());
+        text->setTextColor(gfx::Color::black());
+        text->setFont(gfx::Font::systemFont(16));
+        text->setHighlightedTextColor(gfx::Color::white());
+        container->addSubview(text);
+        auto tick = ui::ImageView::create(gfx::Rect { 296, 14, 13, 13.5 });
+        tick->setTag(kTickTag);
+        tick->setImage(packageImage("ico_slc"));
+        tick->setHighlightedImage(packageImage("ico_slc"));
+        tick->setHidden(true);
+        container->addSubview(tick);
+        cell->contentView()->addSubview(container);
+    }
+    const fnd::Value& row = areaList_.at(static_cast<std::size_t>(indexPath.row));
+    if (auto text = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kTextTag))) {
+        text->setText(textOf(row, "cityName"));
+        const gfx::Size fits = text->sizeThatFits({ 220, 60 });
+        text->setFrame({ 12, 12, std::min(fits.width, 220.0), std::min(fits.height, 60.0) });
+    }
+    if (auto tick = cell->viewWithTag(kTickTag)) {
+        const fnd::Value* flag = fnd::member(row, "isSelect");
+        tick->setHidden(!(flag && fnd::intValue(*flag) == 1));
+    }
+    return cell;
+}
+
+void SchoolSelectViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+    const ui::IndexPath& indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= areaList_.size())
+        return;
+    std::string code = textOf(areaList_[static_cast<std::size_t>(indexPath.row)], "cityCode");
+    if (code == "-1")
+        code.clear();
+    searchActivityIndicator_->startAnimating();
+    std::weak_ptr<SchoolSelectViewController> weakSelf
+        = std::static_pointer_cast<SchoolSelectViewController>(sharedController());
+    std::thread([weakSelf, code = std::move(code)] {
+        auto records = MiscRequest::getUniversityList(code);
+        fnd::DispatchQueue::main().async([weakSelf, records = std::move(records)]() mutable {
+            if (auto self = weakSelf.lock())
+                self->showUniversities(std::move(records));
+        });
+    }).detach();
+}
+
+void SchoolSelectViewController::showUniversities(std::optional<fnd::Value> records)
+{
+    subSchoolView_->setSubSchoolList(records ? std::move(*records) : fnd::Value::array());
+    subSchoolView_->setHidden(false);
+    searchActivityIndicator_->stopAnimating();
+    subSchoolView_->tableView()->reloadData();
+}
+
+void SchoolSelectViewController::returnSubSchool(const fnd::Value& record)
+{
+    if (!schoolDelegate_)
+        return;
+    schoolDelegate_->setselectSchool(record);
+    if (auto navigation = navigationController())
+        navigation->popViewController(true);
+}
