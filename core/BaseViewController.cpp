@@ -1,5 +1,7 @@
 #include "core/BaseViewController.h"
 
+#include "account/BindPhoneViewController.h"
+
 #include "core/Common.h"
 #include "core/CommonBackBtn.h"
 #include "core/ImageExtras.h"
@@ -373,7 +375,12 @@ void BaseViewController::removeBindViews()
 void BaseViewController::bindBtnClick()
 {
     removeBindViews();
-    // The bind screen joins once its area lands; until then the overlay only closes.
+    auto bind = BindPhoneViewController::create();
+    bind->setOpendID(openid_);
+    bind->setNickName(nickname_);
+    bind->setHidesBottomBarWhenPushed(true);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(bind, true);
 }
 
 void BaseViewController::cancelBindClick()
