@@ -15,7 +15,7 @@ TEST(HomeDistance, KilometresBecomeMetresOrKilometresByRange)
     } cases[] = {
         { 0.5, "500米" },       { 0.0004, "0米" },       { 1, "1.00千米" },     { 1.999, "2.00千米" },
         { 2.9, "2千米" },       { 12, "12千米" },        { "0.25", "250米" },   { nullptr, "0米" },
-        { "远", "0米" },        { 1e300, "1000000000千米" },
+        { "远", "0米" },        { 5e9, "1000000000千米" }, { 1e300, "0米" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fnd::jsonText(c.distance));
