@@ -1,0 +1,73 @@
+#include "account/UserLoginViewController.h"
+#include "core/Common.h"
+#include "core/UserDataManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/web/ScreenFixture.h"
+#include "tools/loopback/LoopbackService.h"
+
+namespace {
+
+using loopback::Reply;
+
+// The QQ page's answer reaches the sign-in screen opened by a base screen; the service says
+// whether it knows the open id.
+class QQSignInTest : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        testing_support::useSystemClock();
+        ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({{"serviceRoot", service.baseURL()}});
+        opener = BaseViewController::create();
+        showRoot(opener);
+        login = UserLoginViewController::create();
+        login->setDelegate(opener);
+        push(login);
+    }
+
+    // Lets the animated pop back to the opener finish.
+    void waitForOpener()
+    {
+        testing_support::runUntil([&] { return navigation->topViewController() == opener; }, 2);
+    }
+
+    loopback::LoopbackService service{testing_support::kTestCipherKey};
+    std::shared_ptr<BaseViewController> opener;
+    std::shared_ptr<UserLoginViewController> login;
+};
+
+TEST_F(QQSignInTest, UnknownAccountLeavesTheProvisionalRecordAndTheOpenersBindOverlay)
+{
+    service.on("/join/isUsernameExist", Reply::success({{"status", 0}}));
+    login->callbackOK("OPENID-42", "小明");
+    waitForOpener();
+
+    const auto asked = service.requestsFor("/join/isUsernameExist");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].parameter, (fnd::Value{{"userName", "OPENID-42"}, {"type", "3"}}));
+    EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("QQnickName"), "小明");
+    EXPECT_EQ(Common::objectFromUserDefaults(UserDataManager::kUserDataKey),
+        (fnd::Value{{"userId", ""}, {"skin", ""}, {"background", "1.jpg"}}));
+    EXPECT_EQ(UserDataManager::sharedUserDataManager()->getUserId(), "");
+    EXPECT_EQ(opener->openid(), "OPENID-42");
+    EXPECT_EQ(opener->nickname(), "小明");
+    EXPECT_NE(ui::ViewQuery::findOnScreenByTag(BaseViewController::kBindDimTag), nullptr);
+    EXPECT_EQ(navigation->topViewController(), opener);
+}
+
+TEST_F(QQSignInTest, AnUnclearAnswerLeavesTheScreenAsItIs)
+{
+    service.on("/join/isUsernameExist", Reply::envelope(5001, "系统繁忙"));
+    login->callbackOK("OPENID-42", "小明");
+    testing_support::runUntilIdle();
+
+    EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("QQnickName"), "小明");
+    EXPECT_TRUE(Common::objectFromUserDefaults(UserDataManager::kUserDataKey).is_null());
+    EXPECT_EQ(opener->openid(), "");
+    EXPECT_EQ(ui::ViewQuery::findOnScreenByTag(BaseViewController::kBindDimTag), nullptr);
+    EXPECT_EQ(navigation->topViewController(), login);
+}
+
+} // namespace
