@@ -3,6 +3,8 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationMain.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
@@ -81,6 +83,23 @@ TEST_F(CommandInterpreterTest, TextsListWhatShowsFrontMostFirstAndExpectChecksTh
     EXPECT_NE(err.str().find("line 1: expect \"个人中心\" failed"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("line 2: expect-not \"欢迎使用\" failed"), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("line 3"), std::string::npos);
+}
+
+TEST_F(CommandInterpreterTest, WhatAnOpaqueViewCoversIsNotSeen)
+{
+    // A picture-less overlay that lets the screen show through hides nothing.
+    auto overlay = ui::View::create(application->window->bounds());
+    overlay->setBackgroundColor(gfx::Color::fromWhite(0, 0.5));
+    application->window->addSubview(overlay);
+    EXPECT_EQ(run({ "expect 欢迎使用" }), 0);
+
+    overlay->setBackgroundColor(gfx::Color::white());
+    auto label = ui::Label::create({ 20, 300, 200, 30 });
+    label->setText("引导页");
+    overlay->addSubview(label);
+    EXPECT_EQ(run({ "expect-not 欢迎使用", "expect-not 我", "expect 引导页" }), 0) << err.str();
+    EXPECT_EQ(run({ "tap 打开详情" }), 1);
+    EXPECT_EQ(application->detailTaps, 0);
 }
 
 TEST_F(CommandInterpreterTest, TapsReachViewsByTextTagAndPointThroughHitTesting)

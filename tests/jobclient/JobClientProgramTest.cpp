@@ -1,0 +1,102 @@
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/Reachability.h"
+#include "platform/services/CellularRadio.h"
+#include "platform/services/LocationSimulator.h"
+#include "platform/ui/Application.h"
+#include "tests/jobclient/StandInApplication.h"
+#include "tests/support/TestSupport.h"
+#include "tools/jobclient/JobClientProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class JobClientProgramTest : public testing::Test {
+protected:
+    void SetUp() override { ui::Application::resetForTesting(); }
+    void TearDown() override { ui::Application::resetForTesting(); }
+
+    int run(std::vector<std::string> arguments, const std::string& script)
+    {
+        auto file = testing_support::tempDir() / "script.jcs";
+        std::ofstream(file) << script;
+        arguments.insert(arguments.end(), { "--home", home.string(), "--script", file.string() });
+        out.str({});
+        err.str({});
+        return JobClientProgram::run(
+            arguments,
+            [this] {
+                application = std::make_shared<StandInApplication>();
+                return application;
+            },
+            out, err);
+    }
+
+    std::filesystem::path home = testing_support::tempDir() / "home";
+    std::shared_ptr<StandInApplication> application;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(JobClientProgramTest, BootsTheApplicationRunsTheScriptAndEndsIt)
+{
+    EXPECT_EQ(run({ "--screen", "320x480", "--system-version", "7.1", "--network", "cellular", "--carrier",
+                    "中国联通", "--location", "23.13,113.26" },
+                  "tab 1\nexpect 个人中心\ntexts\n"),
+              0)
+        << err.str();
+    ASSERT_TRUE(application);
+    EXPECT_EQ(application->events.front(), "launch");
+    EXPECT_EQ(application->events.back(), "terminate");
+    EXPECT_NE(out.str().find("个人中心\n"), std::string::npos);
+    EXPECT_EQ(fnd::Sandbox::root(), home);
+
+    auto& device = fnd::Device::current();
+    EXPECT_EQ(device.screenSize().height, 480);
+    EXPECT_EQ(device.systemVersion(), "7.1");
+    EXPECT_EQ(net::Reachability::internet().currentReachabilityStatus(), net::Reachability::Status::ReachableViaWWAN);
+    auto carrier = svc::CellularRadio::shared().carrier();
+    ASSERT_TRUE(carrier);
+    EXPECT_EQ(carrier->carrierName, "中国联通");
+    EXPECT_EQ(carrier->mobileNetworkCode, "01");
+    EXPECT_EQ(svc::LocationSimulator::shared().authorizationStatus(), svc::AuthorizationStatus::AuthorizedWhenInUse);
+
+    EXPECT_EQ(run({}, "expect 不在屏幕上\n"), 1);
+    EXPECT_NE(err.str().find("expect \"不在屏幕上\" failed"), std::string::npos);
+}
+
+TEST_F(JobClientProgramTest, UsageErrorsEndWithStatusTwoBeforeAnythingStarts)
+{
+    EXPECT_EQ(run({ "--screen", "wide" }, "texts\n"), 2);
+    EXPECT_NE(err.str().find("--screen"), std::string::npos);
+    EXPECT_NE(err.str().find("usage: jobclient"), std::string::npos);
+    EXPECT_FALSE(application) << "nothing was launched";
+
+    std::ostringstream missingOut;
+    std::ostringstream missingErr;
+    EXPECT_EQ(JobClientProgram::run({ "--home", home.string(), "--script", (home / "none.jcs").string() }, {},
+                                    missingOut, missingErr),
+              2);
+    EXPECT_NE(missingErr.str().find("cannot read the script"), std::string::npos);
+}
+
+TEST_F(JobClientProgramTest, AFreshStartEmptiesOnlyTheSandboxFolders)
+{
+    std::filesystem::create_directories(home / "Documents");
+    std::filesystem::create_directories(home / "Library/Preferences");
+    std::ofstream(home / "Documents/job.db") << "old";
+    std::ofstream(home / "Library/Preferences/defaults.plist") << "old";
+    std::ofstream(home / "notes.txt") << "mine";
+
+    EXPECT_EQ(run({ "--fresh" }, ""), 0) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(home / "Documents/job.db"));
+    EXPECT_FALSE(std::filesystem::exists(home / "Library/Preferences/defaults.plist"));
+    EXPECT_TRUE(std::filesystem::exists(home / "notes.txt")) << "a file of someone else's stays";
+    EXPECT_TRUE(std::filesystem::is_directory(home / "Documents")) << "the sandbox is laid out again";
+}
+
+} // namespace
