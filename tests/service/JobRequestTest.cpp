@@ -1,112 +1,19 @@
-#include "core/UserDataManager.h"
 #include "platform/foundation/Clock.h"
 #include "service/JobRequest.h"
-#include "service/RequestCall.h"
-#include "store/SQLiteUtil.h"
-#include "tests/support/ClientPackage.h"
-#include "tests/support/TestSupport.h"
-#include "tools/loopback/LoopbackService.h"
+#include "tests/service/RequestTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 using loopback::Reply;
-
-enum class Outcome { Success, Refused, NotJson, NoCode, Offline };
-
-const char* outcomeName(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::Success: return "Success";
-    case Outcome::Refused: return "Refused";
-    case Outcome::NotJson: return "NotJson";
-    case Outcome::NoCode: return "NoCode";
-    case Outcome::Offline: return "Offline";
-    }
-    return "";
-}
+using namespace request_table;
 
 constexpr const char* kRefusalText = "职位已下线";
-constexpr const char* kStaleText = "an earlier error";
 
-// The service on loopback as the service root, and the traffic table of the packaged database.
-class JobRequestService : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(service.start());
-        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
-        auto& store = SQLiteUtil::sharedInstance();
-        ASSERT_TRUE(store.openDataBase());
-        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
-        std::stringstream text;
-        text << schema.rdbuf();
-        std::string statement;
-        while (std::getline(text, statement, ';')) {
-            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
-                ASSERT_EQ(store.exec(statement), 1) << statement;
-            }
-        }
-    }
-
-    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
-
-    static std::vector<NetWorkForFlow> trafficRows()
-    {
-        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow> {});
-    }
-
-    static std::shared_ptr<UserDataManager> session() { return UserDataManager::sharedUserDataManager(); }
-
-    loopback::LoopbackService service { testing_support::kTestCipherKey };
-};
-
-fnd::Value result(long long value)
-{
-    return value;
-}
-
-fnd::Value result(const std::optional<fnd::Value>& value)
-{
-    return value ? *value : fnd::Value();
-}
-
-// One row of the results table: what the call sends and what each outcome gives.
-struct Case {
-    std::string name;
-    std::string method;
-    fnd::Value parameter;
-    fnd::Value data; // sent with respCode 2000
-    std::function<fnd::Value()> call;
-    fnd::Value success;
-    fnd::Value refused;
-    fnd::Value unreadable; // not JSON, or no respCode
-    fnd::Value offline;
-    bool storesText = true;
-};
-
-const fnd::Value kNone;
-
-Case status(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
-{
-    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
-             .call = std::move(call), .success = 0, .refused = -3001, .unreadable = -1, .offline = -1 };
-}
-
-Case record(std::string name, std::string method, fnd::Value parameter, fnd::Value data,
-            std::function<fnd::Value()> call)
-{
-    fnd::Value success = data;
-    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
-             .data = std::move(data), .call = std::move(call), .success = std::move(success), .refused = kNone,
-             .unreadable = kNone, .offline = kNone, .storesText = false };
-}
+using JobRequestService = RequestService;
 
 // A call that stores no text and gives fixed values.
 Case fixed(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call,
@@ -203,69 +110,15 @@ std::vector<Case> cases()
     return list;
 }
 
-class JobRequestTable : public JobRequestService, public testing::WithParamInterface<std::tuple<Case, Outcome>> { };
+class JobRequestTable : public RequestService, public testing::WithParamInterface<Param> { };
 
 TEST_P(JobRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
 {
-    testing_support::useSystemClock();
     const auto& [row, outcome] = GetParam();
-    fnd::Value expected;
-    std::string expectedText = kStaleText;
-    switch (outcome) {
-    case Outcome::Success:
-        service.on(row.method, Reply::success(row.data));
-        expected = row.success;
-        break;
-    case Outcome::Refused:
-        service.on(row.method, Reply::envelope(3001, kRefusalText));
-        expected = row.refused;
-        if (row.storesText)
-            expectedText = kRefusalText;
-        break;
-    case Outcome::NotJson:
-        service.on(row.method, Reply::raw("<html>busy</html>"));
-        expected = row.unreadable;
-        if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
-        break;
-    case Outcome::NoCode:
-        service.on(row.method, Reply::raw(R"({"mobileRespBody": {"data": {"isMember": 1}}})", "application/json"));
-        expected = row.unreadable;
-        if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
-        break;
-    case Outcome::Offline:
-        service.stop();
-        expected = row.offline;
-        if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
-        break;
-    }
-    session()->setErrMsg(kStaleText);
-
-    EXPECT_EQ(row.call(), expected);
-    EXPECT_EQ(session()->getErrMsg(), expectedText);
-
-    auto rows = trafficRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].downBytes() == "0", outcome == Outcome::Offline);
-    if (outcome != Outcome::Offline) {
-        auto received = service.requests();
-        ASSERT_EQ(received.size(), 1u);
-        EXPECT_EQ(received[0].serviceMethod, row.method);
-        EXPECT_TRUE(received[0].parameterWasEnciphered);
-        ASSERT_TRUE(received[0].parameter);
-        EXPECT_EQ(*received[0].parameter, row.parameter);
-    }
+    runRow(service, row, outcome, kRefusalText, R"({"mobileRespBody": {"data": {"isMember": 1}}})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, JobRequestTable,
-                         testing::Combine(testing::ValuesIn(cases()),
-                                          testing::Values(Outcome::Success, Outcome::Refused, Outcome::NotJson,
-                                                          Outcome::NoCode, Outcome::Offline)),
-                         [](const testing::TestParamInfo<JobRequestTable::ParamType>& info) {
-                             return std::get<0>(info.param).name + "_" + outcomeName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, JobRequestTable, testing::Combine(testing::ValuesIn(cases()), allOutcomes()), paramName);
 
 TEST_F(JobRequestService, ClubMembershipIsReadFromTheAnswerAndNeverFromAFailure)
 {
@@ -282,6 +135,8 @@ TEST_F(JobRequestService, ClubMembershipIsReadFromTheAnswerAndNeverFromAFailure)
 // Expiry against a virtual clock in a zone eight hours east of GMT without summer time.
 class JobExpiry : public JobRequestService {
 protected:
+    JobExpiry() { keepVirtualClock(); }
+
     void SetUp() override
     {
         JobRequestService::SetUp();

@@ -1,77 +1,32 @@
 #include "core/Common.h"
-#include "core/UserDataManager.h"
 #include "model/CampusTalk.h"
 #include "model/EntDetails.h"
 #include "model/Intern.h"
 #include "model/JobDetails.h"
 #include "model/PartTime.h"
 #include "service/JobTypeRequest.h"
-#include "service/RequestCall.h"
-#include "store/SQLiteUtil.h"
-#include "tests/support/ClientPackage.h"
-#include "tests/support/TestSupport.h"
-#include "tools/loopback/LoopbackService.h"
+#include "tests/service/RequestTable.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace {
 
-using loopback::Reply;
+using namespace request_table;
 
-enum class Outcome { Success, Refused, NotJson, NoCode, Offline };
-
-const char* outcomeName(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::Success: return "Success";
-    case Outcome::Refused: return "Refused";
-    case Outcome::NotJson: return "NotJson";
-    case Outcome::NoCode: return "NoCode";
-    case Outcome::Offline: return "Offline";
-    }
-    return "";
-}
-
-constexpr const char* kRefusalText = "订阅失败";
-constexpr const char* kStaleText = "an earlier error";
-
-// The service on loopback as the service root, and the traffic table of the packaged database.
-class JobTypeRequestService : public testing::Test {
+// Signed in as user 7, as the campus screens are when they ask.
+class JobTypeRequestService : public RequestService {
 protected:
     void SetUp() override
     {
-        testing_support::useSystemClock();
-        ASSERT_TRUE(service.start());
-        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
-        auto& store = SQLiteUtil::sharedInstance();
-        ASSERT_TRUE(store.openDataBase());
-        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
-        std::stringstream text;
-        text << schema.rdbuf();
-        std::string statement;
-        while (std::getline(text, statement, ';')) {
-            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
-                ASSERT_EQ(store.exec(statement), 1) << statement;
-            }
-        }
+        RequestService::SetUp();
         Common::setObjectToUserDefaultsWithKey({ { "userId", "7" } }, UserDataManager::kUserDataKey);
     }
-
-    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
-
-    static std::vector<NetWorkForFlow> trafficRows()
-    {
-        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow> {});
-    }
-
-    static std::shared_ptr<UserDataManager> session() { return UserDataManager::sharedUserDataManager(); }
-
-    loopback::LoopbackService service { testing_support::kTestCipherKey };
 };
+using request_table::result;
+
+using loopback::Reply;
+
+constexpr const char* kRefusalText = "订阅失败";
 
 // A record as the object of its set properties, in declaration order.
 fnd::Value result(const WXBaseModel& record)
@@ -91,46 +46,6 @@ fnd::Value result(const std::vector<std::shared_ptr<Record>>& records)
     for (const auto& record : records)
         list.push_back(result(*record));
     return list;
-}
-
-fnd::Value result(long long value)
-{
-    return value;
-}
-
-fnd::Value result(const std::string& value)
-{
-    return value;
-}
-
-// One row of the results table: what the call sends and what each outcome gives.
-struct Case {
-    std::string name;
-    std::string method;
-    fnd::Value parameter;
-    fnd::Value data; // sent with respCode 2000
-    std::function<fnd::Value()> call;
-    fnd::Value success;
-    fnd::Value refused;
-    fnd::Value unreadable; // not JSON, or no respCode
-    fnd::Value offline;
-    bool storesText = false;
-};
-
-Case status(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
-{
-    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
-             .call = std::move(call), .success = 0, .refused = -3001, .unreadable = -1, .offline = -1,
-             .storesText = true };
-}
-
-// A call that gives `failure` for every outcome but success.
-Case fetch(std::string name, std::string method, fnd::Value parameter, fnd::Value data, fnd::Value success,
-           fnd::Value failure, std::function<fnd::Value()> call)
-{
-    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
-             .data = std::move(data), .call = std::move(call), .success = std::move(success), .refused = failure,
-             .unreadable = failure, .offline = failure };
 }
 
 const fnd::Value kEmptyList = fnd::Value::array();
@@ -209,68 +124,15 @@ std::vector<Case> cases()
 }
 
 class JobTypeRequestTable : public JobTypeRequestService,
-                            public testing::WithParamInterface<std::tuple<Case, Outcome>> { };
+                            public testing::WithParamInterface<Param> { };
 
 TEST_P(JobTypeRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
 {
     const auto& [row, outcome] = GetParam();
-    fnd::Value expected;
-    std::string expectedText = kStaleText;
-    switch (outcome) {
-    case Outcome::Success:
-        service.on(row.method, Reply::success(row.data));
-        expected = row.success;
-        break;
-    case Outcome::Refused:
-        service.on(row.method, Reply::envelope(3001, kRefusalText));
-        expected = row.refused;
-        if (row.storesText)
-            expectedText = kRefusalText;
-        break;
-    case Outcome::NotJson:
-        service.on(row.method, Reply::raw("<html>busy</html>"));
-        expected = row.unreadable;
-        if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
-        break;
-    case Outcome::NoCode:
-        service.on(row.method, Reply::raw(R"({"mobileRespBody": {"data": {"activeState": 2}}})", "application/json"));
-        expected = row.unreadable;
-        if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
-        break;
-    case Outcome::Offline:
-        service.stop();
-        expected = row.offline;
-        if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
-        break;
-    }
-    session()->setErrMsg(kStaleText);
-
-    EXPECT_EQ(row.call(), expected);
-    EXPECT_EQ(session()->getErrMsg(), expectedText);
-
-    auto rows = trafficRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].downBytes() == "0", outcome == Outcome::Offline);
-    if (outcome != Outcome::Offline) {
-        auto received = service.requests();
-        ASSERT_EQ(received.size(), 1u);
-        EXPECT_EQ(received[0].serviceMethod, row.method);
-        EXPECT_TRUE(received[0].parameterWasEnciphered);
-        ASSERT_TRUE(received[0].parameter);
-        EXPECT_EQ(*received[0].parameter, row.parameter);
-    }
+    runRow(service, row, outcome, kRefusalText, R"({"mobileRespBody": {"data": {"activeState": 2}}})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, JobTypeRequestTable,
-                         testing::Combine(testing::ValuesIn(cases()),
-                                          testing::Values(Outcome::Success, Outcome::Refused, Outcome::NotJson,
-                                                          Outcome::NoCode, Outcome::Offline)),
-                         [](const testing::TestParamInfo<JobTypeRequestTable::ParamType>& info) {
-                             return std::get<0>(info.param).name + "_" + outcomeName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, JobTypeRequestTable, testing::Combine(testing::ValuesIn(cases()), allOutcomes()), paramName);
 
 TEST_F(JobTypeRequestService, ACampusListWhoseListIsMissingOrNoListIsAnEmptyPage)
 {

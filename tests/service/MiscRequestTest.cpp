@@ -1,66 +1,16 @@
-#include "core/UserDataManager.h"
 #include "service/MiscRequest.h"
-#include "store/SQLiteUtil.h"
-#include "tests/support/ClientPackage.h"
-#include "tests/support/TestSupport.h"
-#include "tools/loopback/LoopbackService.h"
+#include "tests/service/RequestTable.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace {
 
+using request_table::kStaleText;
+using request_table::Outcome;
+using request_table::outcomeName;
+using MiscRequestService = request_table::RequestService;
+
 using loopback::Reply;
-
-enum class Outcome { Success, Refused, NotJson, NoCode, Offline };
-
-const char* outcomeName(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::Success: return "Success";
-    case Outcome::Refused: return "Refused";
-    case Outcome::NotJson: return "NotJson";
-    case Outcome::NoCode: return "NoCode";
-    case Outcome::Offline: return "Offline";
-    }
-    return "";
-}
-
-constexpr const char* kStaleText = "an earlier error";
-
-// The service on loopback as the service root, and the traffic table of the packaged database.
-class MiscRequestService : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        testing_support::useSystemClock();
-        ASSERT_TRUE(service.start());
-        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
-        auto& store = SQLiteUtil::sharedInstance();
-        ASSERT_TRUE(store.openDataBase());
-        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
-        std::stringstream text;
-        text << schema.rdbuf();
-        std::string statement;
-        while (std::getline(text, statement, ';')) {
-            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
-                ASSERT_EQ(store.exec(statement), 1) << statement;
-            }
-        }
-    }
-
-    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
-
-    static std::vector<NetWorkForFlow> trafficRows()
-    {
-        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow> {});
-    }
-
-    loopback::LoopbackService service { testing_support::kTestCipherKey };
-};
 
 // One row: what the call sends, the reply of a success and what the call makes of it. Every
 // failure gives nothing.
@@ -152,9 +102,7 @@ TEST_P(MiscRequestTable, GivesTheReplysValueOnSuccessOnlyAndRecordsOneExchange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MiscRequestTable,
-                         testing::Combine(testing::ValuesIn(cases()),
-                                          testing::Values(Outcome::Success, Outcome::Refused, Outcome::NotJson,
-                                                          Outcome::NoCode, Outcome::Offline)),
+                         testing::Combine(testing::ValuesIn(cases()), request_table::allOutcomes()),
                          [](const testing::TestParamInfo<MiscRequestTable::ParamType>& info) {
                              return std::get<0>(info.param).name + "_" + outcomeName(std::get<1>(info.param));
                          });

@@ -1,49 +1,15 @@
-#include "core/UserDataManager.h"
 #include "service/RecommendJobRequest.h"
-#include "store/SQLiteUtil.h"
-#include "tests/support/ClientPackage.h"
-#include "tests/support/TestSupport.h"
-#include "tools/loopback/LoopbackService.h"
+#include "tests/service/RequestTable.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace {
+
+using namespace request_table;
 
 using loopback::Reply;
 
-enum class Outcome { Success, Refused, NotJson, NoCode, Offline };
-
-constexpr const char* kStaleText = "an earlier error";
-
-// The service on loopback as the service root, and the traffic table of the packaged database.
-class RecommendJobRequestTable : public testing::TestWithParam<Outcome> {
-protected:
-    void SetUp() override
-    {
-        testing_support::useSystemClock();
-        ASSERT_TRUE(service.start());
-        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
-        auto& store = SQLiteUtil::sharedInstance();
-        ASSERT_TRUE(store.openDataBase());
-        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
-        std::stringstream text;
-        text << schema.rdbuf();
-        std::string statement;
-        while (std::getline(text, statement, ';')) {
-            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
-                ASSERT_EQ(store.exec(statement), 1) << statement;
-            }
-        }
-    }
-
-    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
-
-    loopback::LoopbackService service { testing_support::kTestCipherKey };
-};
+class RecommendJobRequestTable : public RequestService, public testing::WithParamInterface<Outcome> { };
 
 TEST_P(RecommendJobRequestTable, APageOfRecommendationsIsTheDataOfASuccessOnly)
 {
@@ -88,8 +54,6 @@ TEST_P(RecommendJobRequestTable, APageOfRecommendationsIsTheDataOfASuccessOnly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, RecommendJobRequestTable,
-                         testing::Values(Outcome::Success, Outcome::Refused, Outcome::NotJson, Outcome::NoCode,
-                                         Outcome::Offline));
+INSTANTIATE_TEST_SUITE_P(Outcomes, RecommendJobRequestTable, allOutcomes());
 
 } // namespace

@@ -1,118 +1,19 @@
 #include "core/Common.h"
-#include "core/UserDataManager.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
-#include "service/RequestCall.h"
 #include "service/ResumeRequest.h"
-#include "store/SQLiteUtil.h"
-#include "tests/support/ClientPackage.h"
-#include "tests/support/TestSupport.h"
-#include "tools/loopback/LoopbackService.h"
+#include "tests/service/RequestTable.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace {
+
+using namespace request_table;
+using ResumeRequestService = RequestService;
 
 using loopback::Reply;
 
-enum class Outcome { Success, Refused, NotJson, NoCode, Offline };
-
-const char* outcomeName(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::Success: return "Success";
-    case Outcome::Refused: return "Refused";
-    case Outcome::NotJson: return "NotJson";
-    case Outcome::NoCode: return "NoCode";
-    case Outcome::Offline: return "Offline";
-    }
-    return "";
-}
-
 constexpr const char* kRefusalText = "学校不存在";
-constexpr const char* kStaleText = "an earlier error";
-
-// The service on loopback as the service root, and the traffic table of the packaged database.
-class ResumeRequestService : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        testing_support::useSystemClock();
-        ASSERT_TRUE(service.start());
-        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
-        auto& store = SQLiteUtil::sharedInstance();
-        ASSERT_TRUE(store.openDataBase());
-        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
-        std::stringstream text;
-        text << schema.rdbuf();
-        std::string statement;
-        while (std::getline(text, statement, ';')) {
-            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
-                ASSERT_EQ(store.exec(statement), 1) << statement;
-            }
-        }
-    }
-
-    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
-
-    static std::vector<NetWorkForFlow> trafficRows()
-    {
-        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow> {});
-    }
-
-    static std::shared_ptr<UserDataManager> session() { return UserDataManager::sharedUserDataManager(); }
-
-    loopback::LoopbackService service { testing_support::kTestCipherKey };
-};
-
-fnd::Value result(long long value)
-{
-    return value;
-}
-
-fnd::Value result(const std::optional<fnd::Value>& value)
-{
-    return value ? *value : fnd::Value();
-}
-
-// The fields of a form as the service read them: text fields, and file parts with their bytes.
-loopback::Fields formOf(const loopback::ReceivedRequest& request)
-{
-    if (request.parts.empty())
-        return request.formFields;
-    loopback::Fields fields;
-    for (const auto& part : request.parts)
-        fields.emplace_back(part.name, part.content);
-    return fields;
-}
-
-// One row of the results table: what the call sends and what each outcome gives.
-struct Case {
-    std::string name;
-    std::string method; // the envelope's method, or the URL path of a form post
-    fnd::Value parameter;
-    fnd::Value data; // sent with respCode 2000
-    std::function<fnd::Value()> call;
-    fnd::Value success;
-    fnd::Value refused;
-    fnd::Value unreadable; // not JSON, or no respCode
-    fnd::Value offline;
-    bool storesText = true;
-    std::string offlineText = RequestCall::kNetworkErrorText;
-    std::optional<loopback::Fields> form; // the fields of a form post
-};
-
-const fnd::Value kNone;
-
-Case status(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
-{
-    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
-             .call = std::move(call), .success = 0, .refused = -3001, .unreadable = -1, .offline = -1 };
-}
 
 Case edit(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
 {
@@ -196,83 +97,15 @@ std::vector<Case> cases()
     return rows;
 }
 
-class ResumeRequestTable : public ResumeRequestService, public testing::WithParamInterface<std::tuple<Case, Outcome>> {
-protected:
-    void answer(const Case& row, Reply reply)
-    {
-        if (row.form)
-            service.onPath(row.method, std::move(reply));
-        else
-            service.on(row.method, std::move(reply));
-    }
-};
+class ResumeRequestTable : public ResumeRequestService, public testing::WithParamInterface<Param> { };
 
 TEST_P(ResumeRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
 {
     const auto& [row, outcome] = GetParam();
-    fnd::Value expected;
-    std::string expectedText = kStaleText;
-    switch (outcome) {
-    case Outcome::Success:
-        answer(row, Reply::success(row.data));
-        expected = row.success;
-        break;
-    case Outcome::Refused:
-        answer(row, Reply::envelope(3001, kRefusalText));
-        expected = row.refused;
-        if (row.storesText)
-            expectedText = kRefusalText;
-        break;
-    case Outcome::NotJson:
-        answer(row, Reply::raw("<html>busy</html>"));
-        expected = row.unreadable;
-        if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
-        break;
-    case Outcome::NoCode:
-        answer(row, Reply::raw(R"({"mobileRespBody": {"data": {}}})", "application/json"));
-        expected = row.unreadable;
-        if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
-        break;
-    case Outcome::Offline:
-        service.stop();
-        expected = row.offline;
-        if (row.storesText)
-            expectedText = row.offlineText;
-        break;
-    }
-    session()->setErrMsg(kStaleText);
-
-    EXPECT_EQ(row.call(), expected);
-    EXPECT_EQ(session()->getErrMsg(), expectedText);
-
-    auto rows = trafficRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].downBytes() == "0", outcome == Outcome::Offline);
-    if (outcome == Outcome::Offline)
-        return;
-    auto received = service.requests();
-    ASSERT_EQ(received.size(), 1u);
-    if (row.form) {
-        EXPECT_EQ(received[0].path, row.method);
-        EXPECT_FALSE(received[0].envelope);
-        EXPECT_EQ(formOf(received[0]), *row.form);
-    } else {
-        EXPECT_EQ(received[0].serviceMethod, row.method);
-        EXPECT_TRUE(received[0].parameterWasEnciphered);
-        ASSERT_TRUE(received[0].parameter);
-        EXPECT_EQ(*received[0].parameter, row.parameter);
-    }
+    runRow(service, row, outcome, kRefusalText, R"({"mobileRespBody": {"data": {}}})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ResumeRequestTable,
-                         testing::Combine(testing::ValuesIn(cases()),
-                                          testing::Values(Outcome::Success, Outcome::Refused, Outcome::NotJson,
-                                                          Outcome::NoCode, Outcome::Offline)),
-                         [](const testing::TestParamInfo<ResumeRequestTable::ParamType>& info) {
-                             return std::get<0>(info.param).name + "_" + outcomeName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, ResumeRequestTable, testing::Combine(testing::ValuesIn(cases()), allOutcomes()), paramName);
 
 TEST_F(ResumeRequestService, PracticeEditsGoUrlEncodedUpToClassPostsAndMultipartFromCertificates)
 {

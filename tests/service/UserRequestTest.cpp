@@ -1,119 +1,23 @@
 #include "core/Common.h"
-#include "core/UserDataManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
-#include "service/RequestCall.h"
 #include "service/UserRequest.h"
-#include "store/SQLiteUtil.h"
-#include "tests/support/ClientPackage.h"
-#include "tests/support/TestSupport.h"
-#include "tools/loopback/LoopbackService.h"
+#include "tests/service/RequestTable.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace {
+
+using namespace request_table;
+using UserRequestService = RequestService;
 
 using loopback::Reply;
 
-enum class Outcome { Success, Refused, NotJson, NoCode, Offline };
-
-const char* outcomeName(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::Success: return "Success";
-    case Outcome::Refused: return "Refused";
-    case Outcome::NotJson: return "NotJson";
-    case Outcome::NoCode: return "NoCode";
-    case Outcome::Offline: return "Offline";
-    }
-    return "";
-}
-
 constexpr const char* kRefusalText = "账号或密码错误";
-constexpr const char* kStaleText = "an earlier error";
 
-// The service on loopback as the service root, and the traffic table of the packaged database.
-class UserRequestService : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        testing_support::useSystemClock();
-        ASSERT_TRUE(service.start());
-        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
-        auto& store = SQLiteUtil::sharedInstance();
-        ASSERT_TRUE(store.openDataBase());
-        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
-        std::stringstream text;
-        text << schema.rdbuf();
-        std::string statement;
-        while (std::getline(text, statement, ';')) {
-            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
-                ASSERT_EQ(store.exec(statement), 1) << statement;
-            }
-        }
-    }
-
-    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
-
-    static std::vector<NetWorkForFlow> trafficRows()
-    {
-        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow> {});
-    }
-
-    static std::shared_ptr<UserDataManager> session() { return UserDataManager::sharedUserDataManager(); }
-
-    loopback::LoopbackService service { testing_support::kTestCipherKey };
-};
-
-fnd::Value result(long long value)
-{
-    return value;
-}
-
-fnd::Value result(const std::optional<fnd::Value>& value)
-{
-    return value ? *value : fnd::Value();
-}
-
-// One row of the results table: what the call sends and what each outcome gives.
-struct Case {
-    std::string name;
-    std::string method;
-    fnd::Value parameter;
-    fnd::Value data; // sent with respCode 2000
-    std::function<fnd::Value()> call;
-    fnd::Value success;
-    fnd::Value refused;
-    fnd::Value unreadable; // not JSON, or no respCode
-    fnd::Value offline;
-    bool storesText = true;
-    std::string offlineText = RequestCall::kNetworkErrorText;
-};
-
-const fnd::Value kNone;
 const fnd::Value kEmpty = fnd::Value::object();
-
-// A status call that refuses with -respCode and answers every failure with -1.
-Case status(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
-{
-    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
-             .call = std::move(call), .success = 0, .refused = -3001, .unreadable = -1, .offline = -1 };
-}
-
-Case record(std::string name, std::string method, fnd::Value parameter, fnd::Value data,
-            std::function<fnd::Value()> call)
-{
-    fnd::Value success = data;
-    return { .name = std::move(name), .method = std::move(method), .parameter = std::move(parameter),
-             .data = std::move(data), .call = std::move(call), .success = std::move(success), .refused = kNone,
-             .unreadable = kNone, .offline = kNone, .storesText = false };
-}
 
 const fnd::Value kProfile = { { "userId", "7" },      { "realName", "张三" },   { "gender", "1" },
                               { "birthDay", "1990-01-01" }, { "phoneNo", "13800000000" }, { "email", "a@b.c" },
@@ -220,67 +124,15 @@ std::vector<Case> cases()
     return list;
 }
 
-class UserRequestTable : public UserRequestService, public testing::WithParamInterface<std::tuple<Case, Outcome>> { };
+class UserRequestTable : public UserRequestService, public testing::WithParamInterface<Param> { };
 
 TEST_P(UserRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
 {
     const auto& [row, outcome] = GetParam();
-    fnd::Value expected;
-    std::string expectedText = kStaleText;
-    switch (outcome) {
-    case Outcome::Success:
-        service.on(row.method, Reply::success(row.data));
-        expected = row.success;
-        break;
-    case Outcome::Refused:
-        service.on(row.method, Reply::envelope(3001, kRefusalText));
-        expected = row.refused;
-        if (row.storesText)
-            expectedText = kRefusalText;
-        break;
-    case Outcome::NotJson:
-        service.on(row.method, Reply::raw("<html>busy</html>"));
-        expected = row.unreadable;
-        if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
-        break;
-    case Outcome::NoCode:
-        service.on(row.method, Reply::raw(R"({"mobileRespHeader": {"respDesc": "?"}})", "application/json"));
-        expected = row.unreadable;
-        if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
-        break;
-    case Outcome::Offline:
-        service.stop();
-        expected = row.offline;
-        if (row.storesText)
-            expectedText = row.offlineText;
-        break;
-    }
-    session()->setErrMsg(kStaleText);
-
-    EXPECT_EQ(row.call(), expected);
-    EXPECT_EQ(session()->getErrMsg(), expectedText);
-
-    auto rows = trafficRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].downBytes() == "0", outcome == Outcome::Offline);
-    if (outcome != Outcome::Offline) {
-        auto received = service.requestsFor(row.method);
-        ASSERT_EQ(received.size(), 1u);
-        EXPECT_TRUE(received[0].parameterWasEnciphered);
-        ASSERT_TRUE(received[0].parameter);
-        EXPECT_EQ(*received[0].parameter, row.parameter);
-    }
+    runRow(service, row, outcome, kRefusalText, R"({"mobileRespHeader": {"respDesc": "?"}})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, UserRequestTable,
-                         testing::Combine(testing::ValuesIn(cases()),
-                                          testing::Values(Outcome::Success, Outcome::Refused, Outcome::NotJson,
-                                                          Outcome::NoCode, Outcome::Offline)),
-                         [](const testing::TestParamInfo<UserRequestTable::ParamType>& info) {
-                             return std::get<0>(info.param).name + "_" + outcomeName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, UserRequestTable, testing::Combine(testing::ValuesIn(cases()), allOutcomes()), paramName);
 
 TEST_F(UserRequestService, SignInStoresTheFirstLoginFlagOnlyWhenAccepted)
 {
