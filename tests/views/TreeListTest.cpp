@@ -302,6 +302,23 @@ TEST_F(TreeListTest, ThreeLevelsReuseTheSameThreeTablesAndPopBackToTwo)
     EXPECT_TRUE(table(0)->cellForRowAtIndexPath(row(1))->isSelected());
 }
 
+TEST_F(TreeListTest, AChoiceMadeInCodeWithoutAnimationPushesAtOnceAndTheNextPushSlidesAgain)
+{
+    tree->selectedAtLevelIndexPathAnimated(0, row(2), false);
+
+    EXPECT_EQ(places->selections, (std::vector<std::pair<long, int>> { { 0, 2 } }));
+    EXPECT_FALSE(tree->isAnimating());
+    EXPECT_EQ(tree->level(), 1);
+    EXPECT_EQ(table(1)->frame(), (gfx::Rect { 100, 0, 220, 400 }));
+    EXPECT_FALSE(tree->lineView()->isHidden());
+    EXPECT_EQ(tree->lineView()->frame().origin.x, 100);
+
+    tapRow(1, 0);
+    EXPECT_TRUE(tree->isAnimating());
+    settle();
+    EXPECT_EQ(tree->level(), 2);
+}
+
 TEST_F(TreeListTest, WithoutHeightAnswersHeadersAreTwentyAndRowsFiftyFive)
 {
     auto silent = std::make_shared<Silent>();
