@@ -40,7 +40,10 @@ bool signedInWithSkinThree()
 
 std::shared_ptr<CommonSelectBtn> CommonSelectBtn::initWithFrame(const gfx::Rect& frame)
 {
-    return std::make_shared<CommonSelectBtn>(frame);
+    auto button = std::make_shared<CommonSelectBtn>(frame);
+    button->addSubview(button->titleLa_);
+    button->addSubview(button->imview_);
+    return button;
 }
 
 CommonSelectBtn::CommonSelectBtn(const gfx::Rect& frame)
@@ -50,8 +53,6 @@ CommonSelectBtn::CommonSelectBtn(const gfx::Rect& frame)
     imview_ = ui::ImageView::create(gfx::Rect{0, 8, kArrowWidth, kArrowHeight});
     imview_->setImage(arrowImage("arrow_downslc"));
     imview_->setHighlightedImage(arrowImage("arrow_downslc"));
-    addSubview(titleLa_);
-    addSubview(imview_);
 }
 
 void CommonSelectBtn::setTile(const std::string& title)

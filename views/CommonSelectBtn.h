@@ -20,6 +20,7 @@ public:
     static constexpr double kMaxTitleHeight = 17;
 
     static std::shared_ptr<CommonSelectBtn> initWithFrame(const gfx::Rect& frame);
+    // Use initWithFrame: the label and the arrow join the button there.
     explicit CommonSelectBtn(const gfx::Rect& frame);
 
     void setTile(const std::string& title);

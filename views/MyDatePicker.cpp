@@ -22,12 +22,17 @@ std::shared_ptr<ui::Button> barButton(const gfx::Rect& frame, const char* title)
 std::shared_ptr<MyDatePicker> MyDatePicker::initWithFrame(const gfx::Rect& frame)
 {
     auto panel = std::make_shared<MyDatePicker>(frame);
+    panel->build();
     panel->attachActions();
     return panel;
 }
 
 MyDatePicker::MyDatePicker(const gfx::Rect& frame)
     : ui::View(frame)
+{
+}
+
+void MyDatePicker::build()
 {
     setBackgroundColor(gfx::Color::white());
     auto bar = ui::View::create(gfx::Rect{0, 0, 320, 45});

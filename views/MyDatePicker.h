@@ -43,6 +43,8 @@ public:
     std::string className() const override { return "MyDatePicker"; }
 
 private:
+    // The tree is made once the panel is shared.
+    void build();
     void attachActions();
     void cancelBtnClick();
     void confirmBtnClick();

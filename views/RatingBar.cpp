@@ -37,6 +37,7 @@ std::shared_ptr<ui::ImageView> starView(std::string_view name, double size, gfx:
 std::shared_ptr<RatingBar> RatingBar::initWithFrame(const gfx::Rect& frame)
 {
     auto bar = std::make_shared<RatingBar>(frame);
+    bar->build();
     bar->attachRecognizers();
     return bar;
 }
@@ -45,8 +46,12 @@ RatingBar::RatingBar(const gfx::Rect& frame)
     : ui::View(frame)
     , skinIndex_(signedInSkin())
 {
-    const double width = frame.size.width;
-    const double height = frame.size.height;
+}
+
+void RatingBar::build()
+{
+    const double width = bounds().size.width;
+    const double height = bounds().size.height;
     setBackgroundColor(gfx::Color::white());
     bottomView_ = ui::View::create(bounds());
     topView_ = ui::View::create(gfx::Rect{});

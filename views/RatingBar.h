@@ -43,6 +43,8 @@ public:
     std::string className() const override { return "RatingBar"; }
 
 private:
+    // The tree is made once the bar is shared.
+    void build();
     void attachRecognizers();
     void handleTap(ui::GestureRecognizer& recognizer);
     void handlePan(ui::GestureRecognizer& recognizer);

@@ -15,6 +15,7 @@ std::shared_ptr<SharePopWindow> SharePopWindow::sharedWindow()
     const bool listed = instance && std::find(windows.begin(), windows.end(), instance) != windows.end();
     if (!listed) {
         instance = std::make_shared<SharePopWindow>(ui::Screen::main().bounds());
+        instance->addSubview(instance->scrollView_);
         ui::Application::shared().registerWindow(instance);
         instance->scrollView_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(instance));
     }
@@ -29,7 +30,6 @@ SharePopWindow::SharePopWindow(const gfx::Rect& frame)
     scrollView_ = CustomScrollView::create(bounds());
     scrollView_->setMaximumZoomScale(1);
     scrollView_->setMinimumZoomScale(1);
-    addSubview(scrollView_);
 }
 
 void SharePopWindow::showWithSubView(std::shared_ptr<ui::View> view)
@@ -44,6 +44,9 @@ void SharePopWindow::showWithSubView(std::shared_ptr<ui::View> view)
         subViewTag_ = view_->tag();
         scrollView_->addSubview(view_);
         subRect_ = view_->frame();
+    } else {
+        // No panel is left to protect: an earlier panel's area must not keep the window open.
+        subRect_ = {};
     }
     setBackgroundColor(gfx::Color::black().withAlpha(0.5));
     makeKeyAndVisible();

@@ -188,7 +188,7 @@ TEST_F(Controls, SelectButtonPlacesTitleAndArrowBySystemVersion)
     EXPECT_EQ(button->titleLa()->frame(), (gfx::Rect{0, -10, 32, 16}));
     EXPECT_EQ(button->imview()->frame(), (gfx::Rect{36, -3, 13.5, 8.5}));
     button->setRightTitle("黑龙江省哈尔滨市");
-    EXPECT_EQ(button->titleLa()->frame(), (gfx::Rect{20 - 110, 13, 110, 16})) << "the width is limited to 110";
+    EXPECT_EQ(button->titleLa()->frame(), (gfx::Rect{20 - 96, 13, 96, 16})) << "the first six characters fit in 110";
     EXPECT_EQ(button->imview()->frame(), (gfx::Rect{22, 20, 13.5, 8.5}));
 }
 

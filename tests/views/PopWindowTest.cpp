@@ -1,3 +1,4 @@
+#include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
@@ -31,6 +32,7 @@ class PopWindow : public testing::Test {
 protected:
     void SetUp() override
     {
+        fnd::Device::current().setScreenSize(320, 480);
         main = ui::Window::create();
         main->makeKeyAndVisible();
         pop = SharePopWindow::sharedWindow();
