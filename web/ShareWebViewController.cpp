@@ -1,10 +1,22 @@
 #include "web/ShareWebViewController.h"
 
+#include "core/AppConfig.h"
+#include "core/Common.h"
+#include "core/UserDataManager.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
+#include "service/CommonReques.h"
+#include "service/ProtocolBase.h"
+#include "service/RequestEnvelope.h"
 
 #include <string_view>
+
+namespace {
+constexpr const char* kTicketMethod = "/inviteCode/getTicks";
+constexpr int kTicketTag = 0;
+}
 
 std::shared_ptr<ShareWebViewController> ShareWebViewController::create()
 {
@@ -53,8 +65,81 @@ void ShareWebViewController::viewWillAppear(bool animated)
 void ShareWebViewController::viewDidAppear(bool animated)
 {
     BaseViewController::viewDidAppear(animated);
-    if (isLogined_ == 0)
+    auto session = UserDataManager::sharedUserDataManager();
+    if (!session->isLogin())
         loadAddress(url_);
+    else if (isLogined_ == 0)
+        BdhDtmIShZYWTJbd();
+}
+
+std::string ShareWebViewController::ticketedAddress(const std::string& url, const std::string& ticks,
+    const std::string& isPassPort, const std::string& isOrginURL, const std::string& webRoot,
+    const std::string& version)
+{
+    std::string address;
+    if (isPassPort == "1") {
+        address = url + "?ticks=" + ticks;
+    } else if (isOrginURL == "1") {
+        address = url;
+    } else {
+        // Everything after "scheme://host", trailing "/" kept: the pieces from the fourth on.
+        std::string path;
+        std::size_t start = 0;
+        int piece = 0;
+        for (;;) {
+            const auto slash = url.find('/', start);
+            const auto end = slash == std::string::npos ? url.size() : slash;
+            if (++piece >= 4)
+                path += "/" + url.substr(start, end - start);
+            if (slash == std::string::npos)
+                break;
+            start = slash + 1;
+        }
+        address = webRoot + "/touch/teach/login?ticks=" + ticks + "&s=" + path;
+    }
+    address += (address.find('?') != std::string::npos ? "&iv=" : "?iv=") + version;
+    return address;
+}
+
+void ShareWebViewController::BdhDtmIShZYWTJbd()
+{
+    const auto userId = UserDataManager::sharedUserDataManager()->getUserId();
+    if (!userId)
+        return;
+    startLoadingAnimation();
+    const auto parameter = Common::desEncryptionParma({{"userId", *userId}});
+    if (ticketRequest_)
+        ticketRequest_->cancel();
+    ticketRequest_ = CommonReques::getAsiHttpRequestAndAndRequestTagAndMethod(
+        std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), parameter, kTicketTag, kTicketMethod);
+    ticketBody_ = RequestEnvelope::body(kTicketMethod, parameter);
+    ticketRequest_->startAsynchronous();
+}
+
+void ShareWebViewController::requestFinished(const std::shared_ptr<net::HttpRequest>& request)
+{
+    if (request != ticketRequest_)
+        return;
+    ticketRequest_.reset();
+    endLoadingAnimation();
+    ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(ticketBody_), request->responseData().size());
+    const auto reply = judgeReply(request->error().has_value(), request->responseString());
+    if (!reply.succeeded())
+        return;
+    ticks_ = reply.data.is_object() && reply.data.contains("ticks") ? fnd::stringValue(reply.data["ticks"]) : "";
+    const auto address
+        = ticketedAddress(url_, ticks_, isPassPort_, isOrginURL_, AppConfig::webRoot(), Common::getAppVersion());
+    startLoadingAnimation();
+    loadAddress(address);
+    isLogined_ = 1;
+}
+
+void ShareWebViewController::requestFailed(const std::shared_ptr<net::HttpRequest>& request)
+{
+    if (request != ticketRequest_)
+        return;
+    ticketRequest_.reset();
+    endLoadingAnimation();
 }
 
 void ShareWebViewController::loadAddress(const std::string& address)

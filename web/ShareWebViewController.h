@@ -1,18 +1,24 @@
 #pragma once
 
 #include "core/BaseViewController.h"
+#include "platform/foundation/Value.h"
 #include "platform/ui/WebViewDelegate.h"
 
 #include <memory>
 #include <string>
+
+namespace net {
+class HttpRequest;
+}
 
 namespace ui {
 class WebView;
 }
 
 // The in-app page of a service address. Openers set the address and the five "1"/"0" flag
-// texts before pushing it; a flag counts as set only when it is exactly "1". The page loads its
-// address each time it comes on screen, until an address has been loaded in signed-in form.
+// texts before pushing it; a flag counts as set only when it is exactly "1". Signed out, the
+// page loads its address as set each time it comes on screen. Signed in, it first asks the
+// service for a web sign-in ticket and enters the site through the ticketed address, once.
 class ShareWebViewController : public BaseViewController, public ui::WebViewDelegate {
 public:
     static std::shared_ptr<ShareWebViewController> create();
@@ -42,8 +48,19 @@ public:
     // Nothing until the view loads.
     const std::shared_ptr<ui::WebView>& web() const { return web_; }
 
+    // The signed-in form of `url` for `ticks`: with isPassPort "1" the address itself with the
+    // ticket, else with isOrginURL "1" the address unchanged, else the web root's sign-in
+    // address carrying the ticket and the path of `url` after its host; then the build version.
+    // Neither value is escaped: both come from our own service.
+    static std::string ticketedAddress(const std::string& url, const std::string& ticks,
+                                       const std::string& isPassPort, const std::string& isOrginURL,
+                                       const std::string& webRoot, const std::string& version);
+
+    const std::string& ticks() const { return ticks_; }
     // Pops the page.
     void back();
+    // Asks for the web sign-in ticket; its reply loads the ticketed address.
+    void BdhDtmIShZYWTJbd() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -54,6 +71,8 @@ public:
     void webViewDidFinishLoad(ui::WebView& webView) override;
     void webViewDidFailLoadWithError(ui::WebView& webView, const ui::WebViewError& error) override;
     void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
+    void requestFinished(const std::shared_ptr<net::HttpRequest>& request) override;
+    void requestFailed(const std::shared_ptr<net::HttpRequest>& request) override;
 
 protected:
     // The web view's frame in the screen's view: below the navigation bar, to the bottom.
@@ -68,7 +87,10 @@ private:
     std::string isPassPort_ = "0";
     std::string isOrginURL_ = "0";
     std::string showReplyStr_;
+    std::string ticks_;
     int isLogined_ = 0;
+    std::shared_ptr<net::HttpRequest> ticketRequest_;
+    fnd::Value ticketBody_;
     std::shared_ptr<ui::WebView> web_;
     std::shared_ptr<ui::AlertView> failureAlert_;
 };

@@ -1,4 +1,6 @@
+#include "core/Common.h"
 #include "core/UserDataManager.h"
+#include "tests/support/ClientPackage.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/WebView.h"
@@ -128,6 +130,87 @@ TEST_F(WebScreensTest, GuidePageTakesTheArticleAddressUpToAFurtherMarker)
     EXPECT_EQ(guide->url(), service.url("/guide")) << "opened on a later turn of the main queue";
     ASSERT_TRUE(shows(*guide, "文章七"));
     EXPECT_EQ(guide->url(), service.url("/article/7"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TicketedAddressTest, BuildsTheSignedInFormOfTheAddress)
+{
+    const std::string web = "http://w.example";
+    const struct {
+        std::string url, passPort, orginURL, expected;
+    } cases[] = {
+        {web + "/touch/zt/zdlm/", "0", "0", web + "/touch/teach/login?ticks=T1&s=/touch/zt/zdlm/&iv=320"},
+        {web + "/touch/zt/jlhy/upgrade?type=1", "0", "0",
+            web + "/touch/teach/login?ticks=T1&s=/touch/zt/jlhy/upgrade?type=1&iv=320"},
+        {"http://w.example", "0", "0", web + "/touch/teach/login?ticks=T1&s=&iv=320"},
+        {web + "/a?x=1", "1", "0", web + "/a?x=1?ticks=T1&iv=320"},
+        {web + "/a", "1", "1", web + "/a?ticks=T1&iv=320"},
+        {web + "/a", "0", "1", web + "/a?iv=320"},
+        {web + "/a?x=1", "0", "1", web + "/a?x=1&iv=320"},
+        {web + "/a", "yes", "0", web + "/touch/teach/login?ticks=T1&s=/a&iv=320"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(ShareWebViewController::ticketedAddress(c.url, "T1", c.passPort, c.orginURL, web, "320"), c.expected);
+    }
+}
+
+class SignedInWebPageTest : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        testing_support::useSystemClock();
+        ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({{"serviceRoot", service.baseURL()}, {"webRoot", service.baseURL()}});
+        service.onPath("/touch/teach/login", loopback::Reply::raw("<html><head><title>已登录</title></head></html>"));
+        service.onPath("/touch/zt/zdlm/", loopback::Reply::raw("<html><head><title>未登录</title></head></html>"));
+        Common::setObjectToUserDefaultsWithKey({{"userId", "1001"}, {"skin", "1"}}, UserDataManager::kUserDataKey);
+    }
+
+    loopback::LoopbackService service{testing_support::kTestCipherKey};
+};
+
+TEST_F(SignedInWebPageTest, EntersTheSiteWithTheTicketOnceAndNotOnLaterAppearances)
+{
+    service.on("/inviteCode/getTicks", loopback::Reply::success({{"ticks", "TK-77"}}));
+    auto page = ShareWebViewController::create();
+    page->setUrl(service.url("/touch/zt/zdlm/"));
+    push(page);
+    ASSERT_TRUE(testing_support::runUntil([&] { return page->web()->pageTitle() == "已登录"; }, 10));
+    const auto asked = service.requestsFor("/inviteCode/getTicks");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].parameter, (fnd::Value{{"userId", "1001"}}));
+    EXPECT_EQ(page->isLogined(), 1);
+    EXPECT_EQ(page->web()->request()->url,
+        service.url("/touch/teach/login?ticks=TK-77&s=/touch/zt/zdlm/&iv=") + Common::getAppVersion());
+
+    // Covered by another screen and shown again: nothing new is asked or loaded.
+    const auto before = service.requestCount();
+    push(ui::ViewController::create());
+    navigation->popViewController(false);
+    testing_support::runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(service.requestCount(), before);
+    EXPECT_EQ(page->web()->pageTitle(), "已登录");
+}
+
+TEST_F(SignedInWebPageTest, ARefusedTicketLoadsNothingAndIsAskedAgainNextTime)
+{
+    service.on("/inviteCode/getTicks", loopback::Reply::envelope(2001, "失败"));
+    auto page = ShareWebViewController::create();
+    page->setUrl(service.url("/touch/zt/zdlm/"));
+    push(page);
+    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/inviteCode/getTicks").size() == 1; }, 10));
+    testing_support::runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(page->isLogined(), 0);
+    EXPECT_FALSE(page->web()->request().has_value());
+
+    push(ui::ViewController::create());
+    navigation->popViewController(false);
+    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/inviteCode/getTicks").size() == 2; }, 10));
 }
 
 } // namespace
