@@ -63,6 +63,8 @@ TEST(ProgramOptions, RefusesWhatItCannotRead)
         { "--location", "91,10" },
         { "--location", "10,181" },
         { "--location", "a,b" },
+        { "--location", "nan,10" },
+        { "--screen", "infx568" },
         { "--location", "1,2", "--deny-location" },
     };
     for (const auto& arguments : refused) {

@@ -59,21 +59,11 @@ std::optional<gfx::Point> point(std::string_view text)
     auto comma = text.find(',');
     if (comma == std::string_view::npos)
         return std::nullopt;
-    auto signedNumber = [](std::string_view part) -> std::optional<double> {
-        part = trimmed(part);
-        bool negative = part.starts_with('-');
-        if (negative)
-            part.remove_prefix(1);
-        auto value = ProgramOptions::seconds(part);
-        if (!value)
-            return std::nullopt;
-        return negative ? -*value : *value;
-    };
-    auto px = signedNumber(text.substr(0, comma));
-    auto py = signedNumber(text.substr(comma + 1));
-    if (!px || !py)
+    auto x = ProgramOptions::decimal(text.substr(0, comma));
+    auto y = ProgramOptions::decimal(text.substr(comma + 1));
+    if (!x || !y)
         return std::nullopt;
-    return gfx::Point { *px, *py };
+    return gfx::Point { *x, *y };
 }
 
 std::string inQuotes(std::string_view text)

@@ -1,6 +1,7 @@
 #include "tools/jobclient/ProgramOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -15,7 +16,7 @@ std::optional<double> number(std::string_view text)
         return std::nullopt;
     double value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -78,6 +79,11 @@ std::optional<std::pair<double, double>> ProgramOptions::screenSize(std::string_
     if (!width || !height || *width <= 0 || *height <= 0 || *width > 4096 || *height > 4096)
         return std::nullopt;
     return std::pair { *width, *height };
+}
+
+std::optional<double> ProgramOptions::decimal(std::string_view text)
+{
+    return number(text);
 }
 
 std::optional<double> ProgramOptions::seconds(std::string_view text)

@@ -45,6 +45,8 @@ struct ProgramOptions {
     static std::optional<svc::Location> coordinate(std::string_view text);
     // "320x568": both positive.
     static std::optional<std::pair<double, double>> screenSize(std::string_view text);
-    // A plain decimal number ("3", "0.5"), not negative.
+    // A plain decimal number ("3", "-0.5"), blanks around it allowed.
+    static std::optional<double> decimal(std::string_view text);
+    // A decimal number that is not negative.
     static std::optional<double> seconds(std::string_view text);
 };
