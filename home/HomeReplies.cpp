@@ -3,6 +3,7 @@
 #include "model/CareerTalk.h"
 #include "model/SearchJob.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,4 +118,16 @@ std::optional<std::string> HomeReplies::convertDate(std::string_view text)
     if (!date)
         return std::nullopt;
     return fnd::DateFormatter("yyyy-MM-dd HH:mm").stringFromDate(*date);
+}
+
+std::string HomeReplies::pictureAddress(std::string_view img, std::string_view webRoot)
+{
+    const auto lower = fnd::toLower(img);
+    if (fnd::hasPrefix(lower, "http://") || fnd::hasPrefix(lower, "https://"))
+        return std::string(img);
+    if (!fnd::hasPrefix(img, "/") || fnd::hasPrefix(img, "//") || webRoot.empty())
+        return {};
+    while (!webRoot.empty() && webRoot.back() == '/')
+        webRoot.remove_suffix(1);
+    return std::string(webRoot) + std::string(img);
 }

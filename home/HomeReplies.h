@@ -31,6 +31,9 @@ public:
     // A distance in kilometres (a number or a numeric text; anything else reads as 0) as
     // "500米" below 1 km, "1.50千米" below 2 km, "12千米" from 2 km on.
     static std::string distanceText(const fnd::Value& distance);
+    // A banner picture's address: an http or https address as it is, a path ("/...") on
+    // `webRoot`; "" (no picture) for anything else.
+    static std::string pictureAddress(std::string_view img, std::string_view webRoot);
     // "yyyy-MM-dd HH:mm:ss" to "yyyy-MM-dd HH:mm" (24-hour clock); nothing for any other text.
     static std::optional<std::string> convertDate(std::string_view text);
 };

@@ -4,6 +4,7 @@
 #include "campus/CareerTalkCell.h"
 #include "campus/CareerTalkDetailViewController.h"
 #include "campus/CareerTalkViewController.h"
+#include "core/AppConfig.h"
 #include "core/Common.h"
 #include "core/ColorString.h"
 #include "core/UserDataManager.h"
@@ -75,9 +76,9 @@ struct HeadRow {
 
 // Sections 1 to 3.
 constexpr std::array<HeadRow, 3> kHeadRows { {
-    { "职位推荐", "每日高薪", "index-lit-01.png", "更多", "#40bfbf" },
-    { "校园宣讲会", "校园宣讲会", "index-lit-02.png", "更多", "#ff5d9b" },
-    { "附近兼职", "附近兼职", "index-lit-03.png", "全部", "#6d5cec" },
+    { "职位推荐", "每日高薪", "index-lit-01", "更多", "#40bfbf" },
+    { "校园宣讲会", "校园宣讲会", "index-lit-02", "更多", "#ff5d9b" },
+    { "附近兼职", "附近兼职", "index-lit-03", "全部", "#6d5cec" },
 } };
 
 double screenWidth() { return ui::Screen::main().bounds().size.width; }
@@ -385,7 +386,7 @@ std::shared_ptr<ui::TableViewCell> MainViewController::bannerRowCell()
             gfx::Rect { static_cast<double>(i) * width, 0, width, HomeLayout::kBannerHeight });
         picture->setUserInteractionEnabled(true);
         picture->setTag(kBannerTagBase + static_cast<int>(i));
-        const auto address = memberText(banner, "img");
+        const auto address = HomeReplies::pictureAddress(memberText(banner, "img"), AppConfig::webRoot());
         if (!address.empty())
             ui::ImageLoader::setImageWithURL(picture, address);
         auto tap = ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer& recognizer) {

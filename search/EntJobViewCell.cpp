@@ -40,7 +40,7 @@ EntJobViewCell::EntJobViewCell(ui::TableViewCellStyle style, std::optional<std::
     tagImage_ = ui::ImageView::create(gfx::Rect { 195, 12, 30, 16 });
     tagImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
     content.addSubview(tagImage_);
-    salary_ = addLabel(content, { 220, 10, 90, 20 }, 14, gfx::Color::fromRgb255(239, 44, 44), gfx::TextAlignment::Right);
+    salary_ = addLabel(content, { 200, 10, 110, 20 }, 14, gfx::Color::fromRgb255(239, 44, 44), gfx::TextAlignment::Right);
     entName_ = addLabel(content, { 10, 33, 300, 18 }, 13, gfx::Color::fromRgb255(85, 85, 85));
     adress_ = addLabel(content, { 10, 53, 210, 16 }, 12, grey);
     time_ = addLabel(content, { 220, 53, 90, 16 }, 12, grey, gfx::TextAlignment::Right);

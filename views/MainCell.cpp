@@ -36,7 +36,7 @@ MainCell::MainCell(ui::TableViewCellStyle style, std::optional<std::string> reus
     const auto dark = gfx::Color::fromRgb255(85, 85, 85);
     jobNameLab_ = addLabel(content, { 10, 10, 210, 20 }, 15, dark);
     timeLab_ = addLabel(content, { 220, 10, 90, 20 }, 12, gfx::Color::fromRgb255(153, 153, 153), gfx::TextAlignment::Right);
-    companyLab_ = addLabel(content, { 10, 34, 150, 18 }, 13, dark);
-    locationLab_ = addLabel(content, { 165, 34, 60, 18 }, 13, dark);
-    salaryLab_ = addLabel(content, { 225, 34, 85, 18 }, 13, gfx::Color::fromRgb255(239, 44, 44), gfx::TextAlignment::Right);
+    companyLab_ = addLabel(content, { 10, 34, 130, 18 }, 13, dark);
+    locationLab_ = addLabel(content, { 140, 34, 50, 18 }, 13, dark);
+    salaryLab_ = addLabel(content, { 190, 34, 120, 18 }, 13, gfx::Color::fromRgb255(239, 44, 44), gfx::TextAlignment::Right);
 }

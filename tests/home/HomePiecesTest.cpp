@@ -58,6 +58,22 @@ TEST(HomeReplies, StartTimesOtherThanFullDateTimesGiveNothing)
     EXPECT_FALSE(HomeReplies::convertDate(""));
 }
 
+TEST(HomeReplies, BannerPicturesAreWebAddressesOrPathsOnTheWebRoot)
+{
+    const struct {
+        const char* img;
+        const char* address;
+    } cases[] = {
+        { "https://img.example.com/a.png", "https://img.example.com/a.png" },
+        { "/images/banner-1.png", "http://127.0.0.1:8080/images/banner-1.png" },
+        { "//elsewhere.example.com/a.png", "" },
+        { "file:///etc/passwd", "" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HomeReplies::pictureAddress(c.img, "http://127.0.0.1:8080/"), c.address) << c.img;
+}
+
 TEST(HomeLayout, SectionsShowHeadAndAtMostTheirEntries)
 {
     HomeLayout::Counts counts;
