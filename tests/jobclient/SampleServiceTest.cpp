@@ -207,15 +207,18 @@ TEST_F(SampleServiceTest, UploadsAreAcceptedAndLoggedWithoutTheirContent)
 
 TEST_F(SampleServiceTest, TheWebRootServesItsPagesAndAPageForAnyOtherAddress)
 {
-    auto get = [&](const std::string& path) {
+    auto get = [&](const std::string& path, int status = 200) {
         auto request = net::HttpRequest::create(service->baseURL() + path);
         request->startSynchronous();
         EXPECT_FALSE(request->error()) << path;
-        EXPECT_EQ(request->responseStatusCode(), 200) << path;
+        EXPECT_EQ(request->responseStatusCode(), status) << path;
         return request->responseString();
     };
     EXPECT_NE(get("/touch/zt/zdlm/").find("<title>求职指导</title>"), std::string::npos);
     EXPECT_NE(get("/touch/job/detail.html").find("/touch/job/detail.html"), std::string::npos);
+    EXPECT_NE(get("/resume/mynewresume").find("示例页面"), std::string::npos);
+    // A picture that is not there is missing, not a page.
+    get("/images/none.png", 404);
 }
 
 } // namespace

@@ -71,7 +71,8 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
     }
     if (request.httpMethod == "GET") {
         auto page = web_.page(request.path);
-        return { loopback::Reply::raw(std::move(page.body), std::move(page.contentType)), 200 };
+        int status = page.status;
+        return { loopback::Reply::raw(std::move(page.body), std::move(page.contentType), status), status };
     }
     return fromData(request.path, parameter, true);
 }

@@ -72,6 +72,9 @@ WebRoot::Page WebRoot::page(std::string_view urlPath) const
         if (auto text = fnd::FileManager::defaultManager().textContents(*path))
             return { std::move(*text), contentTypeOf(*path) };
     }
+    auto extension = std::filesystem::path(std::string(urlPath)).extension().string();
+    if (!extension.empty() && extension != ".html" && extension != ".htm" && !urlPath.ends_with('/'))
+        return { "not found\n", "text/plain; charset=utf-8", 404 };
     auto address = escapeHtml(urlPath);
     return { "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>示例页面</title></head>\n"
              "<body><h1>示例页面</h1><p>"

@@ -15,6 +15,7 @@ public:
     struct Page {
         std::string body;
         std::string contentType;
+        int status = 200;
     };
 
     explicit WebRoot(std::filesystem::path dir);
@@ -22,7 +23,8 @@ public:
     // The file of a URL path; nothing for a path with an empty, "." or ".." segment or a
     // character outside letters, digits and "_-.%~".
     std::optional<std::filesystem::path> fileFor(std::string_view urlPath) const;
-    // The file when there is one, else the small page naming the address.
+    // The file when there is one; else, for an address of a page (no extension, or .html), the
+    // small page naming it, and for any other file 404.
     Page page(std::string_view urlPath) const;
 
     static std::string escapeHtml(std::string_view text);
