@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
 using namespace request_table;
@@ -55,32 +53,7 @@ TEST_P(JobFairRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange
 
 INSTANTIATE_TEST_SUITE_P(Rows, JobFairRequestTable, testing::Combine(testing::ValuesIn(cases()), allOutcomes()), paramName);
 
-// Expiry against a virtual clock in a zone eight hours east of GMT without summer time.
-class JobFairExpiry : public JobFairRequestService {
-protected:
-    JobFairExpiry() { keepVirtualClock(); }
-
-    void SetUp() override
-    {
-        JobFairRequestService::SetUp();
-        if (const char* tz = std::getenv("TZ"))
-            savedZone_ = tz;
-        ::setenv("TZ", "CST-8", 1);
-        ::tzset();
-    }
-
-    void TearDown() override
-    {
-        if (savedZone_)
-            ::setenv("TZ", savedZone_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-        JobFairRequestService::TearDown();
-    }
-
-    std::optional<std::string> savedZone_;
-};
+using JobFairExpiry = ExpiryService;
 
 TEST_F(JobFairExpiry, AFairExpiresFromTheFirstMomentAfterItsStartDayBegins)
 {

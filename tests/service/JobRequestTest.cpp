@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
 using loopback::Reply;
@@ -132,34 +130,10 @@ TEST_F(JobRequestService, ClubMembershipIsReadFromTheAnswerAndNeverFromAFailure)
     EXPECT_EQ(JobRequest::collectJobFromUser("42", "7"), -1);
 }
 
-// Expiry against a virtual clock in a zone eight hours east of GMT without summer time.
-class JobExpiry : public JobRequestService {
+class JobExpiry : public ExpiryService {
 protected:
-    JobExpiry() { keepVirtualClock(); }
-
-    void SetUp() override
-    {
-        JobRequestService::SetUp();
-        if (const char* tz = std::getenv("TZ"))
-            savedZone_ = tz;
-        ::setenv("TZ", "CST-8", 1);
-        ::tzset();
-    }
-
-    void TearDown() override
-    {
-        if (savedZone_)
-            ::setenv("TZ", savedZone_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-        JobRequestService::TearDown();
-    }
-
     // 2014-06-01 10:00:00 in that zone.
     static constexpr double kTenOClock = 1401588000;
-
-    std::optional<std::string> savedZone_;
 };
 
 TEST_F(JobExpiry, APostingIsOpenOnlyWhileItsFullExpiryTimeLiesAhead)

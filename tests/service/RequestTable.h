@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -84,6 +85,35 @@ protected:
 
 private:
     bool realClock_ = true;
+};
+
+// Expiry checks against the virtual clock, in a zone eight hours east of GMT without summer
+// time, so that local days differ from UTC ones.
+class ExpiryService : public RequestService {
+protected:
+    ExpiryService() { keepVirtualClock(); }
+
+    void SetUp() override
+    {
+        RequestService::SetUp();
+        if (const char* tz = std::getenv("TZ"))
+            savedZone_ = tz;
+        ::setenv("TZ", "CST-8", 1);
+        ::tzset();
+    }
+
+    void TearDown() override
+    {
+        if (savedZone_)
+            ::setenv("TZ", savedZone_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+        RequestService::TearDown();
+    }
+
+private:
+    std::optional<std::string> savedZone_;
 };
 
 inline fnd::Value result(long long value)
