@@ -198,7 +198,8 @@ TEST_F(LocatorTest, ReverseGeocodingStoresThePlaceNamesOrTheFallbacksAndAlwaysPo
         SCOPED_TRACE(row.name);
         Common::setObjectToUserDefaultsWithKey("stale", "geolocation");
         locator->locationManager()->startUpdatingLocation();
-        world.deliverLocation({29.6, 106.5});
+        // each fix a kilometre from the last, beyond the distance filter
+        world.deliverLocation({29.6 + 0.01 * posted, 106.5});
         testing_support::runUntilIdle();
         EXPECT_EQ(finishedCount, posted); // nothing is posted before the geocoder answers
         ASSERT_TRUE(world.answerGeocode(row.answer));

@@ -29,6 +29,15 @@ namespace home_testing {
 
 inline constexpr const char* kWebRoot = "https://m.corvana.example";
 
+// Page views waiting for a location, with this code.
+inline std::size_t heldPageViews(const std::string& code)
+{
+    auto held = fnd::UserDefaults::standard().arrayForKey("DelayLogList");
+    return static_cast<std::size_t>(std::count_if(held.begin(), held.end(), [&](const fnd::Value& entry) {
+        return fnd::stringValue(entry).rfind(code + "|", 0) == 0;
+    }));
+}
+
 class LaunchedApp : public testing::Test {
 protected:
     void SetUp() override
@@ -71,15 +80,6 @@ protected:
     static void signIn(const std::string& userId)
     {
         Common::setObjectToUserDefaultsWithKey({{"userId", userId}}, "UserData");
-    }
-
-    // Page views waiting for a location, with this code.
-    static std::size_t heldPageViews(const std::string& code)
-    {
-        auto held = fnd::UserDefaults::standard().arrayForKey("DelayLogList");
-        return static_cast<std::size_t>(std::count_if(held.begin(), held.end(), [&](const fnd::Value& entry) {
-            return fnd::stringValue(entry).rfind(code + "|", 0) == 0;
-        }));
     }
 
     void settle()

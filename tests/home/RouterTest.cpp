@@ -16,6 +16,7 @@
 #include "core/Common.h"
 #include "jobs/PartTimeViewController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AnimationTiming.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -37,9 +38,32 @@
 namespace {
 
 using home_testing::kWebRoot;
+using home_testing::heldPageViews;
 
-class RouterTest : public home_testing::LaunchedApp {
+// The routing screen at the root of tab 0 of a four-tab frame in a window.
+class RouterTest : public testing::Test {
 protected:
+    void SetUp() override
+    {
+        // animated pushes finish only when their time has passed on the virtual clock
+        ui::AnimationTiming::setWatchesClock(true);
+        ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({{"serviceRoot", service.baseURL()}, {"webRoot", kWebRoot}});
+        for (int i = 0; i < 4; ++i)
+            navigations.push_back(ui::NavigationController::create(i == 0 ? home : ui::ViewController::create()));
+        frame->setViewControllers({navigations.begin(), navigations.end()});
+        window->makeKeyAndVisible();
+        ui::ViewController::setRootViewController(*window, frame);
+        testing_support::runUntilIdle();
+    }
+
+    void TearDown() override { ui::AnimationTiming::reset(); }
+
+    static void signIn(const std::string& userId)
+    {
+        Common::setObjectToUserDefaultsWithKey({{"userId", userId}}, "UserData");
+    }
+
     // Routes and settles the main loop without moving the clock: an animated push has not
     // finished yet, one without animation has.
     std::shared_ptr<ui::ViewController> routed(const std::string& link)
@@ -49,12 +73,27 @@ protected:
         return navigations[0]->topViewController();
     }
 
+    static void settle()
+    {
+        testing_support::advance(ui::NavigationController::transitionDuration);
+        testing_support::runUntilIdle();
+    }
+
     void backHome()
     {
         navigations[0]->popToRootViewController(false);
         settle();
     }
+
+    loopback::LoopbackService service{testing_support::kTestCipherKey};
+    std::shared_ptr<ui::Window> window = ui::Window::create();
+    std::shared_ptr<ui::TabBarController> frame = ui::TabBarController::create();
+    std::shared_ptr<BaseViewController> home = BaseViewController::create();
+    std::vector<std::shared_ptr<ui::NavigationController>> navigations;
 };
+
+// Tabs are switched through the application delegate's frame: the launched application.
+class RouterTabTest : public home_testing::LaunchedApp { };
 
 template <typename Screen>
 std::shared_ptr<Screen> as(const std::shared_ptr<ui::ViewController>& screen)
@@ -116,12 +155,14 @@ TEST_F(RouterTest, SearchKeywordsBlankTheRoutingScreensBackTitle)
     EXPECT_EQ(home->navigationItem().backBarButtonItem()->title(), std::optional<std::string>(""));
 }
 
-TEST_F(RouterTest, TabKeywordsSelectTheirTabAndPushNothing)
+TEST_F(RouterTabTest, TabKeywordsSelectTheApplicationFramesTabAndPushNothing)
 {
-    for (auto [link, tab] : {std::pair{"zhishuo|", 1}, {"faxian|", 2}, {"wo|", 3}}) {
+    for (auto [link, tab] : {std::pair{"wo", 0}, {"zhishuo|", 1}, {"faxian|", 2}, {"wo|", 3}}) {
         SCOPED_TRACE(link);
         frame->setSelectedIndex(0);
-        EXPECT_EQ(routed(link), home);
+        AppLinkRouter::route(link, home, AppLinkRouter::Origin::Home);
+        testing_support::runUntilIdle();
+        EXPECT_EQ(navigations[0]->topViewController(), home);
         EXPECT_EQ(frame->selectedIndex(), tab);
     }
 }
@@ -132,7 +173,6 @@ TEST_F(RouterTest, MalformedLinksOpenNothing)
                              "qiyexiangqing|公司"}) {
         SCOPED_TRACE(link);
         EXPECT_EQ(routed(link), home);
-        EXPECT_EQ(frame->selectedIndex(), 0);
     }
 }
 
@@ -223,7 +263,7 @@ TEST_F(RouterTest, OnlyWebAddressesOpenAndOnlyTheWebHostGetsTheTicket)
     }
 }
 
-TEST_F(RouterTest, EveryBannerTapSendsBehaviour147AndRoutesItsLink)
+TEST_F(RouterTabTest, EveryBannerTapSendsBehaviour147AndRoutesItsLink)
 {
     const fnd::Value banners = fnd::Value::array({{{"img", "a.png"}, {"title", "一"}, {"iosLink", "faxian|"}},
                                                   {{"img", "b.png"}, {"title", "二"}},
