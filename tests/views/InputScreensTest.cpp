@@ -168,6 +168,21 @@ TEST_F(InputScreenTest, NothingIsCutWhileComposingAndTheCounterLeavesTheComposit
     EXPECT_EQ(screen->numLabel()->text(), "10/10");
 }
 
+TEST_F(InputScreenTest, ATapBesideTheFieldClosesTheKeyboardAndTheReturnKeyToo)
+{
+    auto screen = push(InputViewController::create());
+    ASSERT_TRUE(ui::Driver::typeText(*screen->inputField(), "李"));
+    ui::Driver::tapAt({ 160, 400 });
+    runUntilIdle();
+    EXPECT_EQ(ui::Driver::keyboardInput(), nullptr);
+
+    ASSERT_TRUE(ui::Driver::typeText(*screen->inputField(), "雷"));
+    ASSERT_TRUE(ui::Driver::pressReturn());
+    EXPECT_EQ(ui::Driver::keyboardInput(), nullptr);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_TRUE(opener->received.empty());
+}
+
 TEST_F(InputScreenTest, ConfirmingHandsBackTheTextWithTheIndexEvenWhenEmpty)
 {
     auto screen = push(InputViewController::create());
