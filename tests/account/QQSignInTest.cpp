@@ -1,9 +1,11 @@
+#include "account/UpgradeViewController.h"
 #include "account/UserLoginViewController.h"
 #include "core/Common.h"
 #include "core/UserDataManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/web/ScreenFixture.h"
+#include "platform/ui/WebView.h"
 #include "tools/loopback/LoopbackService.h"
 
 namespace {
@@ -68,6 +70,48 @@ TEST_F(QQSignInTest, AnUnclearAnswerLeavesTheScreenAsItIs)
     EXPECT_EQ(opener->openid(), "");
     EXPECT_EQ(ui::ViewQuery::findOnScreenByTag(BaseViewController::kBindDimTag), nullptr);
     EXPECT_EQ(navigation->topViewController(), login);
+}
+
+} // namespace
+
+namespace {
+
+class UpgradePageTest : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        testing_support::useSystemClock();
+        ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({{"serviceRoot", service.baseURL()}, {"webRoot", service.baseURL()}});
+        Common::setObjectToUserDefaultsWithKey({{"userId", "1001"}}, UserDataManager::kUserDataKey);
+        service.onPath("/touch/teach/login", Reply::raw("<html><head><title>会员中心</title></head></html>"));
+    }
+
+    loopback::LoopbackService service{testing_support::kTestCipherKey};
+};
+
+TEST_F(UpgradePageTest, EntersTheMembershipPageWithTheUsersTicket)
+{
+    service.on("/msg/memberUpgrade", Reply::success({{"meberUpgradeUrl", "http://m.example/touch/zt/jlhy/upgrade"}}));
+    service.on("/inviteCode/getTicks", Reply::success({{"ticks", "TK-9"}}));
+    auto upgrade = push(UpgradeViewController::create());
+    ASSERT_TRUE(testing_support::runUntil([&] { return upgrade->web()->pageTitle() == "会员中心"; }, 10));
+    const auto asked = service.requestsFor("/inviteCode/getTicks");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].parameter, (fnd::Value{{"userId", "1001"}}));
+    EXPECT_EQ(upgrade->web()->request()->url, service.url("/touch/teach/login?ticks=TK-9&s=/touch/zt/jlhy/upgrade&iv=")
+        + Common::getAppVersion());
+}
+
+TEST_F(UpgradePageTest, ARefusedAddressAsksForNoTicket)
+{
+    service.on("/msg/memberUpgrade", Reply::envelope(3002, "暂不可用"));
+    auto upgrade = push(UpgradeViewController::create());
+    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/msg/memberUpgrade").size() == 1; }, 10));
+    testing_support::runUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(service.requestsFor("/inviteCode/getTicks").empty());
+    EXPECT_FALSE(upgrade->web()->request().has_value());
 }
 
 } // namespace
