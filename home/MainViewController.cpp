@@ -57,7 +57,7 @@
 #include "views/MainCell.h"
 
 #include <array>
-#include <thread>
+#include <functional>
 
 namespace {
 
@@ -622,16 +622,23 @@ void MainViewController::findNum()
 {
     auto done = std::make_shared<std::promise<void>>();
     badgeFetch_ = done->get_future().share();
+    // The worker holds the screen only weakly and reaches it on the main thread alone, so the
+    // screen never ends on the worker.
     std::weak_ptr<MainViewController> weakSelf = self();
-    fnd::DispatchQueue::global().async([weakSelf, done] {
+    auto onMain = [weakSelf](std::function<void(MainViewController&)> work) {
+        fnd::DispatchQueue::main().async([weakSelf, work = std::move(work)] {
+            if (auto screen = weakSelf.lock())
+                work(*screen);
+        });
+    };
+    fnd::DispatchQueue::global().async([onMain, done] {
         auto manager = UserDataManager::sharedUserDataManager();
         const auto userId = manager->getUserId();
-        auto screen = weakSelf.lock();
-        if (!manager->isLogin() || !userId || !screen) {
+        if (!manager->isLogin() || !userId) {
             done->set_value();
             return;
         }
-        screen->startLoadingAnimationSub(HomeRequests::kBadgeOverlay);
+        onMain([](MainViewController& screen) { screen.startLoadingAnimationSub(HomeRequests::kBadgeOverlay); });
         UserRequest::applyChangeCount(*userId);
         manager->getVipState(*userId);
         const auto messages = UserRequest::changeMsgCount(*userId);
@@ -639,16 +646,12 @@ void MainViewController::findNum()
         const auto* unread = fnd::member(messages, "sysMsgCount");
         const long long total = (unread ? fnd::intValue(*unread) : 0) + viewers;
         // Handed over without waiting: the main thread need not be turning for the fetch to end.
-        fnd::DispatchQueue::main().async([weakSelf, total] {
-            auto screen = weakSelf.lock();
-            if (!screen)
-                return;
-            auto tabs = screen->tabBarController();
+        onMain([total](MainViewController& screen) {
+            auto tabs = screen.tabBarController();
             if (tabs && tabs->viewControllers().size() > static_cast<std::size_t>(kMeTabIndex))
                 tabs->viewControllers()[kMeTabIndex]->tabBarItem()->setBadgeValue(HomeLayout::badgeValue(total));
+            screen.hidLoadingAnimationSubWithTag(HomeRequests::kBadgeOverlay);
         });
-        screen->hidLoadingAnimationSubWithTag(HomeRequests::kBadgeOverlay);
-        screen.reset();
         done->set_value();
     });
 }
