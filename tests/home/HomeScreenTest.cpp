@@ -427,6 +427,22 @@ TEST_F(RecommendedRefresh, AChangedProfileForcesARefreshWithoutStoringTheSameJob
     EXPECT_EQ(home->jobRecommendedCount(), 3);
 }
 
+TEST_F(RecommendedRefresh, RowsOfFiveDaysAgoGoBeforeTheNewBatchComes)
+{
+    for (const char* day : { "2024-03-05", "2024-03-06" }) {
+        auto old = JobRecommended::initWithDictionary({ { "jobId", std::string("old-") + day }, { "readState", "0" } });
+        old->setUserId("42");
+        old->setInsertDate(day);
+        ASSERT_TRUE(old->save());
+    }
+    launch();
+    ASSERT_TRUE(waitFor([&] { return jobRecoAsked == 1 && home->recommendJobList().size() == 4; }));
+    std::vector<std::string> ids;
+    for (const auto& row : JobRecommended::getJobRecommended("42"))
+        ids.push_back(fnd::stringValue(row->jobId()));
+    EXPECT_EQ(ids, (std::vector<std::string> { "R0", "R1", "R2", "old-2024-03-06" }));
+}
+
 TEST_F(RecommendedRefresh, ARefusedRefreshIsAskedAgainAtTheNextAppearance)
 {
     refuseJobReco = true;
