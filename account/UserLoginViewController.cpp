@@ -72,8 +72,9 @@ void UserLoginViewController::loginEvent()
     if (!accountField_ || accountField_->text().empty() || passwordField_->text().empty())
         return;
     std::weak_ptr<UserLoginViewController> weakSelf = std::static_pointer_cast<UserLoginViewController>(sharedBase());
-    std::thread([weakSelf, userName = accountField_->text(), password = passwordField_->text()] {
-        auto session = UserDataManager::sharedUserDataManager();
+    // The session exists before the worker asks for it.
+    auto session = UserDataManager::sharedUserDataManager();
+    std::thread([weakSelf, session, userName = accountField_->text(), password = passwordField_->text()] {
         const long long userId = session->userLoginWithUserNamePassword(userName, password);
         fnd::DispatchQueue::main().async([weakSelf, userId, session] {
             auto self = weakSelf.lock();

@@ -5,6 +5,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/web/ScreenFixture.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/WebView.h"
 #include "tools/loopback/LoopbackService.h"
 
@@ -112,6 +115,57 @@ TEST_F(UpgradePageTest, ARefusedAddressAsksForNoTicket)
     testing_support::runUntil([] { return false; }, 0.3);
     EXPECT_TRUE(service.requestsFor("/inviteCode/getTicks").empty());
     EXPECT_FALSE(upgrade->web()->request().has_value());
+}
+
+} // namespace
+
+namespace {
+
+// The password sign-in runs on a worker thread and ends on the main thread.
+class PasswordSignInTest : public QQSignInTest {
+protected:
+    void fillIn(const std::string& account, const std::string& password)
+    {
+        ASSERT_TRUE(ui::Driver::typeText(*ui::ViewQuery::findByTag(*login->view(), UserLoginViewController::kAccountFieldTag), account));
+        ASSERT_TRUE(ui::Driver::typeText(*ui::ViewQuery::findByTag(*login->view(), UserLoginViewController::kPasswordFieldTag), password));
+    }
+};
+
+TEST_F(PasswordSignInTest, AcceptedAccountPostsTheNotificationAndReturns)
+{
+    service.on("/user/login", Reply::success({{"userId", 10001}, {"firstLogin", "0"}}));
+    service.onAnyOther([](const loopback::ReceivedRequest&) { return Reply::success({{"userId", "10001"}, {"skin", "2"}}); });
+    int posted = 0;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserverForName("UserDidLoginNotification",
+        [&](const fnd::Notification&) { ++posted; });
+    fillIn("13800138000", "demo2015");
+    ASSERT_NE(ui::Driver::tap(*ui::ViewQuery::findByText(*login->view(), "登录")), nullptr);
+    waitForOpener();
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(navigation->topViewController(), opener);
+    EXPECT_EQ(UserDataManager::sharedUserDataManager()->getUserId(), "10001");
+    const auto asked = service.requestsFor("/user/login");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].parameter, (fnd::Value{{"userName", "13800138000"}, {"password", "demo2015"}}));
+}
+
+TEST_F(PasswordSignInTest, RefusedAccountShowsTheServicesTextAndStays)
+{
+    service.on("/user/login", Reply::envelope(3001, "用户名或密码错误"));
+    fillIn("13800138000", "wrong");
+    login->loginEvent();
+    ASSERT_TRUE(testing_support::runUntil([] { return !ui::Application::shared().alerts().empty(); }, 10));
+    EXPECT_EQ(ui::Application::shared().alerts().front()->message(), "用户名或密码错误");
+    EXPECT_EQ(navigation->topViewController(), login);
+    EXPECT_FALSE(UserDataManager::sharedUserDataManager()->isLogin());
+}
+
+TEST_F(PasswordSignInTest, NothingIsSentWhileAFieldIsEmpty)
+{
+    fillIn("13800138000", "");
+    login->loginEvent();
+    testing_support::runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(service.requestCount(), 0u);
 }
 
 } // namespace
