@@ -30,9 +30,9 @@ std::shared_ptr<JobGuidVC> JobGuidVC::create()
     return std::make_shared<JobGuidVC>();
 }
 
-gfx::Rect JobGuidVC::webFrame() const
+gfx::Rect JobGuidVC::webFrame()
 {
-    auto bounds = const_cast<JobGuidVC*>(this)->view()->bounds();
+    const auto bounds = view()->bounds();
     // Below the bar and above the 49-point tab bar.
     return {0, 64, bounds.width(), bounds.height() - 64 - 49};
 }

@@ -20,5 +20,5 @@ public:
 
 protected:
     // Leaves the tab bar uncovered.
-    gfx::Rect webFrame() const override;
+    gfx::Rect webFrame() override;
 };

@@ -32,9 +32,9 @@ void ShareWebViewController::back()
         navigation->popViewController(true);
 }
 
-gfx::Rect ShareWebViewController::webFrame() const
+gfx::Rect ShareWebViewController::webFrame()
 {
-    auto bounds = const_cast<ShareWebViewController*>(this)->view()->bounds();
+    const auto bounds = view()->bounds();
     return {0, 64, bounds.width(), bounds.height() - 64};
 }
 

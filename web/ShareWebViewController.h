@@ -76,7 +76,7 @@ public:
 
 protected:
     // The web view's frame in the screen's view: below the navigation bar, to the bottom.
-    virtual gfx::Rect webFrame() const;
+    virtual gfx::Rect webFrame();
     void loadAddress(const std::string& address);
 
 private:
