@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
+#include "web/JobGuidVC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,11 @@ TEST_F(TabFrameTest, FourTabsInOrderWithTheirTitlesAndPictures)
         EXPECT_EQ(item->selectedImage()->pngData(), Common::fileLoadPNGWithName(tabs[index][2])->pngData());
         EXPECT_TRUE(std::dynamic_pointer_cast<BaseViewController>(controllers[index]->viewControllers().front()));
     }
+    auto guide = std::dynamic_pointer_cast<JobGuidVC>(controllers[1]->viewControllers().front());
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->url(), service.baseURL() + "/touch/zt/zdlm/");
+    for (const std::string& flag : {guide->isCheckLogin(), guide->isShowNav(), guide->isPassPort(), guide->isOrginURL()})
+        EXPECT_EQ(flag, "0");
     EXPECT_EQ(tabFrame().selectedIndex(), 0);
     EXPECT_EQ(tabFrame().supportedInterfaceOrientations(), ui::InterfaceOrientationMask::Portrait);
     for (const auto& navigation : controllers)

@@ -1,0 +1,120 @@
+// Start-up from did-finish-launching to the visible tab frame, on a fresh installation each time:
+// on the virtual clock (the 3.5 s hold costs nothing) and on the system clock with the hold
+// taken off the measured time.
+#include "app/AppDelegate.h"
+#include "app/MainTabBarViewController.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/StandIns.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationMain.h"
+#include "platform/ui/Window.h"
+#include "store/DBUtils.h"
+#include "store/SQLiteUtil.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kCipherKey = "0123456789abcdefghijklmnopqrstuv";
+
+// The package as the build lays it, once per process; the service root points at a loopback
+// service that answers every request with its unhandled-call envelope.
+const fs::path& package()
+{
+    static loopback::LoopbackService service {kCipherKey};
+    static const fs::path path = [] {
+        const fs::path root = fs::temp_directory_path() / "jobclient-bench-startup";
+        fs::remove_all(root);
+        const fs::path packageDir = root / "package";
+        fs::create_directories(packageDir);
+        fs::copy(JOBCLIENT_RESOURCES_DIR, packageDir, fs::copy_options::recursive);
+        fs::copy_file(JOBCLIENT_PACKAGED_JOB_DB, packageDir / "job.db", fs::copy_options::overwrite_existing);
+        service.start();
+        ::setenv("JOBCLIENT_SERVICE_ROOT", service.baseURL().c_str(), 1);
+        ::setenv("JOBCLIENT_WEB_ROOT", service.baseURL().c_str(), 1);
+        ::setenv("JOBCLIENT_CIPHER_KEY", kCipherKey, 1);
+        fnd::Bundle::setMainPath(packageDir);
+        return packageDir;
+    }();
+    return path;
+}
+
+// A fresh installation of a returning user (no first-run guide over the frame).
+void freshInstallation(int run)
+{
+    fnd::RunLoop::main().reset();
+    fnd::NotificationCenter::defaultCenter().removeAllObservers();
+    ui::Application::resetForTesting();
+    svc::resetStandIns();
+    DBUtils::sharedDBUtils().closeDB();
+    SQLiteUtil::sharedInstance().closeDataBase();
+    const fs::path sandbox = package().parent_path() / ("sandbox-" + std::to_string(run));
+    fs::remove_all(sandbox);
+    fnd::Sandbox::setRoot(sandbox);
+    fnd::UserDefaults::resetStandard();
+    fnd::UserDefaults::standard().setString("userFirstLogV3.2.0", "1");
+}
+
+std::shared_ptr<ui::ApplicationDelegate> launch()
+{
+    auto delegate = ui::launchApplication([] { return std::make_shared<AppDelegate>(); });
+    fnd::RunLoop::main().runUntilIdle();
+    auto window = ui::Application::shared().keyWindow();
+    if (!window || window->isHidden() || !std::dynamic_pointer_cast<MainTabBarViewController>(window->rootViewController()))
+        std::abort();
+    return delegate;
+}
+
+void BM_StartupVirtualClock(benchmark::State& state)
+{
+    package();
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshInstallation(run++);
+        fnd::Clock::install(std::make_shared<fnd::VirtualClock>());
+        state.ResumeTiming();
+        auto delegate = launch();
+        benchmark::DoNotOptimize(delegate);
+        state.PauseTiming();
+        delegate.reset();
+        state.ResumeTiming();
+    }
+    fnd::Clock::install(nullptr);
+}
+BENCHMARK(BM_StartupVirtualClock)->Unit(benchmark::kMillisecond);
+
+void BM_StartupSystemClockWithoutHold(benchmark::State& state)
+{
+    package();
+    fnd::Clock::install(nullptr);
+    int run = 1000;
+    for (auto _ : state) {
+        freshInstallation(run++);
+        const auto begin = std::chrono::steady_clock::now();
+        auto delegate = launch();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(elapsed.count() - AppDelegate::kLaunchHoldSeconds);
+        benchmark::DoNotOptimize(delegate);
+    }
+}
+// Each start holds the main thread 3.5 s of real time: a few runs suffice.
+BENCHMARK(BM_StartupSystemClockWithoutHold)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
