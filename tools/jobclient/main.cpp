@@ -3,6 +3,13 @@
 
 #include <iostream>
 
+// Read by LeakSanitizer in sanitizer builds: fontconfig keeps its configuration for the life
+// of the process on purpose.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
