@@ -4,6 +4,7 @@
 #include "core/UserDataManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 
 namespace {
 
@@ -68,4 +69,11 @@ void BindPhoneViewController::PopViewController()
     // Giving up the binding drops the provisional record of the QQ account.
     Common::removeAnyFromUserDefaults(UserDataManager::kUserDataKey);
     BaseViewController::PopViewController();
+}
+
+void BindPhoneViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

@@ -17,6 +17,8 @@ public:
     void setNickName(std::string nickName) { nickName_ = std::move(nickName); }
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
     void PopViewController() override;
 
 private:

@@ -120,3 +120,10 @@ void UserLoginViewController::popToOpener()
     if (auto navigation = navigationController())
         navigation->popViewController(true);
 }
+
+void UserLoginViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}

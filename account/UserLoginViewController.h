@@ -42,6 +42,8 @@ public:
     void callbackOK(const std::string& openId, const std::string& nickName);
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
     void rightNavItemClicked() override;
 
 private:

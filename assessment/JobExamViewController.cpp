@@ -1,5 +1,6 @@
 #include "assessment/JobExamViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
@@ -19,4 +20,11 @@ void JobExamViewController::viewDidLoad()
     view()->addSubview(segment);
     initTableView();
     table()->setFrame({0, 114, bounds.width(), bounds.height() - 114});
+}
+
+void JobExamViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

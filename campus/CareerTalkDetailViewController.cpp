@@ -1,6 +1,7 @@
 #include "campus/CareerTalkDetailViewController.h"
 
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
 std::shared_ptr<CareerTalkDetailViewController> CareerTalkDetailViewController::create(CareerTalk careerTalk)
@@ -33,4 +34,11 @@ void CareerTalkDetailViewController::viewDidLoad()
     view()->addSubview(name);
     initTableView();
     table()->setFrame({0, 114, bounds.width(), bounds.height() - 114});
+}
+
+void CareerTalkDetailViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

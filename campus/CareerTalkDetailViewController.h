@@ -16,6 +16,8 @@ public:
     const CareerTalk& careerTalk() const { return careerTalk_; }
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
 
 private:
     CareerTalk careerTalk_;

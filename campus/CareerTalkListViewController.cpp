@@ -1,5 +1,6 @@
 #include "campus/CareerTalkListViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
 std::shared_ptr<CareerTalkListViewController> CareerTalkListViewController::create(std::string flag)
@@ -29,4 +30,11 @@ void CareerTalkListViewController::viewDidLoad()
         setTitle(std::string("提醒记录"));
         initNoDataTips(view()->frame(), "暂无提醒记录~");
     }
+}
+
+void CareerTalkListViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

@@ -16,6 +16,8 @@ public:
     bool isMyTalks() const { return flag_ == "0"; }
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
 
 private:
     std::string flag_;

@@ -1,5 +1,6 @@
 #include "campus/CareerTalkViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
 std::shared_ptr<CareerTalkViewController> CareerTalkViewController::create()
@@ -15,4 +16,11 @@ void CareerTalkViewController::viewDidLoad()
     initTableView();
     const auto bounds = view()->bounds();
     table()->setFrame({0, 64, bounds.width(), bounds.height() - 64});
+}
+
+void CareerTalkViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

@@ -10,4 +10,6 @@ public:
     static std::shared_ptr<JobTypeCustomViewController> create();
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
 };

@@ -1,5 +1,6 @@
 #include "campus/JobTypeViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
@@ -39,4 +40,11 @@ void JobTypeViewController::viewDidLoad()
     const auto bounds = view()->bounds();
     table()->setFrame({0, 64, 320, bounds.height() - 64});
     table()->setBackgroundColor(gfx::Color::white());
+}
+
+void JobTypeViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

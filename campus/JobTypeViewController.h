@@ -29,6 +29,8 @@ public:
     const std::shared_ptr<ui::SegmentedControl>& segment() const { return segment_; }
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
 
 private:
     int typeID_ = 0;

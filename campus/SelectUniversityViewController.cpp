@@ -1,5 +1,6 @@
 #include "campus/SelectUniversityViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
 std::shared_ptr<SelectUniversityViewController> SelectUniversityViewController::create()
@@ -14,4 +15,11 @@ void SelectUniversityViewController::viewDidLoad()
     initTableView();
     const auto bounds = view()->bounds();
     table()->setFrame({0, 64, bounds.width(), bounds.height() - 64});
+}
+
+void SelectUniversityViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

@@ -15,6 +15,8 @@ public:
     void setIsFromCustom(bool fromCustom) { isFromCustom_ = fromCustom; }
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
 
 private:
     bool isFromCustom_ = false;

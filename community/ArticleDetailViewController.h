@@ -17,6 +17,8 @@ public:
     void setFlag(int flag) { flag_ = flag; }
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
 
 private:
     std::string articleID_;

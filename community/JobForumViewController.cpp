@@ -1,5 +1,6 @@
 #include "community/JobForumViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
 std::shared_ptr<JobForumViewController> JobForumViewController::create()
@@ -15,4 +16,11 @@ void JobForumViewController::viewDidLoad()
     const auto bounds = view()->bounds();
     table()->setFrame({0, 64, bounds.width(), bounds.height() - 64});
     view()->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
+}
+
+void JobForumViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

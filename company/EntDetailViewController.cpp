@@ -59,3 +59,10 @@ void EntDetailViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
     if (auto navigation = navigationController())
         navigation->pushViewController(list, true);
 }
+
+void EntDetailViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}

@@ -1,5 +1,6 @@
 #include "company/EntDynamicViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
 std::shared_ptr<EntDynamicViewController> EntDynamicViewController::create()
@@ -18,4 +19,11 @@ void EntDynamicViewController::viewDidLoad()
     const gfx::Rect listFrame{0, 64, bounds.width(), bounds.height() - 64};
     table()->setFrame(listFrame);
     initNoDataTips(listFrame, "暂无名企动态信息~");
+}
+
+void EntDynamicViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

@@ -1,5 +1,6 @@
 #include "company/EntJobListViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
 std::shared_ptr<EntJobListViewController> EntJobListViewController::create()
@@ -34,4 +35,11 @@ void EntJobListViewController::viewDidLoad()
     const auto bounds = view()->bounds();
     table()->setFrame({0, 64, bounds.width(), bounds.height() - 64});
     table()->setBackgroundColor(gfx::Color::white());
+}
+
+void EntJobListViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

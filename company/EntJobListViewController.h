@@ -18,6 +18,8 @@ public:
     void setType(int type) { type_ = type; }
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
 
 private:
     int type_ = 0;

@@ -1,6 +1,7 @@
 #include "jobs/PartTimeViewController.h"
 
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 
 std::shared_ptr<PartTimeViewController> PartTimeViewController::create()
 {
@@ -16,4 +17,11 @@ void PartTimeViewController::viewDidLoad()
     initScrollView();
     initProgress();
     initNoDataTips(view()->bounds(), "该职位不存在~");
+}
+
+void PartTimeViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

@@ -17,6 +17,8 @@ public:
     void setJobID(std::string jobID) { jobID_ = std::move(jobID); }
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
 
 private:
     int typeID_ = 0;

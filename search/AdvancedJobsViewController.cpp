@@ -1,5 +1,6 @@
 #include "search/AdvancedJobsViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
 std::shared_ptr<AdvancedJobsViewController> AdvancedJobsViewController::create()
@@ -16,4 +17,11 @@ void AdvancedJobsViewController::viewDidLoad()
     initTableView();
     const auto bounds = view()->bounds();
     table()->setFrame({0, 64, bounds.width(), bounds.height() - 64});
+}
+
+void AdvancedJobsViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
 std::shared_ptr<AroundJobViewController> AroundJobViewController::create()
@@ -34,4 +35,11 @@ void AroundJobViewController::viewDidLoad()
         view()->addSubview(button);
     }
     setTitle(std::string("附近工作"));
+}
+
+void AroundJobViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

@@ -23,6 +23,8 @@ public:
     std::array<std::string, 5> searchTitleList() const;
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
 
 private:
     std::string geoCoord_;

@@ -61,3 +61,10 @@ void CityPageViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
     if (auto navigation = navigationController())
         navigation->popViewController(true);
 }
+
+void CityPageViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}

@@ -49,6 +49,8 @@ void EntPicSearchViewController::viewDidLoad()
 void EntPicSearchViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
     // The field sits in the bar in place of the title text.
     searchBar_ = ui::SearchBar::create({0, 0, 230, 44});
     searchBar_->setPlaceholder("请输入职位或公司名称");

@@ -1,5 +1,6 @@
 #include "search/JobRecommendedViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
 std::shared_ptr<JobRecommendedViewController> JobRecommendedViewController::create(std::string userId)
@@ -23,4 +24,11 @@ void JobRecommendedViewController::viewDidLoad()
     initTableView();
     const auto bounds = view()->bounds();
     table()->setFrame({0, 64, bounds.width(), bounds.height() - 64});
+}
+
+void JobRecommendedViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

@@ -15,6 +15,8 @@ public:
     const std::string& userId() const { return userId_; }
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
 
 private:
     std::string userId_;

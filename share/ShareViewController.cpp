@@ -1,5 +1,6 @@
 #include "share/ShareViewController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 
 std::shared_ptr<ShareViewController> ShareViewController::create()
@@ -12,4 +13,11 @@ void ShareViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     setTitle(std::string("分享"));
     view()->setBackgroundColor(gfx::Color::white());
+}
+
+void ShareViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }

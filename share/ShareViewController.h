@@ -14,6 +14,8 @@ public:
     void setKey(std::string key) { key_ = std::move(key); }
 
     void viewDidLoad() override;
+    // Shows the navigation bar, which the screen below may have hidden.
+    void viewWillAppear(bool animated) override;
 
 private:
     std::string key_;

@@ -41,12 +41,14 @@ protected:
         testing_support::runUntilIdle();
     }
 
-    // Pushes `screen` over a plain root screen and lets the push finish.
+    // Pushes `screen` and lets the push finish. The bar is hidden first, as the home screen
+    // hides it, so a screen that needs the bar must show it.
     template <typename Screen>
     std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen)
     {
         if (!navigation)
             showRoot(ui::ViewController::create());
+        navigation->setNavigationBarHidden(true, false);
         navigation->pushViewController(screen, false);
         testing_support::runUntilIdle();
         return screen;
