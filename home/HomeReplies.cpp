@@ -1,8 +1,8 @@
 #include "home/HomeReplies.h"
 
+#include "home/FunctionGridView.h"
 #include "model/CareerTalk.h"
 #include "model/SearchJob.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
 
 #include <algorithm>
@@ -68,7 +68,7 @@ std::vector<std::shared_ptr<CareerTalk>> HomeReplies::careerTalks(const fnd::Val
         talk->setCareerTalkName(optionalText(item, "name"));
         talk->setCityName(optionalText(item, "cityname"));
         if (auto start = optionalText(item, "starttime"))
-            talk->setStartTime(convertDate(*start));
+            talk->setStartTime(FunctionGridView::convertDate(*start));
         talk->setUniversityName(optionalText(item, "universityname"));
         talks.push_back(std::move(talk));
     }
@@ -110,14 +110,6 @@ std::string HomeReplies::distanceText(const fnd::Value& distance)
         std::snprintf(text, sizeof text, "%ld千米", static_cast<long>(std::trunc(kilometres)));
     }
     return text;
-}
-
-std::optional<std::string> HomeReplies::convertDate(std::string_view text)
-{
-    const auto date = fnd::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString(text);
-    if (!date)
-        return std::nullopt;
-    return fnd::DateFormatter("yyyy-MM-dd HH:mm").stringFromDate(*date);
 }
 
 std::string HomeReplies::pictureAddress(std::string_view img, std::string_view webRoot)

@@ -34,6 +34,4 @@ public:
     // A banner picture's address: an http or https address as it is, a path ("/...") on
     // `webRoot`; "" (no picture) for anything else.
     static std::string pictureAddress(std::string_view img, std::string_view webRoot);
-    // "yyyy-MM-dd HH:mm:ss" to "yyyy-MM-dd HH:mm" (24-hour clock); nothing for any other text.
-    static std::optional<std::string> convertDate(std::string_view text);
 };

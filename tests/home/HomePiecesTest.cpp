@@ -51,13 +51,6 @@ TEST(HomeReplies, ListsKeepTheirFirstFiveAndAMissingListIsEmpty)
     EXPECT_FALSE(seminars[0]->cityName());
 }
 
-TEST(HomeReplies, StartTimesOtherThanFullDateTimesGiveNothing)
-{
-    EXPECT_EQ(HomeReplies::convertDate("2024-12-31 23:59:59"), "2024-12-31 23:59");
-    EXPECT_FALSE(HomeReplies::convertDate("2024-12-31"));
-    EXPECT_FALSE(HomeReplies::convertDate(""));
-}
-
 TEST(HomeReplies, BannerPicturesAreWebAddressesOrPathsOnTheWebRoot)
 {
     const struct {
