@@ -818,7 +818,7 @@ void MainViewController::getJobRecordWithNowDate(const std::string& userId, fnd:
             if (code && fnd::intValue(*code) == 2000) {
                 const auto* body = fnd::member(reply, "mobileRespBody");
                 const auto* data = body ? fnd::member(*body, "data") : nullptr;
-                RecommendedJobsRefresh::storeBatch(userId, data ? *data : fnd::Value(), now);
+                JobRecommended::saveRecommendedJobs(userId, data ? *data : fnd::Value(), now);
                 RecommendedJobsRefresh::markRefreshed(userId, now);
             }
             screen->applyRecommendedCount(userId);

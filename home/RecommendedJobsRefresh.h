@@ -27,9 +27,4 @@ public:
     // "userInfoIsUpdate". Only a reply the service accepted counts, so a refused or failed
     // refresh is asked again at the next appearance.
     static void markRefreshed(const std::string& userId, fnd::Date now);
-    // Saves the items of "jobList" of a reply's `data` from the last to the first as rows of
-    // `userId` on the day of `now`, when "total" is 1 or more. A job already stored for the user
-    // is skipped, so its row keeps its read state and is neither listed nor counted twice.
-    // Returns the rows saved.
-    static int storeBatch(const std::string& userId, const fnd::Value& data, fnd::Date now);
 };

@@ -7,6 +7,7 @@
 #include "store/DBUtils.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -139,6 +140,10 @@ int JobRecommended::saveRecommendedJobs(const std::string& userId, const fnd::Va
     const auto* jobList = fnd::member(data, "jobList");
     if (!total || fnd::intValue(*total) < 1 || !jobList || !jobList->is_array())
         return 0;
+    std::set<std::string> known;
+    for (const auto& stored : getJobRecommended(userId))
+        if (!stored->jobId().is_null())
+            known.insert(fnd::stringValue(stored->jobId()));
     auto today = todayText(now);
     auto dbo = sharedConnection();
     // One transaction for the batch: one write to disk instead of one per row.
@@ -146,6 +151,8 @@ int JobRecommended::saveRecommendedJobs(const std::string& userId, const fnd::Va
     int saved = 0;
     for (auto item = jobList->rbegin(); item != jobList->rend(); ++item) {
         auto record = initWithDictionary(*item);
+        if (!record->jobId().is_null() && !known.insert(fnd::stringValue(record->jobId())).second)
+            continue;
         record->setUserId(userId);
         record->setInsertDate(today);
         saved += record->save() ? 1 : 0;

@@ -68,7 +68,8 @@ public:
     static std::string expiryCutOff(fnd::Date now);
     // What a screen does with a "/job/jobReco" reply's data for `userId`: deletes the expired
     // rows, then, when "total" is 1 or more, saves the items of "jobList" from the last to the
-    // first as rows of the day of `now`. Returns the rows saved.
+    // first as rows of the day of `now`. A job already stored for the user is skipped, so its row
+    // keeps its read state and is neither listed nor counted twice. Returns the rows saved.
     static int saveRecommendedJobs(const std::string& userId, const fnd::Value& data, fnd::Date now);
 
     const std::shared_ptr<DBConnection>& dbo() const { return dbo_; }

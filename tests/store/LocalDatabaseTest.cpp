@@ -206,6 +206,24 @@ TEST_F(LocalDatabase, ABatchIsListedInTheReplysOrderBeforeOlderRows)
     EXPECT_EQ(third->insertDate(), "2024-03-10");
 }
 
+TEST_F(LocalDatabase, AJobAlreadyStoredForTheUserIsNotStoredAgainAndKeepsItsReadState)
+{
+    startDatabase();
+    saveRow("1", "A", "1", "2024-03-09");
+    saveRow("2", "B", "0", "2024-03-09");
+    fnd::Value data = {
+        { "total", "3" },
+        { "jobList", { { { "jobId", "A" }, { "readState", "0" } }, { { "jobId", "B" } }, { { "jobId", "B" } } } },
+    };
+
+    // A is the user's already; B is another user's, and twice in the batch.
+    EXPECT_EQ(JobRecommended::saveRecommendedJobs("1", data, localTime(2024, 3, 10, 9)), 1);
+
+    EXPECT_EQ(listedJobIds("1"), (std::vector<std::string> { "B", "A" }));
+    EXPECT_EQ(JobRecommended::getJobRecommended("1").back()->readState(), "1");
+    EXPECT_EQ(listedJobIds("2"), std::vector<std::string> { "B" });
+}
+
 TEST_F(LocalDatabase, RowsSavedOneAfterAnotherAreListedLastFirst)
 {
     startDatabase();
