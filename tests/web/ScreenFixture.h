@@ -31,9 +31,11 @@ protected:
 
     void TearDown() override { ui::Application::resetForTesting(); }
 
-    // Shows `root` as the bottom of a navigation stack.
+    // Shows `root` as the bottom of a navigation stack in a fresh window, with no alert left
+    // over from an earlier screen.
     void showRoot(std::shared_ptr<ui::ViewController> root)
     {
+        ui::Application::resetForTesting();
         window = ui::Window::create();
         navigation = ui::NavigationController::create(std::move(root));
         window->setRootViewController(navigation);
