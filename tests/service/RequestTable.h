@@ -58,7 +58,7 @@ protected:
         testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
         auto& store = SQLiteUtil::sharedInstance();
         ASSERT_TRUE(store.openDataBase());
-        std::ifstream schema(std::filesystem::path(__FILE__).parent_path() / "../../resources/job-schema.sql");
+        std::ifstream schema(std::filesystem::path(JOBCLIENT_RESOURCES_DIR) / "job-schema.sql");
         std::stringstream text;
         text << schema.rdbuf();
         std::string statement;
