@@ -12,6 +12,9 @@
 
 namespace {
 
+// A named empty value: a temporary one trips a false uninitialised-use warning in some builds.
+const std::optional<std::string> kNoGif;
+
 std::vector<std::shared_ptr<JxLoadingController>>& registry()
 {
     static std::vector<std::shared_ptr<JxLoadingController>> showing;
@@ -82,19 +85,19 @@ void JxLoadingController::showLoadingActivityView(ui::ProgressHUDMode mode)
 
 std::shared_ptr<JxLoadingController> JxLoadingController::showLoadingActivityViewOn(ui::ViewController& screen)
 {
-    return show(screen.view(), ui::ProgressHUDMode::Indeterminate, {}, std::nullopt);
+    return show(screen.view(), ui::ProgressHUDMode::Indeterminate, {}, kNoGif);
 }
 
 std::shared_ptr<JxLoadingController> JxLoadingController::showLoadingActivityViewOnWithTitle(ui::ViewController& screen,
     const std::string& title)
 {
-    return show(screen.view(), ui::ProgressHUDMode::Indeterminate, title, std::nullopt);
+    return show(screen.view(), ui::ProgressHUDMode::Indeterminate, title, kNoGif);
 }
 
 std::shared_ptr<JxLoadingController> JxLoadingController::showLoadingSoonDisplayActivityViewOnWithTitleWithAfterWithComplete(
     ui::ViewController& screen, const std::string& title, double after, std::function<void()> complete)
 {
-    auto controller = show(screen.view(), ui::ProgressHUDMode::Text, title, std::nullopt);
+    auto controller = show(screen.view(), ui::ProgressHUDMode::Text, title, kNoGif);
     if (controller)
         controller->hideLoadingActivityViewWithComplete(std::move(complete), after);
     return controller;
@@ -105,7 +108,7 @@ std::shared_ptr<JxLoadingController> JxLoadingController::showLoadingActivityVie
 {
     if (hudType == gifHudType)
         return show(screen.view(), ui::ProgressHUDMode::CustomView, {}, std::string(defaultGifName));
-    return show(screen.view(), ui::ProgressHUDMode::Indeterminate, {}, std::nullopt);
+    return show(screen.view(), ui::ProgressHUDMode::Indeterminate, {}, kNoGif);
 }
 
 std::shared_ptr<JxLoadingController> JxLoadingController::showLoadingActivityViewOnHudTypeTitleOrGif(
@@ -113,7 +116,7 @@ std::shared_ptr<JxLoadingController> JxLoadingController::showLoadingActivityVie
 {
     if (hudType == gifHudType)
         return show(screen.view(), ui::ProgressHUDMode::CustomView, {}, titleOrGif);
-    return show(screen.view(), ui::ProgressHUDMode::Indeterminate, titleOrGif, std::nullopt);
+    return show(screen.view(), ui::ProgressHUDMode::Indeterminate, titleOrGif, kNoGif);
 }
 
 std::shared_ptr<JxLoadingController>
@@ -122,7 +125,7 @@ JxLoadingController::showLoadingSoonDisplayActivityViewOnHudTypeTitleOrGifWithAf
 {
     auto controller = hudType == gifHudType
         ? show(screen.view(), ui::ProgressHUDMode::CustomView, {}, titleOrGif)
-        : show(screen.view(), ui::ProgressHUDMode::Text, titleOrGif, std::nullopt);
+        : show(screen.view(), ui::ProgressHUDMode::Text, titleOrGif, kNoGif);
     if (controller)
         controller->hideLoadingActivityViewWithComplete(std::move(complete), after);
     return controller;
@@ -130,7 +133,7 @@ JxLoadingController::showLoadingSoonDisplayActivityViewOnHudTypeTitleOrGifWithAf
 
 std::shared_ptr<JxLoadingController> JxLoadingController::showLoadingActivityView()
 {
-    return show(keyWindowView(), ui::ProgressHUDMode::Indeterminate, {}, std::nullopt);
+    return show(keyWindowView(), ui::ProgressHUDMode::Indeterminate, {}, kNoGif);
 }
 
 // MARK: hiding
