@@ -3,46 +3,13 @@
 #include "core/Common.h"
 #include "platform/foundation/Device.h"
 #include "platform/graphics/Font.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "views/ChoiceRowCell.h"
 
 namespace {
-
-// A row whose own label and tick follow its highlight.
-class ChoiceCell : public ui::TableViewCell {
-public:
-    using ui::TableViewCell::TableViewCell;
-
-    void setSelected(bool selected, bool animated) override
-    {
-        ui::TableViewCell::setSelected(selected, animated);
-        follow();
-    }
-    void setHighlighted(bool highlighted, bool animated) override
-    {
-        ui::TableViewCell::setHighlighted(highlighted, animated);
-        follow();
-    }
-
-private:
-    void follow()
-    {
-        const bool lit = isSelected() || isHighlighted();
-        if (auto text = std::dynamic_pointer_cast<ui::Label>(viewWithTag(SelectViewController::kTextTag)))
-            text->setHighlighted(lit);
-        if (auto tick = std::dynamic_pointer_cast<ui::ImageView>(viewWithTag(SelectViewController::kTickTag)))
-            tick->setHighlighted(lit);
-    }
-};
-
-std::optional<gfx::Image> packageImage(const char* name)
-{
-    auto image = Common::fileLoadPNGWithName(name);
-    return image ? std::optional<gfx::Image>(*image) : std::nullopt;
-}
 
 bool isTicked(const fnd::Value& row)
 {
@@ -166,31 +133,10 @@ std::shared_ptr<ui::TableViewCell> SelectViewController::tableViewCellForRowAtIn
 {
     auto cell = tableView.dequeueReusableCell(kCellIdentifier);
     if (!cell) {
-        cell = std::make_shared<ChoiceCell>(ui::TableViewCellStyle::Default, std::string(kCellIdentifier));
-        const gfx::Rect area = { 0, 0, tableView.bounds().width(), ui::TableView::defaultRowHeight };
-        cell->setFrame(area);
-        auto container = ui::View::create(area);
-        container->setBackgroundColor(gfx::Color::clear());
-        container->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
-        container->setTag(kContainerTag);
-        auto text = ui::Label::create();
-        text->setTag(kTextTag);
-        text->setBackgroundColor(gfx::Color::clear());
-        text->setTextColor(gfx::Color::black());
-        text->setFont(gfx::Font::helvetica(15));
-        text->setHighlightedTextColor(gfx::Color::white());
-        container->addSubview(text);
-        auto tick = ui::ImageView::create(gfx::Rect { 296, 14, 13, 13.5 });
-        tick->setTag(kTickTag);
-        tick->setImage(packageImage("ico_slc"));
-        tick->setHighlightedImage(packageImage("ico_slc"));
-        tick->setHidden(true);
-        container->addSubview(tick);
-        cell->contentView()->addSubview(container);
-        auto line = ui::View::create({ 6, area.height() - 1, area.width(), 1 });
-        line->setBackgroundColor(gfx::Color::fromRgb255(235, 235, 235));
-        line->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleTopMargin);
-        cell->contentView()->addSubview(line);
+        cell = ChoiceRowCell::create(std::string(kCellIdentifier), tableView.bounds().width(),
+            { .containerTag = kContainerTag, .textTag = kTextTag, .markerTag = kTickTag,
+              .font = gfx::Font::helvetica(15), .markerFrame = { 296, 14, 13, 13.5 }, .markerImage = "ico_slc",
+              .highlightedMarkerImage = "ico_slc", .markerHidden = true });
     }
     const fnd::Value& row = menuList_.at(static_cast<std::size_t>(indexPath.row));
     if (auto text = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kTextTag))) {
