@@ -6,7 +6,6 @@
 #include "platform/ui/ViewQuery.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace app_testing {
 namespace {
@@ -40,11 +39,7 @@ TEST_F(LaunchScreenshotTest, SignedOutTheHomeTabShowsUnderTheFourTabTitles)
     EXPECT_EQ(shot.size(), gfx::Size(320, 568));
     const auto png = shot.pngData();
     ASSERT_TRUE(png);
-    std::ofstream(testing_support::tempDir() / "launch.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    if (const char* keep = std::getenv("JOBCLIENT_KEEP_SCREENSHOT"))
-        std::ofstream(keep, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    testing_support::keepPicture(shot, "launch.png");
 
     // The navigation bar of the first skin reaches under the status bar.
     EXPECT_TRUE(near(pixelAt(shot, 160, 4), gfx::Color::fromRgb255(49, 57, 70)));

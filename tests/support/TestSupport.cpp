@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
 #include "platform/media/AudioSession.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/Reachability.h"
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -140,6 +142,18 @@ void advance(double seconds)
 bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds)
 {
     return fnd::RunLoop::main().runUntil(condition, realTimeoutSeconds);
+}
+
+void keepPicture(const gfx::Image& picture, const std::string& name)
+{
+    const char* folder = std::getenv("JOBCLIENT_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    auto png = picture.pngData();
+    if (!png)
+        return;
+    std::ofstream(std::filesystem::path(folder) / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
 }
 
 } // namespace testing_support

@@ -3,9 +3,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace fnd {
 class VirtualClock;
+}
+namespace gfx {
+class Image;
 }
 
 // The harness every test program links. Around each test it lays a fresh temporary sandbox
@@ -28,5 +32,9 @@ void runUntilIdle();
 void advance(double seconds);
 // Runs the main loop until `condition` holds or `realTimeoutSeconds` pass; true when it held.
 bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds = 5);
+
+// Writes the picture as PNG file `name` in the folder JOBCLIENT_SCREENSHOT_DIR names, for a
+// person to look at; nothing when the variable is not set.
+void keepPicture(const gfx::Image& picture, const std::string& name);
 
 } // namespace testing_support

@@ -6,9 +6,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
+#include "tests/support/TestSupport.h"
 
 #include <cmath>
-#include <fstream>
 
 using ui::Label;
 using ui::View;
@@ -132,10 +132,7 @@ TEST_F(RenderTest, TheScreenRendersViewByViewWithTextsInChineseAndLatin)
     const gfx::Image image = ui::Screen::main().snapshot();
     ASSERT_EQ(image.pixelWidth(), 640);
     ASSERT_EQ(image.pixelHeight(), 1136);
-    if (auto png = image.pngData()) {
-        std::ofstream out("/tmp/ui-screen.png", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    }
+    testing_support::keepPicture(image, "ui-screen.png");
 
     expectColor(at(image, 5, 5), barBlue);
     expectColor(at(image, 5, 140), grey);
@@ -197,10 +194,7 @@ TEST_F(RenderTest, AlertsAreDrawnAboveTheScreen)
     auto alert = ui::AlertView::create("提示", "请检查网络连接！", {}, "确定");
     alert->show();
     const gfx::Image image = ui::Screen::main().snapshot(1);
-    if (auto png = image.pngData()) {
-        std::ofstream out("/tmp/ui-alert.png", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    }
+    testing_support::keepPicture(image, "ui-alert.png");
     // The bar is dimmed by the alert's window; the alert's middle is light.
     const gfx::Color dimmed = at(image, 5, 5);
     EXPECT_LT(dimmed.blue, barBlue.blue - 0.2);

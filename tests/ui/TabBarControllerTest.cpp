@@ -18,8 +18,6 @@
 #include "tests/ui/ControllerTesting.h"
 #include "tests/ui/UiTest.h"
 
-#include <cstdlib>
-#include <fstream>
 
 using testing_support::runUntilIdle;
 
@@ -233,11 +231,7 @@ TEST_F(TabBarControllerTest, TabsNavigationAndATableRenderAsAPersonSeesThem)
     window->layoutIfNeeded();
 
     const gfx::Image picture = window->snapshot(2);
-    if (const char* folder = std::getenv("JOBCLIENT_SCREENSHOT_DIR")) {
-        std::ofstream out(std::filesystem::path(folder) / "tabs-navigation-table.png", std::ios::binary);
-        const auto png = picture.pngData();
-        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    }
+    testing_support::keepPicture(picture, "tabs-navigation-table.png");
     const double height = window->bounds().height();
     // The bar's colour reaches up under the status bar; the white title sits in its middle.
     EXPECT_EQ(picture.colorAt(10, 10), barColor);
@@ -264,11 +258,7 @@ TEST_F(TabBarControllerTest, TabsNavigationAndATableRenderAsAPersonSeesThem)
     navigation->pushViewController(detail, false);
     window->layoutIfNeeded();
     const gfx::Image pushed = window->snapshot(2);
-    if (const char* folder = std::getenv("JOBCLIENT_SCREENSHOT_DIR")) {
-        std::ofstream out(std::filesystem::path(folder) / "pushed-detail.png", std::ios::binary);
-        const auto png = pushed.pngData();
-        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    }
+    testing_support::keepPicture(pushed, "pushed-detail.png");
     auto back = navigation->navigationBar()->backButton();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->currentTitle(), "职位推荐");

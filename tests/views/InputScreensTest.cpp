@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 using testing_support::advance;
 using testing_support::runUntilIdle;
@@ -35,13 +34,12 @@ public:
     std::vector<std::pair<std::string, long>> saved;
 };
 
-void writePicture(ui::Window& window, const std::string& path)
+void writePicture(ui::Window& window, const std::string& name)
 {
     window.layoutIfNeeded();
     auto png = window.snapshot(1).pngData();
     ASSERT_TRUE(png);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-        static_cast<std::streamsize>(png->size()));
+    testing_support::keepPicture(window.snapshot(1), name);
 }
 
 struct Cut {
@@ -211,7 +209,7 @@ TEST_F(InputScreenTest, TheInputScreenLooksRight)
 {
     auto screen = push(InputViewController::initWithMaxCount(10));
     screen->setInputFieldWithString("李雷");
-    writePicture(*window, "/tmp/input-screen.png");
+    writePicture(*window, "input-screen.png");
     EXPECT_EQ(screen->inputField()->frame(), (gfx::Rect { 5, 68, 310, 44 }));
 }
 
@@ -276,7 +274,7 @@ TEST_F(InputScreenTest, TheModalScreensLookRight)
 {
     Common::setBoolToUserDefaultsWithKey(true, "rightBarBtnColorIsWhite");
     auto box = present(1, 200, "欢迎各专业同学参加本次宣讲会，现场可投递简历。");
-    writePicture(*window, "/tmp/common-input-box.png");
+    writePicture(*window, "common-input-box.png");
     EXPECT_EQ(box->textView()->frame(), (gfx::Rect { 10, 0, 305, 150 }));
     EXPECT_EQ(box->navigationItem().leftBarButtonItem()->titleTextAttributes().color, gfx::Color::white());
     EXPECT_GE(box->textView()->convertRectToView(box->textView()->bounds(), nullptr).origin.y, 64);
@@ -284,7 +282,7 @@ TEST_F(InputScreenTest, TheModalScreensLookRight)
     settle();
 
     auto field = present(0, 25, "软件工程师专场");
-    writePicture(*window, "/tmp/common-input-field.png");
+    writePicture(*window, "common-input-field.png");
     EXPECT_EQ(field->textField()->frame().height(), 45);
 }
 

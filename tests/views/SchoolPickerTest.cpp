@@ -54,13 +54,12 @@ void writePackageList(const std::string& name, const fnd::Value& list)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void writePicture(ui::Window& window, const std::string& path)
+void writePicture(ui::Window& window, const std::string& name)
 {
     window.layoutIfNeeded();
     auto png = window.snapshot(1).pngData();
     ASSERT_TRUE(png);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-        static_cast<std::streamsize>(png->size()));
+    testing_support::keepPicture(window.snapshot(1), name);
 }
 
 std::vector<std::string> names(const fnd::Value& rows)
@@ -215,9 +214,9 @@ TEST_F(SchoolPickerTest, BothStepsLookRight)
     auto picker = open("2000000000");
     ASSERT_GT(picker->areaList().size(), 20u);
     EXPECT_EQ(fnd::stringValue(picker->areaList()[0].at("cityName")), "北京市");
-    writePicture(*window, "/tmp/school-regions.png");
+    writePicture(*window, "school-regions.png");
     ASSERT_TRUE(chooseRegion(*picker, 0));
-    writePicture(*window, "/tmp/school-universities.png");
+    writePicture(*window, "school-universities.png");
     EXPECT_EQ(picker->subSchoolView()->frame(), picker->tableView()->frame());
 }
 

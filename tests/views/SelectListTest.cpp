@@ -218,8 +218,7 @@ TEST_F(SelectListTest, TheListLooksRight)
     show(screen);
     auto png = window->snapshot(1).pngData();
     ASSERT_TRUE(png);
-    std::ofstream("/tmp/select-list.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    testing_support::keepPicture(window->snapshot(1), "select-list.png");
     auto ticked = tickedRows(*screen);
     ASSERT_EQ(ticked.size(), 1u);
     auto cell = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(ticked[0], 0));

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 using testing_support::advance;
 using testing_support::runUntilIdle;
@@ -342,8 +341,7 @@ TEST_F(TreeListTest, RendersTwoLevelsSideBySide)
     window->layoutIfNeeded();
     auto png = window->snapshot(1).pngData();
     ASSERT_TRUE(png);
-    std::ofstream("/tmp/tree-list.png", std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-        static_cast<std::streamsize>(png->size()));
+    testing_support::keepPicture(window->snapshot(1), "tree-list.png");
     // The divider is drawn between the two lists.
     auto picture = window->snapshot(1);
     EXPECT_EQ(picture.colorAt(100, 64 + 200), gfx::Color::fromRgb255(221, 221, 221));
