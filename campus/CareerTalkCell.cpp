@@ -1,21 +1,7 @@
 #include "campus/CareerTalkCell.h"
 
-#include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
-
-namespace {
-
-std::shared_ptr<ui::Label> addLabel(ui::View& parent, const gfx::Rect& frame, double fontSize, gfx::Color color)
-{
-    auto label = ui::Label::create(frame);
-    label->setFont(gfx::Font::helvetica(fontSize));
-    label->setTextColor(color);
-    label->setBackgroundColor(std::nullopt);
-    parent.addSubview(label);
-    return label;
-}
-
-} // namespace
+#include "views/CellLabel.h"
 
 std::shared_ptr<CareerTalkCell> CareerTalkCell::create(std::optional<std::string> reuseIdentifier)
 {
@@ -32,8 +18,8 @@ CareerTalkCell::CareerTalkCell(ui::TableViewCellStyle style, std::optional<std::
     auto& content = *contentView();
     content.setFrame(bounds());
     const auto grey = gfx::Color::fromRgb255(153, 153, 153);
-    titleLabel_ = addLabel(content, { 10, 8, 300, 20 }, 15, gfx::Color::fromRgb255(51, 51, 51));
-    timeLabel_ = addLabel(content, { 10, 31, 110, 16 }, 12, grey);
-    areaLabel_ = addLabel(content, { 125, 31, 60, 16 }, 12, grey);
-    schoolLabel_ = addLabel(content, { 190, 31, 120, 16 }, 12, grey);
+    titleLabel_ = addCellLabel(content, { 10, 8, 300, 20 }, 15, gfx::Color::fromRgb255(51, 51, 51));
+    timeLabel_ = addCellLabel(content, { 10, 31, 110, 16 }, 12, grey);
+    areaLabel_ = addCellLabel(content, { 125, 31, 60, 16 }, 12, grey);
+    schoolLabel_ = addCellLabel(content, { 190, 31, 120, 16 }, 12, grey);
 }

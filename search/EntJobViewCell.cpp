@@ -1,24 +1,8 @@
 #include "search/EntJobViewCell.h"
 
-#include "platform/graphics/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-
-namespace {
-
-std::shared_ptr<ui::Label> addLabel(ui::View& parent, const gfx::Rect& frame, double fontSize, gfx::Color color,
-                                    gfx::TextAlignment alignment = gfx::TextAlignment::Left)
-{
-    auto label = ui::Label::create(frame);
-    label->setFont(gfx::Font::helvetica(fontSize));
-    label->setTextColor(color);
-    label->setBackgroundColor(std::nullopt);
-    label->setTextAlignment(alignment);
-    parent.addSubview(label);
-    return label;
-}
-
-} // namespace
+#include "views/CellLabel.h"
 
 std::shared_ptr<EntJobViewCell> EntJobViewCell::create(std::optional<std::string> reuseIdentifier)
 {
@@ -36,12 +20,12 @@ EntJobViewCell::EntJobViewCell(ui::TableViewCellStyle style, std::optional<std::
     content.setFrame(bounds());
     const auto dark = gfx::Color::fromRgb255(51, 51, 51);
     const auto grey = gfx::Color::fromRgb255(153, 153, 153);
-    jobName_ = addLabel(content, { 10, 10, 185, 20 }, kJobNameFontSize, dark);
+    jobName_ = addCellLabel(content, { 10, 10, 185, 20 }, kJobNameFontSize, dark);
     tagImage_ = ui::ImageView::create(gfx::Rect { 195, 12, 30, 16 });
     tagImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
     content.addSubview(tagImage_);
-    salary_ = addLabel(content, { 200, 10, 110, 20 }, 14, gfx::Color::fromRgb255(239, 44, 44), gfx::TextAlignment::Right);
-    entName_ = addLabel(content, { 10, 33, 300, 18 }, 13, gfx::Color::fromRgb255(85, 85, 85));
-    adress_ = addLabel(content, { 10, 53, 210, 16 }, 12, grey);
-    time_ = addLabel(content, { 220, 53, 90, 16 }, 12, grey, gfx::TextAlignment::Right);
+    salary_ = addCellLabel(content, { 200, 10, 110, 20 }, 14, gfx::Color::fromRgb255(239, 44, 44), gfx::TextAlignment::Right);
+    entName_ = addCellLabel(content, { 10, 33, 300, 18 }, 13, gfx::Color::fromRgb255(85, 85, 85));
+    adress_ = addCellLabel(content, { 10, 53, 210, 16 }, 12, grey);
+    time_ = addCellLabel(content, { 220, 53, 90, 16 }, 12, grey, gfx::TextAlignment::Right);
 }
