@@ -27,22 +27,12 @@ void signIn(const std::string& userId)
 
 TEST_F(AccountScreensTest, EachScreenShowsItsTitle)
 {
-    struct Case {
-        std::function<std::shared_ptr<BaseViewController>()> make;
-        std::string title;
-    };
-    const Case cases[] = {
+    const TitledScreen cases[] = {
         {[] { return UserLoginViewController::create(); }, "Corvana"},
         {[] { return BindPhoneViewController::create(); }, "QQ绑定Corvana"},
         {[] { return UpgradeViewController::create(); }, "会员等级"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
-        showRoot(ui::ViewController::create());
-        auto screen = push(c.make());
-        EXPECT_EQ(screen->title(), c.title);
-        EXPECT_TRUE(showsText(c.title));
-    }
+    expectTitles(cases);
 }
 
 TEST_F(AccountScreensTest, PersonalCentreSignedOutPushesTheTabSignInEachTimeItIsAboutToShow)

@@ -16,11 +16,7 @@ using CampusScreensTest = ScreenFixture;
 
 TEST_F(CampusScreensTest, EachScreenShowsItsTitle)
 {
-    struct Case {
-        std::function<std::shared_ptr<BaseViewController>()> make;
-        std::string title;
-    };
-    const Case cases[] = {
+    const TitledScreen cases[] = {
         {[] { return CareerTalkViewController::create(); }, "宣讲会"},
         {[] { return CareerTalkDetailViewController::initWithCaeerTalk(CareerTalk()); }, "详情"},
         {[] { return SelectUniversityViewController::create(); }, "选择定制学校"},
@@ -44,13 +40,7 @@ TEST_F(CampusScreensTest, EachScreenShowsItsTitle)
          },
             "招聘会"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
-        showRoot(ui::ViewController::create());
-        auto screen = push(c.make());
-        EXPECT_EQ(screen->title(), c.title);
-        EXPECT_TRUE(showsText(c.title));
-    }
+    expectTitles(cases);
 }
 
 TEST_F(CampusScreensTest, CareerTalkListKindPutsASwitchInPlaceOfTheTitle)

@@ -20,11 +20,7 @@ using CommunityScreensTest = ScreenFixture;
 
 TEST_F(CommunityScreensTest, EachScreenShowsItsTitle)
 {
-    struct Case {
-        std::function<std::shared_ptr<BaseViewController>()> make;
-        std::string title;
-    };
-    const Case cases[] = {
+    const TitledScreen cases[] = {
         {[] { return ActivityViewController::create(); }, "活动专区"},
         {[] { return JobForumViewController::create(); }, "职位讲堂"},
         {[] {
@@ -35,13 +31,7 @@ TEST_F(CommunityScreensTest, EachScreenShowsItsTitle)
          },
             "详情"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
-        showRoot(ui::ViewController::create());
-        auto screen = push(c.make());
-        EXPECT_EQ(screen->title(), c.title);
-        EXPECT_TRUE(showsText(c.title));
-    }
+    expectTitles(cases);
 }
 
 TEST_F(CommunityScreensTest, DiscoverIsATabRootMenuWithoutABackButton)

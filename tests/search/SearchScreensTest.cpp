@@ -20,11 +20,7 @@ using SearchScreensTest = ScreenFixture;
 
 TEST_F(SearchScreensTest, EachScreenShowsItsTitleInTheBar)
 {
-    struct Case {
-        std::function<std::shared_ptr<BaseViewController>()> make;
-        std::string title;
-    };
-    const Case cases[] = {
+    const TitledScreen cases[] = {
         {[] { return AdvancedJobsViewController::create(); }, "每日高薪"},
         {[] { return AroundJobViewController::create(); }, "附近工作"},
         {[] { return JobRecommendedViewController::initUserId("42"); }, "职位推荐"},

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,25 @@ protected:
         navigation->pushViewController(screen, false);
         testing_support::runUntilIdle();
         return screen;
+    }
+
+    // A row of a title table: how to make the screen, and the title it must show.
+    struct TitledScreen {
+        std::function<std::shared_ptr<BaseViewController>()> make;
+        std::string title;
+    };
+
+    // Pushes each screen on a fresh stack: its title is set and drawn where a person sees it.
+    template <typename Rows>
+    void expectTitles(const Rows& rows)
+    {
+        for (const TitledScreen& row : rows) {
+            SCOPED_TRACE(row.title);
+            showRoot(ui::ViewController::create());
+            auto screen = push(row.make());
+            EXPECT_EQ(screen->title(), row.title);
+            EXPECT_TRUE(showsText(row.title));
+        }
     }
 
     // The text is drawn somewhere a person can see it.
