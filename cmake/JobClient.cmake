@@ -6,12 +6,22 @@ find_package(GTest REQUIRED)
 
 set(JC_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
-# jc_target(<target>): our warnings, the repository root as include root, the JSON
-# header precompiled (it is the one heavy header that many files need).
+# The JSON header is the one heavy header that many files need. It is precompiled once, in
+# jc_pch, and every target of ours reuses that one: a precompiled header takes about 100 MB,
+# and one per target took gigabytes.
+# -pthread defines _REENTRANT, which the header must be built with for every target to use it.
+add_compile_options(-pthread)
+add_library(jc_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_compile_options(jc_pch PRIVATE ${JC_WARNINGS})
+target_link_libraries(jc_pch PRIVATE nlohmann_json::nlohmann_json)
+target_precompile_headers(jc_pch PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>)
+
+# jc_target(<target>): our warnings, the repository root as include root, the shared
+# precompiled header.
 function(jc_target target)
   target_compile_options(${target} PRIVATE ${JC_WARNINGS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>)
+  target_precompile_headers(${target} REUSE_FROM jc_pch)
 endfunction()
 
 # jc_library(<target> SOURCES ... [DEPS ...]): a static library of our own.
