@@ -8,6 +8,7 @@
 #include "service/RequestCall.h"
 #include "store/SQLiteUtil.h"
 #include "tests/support/ClientPackage.h"
+#include "tests/service/RequestTable.h"
 #include "tests/support/TestSupport.h"
 #include "tools/loopback/LoopbackService.h"
 
@@ -15,8 +16,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -29,25 +28,13 @@ const char* const kSessionKeys[] = { UserDataManager::kUserDataKey, UserDataMana
 
 // The loopback service as the service root, answering a whole sign-in of user 1024, and the
 // traffic table of the packaged database.
-class UserDataManagerTest : public testing::Test {
+class UserDataManagerTest : public request_table::RequestService {
 protected:
     void SetUp() override
     {
-        testing_support::useSystemClock();
-        ASSERT_TRUE(service.start());
-        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
-        auto& store = SQLiteUtil::sharedInstance();
-        ASSERT_TRUE(store.openDataBase());
-        std::ifstream schema(std::filesystem::path(JOBCLIENT_RESOURCES_DIR) / "job-schema.sql");
-        std::stringstream text;
-        text << schema.rdbuf();
-        std::string statement;
-        while (std::getline(text, statement, ';')) {
-            if (statement.find_first_not_of(" \t\r\n") != std::string::npos) {
-                ASSERT_EQ(store.exec(statement), 1) << statement;
-            }
-        }
-
+        RequestService::SetUp();
+        if (HasFatalFailure())
+            return;
         record["imgUrl"] = service.url("/avatar.png");
         avatar = *gfx::Image::filled(gfx::Color::fromRgb255(200, 10, 10), { 3, 3 }).pngData();
         service.onPath("/avatar.png", Reply::raw(std::string(avatar.begin(), avatar.end()), "image/png"));
@@ -57,10 +44,6 @@ protected:
         service.on("/resume/practice/list", Reply::success({ { "list", practiceList } }));
         service.on("/resume/work/list", Reply::success(workList));
     }
-
-    void TearDown() override { SQLiteUtil::sharedInstance().closeDataBase(); }
-
-    static std::shared_ptr<UserDataManager> session() { return UserDataManager::sharedUserDataManager(); }
 
     static fnd::Value stored(const char* key) { return Common::objectFromUserDefaults(key); }
 
@@ -82,12 +65,6 @@ protected:
         return values;
     }
 
-    static std::vector<NetWorkForFlow> trafficRows()
-    {
-        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow> {});
-    }
-
-    loopback::LoopbackService service { testing_support::kTestCipherKey };
     fnd::Bytes avatar;
     fnd::Value record = { { "userId", "1024" }, { "userName", "alice" }, { "imgUrl", "" }, { "showName", nullptr } };
     fnd::Value eduList = fnd::Value::array({ { { "eduId", "1" } } });

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <numbers>
 
@@ -63,8 +62,7 @@ TEST(PainterTest, PaintedSceneSurvivesPngAndReadsBack)
     ASSERT_TRUE(png.has_value());
     const std::filesystem::path file = testing_support::tempDir() / "scene.png";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    if (const char* keep = std::getenv("GRAPHICS_TEST_KEEP_SCENE"))
-        std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+    testing_support::keepPicture(scene, "painter-scene.png");
 
     const auto opened = Image::fromFile(file);
     ASSERT_TRUE(opened.has_value());

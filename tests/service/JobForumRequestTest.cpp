@@ -19,28 +19,6 @@ using loopback::Reply;
 
 constexpr const char* kRefusalText = "内容含有敏感词";
 
-// A record as the object of its set properties, in declaration order; null for no record.
-fnd::Value recordValue(const std::shared_ptr<WXBaseModel>& record)
-{
-    if (!record)
-        return nullptr;
-    fnd::Value object = fnd::Value::object();
-    for (auto name : record->propertyNames()) {
-        if (const fnd::Value* value = record->valueForKey(name))
-            object[std::string(name)] = *value;
-    }
-    return object;
-}
-
-template <class Record>
-fnd::Value listValue(const std::vector<std::shared_ptr<Record>>& records)
-{
-    fnd::Value list = fnd::Value::array();
-    for (const auto& record : records)
-        list.push_back(recordValue(record));
-    return list;
-}
-
 fnd::Value entriesValue(const std::vector<JobForumRequest::FitManJobEntry>& entries)
 {
     fnd::Value list = fnd::Value::array();
@@ -58,7 +36,7 @@ fnd::Value detailValue(const std::optional<JobForumRequest::HotJobDetail>& detai
 {
     if (!detail)
         return fnd::Value::object();
-    return { { "HOTJOB", recordValue(detail->hotJob) }, { "COMMENTLIST", listValue(detail->commentList) } };
+    return { { "HOTJOB", recordValue(detail->hotJob) }, { "COMMENTLIST", recordListValue(detail->commentList) } };
 }
 
 Case comment(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
@@ -103,12 +81,12 @@ std::vector<Case> cases()
     list.push_back(fetch("HotJobIndustryList", "/jobLecture/industryList", fnd::Value::object(),
                          { { "industryJobList", { { { "industryCode", "01" }, { "industryName", "互联网" } } } } },
                          { { { "industryCode", "01" }, { "industryName", "互联网" } } }, kEmptyList,
-                         [] { return listValue(JobForumRequest::HotJobIndustryList()); }));
+                         [] { return recordListValue(JobForumRequest::HotJobIndustryList()); }));
     list.push_back(fetch("HotJobList", "/jobLecture/industryJobList",
                          { { "industryJobCode", "01" }, { "beginIndex", "1" }, { "endIndex", "10" } },
                          { { "industryJobList", { { { "jobId", "4" }, { "jobName", "产品经理" }, { "praiseNum", "9" } } } } },
                          { { { "jobId", "4" }, { "jobName", "产品经理" }, { "praiseNum", "9" } } }, kEmptyList,
-                         [] { return listValue(JobForumRequest::HotJobListBeginIndexEndIndex("01", "1", "10")); }));
+                         [] { return recordListValue(JobForumRequest::HotJobListBeginIndexEndIndex("01", "1", "10")); }));
     auto detail = fetch("HotJobDetail", "/jobLecture/hotJobDetail",
                         { { "jobId", "4" }, { "userId", "7" }, { "beginIndex", "1" }, { "endIndex", "10" },
                           { "lectureType", "4" } },
@@ -152,7 +130,7 @@ std::vector<Case> cases()
                          { { { "jobId", "42" }, { "jobName", "Java 工程师" }, { "entName", "某公司" }, { "address", "海淀" },
                              { "updateTime", "2014-06-01" }, { "minSalary", 8000 }, { "maxSalary", 12000 }, { "type", "1" } } },
                          kEmptyList, [] {
-                             return listValue(JobForumRequest::jobSearch({ { "keyWord", "Java" }, { "cityCode", "1101" },
+                             return recordListValue(JobForumRequest::jobSearch({ { "keyWord", "Java" }, { "cityCode", "1101" },
                                                                         { "workMode", "1" }, { "beginIndex", "1" },
                                                                         { "endIndex", "20" } }));
                          }));

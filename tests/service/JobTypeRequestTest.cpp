@@ -28,24 +28,15 @@ using loopback::Reply;
 
 constexpr const char* kRefusalText = "订阅失败";
 
-// A record as the object of its set properties, in declaration order.
 fnd::Value result(const WXBaseModel& record)
 {
-    fnd::Value object = fnd::Value::object();
-    for (auto name : record.propertyNames()) {
-        if (const fnd::Value* value = record.valueForKey(name))
-            object[std::string(name)] = *value;
-    }
-    return object;
+    return recordValue(record);
 }
 
 template <class Record>
 fnd::Value result(const std::vector<std::shared_ptr<Record>>& records)
 {
-    fnd::Value list = fnd::Value::array();
-    for (const auto& record : records)
-        list.push_back(result(*record));
-    return list;
+    return recordListValue(records);
 }
 
 const fnd::Value kEmptyList = fnd::Value::array();

@@ -5,6 +5,7 @@
 // and what the service received.
 
 #include "core/UserDataManager.h"
+#include "model/WXBaseModel.h"
 #include "service/RequestCall.h"
 #include "store/SQLiteUtil.h"
 #include "tests/support/ClientPackage.h"
@@ -129,6 +130,31 @@ inline fnd::Value result(const std::string& value)
 inline fnd::Value result(const std::optional<fnd::Value>& value)
 {
     return value ? *value : fnd::Value();
+}
+
+// A record as the object of its set properties, in declaration order; null for no record.
+inline fnd::Value recordValue(const WXBaseModel& record)
+{
+    fnd::Value object = fnd::Value::object();
+    for (auto name : record.propertyNames()) {
+        if (const fnd::Value* value = record.valueForKey(name))
+            object[std::string(name)] = *value;
+    }
+    return object;
+}
+
+inline fnd::Value recordValue(const std::shared_ptr<WXBaseModel>& record)
+{
+    return record ? recordValue(*record) : fnd::Value();
+}
+
+template <class Record>
+fnd::Value recordListValue(const std::vector<std::shared_ptr<Record>>& records)
+{
+    fnd::Value list = fnd::Value::array();
+    for (const auto& record : records)
+        list.push_back(recordValue(record));
+    return list;
 }
 
 // One row of a results table: what the call sends and what each outcome gives.
