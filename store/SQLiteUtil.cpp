@@ -90,8 +90,10 @@ std::optional<std::string> SQLiteRow::text(int column) const
 
 SQLiteUtil& SQLiteUtil::sharedInstance()
 {
-    static SQLiteUtil instance;
-    return instance;
+    // Never destroyed: workers the process does not wait for (the traffic upload) may still use
+    // it while the process exits.
+    static SQLiteUtil* const instance = new SQLiteUtil;
+    return *instance;
 }
 
 SQLiteUtil::SQLiteUtil()

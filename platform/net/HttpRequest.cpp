@@ -162,7 +162,7 @@ void HttpRequest::cancel()
     setDelegate({});
     cancelled_->store(true);
     if (asynchronous_.load() && !finished_.load())
-        TransferWorker::shared().wake();
+        TransferWorker::wakeShared();
 }
 
 } // namespace net

@@ -37,12 +37,27 @@ struct TransferWorker::State {
     std::thread thread;
 };
 
+namespace {
+
+// Constant-initialised and never destroyed, so it can still be read while the process ends.
+std::atomic<TransferWorker*> sharedWorker{nullptr};
+
+} // namespace
+
 TransferWorker& TransferWorker::shared()
 {
     // Replies are handed to the main queue: make sure it is built first, so it outlives us.
     fnd::DispatchQueue::main();
     static TransferWorker worker;
+    static const bool published = (sharedWorker.store(&worker), true);
+    (void)published;
     return worker;
+}
+
+void TransferWorker::wakeShared()
+{
+    if (TransferWorker* worker = sharedWorker.load())
+        worker->wake();
 }
 
 TransferWorker::TransferWorker()
@@ -56,6 +71,8 @@ TransferWorker::TransferWorker()
 
 TransferWorker::~TransferWorker()
 {
+    TransferWorker* self = this;
+    sharedWorker.compare_exchange_strong(self, nullptr);
     state_->stopping = true;
     curl_multi_wakeup(state_->multi);
     state_->thread.join();

@@ -13,6 +13,9 @@ public:
     using Completion = std::function<void(TransferResult)>;
 
     static TransferWorker& shared();
+    // Wakes the shared worker if it still runs. Requests that views own are cancelled when the
+    // process ends, after the shared worker may already be gone.
+    static void wakeShared();
 
     // Safe from any thread. `completion` runs exactly once, on the worker thread, when the
     // exchange ends (also when it fails or is cancelled through setup.cancelled).
