@@ -67,12 +67,7 @@ void MainTabBarViewController::viewDidLoad()
     setDelegate(std::static_pointer_cast<ui::TabBarControllerDelegate>(self));
 
     auto jobGuide = JobGuidVC::create();
-    jobGuide->setUrl(AppConfig::webRoot() + "/touch/zt/zdlm/");
-    jobGuide->setIsCheckLogin("0");
-    jobGuide->setIsShowNav("0");
-    jobGuide->setNavTitle("0");
-    jobGuide->setIsPassPort("0");
-    jobGuide->setIsOrginURL("0");
+    jobGuide->setUrlWithFlagsOff(AppConfig::webRoot() + "/touch/zt/zdlm/");
     const std::array<std::shared_ptr<ui::ViewController>, kTabCount> screens {
         MainViewController::create(), jobGuide, DiscoverViewController::create(), IndividualCenterViewController::create()};
     std::vector<std::shared_ptr<ui::ViewController>> navigations;

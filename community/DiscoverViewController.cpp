@@ -119,12 +119,7 @@ void DiscoverViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
 void DiscoverViewController::pushWebPage(const char* path)
 {
     auto page = ShareWebViewController::create();
-    page->setUrl(AppConfig::webRoot() + path);
-    page->setIsCheckLogin("0");
-    page->setIsShowNav("0");
-    page->setNavTitle("0");
-    page->setIsPassPort("0");
-    page->setIsOrginURL("0");
+    page->setUrlWithFlagsOff(AppConfig::webRoot() + path);
     pushScreen(page);
 }
 

@@ -175,9 +175,7 @@ void FunctionGridView::setMsgCntForType(int type, const std::string& count)
 
 double FunctionGridView::rowHeight() const
 {
-    if (isDisplayAll_ == 0)
-        return kCollapsedHeight;
-    return static_cast<double>(slotCount(careList_.size()) / 4) * kTileSide + 30;
+    return HomeLayout::gridRowHeight(careList_.size(), isDisplayAll_ != 0);
 }
 
 void FunctionGridView::initCareListUITableCell(ui::View& cell)
@@ -402,12 +400,7 @@ void FunctionGridView::careImageClick(int index)
         pageView("40");
         auto resume = SumeWebView::create();
         resume->setPopBack([](bool) { });
-        resume->setUrl(webRoot + "/resume/mynewresume");
-        resume->setIsCheckLogin("0");
-        resume->setIsShowNav("0");
-        resume->setNavTitle("0");
-        resume->setIsPassPort("0");
-        resume->setIsOrginURL("0");
+        resume->setUrlWithFlagsOff(webRoot + "/resume/mynewresume");
         push(resume);
     }
 }
@@ -543,12 +536,7 @@ void FunctionGridView::pushSignIn() const
 void FunctionGridView::pushWebPage(const std::string& address) const
 {
     auto page = ShareWebViewController::create();
-    page->setUrl(address);
-    page->setIsCheckLogin("0");
-    page->setIsShowNav("0");
-    page->setNavTitle("0");
-    page->setIsPassPort("0");
-    page->setIsOrginURL("0");
+    page->setUrlWithFlagsOff(address);
     push(page);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/HomeLayout.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/View.h"
 
@@ -41,7 +42,7 @@ class FunctionGridView : public ui::View {
 public:
     static constexpr double kTileSide = 80;
     static constexpr double kButtonHeight = 34;
-    static constexpr double kCollapsedHeight = 114;
+    static constexpr double kCollapsedHeight = HomeLayout::kGridRowCollapsedHeight;
     static constexpr int kTileTagBase = 3000;
     static constexpr int kTitleTagBase = 4000;
     static constexpr int kIconTagBase = 5000;

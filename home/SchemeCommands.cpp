@@ -134,12 +134,7 @@ void SchemeCommands::openWebPage(const std::string& address)
     if (!OutsideAddress::opensInClient(address))
         return;
     auto page = ShareWebViewController::create();
-    page->setUrl(address);
-    page->setIsCheckLogin("0");
-    page->setIsShowNav("0");
-    page->setNavTitle("0");
-    page->setIsPassPort("0");
-    page->setIsOrginURL("0");
+    page->setUrlWithFlagsOff(address);
     push(page);
 }
 

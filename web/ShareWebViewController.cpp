@@ -72,6 +72,16 @@ void ShareWebViewController::viewDidAppear(bool animated)
         BdhDtmIShZYWTJbd();
 }
 
+void ShareWebViewController::setUrlWithFlagsOff(std::string url)
+{
+    setUrl(std::move(url));
+    setIsCheckLogin("0");
+    setIsShowNav("0");
+    setNavTitle("0");
+    setIsPassPort("0");
+    setIsOrginURL("0");
+}
+
 std::string ShareWebViewController::ticketedAddress(const std::string& url, const std::string& ticks,
     const std::string& isPassPort, const std::string& isOrginURL, const std::string& webRoot,
     const std::string& version)

@@ -39,6 +39,9 @@ public:
     void setIsPassPort(std::string flag) { isPassPort_ = std::move(flag); }
     const std::string& isOrginURL() const { return isOrginURL_; }
     void setIsOrginURL(std::string flag) { isOrginURL_ = std::move(flag); }
+    // The address with the four flags "0" and the title "0": how the client's own menus and
+    // commands open a page.
+    void setUrlWithFlagsOff(std::string url);
     // 1 once an address in signed-in form has been loaded.
     int isLogined() const { return isLogined_; }
     void setIsLogined(int logined) { isLogined_ = logined; }
