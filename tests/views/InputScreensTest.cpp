@@ -16,6 +16,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
+#include "tests/views/OpenerFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -68,24 +69,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, CutToWholeCharacters,
         Cut { "123456🇨🇳🇨🇳", 11, "123456🇨🇳" }, Cut { "abc", 0, "" }));
 
 // A navigation frame in a shown window whose root is the opener's screen.
-class InputScreenTest : public testing::Test {
+class InputScreenTest : public OpenerFrame {
 protected:
     void SetUp() override
     {
         ui::Application::resetForTesting();
         ui::AnimationTiming::setWatchesClock(true);
-        window = ui::Window::create();
-        window->makeKeyAndVisible();
-        root = ui::ViewController::create();
-        navigation = ui::NavigationController::create(root);
-        ui::ViewController::setRootViewController(*window, navigation);
-        runUntilIdle();
-    }
-
-    void TearDown() override
-    {
-        ui::AnimationTiming::reset();
-        ui::Application::resetForTesting();
+        showFrame();
     }
 
     std::shared_ptr<InputViewController> push(std::shared_ptr<InputViewController> screen)
@@ -118,9 +108,6 @@ protected:
     }
 
     std::shared_ptr<Opener> opener = std::make_shared<Opener>();
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<ui::NavigationController> navigation;
 };
 
 TEST_F(InputScreenTest, TypingPastTheMaximumKeepsItAndCountsIt)

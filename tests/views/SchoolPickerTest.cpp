@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/TestSupport.h"
+#include "tests/views/OpenerFrame.h"
 #include "tools/loopback/LoopbackService.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ std::vector<std::string> names(const fnd::Value& rows)
 
 // The picker pushed over an opener, the service on loopback. Real time: the universities
 // come over a socket on a thread of the picker's own.
-class SchoolPickerTest : public testing::Test {
+class SchoolPickerTest : public OpenerFrame {
 protected:
     void SetUp() override
     {
@@ -81,18 +82,9 @@ protected:
         ASSERT_TRUE(service.start());
         testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });
         writePackageList("CityCode", kCities);
-        for (const char* picture : { "ico_slc.png", "arrow_moreoff.png", "arrow_moreon.png" })
-            fnd::FileManager::defaultManager().copyItem(std::filesystem::path(JOBCLIENT_RESOURCES_DIR) / picture,
-                testing_support::packageDir() / picture);
-        window = ui::Window::create();
-        window->makeKeyAndVisible();
-        root = ui::ViewController::create();
-        navigation = ui::NavigationController::create(root);
-        ui::ViewController::setRootViewController(*window, navigation);
-        runUntilIdle();
+        copyPackagePictures({ "ico_slc.png", "arrow_moreoff.png", "arrow_moreon.png" });
+        showFrame();
     }
-
-    void TearDown() override { ui::Application::resetForTesting(); }
 
     std::shared_ptr<SchoolSelectViewController> open(const std::string& region, bool withReceiver = true)
     {
@@ -119,9 +111,6 @@ protected:
 
     loopback::LoopbackService service { testing_support::kTestCipherKey };
     std::shared_ptr<SchoolReceiver> receiver = std::make_shared<SchoolReceiver>();
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<ui::NavigationController> navigation;
 };
 
 TEST_F(SchoolPickerTest, RegionsAreTheRankedEntriesAfterTheWholeCountryWithTheOpenersTicked)

@@ -12,6 +12,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
+#include "tests/views/OpenerFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -47,26 +48,14 @@ std::vector<std::string> column(const fnd::Value& list, const char* key)
 }
 
 // The choice list pushed over an opener in a shown navigation frame.
-class SelectListTest : public testing::Test {
+class SelectListTest : public OpenerFrame {
 protected:
     void SetUp() override
     {
         ui::Application::resetForTesting();
         ui::AnimationTiming::setWatchesClock(true);
-        fnd::FileManager::defaultManager().copyItem(std::filesystem::path(JOBCLIENT_RESOURCES_DIR) / "ico_slc.png",
-            testing_support::packageDir() / "ico_slc.png");
-        window = ui::Window::create();
-        window->makeKeyAndVisible();
-        root = ui::ViewController::create();
-        navigation = ui::NavigationController::create(root);
-        ui::ViewController::setRootViewController(*window, navigation);
-        runUntilIdle();
-    }
-
-    void TearDown() override
-    {
-        ui::AnimationTiming::reset();
-        ui::Application::resetForTesting();
+        copyPackagePictures({ "ico_slc.png" });
+        showFrame();
     }
 
     void show(const std::shared_ptr<SelectViewController>& screen)
@@ -93,9 +82,6 @@ protected:
     }
 
     std::shared_ptr<Chooser> chooser = std::make_shared<Chooser>();
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<ui::NavigationController> navigation;
 };
 
 TEST_F(SelectListTest, WorkNatureDropsItsLastEntryInFileOrderBeforeSorting)

@@ -1,6 +1,7 @@
 #include "tools/sample-service/SampleData.h"
 
 #include "platform/foundation/FileManager.h"
+#include "tools/sample-service/PlainSegment.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,15 +9,6 @@
 namespace sample {
 
 namespace {
-
-bool isPlainSegment(std::string_view segment)
-{
-    if (segment.empty() || segment == "." || segment == "..")
-        return false;
-    return std::all_of(segment.begin(), segment.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
-    });
-}
 
 std::optional<long long> bound(const fnd::Value& parameter, std::string_view key)
 {

@@ -1,6 +1,7 @@
 #include "tools/sample-service/WebRoot.h"
 
 #include "platform/foundation/FileManager.h"
+#include "tools/sample-service/PlainSegment.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,16 +9,6 @@
 namespace sample {
 
 namespace {
-
-bool isPlainSegment(std::string_view segment)
-{
-    if (segment.empty() || segment == "." || segment == "..")
-        return false;
-    return std::all_of(segment.begin(), segment.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '%'
-            || c == '~';
-    });
-}
 
 std::string contentTypeOf(const std::filesystem::path& path)
 {
@@ -56,7 +47,7 @@ std::optional<std::filesystem::path> WebRoot::fileFor(std::string_view urlPath) 
         }
         auto end = std::min(urlPath.find('/', start), urlPath.size());
         auto segment = urlPath.substr(start, end - start);
-        if (!isPlainSegment(segment))
+        if (!isPlainSegment(segment, "%~"))
             return std::nullopt;
         path /= std::string(segment);
         start = end;
