@@ -1,0 +1,51 @@
+#include "core/PagedWindow.h"
+
+#include <algorithm>
+
+PagedWindow::PagedWindow(int step, int base) : step_(std::max(step, 1)), base_(base) { }
+
+PagedWindow::Window PagedWindow::windowOf(int page) const
+{
+    return Window{page * step_ + base_, (page + 1) * step_, page == 0};
+}
+
+PagedWindow::Window PagedWindow::next() const
+{
+    return windowOf(page_);
+}
+
+std::optional<PagedWindow::Ticket> PagedWindow::begin()
+{
+    if (inFlight_ || atEnd_)
+        return std::nullopt;
+    inFlight_ = nextTicket_++;
+    return inFlight_;
+}
+
+std::optional<PagedWindow::Window> PagedWindow::finish(Ticket ticket, int rows, std::optional<long long> total)
+{
+    if (inFlight_ != ticket)
+        return std::nullopt;
+    inFlight_.reset();
+    Window asked = windowOf(page_);
+    if (rows > 0)
+        ++page_;
+    if (total && asked.end >= *total)
+        atEnd_ = true;
+    return asked;
+}
+
+bool PagedWindow::fail(Ticket ticket)
+{
+    if (inFlight_ != ticket)
+        return false;
+    inFlight_.reset();
+    return true;
+}
+
+void PagedWindow::reset()
+{
+    page_ = 0;
+    atEnd_ = false;
+    inFlight_.reset();
+}
