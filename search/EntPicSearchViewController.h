@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+class JobDetails;
+
 namespace ui {
 class SearchBar;
 }
@@ -30,6 +32,15 @@ public:
     void setIsParttime(int flag) { isParttime_ = flag; }
     int isParttimeAndInterShip() const { return isParttimeAndInterShip_; }
     void setIsParttimeAndInterShip(int flag) { isParttimeAndInterShip_ = flag; }
+    // A job-group name to search by instead of a keyword ("" for none).
+    const std::string& jobNames() const { return jobNames_; }
+    void setJobNames(std::string names) { jobNames_ = std::move(names); }
+    // True: the region filter starts at the whole country, not at the located city.
+    bool isRestCondition() const { return isRestCondition_; }
+    void setIsRestCondition(bool flag) { isRestCondition_ = flag; }
+    // The source job of a similar-job search; the region filter follows its region.
+    const std::shared_ptr<JobDetails>& jobDetail() const { return jobDetail_; }
+    void setJobDetail(std::shared_ptr<JobDetails> job) { jobDetail_ = std::move(job); }
     // The type filter's text: "实习", "兼职", "兼职+实习", or "不限" without a preset.
     std::string typeFilterTitle() const;
     // Made anew each time the screen is about to be shown; nothing before.
@@ -45,5 +56,8 @@ private:
     int isInternShip_ = 0;
     int isParttime_ = 0;
     int isParttimeAndInterShip_ = 0;
+    std::string jobNames_;
+    bool isRestCondition_ = false;
+    std::shared_ptr<JobDetails> jobDetail_;
     std::shared_ptr<ui::SearchBar> searchBar_;
 };

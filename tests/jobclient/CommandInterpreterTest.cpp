@@ -140,6 +140,13 @@ TEST_F(CommandInterpreterTest, TabsAlertsAndTyping)
     auto field = std::dynamic_pointer_cast<ui::TextField>(ui::ViewQuery::findOnScreenByTag(9));
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), "张三");
+
+    EXPECT_EQ(run({ "delete", "type 四五", "delete 2", "return" }), 0) << err.str();
+    EXPECT_EQ(application->events.back(), "return 张");
+    EXPECT_EQ(run({ "delete 0" }), 2);
+    EXPECT_EQ(run({ "delete x" }), 2);
+    EXPECT_EQ(run({ "return extra" }), 2);
+    EXPECT_EQ(run({ "tab 1", "delete", "return" }), 1) << "the keyboard went down with its screen";
 }
 
 TEST_F(CommandInterpreterTest, TheOutsideWorldReachesTheApplication)

@@ -85,6 +85,11 @@ public:
 
         auto field = ui::TextField::create({ 20, 180, 280, 30 });
         field->setTag(9);
+        field->addAction(
+            [this](ui::Control& control) {
+                application_.events.push_back("return " + static_cast<ui::TextField&>(control).text());
+            },
+            ui::ControlEvent::EditingDidEndOnExit);
         view()->addSubview(field);
     }
 

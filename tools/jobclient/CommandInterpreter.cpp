@@ -152,6 +152,16 @@ CommandInterpreter::Status CommandInterpreter::execute(std::string_view line)
         return needsArgument(&CommandInterpreter::scroll);
     if (command == "type")
         return needsArgument(&CommandInterpreter::type);
+    if (command == "return")
+        return noArgument(&CommandInterpreter::pressReturn);
+    if (command == "delete") {
+        if (argument.empty())
+            return deleteBackward(1);
+        auto count = integer(argument);
+        if (!count || *count < 1)
+            return usage("delete takes a count of characters, 1 or more");
+        return deleteBackward(*count);
+    }
     if (command == "back")
         return noArgument(&CommandInterpreter::back);
     if (command == "tab")
@@ -312,6 +322,20 @@ CommandInterpreter::Status CommandInterpreter::type(std::string_view text)
     bool typed = ui::Driver::typeText(textArgument(text).first);
     settle();
     return typed ? Status::Ran : fail("type: no text input has the keyboard");
+}
+
+CommandInterpreter::Status CommandInterpreter::pressReturn()
+{
+    bool pressed = ui::Driver::pressReturn();
+    settle();
+    return pressed ? Status::Ran : fail("return: the keyboard is down or its return key is off");
+}
+
+CommandInterpreter::Status CommandInterpreter::deleteBackward(int count)
+{
+    bool deleted = ui::Driver::deleteBackward(count);
+    settle();
+    return deleted ? Status::Ran : fail("delete: no text input has the keyboard");
 }
 
 CommandInterpreter::Status CommandInterpreter::back()

@@ -52,6 +52,8 @@ private:
     Status pull();
     Status scroll(std::string_view argument);
     Status type(std::string_view text);
+    Status pressReturn();
+    Status deleteBackward(int count);
     Status back();
     Status tab(std::string_view argument);
     Status alert(std::string_view title);
