@@ -16,6 +16,14 @@ target_compile_options(jc_pch PRIVATE ${JC_WARNINGS})
 target_link_libraries(jc_pch PRIVATE nlohmann_json::nlohmann_json)
 target_precompile_headers(jc_pch PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>)
 
+# Test programs share a second one that adds GoogleTest: its headers cost a test file more than
+# the file's own code. Built with the same flags as the test programs (GTest's definitions).
+add_library(jc_test_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_compile_options(jc_test_pch PRIVATE ${JC_WARNINGS})
+target_link_libraries(jc_test_pch PRIVATE nlohmann_json::nlohmann_json GTest::gtest)
+target_precompile_headers(jc_test_pch PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>
+  <optional> <filesystem> <map> <gtest/gtest.h>)
+
 # jc_target(<target>): our warnings, the repository root as include root, the shared
 # precompiled header.
 function(jc_target target)
@@ -36,7 +44,9 @@ endfunction()
 function(jc_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  jc_target(${target})
+  target_compile_options(${target} PRIVATE ${JC_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(${target} REUSE_FROM jc_test_pch)
   target_link_libraries(${target} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
