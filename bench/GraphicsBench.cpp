@@ -3,8 +3,11 @@
 #include "platform/graphics/PangoTextMeasurer.h"
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,28 +34,124 @@ void measureMixedTextOnOneLine(benchmark::State& state)
 }
 BENCHMARK(measureMixedTextOnOneLine);
 
+// A text never measured before against the same text measured again (a table reload).
+void measureTextFirstTime(benchmark::State& state)
+{
+    const auto measurer = gfx::PangoTextMeasurer::shared();
+    const gfx::Font font = gfx::Font::helvetica(15);
+    measurer->sizeOfText(mixedText, font, 270);
+    long long serial = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(measurer->sizeOfText(mixedText + std::to_string(++serial), font, 270));
+}
+BENCHMARK(measureTextFirstTime);
+
+void measureTextAgain(benchmark::State& state)
+{
+    const auto measurer = gfx::PangoTextMeasurer::shared();
+    const gfx::Font font = gfx::Font::helvetica(15);
+    const std::string text = mixedText + "1";
+    measurer->sizeOfText(text, font, 270);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(measurer->sizeOfText(text, font, 270));
+}
+BENCHMARK(measureTextAgain);
+
 // A list screen: 50 filled rectangles and 20 runs of text on a 320 × 568 screen at scale 2.
-void drawScreenScene(benchmark::State& state)
+gfx::Image screenScene(double height = 568)
 {
     const gfx::TextStyle title{.font = gfx::Font::helveticaBold(16), .color = gfx::Color::fromRgb255(49, 57, 70)};
     const gfx::TextStyle detail{.font = gfx::Font::helvetica(13), .color = gfx::Color::gray(), .lineBreak = gfx::LineBreakMode::TruncateTail, .maxLines = 1};
-    for (auto _ : state) {
-        gfx::ImageContext context({320, 568}, true, gfx::ImageContext::screenScale);
-        gfx::Painter& painter = context.painter();
-        painter.setFillColor(gfx::Color::fromRgb255(248, 248, 248));
-        painter.fillRect({0, 0, 320, 568});
-        for (int i = 0; i < 50; ++i) {
-            painter.setFillColor(gfx::Color::fromRgb255(i * 5 % 256, 187, 218, i % 2 == 0 ? 1 : 0.5));
-            painter.fillRect({static_cast<double>(i % 5) * 64, static_cast<double>(i / 5) * 56, 60, 52});
-        }
-        for (int i = 0; i < 20; ++i) {
-            const double y = 8 + i * 28;
-            painter.drawText(i % 2 == 0 ? mixedText : "Beijing · 5-8k · Bachelor", {12, y, 296, 24}, i % 2 == 0 ? detail : title);
-        }
-        benchmark::DoNotOptimize(context.image());
+    gfx::ImageContext context({320, height}, true, gfx::ImageContext::screenScale);
+    gfx::Painter& painter = context.painter();
+    painter.setFillColor(gfx::Color::fromRgb255(248, 248, 248));
+    painter.fillRect({0, 0, 320, height});
+    for (int i = 0; i < 50; ++i) {
+        painter.setFillColor(gfx::Color::fromRgb255(i * 5 % 256, 187, 218, i % 2 == 0 ? 1 : 0.5));
+        painter.fillRect({static_cast<double>(i % 5) * 64, static_cast<double>(i / 5) * 56, 60, 52});
     }
+    for (int i = 0; i < 20; ++i) {
+        const double y = 8 + i * 28;
+        painter.drawText(i % 2 == 0 ? mixedText : "Beijing · 5-8k · Bachelor", {12, y, 296, 24}, i % 2 == 0 ? detail : title);
+    }
+    return context.image();
+}
+
+void drawScreenScene(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(screenScene());
 }
 BENCHMARK(drawScreenScene)->Unit(benchmark::kMillisecond);
+
+// The screenshot of a full 640 × 1136 screen as the client writes it, beside its anchor: one
+// libpng pass at zlib level 1 over the same pixels already laid out as RGB rows.
+void screenshotPng(benchmark::State& state)
+{
+    const gfx::Image screen = screenScene();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        auto png = screen.pngData();
+        size = png ? png->size() : 0;
+        benchmark::DoNotOptimize(png);
+    }
+    state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(screenshotPng)->Unit(benchmark::kMillisecond);
+
+void appendPng(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) { }
+
+// libpng jumps back here on failure; nothing with a destructor lives in this frame.
+bool libpngPass(const std::uint8_t* rgb, int width, int height, int filter, std::vector<std::uint8_t>* out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, appendPng, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, const_cast<std::uint8_t*>(rgb) + static_cast<std::size_t>(y) * width * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+void rawLibpngLevel1(benchmark::State& state)
+{
+    const gfx::Image screen = screenScene();
+    std::vector<std::uint8_t> rgb;
+    for (std::uint32_t pixel : screen.pixels()) {
+        rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+        rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+        rgb.push_back(static_cast<std::uint8_t>(pixel));
+    }
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> out;
+        if (!libpngPass(rgb.data(), screen.pixelWidth(), screen.pixelHeight(), static_cast<int>(state.range(0)), &out)) {
+            state.SkipWithError("libpng failed");
+            break;
+        }
+        size = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["bytes"] = static_cast<double>(size);
+}
+// The filter the client uses, and libpng's own adaptive choice.
+BENCHMARK(rawLibpngLevel1)->Arg(PNG_FILTER_SUB)->Arg(PNG_ALL_FILTERS)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

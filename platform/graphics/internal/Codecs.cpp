@@ -34,23 +34,92 @@ void premultiply(Image::Pixels& pixels)
     }
 }
 
-// Straight RGBA bytes in that order.
-std::vector<std::uint8_t> straightRgba(const Image::Pixels& pixels)
+// Straight colour from premultiplied: entry [alpha][channel]. Built once; a table look-up in
+// place of a division per channel of every pixel that is not opaque.
+const std::uint8_t* unpremultiplyTable()
 {
-    std::vector<std::uint8_t> bytes(pixels.size() * 4);
-    std::size_t out = 0;
-    for (std::uint32_t pixel : pixels) {
-        const std::uint32_t alpha = pixel >> 24;
-        auto straight = [alpha](std::uint32_t channel) {
-            return static_cast<std::uint8_t>(alpha == 0 ? 0 : std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
-        };
-        bytes[out++] = straight(pixel >> 16 & 0xff);
-        bytes[out++] = straight(pixel >> 8 & 0xff);
-        bytes[out++] = straight(pixel & 0xff);
-        bytes[out++] = static_cast<std::uint8_t>(alpha);
-    }
-    return bytes;
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> made(256 * 256);
+        for (std::uint32_t alpha = 1; alpha < 256; ++alpha) {
+            for (std::uint32_t channel = 0; channel < 256; ++channel)
+                made[alpha * 256 + channel] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
+        }
+        return made;
+    }();
+    return table.data();
 }
+
+void opaqueRow(const std::uint32_t* pixels, int width, std::uint8_t* out)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t pixel = pixels[x];
+        *out++ = static_cast<std::uint8_t>(pixel >> 16);
+        *out++ = static_cast<std::uint8_t>(pixel >> 8);
+        *out++ = static_cast<std::uint8_t>(pixel);
+    }
+}
+
+void straightRgbaRow(const std::uint32_t* pixels, int width, std::uint8_t* out, const std::uint8_t* table)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t pixel = pixels[x];
+        const std::uint8_t* straight = table + (pixel >> 24) * 256;
+        *out++ = straight[pixel >> 16 & 0xff];
+        *out++ = straight[pixel >> 8 & 0xff];
+        *out++ = straight[pixel & 0xff];
+        *out++ = static_cast<std::uint8_t>(pixel >> 24);
+    }
+}
+
+// One pass of libpng into a growing buffer. libpng reports fatal errors by longjmp to the
+// setjmp in write(); nothing with a destructor lives in that frame.
+struct PngWriter {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    static void append(png_structp png, png_bytep data, png_size_t length)
+    {
+        auto* out = static_cast<Image::Bytes*>(png_get_io_ptr(png));
+        bool grown = true;
+        try {
+            out->insert(out->end(), data, data + length);
+        } catch (...) {
+            grown = false;
+        }
+        if (!grown)
+            png_error(png, "out of memory");
+    }
+    static void flushNothing(png_structp) {}
+
+    bool write(const Image& image, bool opaque, Image::Bytes* out, std::uint8_t* row)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        const int width = image.pixelWidth();
+        const int height = image.pixelHeight();
+        png_set_write_fn(png, out, append, flushNothing);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+            opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+            PNG_FILTER_TYPE_DEFAULT);
+        // Screens are mostly flat colour: the fastest deflate with the "sub" filter keeps them
+        // small, where adaptive filtering and higher levels cost several times as long.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_buffer_size(png, 1 << 16);
+        png_write_info(png, info);
+        const std::uint32_t* pixels = image.pixels().data();
+        const std::uint8_t* table = opaque ? nullptr : unpremultiplyTable();
+        for (int y = 0; y < height; ++y, pixels += width) {
+            if (opaque)
+                opaqueRow(pixels, width, row);
+            else
+                straightRgbaRow(pixels, width, row, table);
+            png_write_row(png, row);
+        }
+        png_write_end(png, nullptr);
+        return true;
+    }
+};
 
 // libjpeg reports fatal errors by calling error_exit, which must not return; we jump back
 // to the setjmp of the phase that was running. No C++ object with a destructor lives between
@@ -212,31 +281,23 @@ std::optional<DecodedPixels> decodeJpeg(std::span<const std::uint8_t> bytes)
 
 std::optional<Image::Bytes> encodePng(const Image& image)
 {
-    std::vector<std::uint8_t> rgba = straightRgba(image.pixels());
     const bool opaque = image.isOpaque();
-    if (opaque) {
-        std::size_t out = 0;
-        for (std::size_t in = 0; in < rgba.size(); in += 4) {
-            rgba[out++] = rgba[in];
-            rgba[out++] = rgba[in + 1];
-            rgba[out++] = rgba[in + 2];
-        }
-        rgba.resize(out);
-    }
-    png_image info;
-    std::memset(&info, 0, sizeof info);
-    info.version = PNG_IMAGE_VERSION;
-    info.width = static_cast<png_uint_32>(image.pixelWidth());
-    info.height = static_cast<png_uint_32>(image.pixelHeight());
-    info.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+    const std::size_t width = static_cast<std::size_t>(image.pixelWidth());
+    std::vector<std::uint8_t> row(width * (opaque ? 3 : 4));
+    Image::Bytes bytes;
+    // A flat screen compresses to a few per cent of its pixels.
+    bytes.reserve(width * static_cast<std::size_t>(image.pixelHeight()) / 8 + 1024);
 
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&info, nullptr, &size, 0, rgba.data(), 0, nullptr) || size == 0)
+    PngWriter writer;
+    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!writer.png)
         return std::nullopt;
-    Image::Bytes bytes(size);
-    if (!png_image_write_to_memory(&info, bytes.data(), &size, 0, rgba.data(), 0, nullptr))
+    writer.info = png_create_info_struct(writer.png);
+    const bool written = writer.info && writer.write(image, opaque, &bytes, row.data());
+    png_destroy_write_struct(&writer.png, &writer.info);
+    if (!written)
         return std::nullopt;
-    bytes.resize(size);
+    bytes.shrink_to_fit();
     return bytes;
 }
 
