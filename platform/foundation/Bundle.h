@@ -22,7 +22,8 @@ public:
     std::filesystem::path path() const;
     // The resource "name.type" (or "name" when `type` is empty) directly in the package, else
     // the first one found in its subfolders in name order. Nothing for a name that would leave
-    // the package.
+    // the package. The package's folders are indexed once and looked at again only when one of
+    // them changes.
     std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type) const;
     // An empty dictionary when "Info.plist" is missing or unreadable. The reference stays valid
     // until the next setMainPath.
@@ -33,11 +34,13 @@ public:
 
 private:
     Bundle() = default;
+    struct ResourceIndex;
     void reset(std::filesystem::path path);
 
     mutable std::mutex mutex_;
     std::filesystem::path path_;
     mutable std::shared_ptr<const Value> info_;
+    mutable std::shared_ptr<const ResourceIndex> index_;
 };
 
 } // namespace fnd

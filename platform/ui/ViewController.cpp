@@ -1,5 +1,7 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/graphics/ImageCache.h"
+#include "platform/graphics/PangoTextMeasurer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -83,6 +85,8 @@ void ViewController::collectForMemoryWarning(std::vector<std::shared_ptr<ViewCon
 
 void ViewController::sendMemoryWarning()
 {
+    gfx::ImageCache::shared().clear();
+    gfx::PangoTextMeasurer::forgetMeasurements();
     std::vector<std::shared_ptr<ViewController>> controllers;
     for (const auto& window : Application::shared().windows()) {
         if (const auto& root = window->rootViewController())

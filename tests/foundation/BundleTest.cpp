@@ -100,4 +100,24 @@ TEST_F(BundleTest, ResourceNamesCannotLeaveThePackage)
     EXPECT_FALSE(bundle.pathForResource("a", "png/../../secret.txt"));
 }
 
+// Look-ups are served from an index of the package's folders; files that come and go after
+// a look-up (as tests and a package being laid out do) are still seen at once.
+TEST_F(BundleTest, TheIndexFollowsFilesAddedAndRemovedAfterALookUp)
+{
+    write(package / "images" / "a.png");
+    auto& bundle = fnd::Bundle::main();
+    EXPECT_EQ(bundle.pathForResource("a", "png"), package / "images" / "a.png");
+    EXPECT_FALSE(bundle.pathForResource("b", "png"));
+
+    write(package / "images" / "icons" / "b.png");
+    EXPECT_EQ(bundle.pathForResource("b", "png"), package / "images" / "icons" / "b.png");
+    write(package / "aaa" / "a.png");
+    EXPECT_EQ(bundle.pathForResource("a", "png"), package / "aaa" / "a.png") << "the first folder in name order";
+
+    ASSERT_TRUE(files.removeItem(package / "aaa"));
+    ASSERT_TRUE(files.removeItem(package / "images" / "icons" / "b.png"));
+    EXPECT_EQ(bundle.pathForResource("a", "png"), package / "images" / "a.png");
+    EXPECT_FALSE(bundle.pathForResource("b", "png"));
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 #include "PixelMatchers.h"
 
 #include "platform/graphics/AnimatedImage.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageCache.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
 
@@ -61,6 +63,32 @@ TEST(ImageTest, PngRoundTripKeepsSizeAndExactPixels)
     const auto opaqueBack = Image::decode(*opaque.pngData());
     ASSERT_TRUE(opaqueBack.has_value());
     EXPECT_EQ(opaqueBack->pixels(), opaque.pixels());
+}
+
+TEST(ImageCacheTest, ACachedPictureIsTheFreshDecodeUntilItsFileChanges)
+{
+    auto& cache = gfx::ImageCache::shared();
+    cache.clear();
+    const auto path = testing_support::tempDir() / "ico_backon@2x.png";
+    auto& files = fnd::FileManager::defaultManager();
+    ASSERT_TRUE(files.writeAtomically(path, *patternImage(9, 7).pngData()));
+
+    const auto first = cache.imageFromFile(path);
+    const auto again = cache.imageFromFile(path);
+    const auto fresh = Image::fromFile(path);
+    ASSERT_TRUE(first && again && fresh);
+    EXPECT_EQ(again->pixels(), fresh->pixels());
+    EXPECT_EQ(again->scale(), 2);
+    EXPECT_EQ(&again->pixels(), &first->pixels()) << "decoded once";
+
+    ASSERT_TRUE(files.writeAtomically(path, *Image::filled(red, {3, 3}).pngData()));
+    const auto changed = cache.imageFromFile(path);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->pixels(), Image::fromFile(path)->pixels()) << "a file written anew is decoded anew";
+
+    EXPECT_FALSE(cache.imageFromFile(testing_support::tempDir() / "missing.png"));
+    cache.clear();
+    EXPECT_EQ(cache.count(), 0u);
 }
 
 TEST(ImageTest, JpegRoundTripKeepsSizeAndColoursWithinLoss)

@@ -1,3 +1,5 @@
+#include "platform/foundation/FileManager.h"
+#include "platform/graphics/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
@@ -141,12 +143,16 @@ TEST_F(ViewControllerTest, MemoryWarningReachesChildrenAndPresentedScreens)
     navigation->pushViewController(second, false);
     ui::ViewController::setRootViewController(*window, navigation);
     navigation->presentViewController(modal, false);
+    const auto picture = testing_support::tempDir() / "navBtn.png";
+    ASSERT_TRUE(fnd::FileManager::defaultManager().writeAtomically(picture, *gfx::Image::filled(gfx::Color::gray()).pngData()));
+    ASSERT_TRUE(gfx::ImageCache::shared().imageFromFile(picture));
 
     ui::ViewController::sendMemoryWarning();
 
     EXPECT_EQ(first->warnings, 1);
     EXPECT_EQ(second->warnings, 1);
     EXPECT_EQ(modal->warnings, 1);
+    EXPECT_EQ(gfx::ImageCache::shared().count(), 0u) << "kept pictures are let go";
 }
 
 TEST_F(ViewControllerTest, TitleNamesTheNavigationItemAndTheTabItem)
