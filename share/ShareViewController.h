@@ -12,6 +12,18 @@ public:
 
     const std::string& key() const { return key_; }
     void setKey(std::string key) { key_ = std::move(key); }
+    // 1: the share text is fetched by key alone, without the user's id.
+    int ifUserId() const { return ifUserId_; }
+    void setIfUserId(int flag) { ifUserId_ = flag; }
+    // A ready text shared in place of the fetched one; "" for none.
+    const std::string& sharContent() const { return sharContent_; }
+    void setSharContent(std::string content) { sharContent_ = std::move(content); }
+    // 1: sharing to WeChat first uploads the saved screenshot and shares its link.
+    int isUpLoadImage() const { return isUpLoadImage_; }
+    void setIsUpLoadImage(int flag) { isUpLoadImage_ = flag; }
+    // 1: no check that the account has a bound phone number.
+    int flag() const { return flag_; }
+    void setFlag(int flag) { flag_ = flag; }
 
     void viewDidLoad() override;
     // Shows the navigation bar, which the screen below may have hidden.
@@ -19,4 +31,8 @@ public:
 
 private:
     std::string key_;
+    int ifUserId_ = 0;
+    std::string sharContent_;
+    int isUpLoadImage_ = 0;
+    int flag_ = 0;
 };
