@@ -1,0 +1,144 @@
+#include "jobs/OtherJobViewController.h"
+
+#include "core/Common.h"
+#include "core/ServiceCall.h"
+#include "jobs/ListPageReply.h"
+#include "jobs/PartTimeViewController.h"
+#include "jobs/PostingContent.h"
+#include "platform/foundation/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshView.h"
+#include "platform/ui/TableView.h"
+#include "search/EntJobViewCell.h"
+#include "service/RequestCall.h"
+
+namespace {
+
+constexpr const char* kMethod = "/ent/hotJobList";
+
+std::string memberText(const fnd::Value& item, std::string_view key)
+{
+    const auto* value = fnd::member(item, key);
+    return value ? PostingContent::text(*value) : std::string();
+}
+
+int memberInt(const fnd::Value& item, std::string_view key)
+{
+    const auto* value = fnd::member(item, key);
+    return value && !value->is_null() ? static_cast<int>(fnd::intValue(*value)) : 0;
+}
+
+} // namespace
+
+std::shared_ptr<OtherJobViewController> OtherJobViewController::initEntIdWithOutJobId(std::string entId,
+                                                                                      std::string outJobId)
+{
+    return std::make_shared<OtherJobViewController>(std::move(entId), std::move(outJobId));
+}
+
+OtherJobViewController::OtherJobViewController(std::string entId, std::string outJobId)
+    : entId_(std::move(entId))
+    , outJobId_(std::move(outJobId))
+    , calls_(std::make_unique<ServiceCall>())
+{
+}
+
+OtherJobViewController::~OtherJobViewController() = default;
+
+void OtherJobViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    initNavBar();
+    setBackBtmTitle("返回");
+    setTitle("其它职位（" + entName_ + "）");
+    initTableView();
+    const double top = fnd::Device::current().systemVersionNumber() >= 7 ? 64 : 0;
+    const auto bounds = view()->bounds();
+    table()->setFrame({ 0, top, bounds.width(), bounds.height() - top });
+    table()->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
+    addFooter();
+    footer()->setHidden(true);
+    initProgress();
+    BdhDtmIShZYWTJbd();
+}
+
+void OtherJobViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}
+
+void OtherJobViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    if (isMovingFromParentViewController()) {
+        calls_->cancelAll();
+        window_.reset();
+    }
+}
+
+void OtherJobViewController::BdhDtmIShZYWTJbd()
+{
+    const auto asked = window_.next();
+    const auto ticket = window_.begin();
+    if (!ticket)
+        return;
+    const fnd::Value parameters {
+        { "entId", entId_ },
+        { "outJobId", outJobId_ },
+        { "beginIndex", std::to_string(asked.begin) },
+        { "endIndex", std::to_string(asked.end) },
+    };
+    calls_->start(
+        *this, "page", [parameters] { return RequestCall::send(kMethod, parameters); },
+        [ticket = *ticket](OtherJobViewController& screen, RequestCall::Outcome outcome) {
+            ListPageReply::apply(screen, screen.window_, ticket, outcome, "jobs", screen.jobs_);
+        });
+}
+
+int OtherJobViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)
+{
+    return static_cast<int>(jobs_.size());
+}
+
+double OtherJobViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
+{
+    return EntJobViewCell::kRowHeight;
+}
+
+std::shared_ptr<ui::TableViewCell> OtherJobViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<EntJobViewCell>(tableView.dequeueReusableCell(kCellIdentifier));
+    if (!cell)
+        cell = EntJobViewCell::create(std::string(kCellIdentifier));
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    if (index >= jobs_.size())
+        return cell;
+    const auto& job = jobs_[index];
+    cell->jobName()->setText(memberText(job, "jobName"));
+    cell->entName()->setText(memberText(job, "entName"));
+    cell->adress()->setText(memberText(job, "entAddress"));
+    cell->time()->setText(memberText(job, "inValidTime"));
+    cell->salary()->setText(Common::getSalaryDescAnd(memberInt(job, "minSalary"), memberInt(job, "maxSalary")));
+    // A reused row keeps no mark of the list it came from.
+    cell->tagImage()->setImage(std::nullopt);
+    return cell;
+}
+
+void OtherJobViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    auto navigation = navigationController();
+    if (index >= jobs_.size() || !navigation)
+        return;
+    auto posting = PartTimeViewController::create();
+    posting->setJobID(memberText(jobs_[index], "jobId"));
+    posting->setTypeID(memberInt(jobs_[index], "jobType"));
+    posting->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(posting, true);
+}

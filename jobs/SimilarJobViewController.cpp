@@ -1,0 +1,151 @@
+#include "jobs/SimilarJobViewController.h"
+
+#include "core/ServiceCall.h"
+#include "jobs/ListPageReply.h"
+#include "jobs/PostingContent.h"
+#include "model/JobDetails.h"
+#include "platform/foundation/Device.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/RefreshView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "search/EntPicSearchViewController.h"
+#include "service/RequestCall.h"
+#include "views/CellLabel.h"
+
+namespace {
+
+constexpr const char* kMethod = "/job/similar";
+constexpr const char* kCellIdentifier = "SimilarJobGroupCell";
+constexpr int kNameTag = 7301;
+constexpr int kCountTag = 7302;
+
+} // namespace
+
+std::shared_ptr<SimilarJobViewController> SimilarJobViewController::initWithKey(std::string key)
+{
+    return std::make_shared<SimilarJobViewController>(std::move(key));
+}
+
+SimilarJobViewController::SimilarJobViewController(std::string key)
+    : jobKey_(std::move(key))
+    , calls_(std::make_unique<ServiceCall>())
+{
+}
+
+SimilarJobViewController::~SimilarJobViewController() = default;
+
+void SimilarJobViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    initNavBar();
+    setBackBtmTitle("返回");
+    setTitle(std::string("相似职位"));
+    auto back = ui::BarButtonItem::create(std::string(), ui::BarButtonItemStyle::Plain);
+    back->setTitleTextAttributes({ gfx::Color::black(), gfx::Font::helvetica(16) }, ui::ControlState::Normal);
+    navigationItem().setBackBarButtonItem(back);
+    initTableView();
+    const double top = fnd::Device::current().systemVersionNumber() >= 7 ? 64 : 0;
+    const auto bounds = view()->bounds();
+    table()->setFrame({ 0, top, bounds.width(), bounds.height() - top });
+    table()->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
+    table()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
+    addFooter();
+    footer()->setHidden(true);
+    initProgress();
+    BdhDtmIShZYWTJbd();
+}
+
+void SimilarJobViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}
+
+void SimilarJobViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    if (isMovingFromParentViewController()) {
+        calls_->cancelAll();
+        window_.reset();
+    }
+}
+
+void SimilarJobViewController::BdhDtmIShZYWTJbd()
+{
+    const auto asked = window_.next();
+    const auto ticket = window_.begin();
+    if (!ticket)
+        return;
+    const fnd::Value parameters {
+        { "outJobId", jobDetail_ ? PostingContent::text(jobDetail_->jobId()) : "" },
+        { "key", jobKey_ },
+        { "workMode", "5" },
+        { "cityCode", "" },
+        { "industryCode", "" },
+        { "entTypeCode", "" },
+        { "updateTime", "" },
+        { "beginIndex", std::to_string(asked.begin) },
+        { "endIndex", std::to_string(asked.end) },
+    };
+    calls_->start(
+        *this, "page", [parameters] { return RequestCall::send(kMethod, parameters); },
+        [ticket = *ticket](SimilarJobViewController& screen, RequestCall::Outcome outcome) {
+            ListPageReply::apply(screen, screen.window_, ticket, outcome, "jobgroups", screen.jobGroups_);
+        });
+}
+
+int SimilarJobViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)
+{
+    return static_cast<int>(jobGroups_.size());
+}
+
+double SimilarJobViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
+{
+    return kRowHeight;
+}
+
+std::shared_ptr<ui::TableViewCell> SimilarJobViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath)
+{
+    auto cell = tableView.dequeueReusableCell(kCellIdentifier);
+    if (!cell) {
+        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, std::string(kCellIdentifier));
+        const double width = tableView.bounds().width();
+        addCellLabel(*cell->contentView(), { 15, 0, width - 130, kRowHeight }, 14, gfx::Color::black())->setTag(kNameTag);
+        addCellLabel(*cell->contentView(), { width - 110, 0, 100, kRowHeight }, 14, gfx::Color::lightGray(),
+                     gfx::TextAlignment::Right)
+            ->setTag(kCountTag);
+    }
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    const fnd::Value group = index < jobGroups_.size() ? jobGroups_[index] : fnd::Value::object();
+    const auto* name = fnd::member(group, "name");
+    const auto* count = fnd::member(group, "count");
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kNameTag)))
+        label->setText(name ? PostingContent::text(*name) : "");
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kCountTag)))
+        label->setText("约" + (count ? PostingContent::text(*count) : std::string()) + "结果");
+    return cell;
+}
+
+void SimilarJobViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                const ui::IndexPath& indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    auto navigation = navigationController();
+    if (index >= jobGroups_.size() || !navigation)
+        return;
+    const auto* name = fnd::member(jobGroups_[index], "name");
+    auto search = EntPicSearchViewController::initWithKeyWord("");
+    search->setJobNames(name ? PostingContent::text(*name) : "");
+    search->setIsRestCondition(true);
+    search->setJobDetail(jobDetail_);
+    search->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(search, true);
+}
