@@ -8,7 +8,10 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/RefreshView.h"
 #include "platform/ui/TableView.h"
 #include "search/EntJobViewCell.h"
@@ -17,6 +20,7 @@
 namespace {
 
 constexpr const char* kMethod = "/ent/hotJobList";
+constexpr double kTitleWidth = 200;
 
 std::string memberText(const fnd::Value& item, std::string_view key)
 {
@@ -67,8 +71,20 @@ void OtherJobViewController::viewDidLoad()
 void OtherJobViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(false, animated);
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    navigation->setNavigationBarHidden(false, animated);
+    // A company's name is often long: the title stays between the bar's buttons and is cut at
+    // its end rather than drawn over the back button.
+    const auto& attributes = navigation->navigationBar()->titleTextAttributes();
+    auto title = ui::Label::create({ 0, 0, kTitleWidth, ui::NavigationBar::barHeight });
+    title->setText(this->title().value_or(""));
+    title->setFont(attributes.font.value_or(gfx::Font::boldSystemFont(17)));
+    title->setTextColor(attributes.color.value_or(gfx::Color::black()));
+    title->setTextAlignment(gfx::TextAlignment::Center);
+    title->setLineBreakMode(gfx::LineBreakMode::TruncateTail);
+    navigationItem().setTitleView(title);
 }
 
 void OtherJobViewController::viewDidDisappear(bool animated)
