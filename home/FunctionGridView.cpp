@@ -29,6 +29,7 @@
 #include "service/ProtocolBase.h"
 #include "service/RequestEnvelope.h"
 #include "store/PageViewLogManager.h"
+#include "views/MemberPopupView.h"
 #include "web/ShareWebViewController.h"
 
 #include <array>
@@ -75,8 +76,6 @@ constexpr std::array<IconSpec, 12> kIcons{{
     {"企业点评", "icon_comment"},
 }};
 
-constexpr const char* kPopupText = "定制您关心学校的最新宣讲会是金领会员特权，升级后可永久免费使用";
-
 std::optional<gfx::Image> packageImage(std::string_view name)
 {
     auto image = Common::fileLoadPNGWithName(name);
@@ -120,22 +119,6 @@ std::string userIdOrEmpty()
 std::string userDefaultsText(const char* key)
 {
     return fnd::stringValue(Common::objectFromUserDefaults(key));
-}
-
-std::shared_ptr<ui::View> separator(double y)
-{
-    auto line = ui::View::create({10, y, 260, 0.5});
-    line->setBackgroundColor(gfx::Color::fromRgb255(229, 229, 229));
-    return line;
-}
-
-std::shared_ptr<ui::Button> popupButton(double y, const char* title, gfx::Color colour)
-{
-    auto button = ui::Button::create(ui::ButtonType::Custom, {0, y, 280, 34});
-    button->setTitle(title, ui::ControlState::Normal);
-    button->titleLabel()->setFont(gfx::Font::helvetica(13));
-    button->setTitleColor(colour, ui::ControlState::Normal);
-    return button;
 }
 
 } // namespace
@@ -439,54 +422,17 @@ void FunctionGridView::showMemberPopup()
     auto screen = home();
     if (!screen)
         return;
-    auto view = screen->view();
     std::weak_ptr<ui::View> weak = weakView();
-    auto onCancel = [weak] {
-        if (auto self = std::static_pointer_cast<FunctionGridView>(weak.lock()))
-            self->cancelBtnClick();
-    };
-
-    checkbgview_ = ui::View::create(view->frame());
-    checkbgview_->setBackgroundColor(gfx::Color::black().withAlpha(0.5));
-    checkbgview_->setUserInteractionEnabled(true);
-    auto dimTap = ui::TapGestureRecognizer::create();
-    dimTap->addAction([onCancel](ui::GestureRecognizer& recognizer) {
-        if (recognizer.state() == ui::GestureRecognizerState::Ended)
-            onCancel();
-    });
-    checkbgview_->addGestureRecognizer(dimTap);
-    view->addSubview(checkbgview_);
-
-    auto panel = ui::View::create({20, 150, 280, 215});
-    panel->setBackgroundColor(gfx::Color::white());
-    panel->setCornerRadius(4);
-    panel->setTag(kPopupPanelTag);
-    view->addSubview(panel);
-
-    auto picture = ui::ImageView::create(gfx::Rect{0, 0, 280, 80});
-    picture->setImage(packageImage("custome"));
-    panel->addSubview(picture);
-    auto text = ui::Label::create({10, 80, 260, 50});
-    text->setBackgroundColor(gfx::Color::white());
-    text->setFont(gfx::Font::helvetica(13));
-    text->setTextColor(gfx::Color::fromRgb255(85, 85, 85));
-    text->setNumberOfLines(2);
-    text->setLineBreakMode(gfx::LineBreakMode::CharWrap);
-    text->setText(kPopupText);
-    panel->addSubview(text);
-    panel->addSubview(separator(130));
-    auto join = popupButton(135, "选择您所关心的学校", gfx::Color::fromRgb255(233, 174, 32));
-    join->addAction(
-        [weak](ui::Control&) {
+    checkbgview_ = MemberPopupView::show(
+        *screen->view(),
+        [weak] {
             if (auto self = std::static_pointer_cast<FunctionGridView>(weak.lock()))
                 self->joinVIPClick();
         },
-        ui::ControlEvent::TouchUpInside);
-    panel->addSubview(join);
-    panel->addSubview(separator(169));
-    auto back = popupButton(174, "返回", gfx::Color::fromRgb255(85, 85, 85));
-    back->addAction([onCancel](ui::Control&) { onCancel(); }, ui::ControlEvent::TouchUpInside);
-    panel->addSubview(back);
+        [weak] {
+            if (auto self = std::static_pointer_cast<FunctionGridView>(weak.lock()))
+                self->cancelBtnClick();
+        });
 }
 
 void FunctionGridView::cancelBtnClick()

@@ -1,0 +1,85 @@
+#include "views/MemberPopupView.h"
+
+#include "core/Common.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/View.h"
+
+namespace {
+
+constexpr double kCardWidth = 280;
+constexpr double kButtonHeight = 34;
+constexpr double kGap = 5;
+
+std::shared_ptr<ui::View> rule(double y)
+{
+    auto line = ui::View::create({10, y, 260, 0.5});
+    line->setBackgroundColor(gfx::Color::fromRgb255(229, 229, 229));
+    return line;
+}
+
+std::shared_ptr<ui::Button> cardButton(double y, const char* title, gfx::Color colour, std::function<void()> action)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom, {0, y, kCardWidth, kButtonHeight});
+    button->setTitle(title, ui::ControlState::Normal);
+    button->titleLabel()->setFont(gfx::Font::helvetica(13));
+    button->setTitleColor(colour, ui::ControlState::Normal);
+    button->addAction([action = std::move(action)](ui::Control&) { action(); }, ui::ControlEvent::TouchUpInside);
+    return button;
+}
+
+} // namespace
+
+std::shared_ptr<ui::View> MemberPopupView::show(ui::View& screenView, std::function<void()> onJoin,
+                                                std::function<void()> onCancel)
+{
+    auto dim = ui::View::create(screenView.frame());
+    dim->setBackgroundColor(gfx::Color::black().withAlpha(0.5));
+    dim->setUserInteractionEnabled(true);
+    auto dimTap = ui::TapGestureRecognizer::create();
+    dimTap->addAction([onCancel](ui::GestureRecognizer& recognizer) {
+        if (recognizer.state() == ui::GestureRecognizerState::Ended)
+            onCancel();
+    });
+    dim->addGestureRecognizer(dimTap);
+    screenView.addSubview(dim);
+
+    auto card = ui::View::create({20, 150, kCardWidth, 215});
+    card->setBackgroundColor(gfx::Color::white());
+    card->setCornerRadius(4);
+    card->setUserInteractionEnabled(true);
+    card->setTag(kCardTag);
+    screenView.addSubview(card);
+
+    auto picture = ui::ImageView::create(gfx::Rect{0, 0, kCardWidth, 80});
+    if (auto image = Common::fileLoadPNGWithName("custome"))
+        picture->setImage(*image);
+    card->addSubview(picture);
+    auto text = ui::Label::create({10, 80, 260, 50});
+    text->setBackgroundColor(gfx::Color::white());
+    text->setFont(gfx::Font::helvetica(13));
+    text->setTextColor(gfx::Color::fromRgb255(85, 85, 85));
+    text->setNumberOfLines(2);
+    text->setLineBreakMode(gfx::LineBreakMode::CharWrap);
+    text->setText(kText);
+    card->addSubview(text);
+
+    const double joinTop = text->frame().maxY() + kGap;
+    card->addSubview(rule(joinTop - kGap));
+    card->addSubview(cardButton(joinTop, "选择您所关心的学校", gfx::Color::fromRgb255(233, 174, 32), std::move(onJoin)));
+    const double backTop = joinTop + kButtonHeight + kGap;
+    card->addSubview(rule(backTop - kGap));
+    card->addSubview(cardButton(backTop, "返回", gfx::Color::fromRgb255(85, 85, 85), std::move(onCancel)));
+    return dim;
+}
+
+void MemberPopupView::remove(ui::View& screenView, const std::shared_ptr<ui::View>& dimmingLayer)
+{
+    if (dimmingLayer)
+        dimmingLayer->removeFromSuperview();
+    if (auto card = screenView.viewWithTag(kCardTag))
+        card->removeFromSuperview();
+}
