@@ -471,16 +471,24 @@ void CareerTalkViewController::applySearchReply(PagedWindow::Ticket ticket, cons
         return;
     }
 
-    std::vector<CareerTalk> page;
-    page.reserve(reply.campusTalkList.size());
-    for (const auto& entry : reply.campusTalkList)
-        page.push_back(CareerTalkSearch::talkFrom(entry));
-    if (!window_.finish(ticket, static_cast<int>(page.size()), reply.total))
+    const auto rows = reply.campusTalkList.is_array() ? static_cast<int>(reply.campusTalkList.size()) : 0;
+    if (!window_.finish(ticket, rows, reply.total))
         return;
-    CareerTalkDays::merge(careerTalkList_, page);
     table()->setHidden(false);
     noDataView_->setHidden(true);
-    if (static_cast<long long>(CareerTalkDays::countOf(careerTalkList_)) >= reply.total)
+    appendPage(reply.campusTalkList, reply.total);
+}
+
+void CareerTalkViewController::appendPage(const fnd::Value& campusTalkList, long long total)
+{
+    std::vector<CareerTalk> page;
+    if (campusTalkList.is_array()) {
+        page.reserve(campusTalkList.size());
+        for (const auto& entry : campusTalkList)
+            page.push_back(CareerTalkSearch::talkFrom(entry));
+    }
+    CareerTalkDays::merge(careerTalkList_, page);
+    if (static_cast<long long>(CareerTalkDays::countOf(careerTalkList_)) >= total)
         window_.markEnd();
     if (footer())
         footer()->setHidden(window_.atEnd());

@@ -76,6 +76,10 @@ public:
     void publishBtnDidClicked();
     void checkDescribe();
 
+    // Reads the entries of a page into the day sections behind the rows shown, hides the footer
+    // once `total` talks are shown, and reloads the list. REQUIRES: the view is loaded.
+    void appendPage(const fnd::Value& campusTalkList, long long total);
+
     // For tests and tools.
     const std::vector<CareerTalkDays::Section>& careerTalkList() const { return careerTalkList_; }
     const std::string& defaultCity() const { return defaultCity_; }

@@ -1,5 +1,6 @@
 #include "campus/CareerTalkDetailViewController.h"
 #include "campus/CareerTalkListViewController.h"
+#include "campus/CareerTalkPublishViewController.h"
 #include "campus/CareerTalkViewController.h"
 #include "campus/JobTypeCustomViewController.h"
 #include "campus/JobTypeViewController.h"
@@ -20,6 +21,7 @@ TEST_F(CampusScreensTest, EachScreenShowsItsTitle)
         {[] { return CareerTalkViewController::create(); }, "宣讲会"},
         {[] { return CareerTalkDetailViewController::initWithCaeerTalk(CareerTalk()); }, "详情"},
         {[] { return SelectUniversityViewController::create(); }, "选择定制学校"},
+        {[] { return CareerTalkPublishViewController::create(); }, "宣讲会信息发布"},
         {[] { return JobTypeCustomViewController::create(); }, "定制"},
         {[] {
              auto list = JobTypeViewController::create();

@@ -272,9 +272,10 @@ protected:
         return codes;
     }
 
+    // Through the buttons' action, so that it works under the loading overlay too.
     void chooseFilter(int filter, const std::string& rowText)
     {
-        ui::Driver::tap(*screen->conditionBtnArray().at(static_cast<std::size_t>(filter)));
+        screen->conditionBtnClick(*screen->conditionBtnArray().at(static_cast<std::size_t>(filter)));
         testing_support::advance(0.5);
         const auto& rows = screen->openFilterRows();
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -393,8 +394,9 @@ TEST_F(CareerTalkScreen, OneSearchInFlight)
     settle();
     EXPECT_EQ(rows(), 2u);
     EXPECT_EQ(searches().at(2)["startIndex"], "1");
-    EXPECT_EQ(screen->window().next().begin, 1) << "two of two: the end";
-    EXPECT_TRUE(screen->window().atEnd());
+    EXPECT_TRUE(screen->window().atEnd()) << "two of two";
+    settle();
+    EXPECT_EQ(rows(), 2u) << "the dropped page never arrives";
 }
 
 TEST_F(CareerTalkScreen, FailuresKeepWhatIsShown)
@@ -410,6 +412,7 @@ TEST_F(CareerTalkScreen, FailuresKeepWhatIsShown)
     EXPECT_EQ(rows(), 20u);
     EXPECT_EQ(screen->window().next().begin, 21);
     ui::Driver::pressAlertButton("确定");
+    testing_support::advance(1.5); // the footer ends its refreshing
 
     service.on(kSearch, Reply::envelope(3001, "refused"));
     ui::ControllerDriver::pullUp(*screen->table());
