@@ -256,9 +256,12 @@ TEST_F(FunctionGrid, EveryTileTapFirstMarksItsMessagesRead)
         testing_support::advance(1);
         service.clearRequests();
         tapTile(grid->careList()[i]["typeName"].get<std::string>());
-        // Service calls only: pages that the tiles open load from the same host.
+        // Service calls of the grid only: pages that the tiles open load from the same host, and
+        // the career-talk screen's own search may still arrive from the round before.
         auto requests = service.requests();
-        std::erase_if(requests, [](const loopback::ReceivedRequest& request) { return !request.envelope; });
+        std::erase_if(requests, [](const loopback::ReceivedRequest& request) {
+            return !request.envelope || request.serviceMethod == "/campusTalk/search";
+        });
         ASSERT_FALSE(requests.empty()) << i;
         EXPECT_EQ(requests.front().serviceMethod, "/like/msgSetReaded") << i;
         ASSERT_TRUE(requests.front().parameter) << i;
