@@ -12,7 +12,7 @@
 #include <string>
 
 // The career-talk screen reading a reply of 1,000 talks (four a day) into its day sections and
-// reloading its list, against the list reload alone over the same sections.
+// reloading and laying out its list, against the reload and layout alone over the same sections.
 namespace {
 
 fnd::Value talks(int count)
@@ -63,6 +63,7 @@ void BM_MergeThousandTalksAndReload(benchmark::State& state)
         auto screen = stage.freshScreen();
         state.ResumeTiming();
         screen->appendPage(reply, 1000);
+        screen->table()->layoutIfNeeded();
         benchmark::DoNotOptimize(screen->careerTalkList().size());
     }
 }
@@ -73,8 +74,10 @@ void BM_ReloadThousandTalks(benchmark::State& state)
     Stage stage;
     auto screen = stage.freshScreen();
     screen->appendPage(talks(1000), 1000);
-    for (auto _ : state)
+    for (auto _ : state) {
         screen->table()->reloadData();
+        screen->table()->layoutIfNeeded();
+    }
 }
 BENCHMARK(BM_ReloadThousandTalks)->Unit(benchmark::kMillisecond);
 
