@@ -486,29 +486,7 @@ std::shared_ptr<ui::TableViewCell> MainViewController::nearbyJobCell(ui::TableVi
         cell = EntJobViewCell::create();
     if (index >= jobArray_.size())
         return cell;
-    const auto& job = *jobArray_[index];
-    cell->jobName()->setText(textOf(job.jobName()));
-    cell->entName()->setText(textOf(job.entName()));
-    cell->adress()->setText(textOf(job.address()));
-    cell->time()->setText(textOf(job.distance()));
-    cell->salary()->setText(salaryText(job.minSalary(), job.maxSalary()));
-    auto mark = cell->tagImage()->frame();
-    const double nameWidth = widthForStringFontSize(cell->jobName()->text(), EntJobViewCell::kJobNameFontSize);
-    mark.origin.x = HomeLayout::tagMarkX(cell->jobName()->frame().origin.x, nameWidth);
-    cell->tagImage()->setFrame(mark);
-    switch (fnd::intValue(job.type())) {
-    case 1:
-        cell->tagImage()->setImage(packagePicture("laber1"));
-        break;
-    case 2:
-        cell->tagImage()->setImage(packagePicture("laber2"));
-        break;
-    case 3:
-        cell->tagImage()->setImage(packagePicture("laber3"));
-        break;
-    default:
-        break;
-    }
+    cell->fillNearbyJob(*jobArray_[index]);
     return cell;
 }
 
