@@ -72,6 +72,9 @@ protected:
         service.on("/campusTalk/isSub", Reply::success({{"state", "1"}, {"url", ""}}));
         service.on("/personal/baseinfo/getVip", Reply::success({{"vip", "1"}}));
         service.on("/behavior/record", Reply::success());
+        // The search screen that a tile opens searches at once.
+        service.on("/job/search", Reply::success({{"jobList", fnd::Value::array()}}));
+        service.on("/newresume/interestJobs", Reply::success({{"jobList", fnd::Value::array()}}));
 
         home = BaseViewController::create();
         navigation = ui::NavigationController::create(home);
@@ -444,7 +447,7 @@ TEST_F(FunctionGrid, TilesOpenTheirScreensAndLogTheirPageViews)
          }},
         {"微访谈", {}, webPage("/touch/zt/nwft/index")},
         {"在线培训", {}, webPage("/touch/zt/pxpd/index")},
-        {"实习兼职", {"5"}, [this](const auto& screen) {
+        {"实习兼职", {"5", "34", "35"}, [this](const auto& screen) {
              auto search = std::dynamic_pointer_cast<EntPicSearchViewController>(screen);
              ASSERT_TRUE(search);
              EXPECT_EQ(search->strKey(), "");

@@ -2,6 +2,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ControllerDriver.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
@@ -73,7 +74,8 @@ TEST_F(SearchScreensTest, SearchFieldShowsTheKeywordAndTakesTheKeyboardOnlyWhenA
     EXPECT_EQ(typing->strKey(), "Java");
     EXPECT_EQ(typing->searchBar()->text(), "Java");
     EXPECT_EQ(typing->searchBar()->placeholder(), "请输入职位或公司名称");
-    EXPECT_EQ(typing->navigationItem().titleView(), typing->searchBar());
+    EXPECT_EQ(typing->searchBar()->superview().get(), static_cast<ui::View*>(navigation->navigationBar().get()));
+    EXPECT_EQ(typing->searchBar()->frame(), (gfx::Rect { 10, 7, 260, 30 })) << "widened while typing";
     EXPECT_TRUE(typing->searchBar()->isFirstResponder());
     EXPECT_EQ(typing->typeFilterTitle(), "不限");
 
@@ -82,6 +84,7 @@ TEST_F(SearchScreensTest, SearchFieldShowsTheKeywordAndTakesTheKeyboardOnlyWhenA
     browsing->setIsInternShip(1);
     push(browsing);
     EXPECT_FALSE(browsing->searchBar()->isFirstResponder());
+    EXPECT_EQ(browsing->searchBar()->frame(), (gfx::Rect { 40, 7, 270, 30 }));
     EXPECT_EQ(browsing->typeFilterTitle(), "实习");
 }
 
