@@ -367,15 +367,26 @@ void EntPicSearchViewController::searchReplied(PagedWindow::Ticket ticket, const
     if (hasResults()) {
         sendResume_->setHidden(false);
         frame.size.height = height - 168;
-        footer()->setHidden(false);
+        showFooter(true);
     } else {
         emptyFirstPage_ = window->first;
         sendResume_->setHidden(true);
         frame.size.height = height - 104;
-        footer()->setHidden(true);
+        showFooter(false);
     }
     table()->setFrame(frame);
     table()->reloadData();
+}
+
+void EntPicSearchViewController::showFooter(bool shown)
+{
+    auto footerView = footer();
+    footerView->setHidden(!shown);
+    // A hidden footer must not ask for pages either.
+    if (!shown)
+        footerView->detach();
+    else if (!footerView->scrollView())
+        footerView->attachToScrollView(table());
 }
 
 void EntPicSearchViewController::interestReplied(const RequestCall::Outcome& outcome)

@@ -146,6 +146,7 @@ private:
     void sendSearch();
     void searchReplied(PagedWindow::Ticket ticket, const RequestCall::Outcome& outcome);
     void interestReplied(const RequestCall::Outcome& outcome);
+    void showFooter(bool shown);
     bool hasResults() const { return !recommendResultList_.empty() || !jobArray_.empty(); }
 
     std::string strKey_;

@@ -221,6 +221,9 @@ TEST_F(SearchScreen, AnEmptyFirstPageShowsThePlaceholderAndFourInterestJobs)
     EXPECT_TRUE(ui::ViewQuery::findByText(*header, "可能感兴趣的职位"));
     EXPECT_TRUE(search->sendResume()->isHidden());
     EXPECT_TRUE(search->footer()->isHidden());
+    search->footer()->beginRefreshing();
+    testing_support::runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(searches().size(), 1u) << "a hidden footer asks for no page";
     EXPECT_EQ(search->beginIndex(), 0);
     EXPECT_EQ(search->endIndex(), 20);
     EXPECT_EQ(search->recommendList().size(), 4u);
