@@ -134,14 +134,7 @@ std::shared_ptr<ui::TableViewCell> OtherJobViewController::tableViewCellForRowAt
     const auto index = static_cast<std::size_t>(indexPath.row);
     if (index >= jobs_.size())
         return cell;
-    const auto& job = jobs_[index];
-    cell->jobName()->setText(memberText(job, "jobName"));
-    cell->entName()->setText(memberText(job, "entName"));
-    cell->adress()->setText(memberText(job, "entAddress"));
-    cell->time()->setText(memberText(job, "inValidTime"));
-    cell->salary()->setText(Common::getSalaryDescAnd(memberInt(job, "minSalary"), memberInt(job, "maxSalary")));
-    // A reused row keeps no mark of the list it came from.
-    cell->tagImage()->setImage(std::nullopt);
+    cell->fillCompanyJob(jobs_[index]);
     return cell;
 }
 

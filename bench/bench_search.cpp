@@ -1,0 +1,119 @@
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "search/EntPicSearchViewController.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// The search screen's results table: one full reload and layout with one page of ordinary
+// results (20 hits) and with 1,000 hits loaded.
+namespace {
+
+// A bench key of its own; the client's real key is a setting.
+const char* const kBenchCipherKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+
+fnd::Value hits(int count)
+{
+    fnd::Value list = fnd::Value::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back({ { "jobId", std::to_string(880100 + i) }, { "jobName", "前端开发实习生" },
+                         { "entName", "北京字节跳动科技有限公司" }, { "address", "北京市海淀区知春路甲48号" },
+                         { "updateTime", "2026-12-12 09:30:00" }, { "minSalary", "3000" }, { "maxSalary", "4000" },
+                         { "type", "3" }, { "entId", i % 7 == 0 ? "0" : "51200" }, { "isTop", "0" },
+                         { "isapplied", i % 5 == 0 ? "1" : "0" } });
+    return { { "total", count }, { "jobList", list } };
+}
+
+class BenchEnvironment {
+public:
+    BenchEnvironment()
+        : service_(kBenchCipherKey)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-search-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            root_ = pattern;
+        fnd::Sandbox::setRoot(root_);
+        service_.start();
+        using loopback::Reply;
+        service_.on("/newresume/interestJobs", Reply::success({ { "jobList", fnd::Value::array() } }));
+        for (const char* quiet : { "/logs/adds", "/behavior/record" })
+            service_.on(quiet, Reply::success());
+        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
+        ::setenv("JOBCLIENT_WEB_ROOT", service_.baseURL().c_str(), 1);
+        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
+        fnd::UserDefaults::standard().setObject("LOCATION_CITY_KEY", { { "cityCode", "" }, { "cityName", "全国" } });
+    }
+
+    ~BenchEnvironment()
+    {
+        service_.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    void answerWith(int count) { service_.on("/job/search", loopback::Reply::success(hits(count))); }
+
+private:
+    loopback::LoopbackService service_;
+    std::filesystem::path root_;
+};
+
+std::unique_ptr<BenchEnvironment> sharedEnvironment;
+
+BenchEnvironment& environment()
+{
+    if (!sharedEnvironment)
+        sharedEnvironment = std::make_unique<BenchEnvironment>();
+    return *sharedEnvironment;
+}
+
+void reloadResults(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    environment().answerWith(count);
+    auto search = EntPicSearchViewController::initWithKeyWord("");
+    auto window = ui::Window::create();
+    window->setRootViewController(ui::NavigationController::create(search));
+    window->makeKeyAndVisible();
+    if (!fnd::RunLoop::main().runUntil([&] { return search->jobArray().size() == static_cast<std::size_t>(count); }, 20))
+        state.SkipWithError("the results did not arrive");
+    auto& table = *search->table();
+    for (auto _ : state) {
+        table.reloadData();
+        table.layoutIfNeeded();
+        benchmark::DoNotOptimize(table.visibleCells().size());
+    }
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    window.reset();
+    search.reset();
+    ui::Application::resetForTesting();
+    fnd::RunLoop::main().reset();
+}
+BENCHMARK(reloadResults)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// The environment ends before the program does, while the run loop and the service can still
+// wind down in order.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    sharedEnvironment.reset();
+    return 0;
+}
