@@ -260,10 +260,11 @@ TEST_F(FunctionGrid, EveryTileTapFirstMarksItsMessagesRead)
         service.clearRequests();
         tapTile(grid->careList()[i]["typeName"].get<std::string>());
         // Service calls of the grid only: pages that the tiles open load from the same host, and
-        // the career-talk screen's own search may still arrive from the round before.
+        // the career-talk and job search screens' own searches may still arrive from the round before.
         auto requests = service.requests();
         std::erase_if(requests, [](const loopback::ReceivedRequest& request) {
-            return !request.envelope || request.serviceMethod == "/campusTalk/search";
+            return !request.envelope || request.serviceMethod == "/campusTalk/search"
+                || request.serviceMethod == "/job/search" || request.serviceMethod == "/newresume/interestJobs";
         });
         ASSERT_FALSE(requests.empty()) << i;
         EXPECT_EQ(requests.front().serviceMethod, "/like/msgSetReaded") << i;
