@@ -1,4 +1,5 @@
 #include "core/UserDataManager.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/HttpRequest.h"
@@ -7,6 +8,7 @@
 #include "service/UserRequest.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/TestSupport.h"
+#include "tools/sample-service/NearestCity.h"
 #include "tools/sample-service/SampleService.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,9 @@ TEST(SampleDataPaging, CutsTheWindowTheRequestAsksFor)
         EXPECT_EQ(jobIds(paged["jobList"]), row.ids);
         EXPECT_EQ(paged["total"], 12);
     }
+    // Lists that count from "startIndex" page the same way.
+    EXPECT_EQ(jobIds(SampleData::page(data, { { "startIndex", "11" }, { "endIndex", "30" } })),
+              (std::vector<std::string> { "11", "12" }));
     EXPECT_EQ(SampleData::page(data, { { "beginIndex", "1" } }).size(), 12u) << "one bound is no window";
     EXPECT_EQ(SampleData::page(data, { { "beginIndex", "x" }, { "endIndex", "2" } }).size(), 12u);
 }
@@ -98,6 +103,111 @@ TEST(SampleDataFiles, NamesNeverLeaveTheirFolder)
     auto page = web.page("/x/<script>");
     EXPECT_NE(page.body.find("&lt;script&gt;"), std::string::npos);
     EXPECT_EQ(page.body.find("<script>"), std::string::npos);
+}
+
+// The files of one method's folder, and the file each request is answered from.
+TEST(SampleDataChoice, TheFileThatFitsTheRequestAnswers)
+{
+    auto dir = testing_support::tempDir() / "data";
+    auto marked = [](const char* file) { return fnd::jsonText({ { "file", file } }); };
+    for (const char* file : { "indexList.json", "indexList.regionCode=2000000000.json",
+                              "indexList.regionCode=2000000000,userId=7.json", "indexList.userId=7.json",
+                              "indexList.keyWord=%E5%8C%97%E4%BA%AC.json", "indexList.keyWord=.json",
+                              "indexList.by-userId.json", "indexListOld.regionCode=9.json", "indexList.regionCode=9.txt",
+                              "detail.userId=1.json" })
+        writeFile(dir / "campusTalk" / file, marked(file));
+    writeFile(dir / "campusTalk/indexList.by-userId.json",
+              R"({"8": {"file": "table 8"}, "*": {"file": "table other"}})");
+    writeFile(dir / "campusTalk/detail.by-campusTalkId.json", R"({"5": {"file": "talk 5"}})");
+    writeFile(dir / "campusTalk/detail.json", marked("detail.json"));
+    writeFile(dir / "campusTalk/detail.by-campusTalkId.body.json", R"({"6": {"data": {"file": "body 6"}, "isSub": "1"}})");
+
+    struct Case {
+        const char* method;
+        fnd::Value parameter;
+        const char* file;
+    };
+    const Case cases[] = {
+        { "/campusTalk/indexList", { { "regionCode", "2000000000" } }, "indexList.regionCode=2000000000.json" },
+        // The most conditions win; a condition on a parameter the request lacks never holds.
+        { "/campusTalk/indexList", { { "regionCode", "2000000000" }, { "userId", "7" } },
+          "indexList.regionCode=2000000000,userId=7.json" },
+        { "/campusTalk/indexList", { { "userId", "7" } }, "indexList.userId=7.json" },
+        // Numbers compare as their text; names and values may be percent-encoded.
+        { "/campusTalk/indexList", { { "regionCode", 2000000000 } }, "indexList.regionCode=2000000000.json" },
+        { "/campusTalk/indexList", { { "keyWord", "北京" }, { "userId", "8" } }, "indexList.keyWord=%E5%8C%97%E4%BA%AC.json" },
+        { "/campusTalk/indexList", { { "keyWord", "" }, { "userId", "8" } }, "indexList.keyWord=.json" },
+        // Then the table, by the text or "*"; then the plain file.
+        { "/campusTalk/indexList", { { "userId", "8" } }, "table 8" },
+        { "/campusTalk/indexList", { { "userId", "9" } }, "table other" },
+        { "/campusTalk/indexList", fnd::Value::object(), "table other" },
+        { "/campusTalk/detail", { { "campusTalkId", "5" }, { "userId", "2" } }, "talk 5" },
+        { "/campusTalk/detail", { { "campusTalkId", "6" } }, "body 6" },
+        { "/campusTalk/detail", { { "campusTalkId", "7" } }, "detail.json" },
+        { "/campusTalk/detail", { { "campusTalkId", "5" }, { "userId", "1" } }, "detail.userId=1.json" },
+        // A value is only ever compared, never made into a path.
+        { "/campusTalk/detail", { { "campusTalkId", "../indexList" } }, "detail.json" },
+    };
+    SampleData data(dir);
+    for (const auto& row : cases) {
+        auto body = data.bodyFor(row.method, row.parameter);
+        ASSERT_TRUE(body) << row.method << " " << fnd::jsonText(row.parameter);
+        EXPECT_EQ((*body)["data"]["file"], row.file) << fnd::jsonText(row.parameter);
+    }
+    // A whole body keeps the keys beside data.
+    EXPECT_EQ((*data.bodyFor("/campusTalk/detail", { { "campusTalkId", "6" } }))["isSub"], "1");
+    EXPECT_FALSE(data.bodyFor("/campusTalk/none", fnd::Value::object()));
+    // A table without the text and without "*" leaves the choice to the plain file, or to nothing.
+    std::filesystem::remove(dir / "campusTalk/detail.json");
+    EXPECT_FALSE(data.bodyFor("/campusTalk/detail", { { "campusTalkId", "7" } }));
+    // A chosen file that is not JSON answers nothing rather than another file.
+    writeFile(dir / "campusTalk/indexList.regionCode=1.json", "{broken");
+    EXPECT_FALSE(data.bodyFor("/campusTalk/indexList", { { "regionCode", "1" } }));
+    // Plain and whole-body files of the same method: the whole body comes first.
+    writeFile(dir / "user/login.json", R"({"userId": "1"})");
+    writeFile(dir / "user/login.body.json", R"({"data": {"userId": "2"}, "firstLogin": "1"})");
+    EXPECT_EQ(data.dataFor("/user/login"), (fnd::Value { { "userId", "2" } }));
+}
+
+TEST(SampleDataChoice, PlaceholdersBecomeTheServiceAddressAndDaysFromToday)
+{
+    testing_support::virtualClock()->setNow(1798718400); // 2026-12-31 12:00 UTC
+    EXPECT_EQ(SampleData::expandPlaceholders(R"({"url": "{webRoot}/touch/a", "start": "{day+1} 14:30:00"})",
+                                             "http://127.0.0.1:8080"),
+              R"({"url": "http://127.0.0.1:8080/touch/a", "start": "2027-01-01 14:30:00"})");
+    EXPECT_EQ(SampleData::expandPlaceholders("{day+0}|{day-365}|{day+31}", ""), "2026-12-31|2025-12-31|2027-01-31");
+    // Other braces stay as they are.
+    for (const char* text : { "{", "{}", "{day}", "{day+}", "{day+x}", "{day*1}", "{webroot}", "{{day+1" })
+        EXPECT_EQ(SampleData::expandPlaceholders(text, "W").find_first_of("W2"), std::string::npos) << text;
+}
+
+TEST(SampleCityLookup, TheNearestCityOfTheTableAnswers)
+{
+    auto text = fnd::FileManager::defaultManager().textContents(SampleService::defaultRoot() / "cities.json");
+    ASSERT_TRUE(text);
+    auto cities = fnd::parseJson(*text);
+    ASSERT_TRUE(cities);
+    struct Case {
+        fnd::Value parameter;
+        const char* city; // "" for no answer
+    };
+    const Case cases[] = {
+        { { { "lat", "29.560000" }, { "lng", "106.550000" } }, "重庆市" },
+        { { { "lat", "39.900000" }, { "lng", "116.400000" } }, "北京市" },
+        { { { "lat", "31.3" }, { "lng", "121.5" } }, "上海市" },
+        { { { "lat", "39.1" }, { "lng", "117.1" } }, "天津市" },
+        { { { "lat", 30.6 }, { "lng", 114.3 } }, "湖北省" },
+        { { { "lat", "34.2" }, { "lng", "108.9" } }, "陕西省" },
+        { { { "lat", "23.1" }, { "lng", "113.3" } }, "广东省" },
+        { { { "lat", "未知" }, { "lng", "未知" } }, "" },
+        { { { "lat", "" }, { "lng", "106.5" } }, "" },
+        { { { "lat", "29.5x" }, { "lng", "106.5" } }, "" },
+    };
+    for (const auto& row : cases) {
+        auto answer = sample::NearestCity::lookup(*cities, row.parameter);
+        EXPECT_EQ(answer ? fnd::stringValue((*answer)["city"]) : std::string(), row.city) << fnd::jsonText(row.parameter);
+    }
+    EXPECT_FALSE(sample::NearestCity::lookup(fnd::Value::array(), { { "lat", "1" }, { "lng", "1" } }));
 }
 
 TEST(RequestLogMasking, SecretsNeverReachTheLog)
@@ -145,6 +255,44 @@ TEST_F(SampleServiceTest, ListsComeFromDataFilesPagedAndInTheSuccessEnvelope)
     auto second = RecommendJobRequest::searchRecommendJobs({ { "keyWord", "" }, { "beginIndex", "21" }, { "endIndex", "40" } });
     ASSERT_TRUE(second);
     EXPECT_EQ(jobIds((*second)["jobList"]), (std::vector<std::string> { "21", "22", "23", "24", "25" }));
+}
+
+TEST_F(SampleServiceTest, ARequestIsAnsweredFromTheFileOfItsRegion)
+{
+    writeFile(root / "data/campusTalk/indexList.json", R"({"campustalks": [{"cityname": "上海"}]})");
+    writeFile(root / "data/campusTalk/indexList.regionCode=2000000000.json",
+              R"({"campustalks": [{"cityname": "北京", "url": "{webRoot}/touch/talk"}]})");
+    auto beijing = RequestCall::send("/campusTalk/indexList", { { "regionCode", "2000000000" } });
+    ASSERT_TRUE(beijing.succeeded());
+    EXPECT_EQ(beijing.data["campustalks"][0]["cityname"], "北京");
+    EXPECT_EQ(beijing.data["campustalks"][0]["url"], service->baseURL() + "/touch/talk");
+    auto other = RequestCall::send("/campusTalk/indexList", { { "regionCode", "4300000000" } });
+    ASSERT_TRUE(other.succeeded());
+    EXPECT_EQ(other.data["campustalks"][0]["cityname"], "上海");
+
+    // A whole body reaches the client beside data.
+    writeFile(root / "data/campusTalk/isSub.body.json", R"({"data": null, "isSub": "1"})");
+    loopback::ReceivedRequest request;
+    request.httpMethod = "POST";
+    request.serviceMethod = "/campusTalk/isSub";
+    request.parameter = fnd::Value { { "userId", "10001" } };
+    auto reply = fnd::parseJson(service->answer(request).reply.body());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["mobileRespBody"], (fnd::Value { { "data", nullptr }, { "isSub", "1" } }));
+}
+
+TEST_F(SampleServiceTest, TheCityLookupAnswersTheNearestCityAndElseItsDataFile)
+{
+    writeFile(root / "cities.json", R"([{"lat": 39.9, "lng": 116.4, "city": "北京市"}, {"lat": 29.56, "lng": 106.55, "city": "重庆市"}])");
+    writeFile(root / "data/user/getlocationbycoord.json", R"({"city": "全国"})");
+    auto lookup = [](const char* lat, const char* lng) {
+        auto outcome = RequestCall::send("/user/getlocationbycoord", { { "lng", lng }, { "lat", lat } });
+        EXPECT_TRUE(outcome.succeeded());
+        return fnd::stringValue(outcome.data["city"]);
+    };
+    EXPECT_EQ(lookup("29.600000", "106.500000"), "重庆市");
+    EXPECT_EQ(lookup("40.000000", "116.000000"), "北京市");
+    EXPECT_EQ(lookup("未知", "未知"), "全国");
 }
 
 TEST_F(SampleServiceTest, TheDemoAccountSignsInAndAWrongPasswordIsRefused)
@@ -219,6 +367,13 @@ TEST_F(SampleServiceTest, TheWebRootServesItsPagesAndAPageForAnyOtherAddress)
     EXPECT_NE(get("/resume/mynewresume").find("示例页面"), std::string::npos);
     // A picture that is not there is missing, not a page.
     get("/images/none.png", 404);
+
+    // The ticketed sign-in shows the page "s" names on this web root, and itself for any other.
+    for (const char* query : { "?ticks=T1&s=/touch/zt/zdlm/&iv=320", "?ticks=T1&s=%2Ftouch%2Fzt%2Fzdlm%2F%3Ftype%3D1" })
+        EXPECT_NE(get(std::string("/touch/teach/login") + query).find("<title>求职指导</title>"), std::string::npos) << query;
+    for (const char* query : { "?ticks=T1&s=&iv=320", "?ticks=T1", "?s=//other.example/touch/zt/zdlm/", "?s=touch/zt/zdlm/" })
+        EXPECT_NE(get(std::string("/touch/teach/login") + query).find("<p>/touch/teach/login</p>"), std::string::npos) << query;
+    EXPECT_EQ(get("/touch/teach/login?s=/../accounts.json", 404).find("demo2015"), std::string::npos);
 }
 
 } // namespace

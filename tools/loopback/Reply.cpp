@@ -4,9 +4,14 @@ namespace loopback {
 
 Reply Reply::envelope(int code, std::string description, fnd::Value data)
 {
+    return withBody(code, std::move(description), {{"data", std::move(data)}});
+}
+
+Reply Reply::withBody(int code, std::string description, fnd::Value body)
+{
     fnd::Value envelope = {
         {"mobileRespHeader", {{"respCode", code}, {"respDesc", std::move(description)}}},
-        {"mobileRespBody", {{"data", std::move(data)}}},
+        {"mobileRespBody", std::move(body)},
     };
     Reply reply;
     reply.body_ = fnd::jsonText(envelope);

@@ -14,6 +14,8 @@ public:
     // The reply envelope {"mobileRespHeader": {"respCode", "respDesc"}, "mobileRespBody": {"data"}}.
     static Reply envelope(int code, std::string description, fnd::Value data = nullptr);
     static Reply success(fnd::Value data = nullptr) { return envelope(kSuccessCode, "success", std::move(data)); }
+    // The envelope with a whole `mobileRespBody` (`data` and keys beside it).
+    static Reply withBody(int code, std::string description, fnd::Value body);
     // Any bytes, sent as they are (for replies that are not JSON).
     static Reply raw(std::string bytes, std::string contentType = "text/html", int status = 200);
     // Closes the connection after the status line and headers, before any body byte.

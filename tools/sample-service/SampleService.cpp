@@ -1,6 +1,8 @@
 #include "tools/sample-service/SampleService.h"
 
 #include "platform/foundation/FileManager.h"
+#include "tools/loopback/BodyParser.h"
+#include "tools/sample-service/NearestCity.h"
 
 namespace sample {
 
@@ -9,6 +11,22 @@ namespace {
 // The sample service keeps no history beyond its log: the loopback record is emptied now and
 // then so that a long session does not grow without end.
 constexpr std::size_t kRecordLimit = 2000;
+
+// The web sign-in with a ticket: the page its "s" names on the web root, else the sign-in
+// page itself.
+constexpr std::string_view kTicketSignInPath = "/touch/teach/login";
+
+std::string pagePath(const loopback::ReceivedRequest& request)
+{
+    if (request.path != kTicketSignInPath)
+        return request.path;
+    for (const auto& [name, value] : loopback::BodyParser::urlEncoded(request.query)) {
+        // Only a path of this web root: "//host/..." would name another one.
+        if (name == "s" && value.starts_with('/') && !value.starts_with("//"))
+            return value.substr(0, value.find('?'));
+    }
+    return request.path;
+}
 
 std::string text(const fnd::Value& parameter, std::string_view key)
 {
@@ -24,6 +42,7 @@ SampleService::Settings SampleService::Settings::inFolder(const std::filesystem:
     settings.dataDir = root / "data";
     settings.webDir = root / "web";
     settings.accountsFile = root / "accounts.json";
+    settings.citiesFile = root / "cities.json";
     return settings;
 }
 
@@ -66,11 +85,15 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
     if (!request.serviceMethod.empty()) {
         if (request.serviceMethod == "/user/login")
             return signIn(parameter);
+        if (request.serviceMethod == "/user/getlocationbycoord") {
+            if (auto city = nearestCity(parameter))
+                return *city;
+        }
         // Uploads carry their envelope in a part; they are accepted like forms.
         return fromData(request.serviceMethod, parameter, !request.parts.empty());
     }
     if (request.httpMethod == "GET") {
-        auto page = web_.page(request.path);
+        auto page = web_.page(pagePath(request));
         int status = page.status;
         return { loopback::Reply::raw(std::move(page.body), std::move(page.contentType), status), status };
     }
@@ -93,11 +116,25 @@ SampleService::Answer SampleService::signIn(const fnd::Value& parameter) const
     return { loopback::Reply::envelope(kWrongPasswordCode, kWrongPasswordText), kWrongPasswordCode };
 }
 
+std::optional<SampleService::Answer> SampleService::nearestCity(const fnd::Value& parameter) const
+{
+    auto text = fnd::FileManager::defaultManager().textContents(settings_.citiesFile);
+    auto cities = text ? fnd::parseJson(*text) : std::nullopt;
+    auto city = cities ? NearestCity::lookup(*cities, parameter) : std::nullopt;
+    if (!city)
+        return std::nullopt;
+    return Answer { loopback::Reply::success(std::move(*city)), loopback::Reply::kSuccessCode };
+}
+
 SampleService::Answer SampleService::fromData(const std::string& name, const fnd::Value& parameter,
                                               bool acceptWithoutData) const
 {
-    if (auto data = data_.dataFor(name))
-        return { loopback::Reply::success(SampleData::page(*data, parameter)), loopback::Reply::kSuccessCode };
+    if (auto body = data_.bodyFor(name, parameter, service_.baseURL())) {
+        if (body->contains("data"))
+            (*body)["data"] = SampleData::page((*body)["data"], parameter);
+        return { loopback::Reply::withBody(loopback::Reply::kSuccessCode, "success", std::move(*body)),
+                 loopback::Reply::kSuccessCode };
+    }
     if (acceptWithoutData)
         return { loopback::Reply::success(), loopback::Reply::kSuccessCode };
     return { loopback::Reply::envelope(kNoDataCode, "示例服务没有“" + name + "”的数据"), kNoDataCode };

@@ -6,15 +6,19 @@
 #include "tools/sample-service/WebRoot.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace sample {
 
 // The sample service: the loopback service answering every call of the client from sample
-// data. A request with an envelope is answered from the data file of its service method,
-// wrapped in the success envelope and paged by its window; the sign-in checks the demo
-// accounts; a post without an envelope (a form or an upload) is accepted; a GET is a page of
-// the web root. A method without data gets kNoDataCode, so that a missing file shows.
+// data. A request with an envelope is answered from the data file of its service method that
+// its parameters choose (see SampleData), wrapped in the success envelope and paged by its
+// window; the sign-in checks the demo accounts; the city lookup answers the city nearest to
+// the coordinate; a post without an envelope (a form or an upload) is accepted; a GET is a
+// page of the web root, and the ticketed web sign-in "/touch/teach/login" shows the page of
+// the web root that its "s" names. A method without data gets kNoDataCode, so that a missing
+// file shows.
 class SampleService {
 public:
     struct Settings {
@@ -22,6 +26,8 @@ public:
         std::filesystem::path webDir;
         // A JSON array of {"userName", "password", "userId"}.
         std::filesystem::path accountsFile;
+        // The cities of the city lookup by coordinate (see NearestCity).
+        std::filesystem::path citiesFile;
         // The key the client enciphers parameters with (a setting of the client).
         std::string cipherKey;
         // One JSON line per request when set.
@@ -29,7 +35,7 @@ public:
         // 0: a free port.
         int port = 0;
 
-        // "data", "web" and "accounts.json" inside `root`.
+        // "data", "web", "accounts.json" and "cities.json" inside `root`.
         static Settings inFolder(const std::filesystem::path& root);
     };
 
@@ -60,6 +66,7 @@ public:
 
 private:
     Answer signIn(const fnd::Value& parameter) const;
+    std::optional<Answer> nearestCity(const fnd::Value& parameter) const;
     Answer fromData(const std::string& name, const fnd::Value& parameter, bool acceptWithoutData) const;
 
     Settings settings_;
