@@ -11,6 +11,7 @@
 #include "core/BaseViewController.h"
 #include "core/Common.h"
 #include "core/UserDataManager.h"
+#include "home/HomeLocator.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/BarButtonItem.h"
@@ -116,11 +117,6 @@ std::string userIdOrEmpty()
     return session()->getUserId().value_or("");
 }
 
-std::string userDefaultsText(const char* key)
-{
-    return fnd::stringValue(Common::objectFromUserDefaults(key));
-}
-
 } // namespace
 
 std::shared_ptr<FunctionGridView> FunctionGridView::create(std::weak_ptr<BaseViewController> home)
@@ -148,10 +144,12 @@ void FunctionGridView::setCareListForVip(long long isVip)
         add(kUpgradeTile);
 }
 
-void FunctionGridView::setMsgCntForType(int type, const std::string& count)
+void FunctionGridView::setMsgCntForType(const std::string& type, const std::string& count)
 {
+    if (type == kNoType)
+        return;
     for (auto& entry : careList_) {
-        if (entryType(entry) == type)
+        if (entryText(entry, "type") == type)
             entry["msgCnt"] = count;
     }
 }
@@ -335,7 +333,7 @@ void FunctionGridView::careImageClick(int index)
     } else if (title == "附近工作") {
         pageView("107");
         auto nearby = AroundJobViewController::create();
-        nearby->setGeoCoord(userDefaultsText("LOCATION_Longitude") + "," + userDefaultsText("LOCATION_Latitude"));
+        nearby->setGeoCoord(HomeLocator::storedGeoCoord());
         push(nearby);
     } else if (type == 4) {
         pageView("109");

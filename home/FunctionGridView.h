@@ -49,6 +49,7 @@ public:
     static constexpr int kBadgeTagBase = 6000;
     static constexpr int kPopupPanelTag = 111;
     static constexpr long long kGoldTier = 2;
+    static constexpr const char* kNoType = "null";
 
     static std::shared_ptr<FunctionGridView> create(std::weak_ptr<BaseViewController> home);
     FunctionGridView();
@@ -62,8 +63,9 @@ public:
     // Shown on the "职位推荐" tile (type 6) at the next build.
     void setJobRecommendedCount(long long count) { jobRecommendedCount_ = count; }
     long long jobRecommendedCount() const { return jobRecommendedCount_; }
-    // Sets "msgCnt" of every entry whose type has that integer value.
-    void setMsgCntForType(int type, const std::string& count);
+    // Sets "msgCnt" of every entry whose "type" is that same text; untyped entries ("null")
+    // never take a count.
+    void setMsgCntForType(const std::string& type, const std::string& count);
 
     // 0 collapsed (the start), 1 expanded.
     int isDisplayAll() const { return isDisplayAll_; }

@@ -64,7 +64,7 @@ namespace {
 constexpr const char* kSearchCellIdentifier = "SearchJobCell";
 constexpr int kSearchBackdropTag = 7100;
 constexpr int kHeadLineTag = 7101;
-constexpr int kRecommendedJobType = 6;
+constexpr const char* kRecommendedJobType = "6";
 
 struct HeadRow {
     const char* signedInTitle;
@@ -372,10 +372,18 @@ std::shared_ptr<ui::TableViewCell> MainViewController::gridRowCell()
 
 std::shared_ptr<ui::TableViewCell> MainViewController::bannerRowCell()
 {
+    // Every reply reloads the table; the carousel keeps its page (and the timer its phase)
+    // unless the banner list itself changed.
+    if (bannerCell_ && bannerCellAds_ == adsList_)
+        return bannerCell_;
     auto cell = ui::TableViewCell::create();
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    if (adsList_.empty())
+    bannerCell_ = cell;
+    bannerCellAds_ = adsList_;
+    if (adsList_.empty()) {
+        adsScroll_.reset();
         return cell;
+    }
     const double width = screenWidth();
     adsScroll_ = ui::ScrollView::create({ 0, 0, width, HomeLayout::kBannerHeight });
     cell->contentView()->addSubview(adsScroll_);
@@ -757,7 +765,8 @@ void MainViewController::handleAttentionItems(const fnd::Value& data)
             const auto* count = fnd::member(item, "msgCnt");
             if (!count || fnd::intValue(*count) <= 0)
                 continue;
-            grid_->setMsgCntForType(memberInt(item, "type"), fnd::stringValue(*count));
+            if (const auto* type = fnd::member(item, "type"))
+                grid_->setMsgCntForType(fnd::stringValue(*type), fnd::stringValue(*count));
         }
     }
     const auto userId = session().getUserId();

@@ -154,6 +154,9 @@ private:
     std::vector<std::shared_ptr<SearchJob>> jobArray_;
     std::vector<fnd::Value> adsList_;
     std::shared_ptr<ui::ScrollView> adsScroll_;
+    // The banner row and the list it shows.
+    std::shared_ptr<ui::TableViewCell> bannerCell_;
+    std::vector<fnd::Value> bannerCellAds_;
     long long isVip_ = 0;
     int jobRecommendedCount_ = 0;
     int countReload_ = 0;

@@ -229,7 +229,7 @@ TEST_F(FunctionGrid, BadgesShowCountsOfOneOrMore)
 {
     grid->setJobRecommendedCount(3);
     grid->setCareListForVip(2);
-    grid->setMsgCntForType(2, "5");
+    grid->setMsgCntForType("2", "5");
     grid->initCareListUITableCell(*cell);
     const int recommend = indexOf("职位推荐");
     auto talkBadge = std::dynamic_pointer_cast<ui::Button>(tileView(FunctionGridView::kBadgeTagBase, 0));

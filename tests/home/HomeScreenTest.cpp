@@ -1,5 +1,8 @@
 #include "app/MainTabBarViewController.h"
+#include "core/BaseViewController.h"
 #include "core/UserDataManager.h"
+#include "home/AppLinkRouter.h"
+#include "home/FunctionGridView.h"
 #include "home/HomeLocator.h"
 #include "home/MainViewController.h"
 #include "home/RecommendedJobsRefresh.h"
@@ -27,6 +30,7 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "search/AroundJobViewController.h"
 #include "store/DBUtils.h"
 #include "store/JobRecommended.h"
 #include "store/PageViewLogManager.h"
@@ -285,6 +289,37 @@ TEST_F(HomeScreen, CarouselTurnsEveryFiveSecondsAndABannerTapSendsItsBehaviour)
     EXPECT_EQ(behaviourCodes(), (std::vector<std::string> { "147" }));
 }
 
+TEST_F(HomeScreen, TheCarouselKeepsItsPageAndPhaseThroughAPushAndTheReloadsAfterIt)
+{
+    scriptLists();
+    launch();
+    ASSERT_TRUE(waitFor([&] { return home->adsList().size() == 3; }));
+    settle();
+    table().layoutIfNeeded();
+    testing_support::advance(5);
+    testing_support::advance(5);
+    auto carousel = home->adsScroll();
+    ASSERT_TRUE(carousel);
+    ASSERT_EQ(carousel->contentOffset().x, 640) << "banner 3";
+
+    const auto asked = service.requestsFor("/job/recommand").size();
+    home->navigationController()->pushViewController(BaseViewController::create(), false);
+    testing_support::advance(1);
+    home->navigationController()->popViewController(false);
+    testing_support::advance(1);
+    ASSERT_TRUE(waitFor([&] { return service.requestsFor("/job/recommand").size() > asked; }));
+    settle();
+    table().layoutIfNeeded();
+    EXPECT_EQ(home->adsScroll(), carousel);
+    EXPECT_TRUE(carousel->window()) << "the shown row holds the same carousel";
+    EXPECT_EQ(carousel->contentOffset().x, 640);
+    // The tick 5 seconds after the last one moves on to banner 1.
+    testing_support::advance(2.5);
+    EXPECT_EQ(carousel->contentOffset().x, 640);
+    testing_support::advance(1.2);
+    EXPECT_EQ(carousel->contentOffset().x, 0);
+}
+
 TEST_F(HomeScreen, ARefusedBannerRequestAlertsButARefusedNearbyRequestIsSilent)
 {
     scriptLists();
@@ -331,6 +366,51 @@ TEST_F(HomeScreen, RowTapsOpenTheirScreensAndLogTheirPageViews)
     signIn("42");
     home->tableViewDidSelectRowAtIndexPath(table(), { 1, 0 });
     EXPECT_TRUE(pageViewLogged("106"));
+}
+
+TEST_F(HomeScreen, EveryRoadToTheNearbyScreenCarriesTheStoredCoordinateOrNone)
+{
+    scriptLists();
+    launch();
+    settle();
+    struct Road {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Road roads[] = {
+        { "grid tile", [&] {
+             const auto& list = home->careList();
+             for (std::size_t i = 0; i < list.size(); ++i)
+                 if (list[i].value("typeName", "") == "附近工作")
+                     home->careView()->careImageClick(static_cast<int>(i));
+         } },
+        { "head row", [&] { home->tableViewDidSelectRowAtIndexPath(table(), { 3, 0 }); } },
+        { "link router", [&] { AppLinkRouter::route("fujingongzuo|", home, AppLinkRouter::Origin::Home); } },
+    };
+    struct Stored {
+        const char* longitude;
+        const char* latitude;
+        const char* geoCoord;
+    };
+    const Stored positions[] = {
+        { "106.550000", "29.560000", "106.550000,29.560000" },
+        { "未知", "未知", "" }, // location denied
+        { "", "", "" },
+        { "106.550000", "未知", "" },
+    };
+    for (const auto& position : positions) {
+        defaults().setString(HomeLocator::kLongitudeKey, position.longitude);
+        defaults().setString(HomeLocator::kLatitudeKey, position.latitude);
+        for (const auto& road : roads) {
+            road.open();
+            testing_support::advance(1);
+            auto nearby = std::dynamic_pointer_cast<AroundJobViewController>(topOfHomeStack());
+            ASSERT_TRUE(nearby) << road.name;
+            EXPECT_EQ(nearby->geoCoord(), position.geoCoord) << road.name << " " << position.longitude;
+            home->navigationController()->popToRootViewController(false);
+            testing_support::advance(1);
+        }
+    }
 }
 
 TEST_F(HomeScreen, SearchRowTakesTheSignedInUsersSkin)
@@ -411,6 +491,35 @@ TEST_F(RecommendedRefresh, AskedOncePerDayThenReadFromTheLocalTable)
         if (entry.value("type", "") == "6")
             badged = entry.value("msgCnt", "") == "3";
     EXPECT_TRUE(badged);
+}
+
+TEST_F(RecommendedRefresh, AttentionCountsGoToTheTilesOfTheSameTypeText)
+{
+    service.on("/column/userAttentionItem",
+               Reply::success({ { "attentions",
+                                  { { { "type", "8" }, { "msgCnt", "3" } },
+                                    { { "type", "8" }, { "msgCnt", "0" } }, // a count of 0 changes nothing
+                                    { { "type", "0" }, { "msgCnt", "5" } }, // not the untyped tiles
+                                    { { "type", "null" }, { "msgCnt", "6" } },
+                                    { { "type", "09" }, { "msgCnt", "7" } }, // not the same text as "9"
+                                    { { "type", 99 }, { "msgCnt", 2 } } } } }));
+    launch();
+    ASSERT_TRUE(waitFor([&] { return !service.requestsFor("/column/userAttentionItem").empty(); }));
+    settle();
+    const std::vector<std::pair<std::string, std::string>> expected {
+        { "宣讲会", "0" }, { "在线培训", "0" }, { "简历", "0" }, { "实习兼职", "0" }, { "招聘会", "2" },
+        { "微访谈", "3" }, { "我的宣讲会", "0" }, { "附近工作", "0" }, { "会员升级", "2" },
+    };
+    for (const auto& [title, count] : expected) {
+        bool found = false;
+        for (const auto& entry : home->careList()) {
+            if (entry.value("typeName", "") == title) {
+                found = true;
+                EXPECT_EQ(entry.value("msgCnt", ""), count) << title;
+            }
+        }
+        EXPECT_TRUE(found) << title;
+    }
 }
 
 TEST_F(RecommendedRefresh, AChangedProfileForcesARefreshWithoutStoringTheSameJobTwice)
