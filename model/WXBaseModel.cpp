@@ -32,11 +32,41 @@ WXBaseModel::WXBaseModel(std::size_t propertyCount)
 
 void WXBaseModel::setAttributes(const fnd::Value& dataDic)
 {
+    fill(dataDic, {});
+}
+
+void WXBaseModel::setAttributesSettingAgain(const fnd::Value& dataDic, std::initializer_list<std::string_view> again)
+{
+    if (!dataDic.is_object())
+        return;
+    fill(dataDic, again);
+    for (auto property : again) {
+        auto member = memberOf(property);
+        const fnd::Value* value = member ? fnd::member(dataDic, *member) : nullptr;
+        setValueForKey(property, value ? std::optional<fnd::Value>(*value) : std::nullopt);
+    }
+}
+
+std::optional<std::string> WXBaseModel::memberOf(std::string_view property) const
+{
+    auto map = attributeMapDictionary();
+    if (!map)
+        return std::string(property);
+    const fnd::Value* member = fnd::member(*map, property);
+    if (!member || !member->is_string())
+        return std::nullopt;
+    return member->get<std::string>();
+}
+
+void WXBaseModel::fill(const fnd::Value& dataDic, std::initializer_list<std::string_view> leaveOut)
+{
     if (!dataDic.is_object())
         return;
 
     std::vector<Update> updates;
     auto collect = [&](std::string_view property, const fnd::Value* value) {
+        if (std::find(leaveOut.begin(), leaveOut.end(), property) != leaveOut.end())
+            return;
         if (auto index = indexOfSetter(getSetterSelWithAttibuteName(property)))
             updates.emplace_back(*index, value ? std::optional<fnd::Value>(*value) : std::nullopt);
     };

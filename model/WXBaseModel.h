@@ -3,6 +3,7 @@
 #include "platform/foundation/Value.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,6 +45,11 @@ public:
     // them, keeping the record alive until it has run, and the caller does not wait.
     // REQUIRES: off the main thread the record is owned by a std::shared_ptr.
     void setAttributes(const fnd::Value& dataDic);
+    // setAttributes(), then the properties `again` set once more from their members at once on
+    // the calling thread. Those are left out of the writes queued to the main thread, so that
+    // no property is written from two threads; on return they hold the reply's values on the
+    // calling thread.
+    void setAttributesSettingAgain(const fnd::Value& dataDic, std::initializer_list<std::string_view> again);
 
     // "set", the name's first character upper-cased (ASCII letters), the rest unchanged, then ":".
     static std::string getSetterSelWithAttibuteName(std::string_view attributeName);
@@ -84,6 +90,9 @@ private:
     std::optional<std::size_t> indexOfProperty(std::string_view name) const;
     std::optional<std::size_t> indexOfSetter(std::string_view setterName) const;
     void apply(std::vector<Update>& updates);
+    void fill(const fnd::Value& dataDic, std::initializer_list<std::string_view> leaveOut);
+    // The reply member that fills `property`: the attribute map's, else the property's name.
+    std::optional<std::string> memberOf(std::string_view property) const;
 
     std::vector<std::optional<fnd::Value>> values_;
 };

@@ -43,6 +43,14 @@ public:
         record->setAttributes(dataDic);
         return record;
     }
+    // The initialiser, then the properties `again` set once more at once on the calling thread
+    // (see setAttributesSettingAgain).
+    static std::shared_ptr<Derived> create(const fnd::Value& dataDic, std::initializer_list<std::string_view> again)
+    {
+        auto record = create();
+        record->setAttributesSettingAgain(dataDic, again);
+        return record;
+    }
     // A new record read from a coder dictionary.
     static std::shared_ptr<Derived> initWithCoder(const fnd::Value& coder)
     {

@@ -24,15 +24,17 @@ const fnd::Value* listIn(const fnd::Value& data, std::string_view key)
     return list && list->is_array() ? list : nullptr;
 }
 
-// One record per object entry of the list `key` in `data`, filled by name.
+// One record per object entry of the list `key` in `data`, filled by name; the properties
+// `again` are set once more on the calling thread.
 template <class Record>
-std::vector<std::shared_ptr<Record>> filledRecords(const fnd::Value& data, std::string_view key)
+std::vector<std::shared_ptr<Record>> filledRecords(const fnd::Value& data, std::string_view key,
+                                                   std::initializer_list<std::string_view> again = {})
 {
     std::vector<std::shared_ptr<Record>> made;
     if (const fnd::Value* list = listIn(data, key)) {
         for (const auto& entry : *list) {
             if (entry.is_object())
-                made.push_back(Record::create(entry));
+                made.push_back(Record::create(entry, again));
         }
     }
     return made;
@@ -40,12 +42,13 @@ std::vector<std::shared_ptr<Record>> filledRecords(const fnd::Value& data, std::
 
 template <class Record>
 std::vector<std::shared_ptr<Record>> filledRecords(std::string_view path, const fnd::Value& parameters,
-                                                   std::string_view key)
+                                                   std::string_view key,
+                                                   std::initializer_list<std::string_view> again = {})
 {
     auto outcome = RequestCall::send(path, parameters);
     if (!outcome.succeeded())
         return {};
-    return filledRecords<Record>(outcome.data, key);
+    return filledRecords<Record>(outcome.data, key, again);
 }
 
 // Sets each listed property from the same-named member of `source`, on the calling thread.
@@ -113,10 +116,10 @@ std::vector<std::shared_ptr<JobDetail>> JobForumRequest::HotJobListBeginIndexEnd
     return filledRecords<JobDetail>(
         "/jobLecture/industryJobList",
         { { "industryJobCode", industryJobCode }, { "beginIndex", beginIndex }, { "endIndex", endIndex } },
-        "industryJobList");
+        "industryJobList", { "jobName" });
 }
 
-std::optional<JobForumRequest::HotJobDetail> JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex(
+JobForumRequest::HotJobDetail JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex(
     const std::string& jobId, long long userId, const std::string& beginIndex, const std::string& endIndex)
 {
     auto judged = sendKeepingReply("/jobLecture/hotJobDetail", { { "jobId", jobId },
@@ -124,15 +127,16 @@ std::optional<JobForumRequest::HotJobDetail> JobForumRequest::HotJobDetailIDUser
                                                                  { "beginIndex", beginIndex },
                                                                  { "endIndex", endIndex },
                                                                  { "lectureType", "4" } });
-    if (!judged.succeeded())
-        return std::nullopt;
     HotJobDetail detail;
+    if (!judged.succeeded())
+        return detail;
     detail.hotJob = JobDetail::create();
     copyFields(*detail.hotJob, judged.data,
                { "jobDesc", "commentNum", "isPraise", "jobId", "jobName", "jobTags", "praiseNum" });
     // The comments lie in the reply body beside `data`, not inside it.
     if (const fnd::Value* body = fnd::member(judged.reply, "mobileRespBody"))
-        detail.commentList = filledRecords<JobComment>(*body, "commentList");
+        detail.commentList = filledRecords<JobComment>(
+            *body, "commentList", { "commContent", "commentTime", "headImage", "userId", "userName" });
     return detail;
 }
 

@@ -30,7 +30,8 @@ public:
     // A suited job, or the heading text that ends the list.
     using FitManJobEntry = std::variant<std::shared_ptr<FitManJob>, std::string>;
 
-    // The lecture detail: its lecture ("HOTJOB") and one page of its comments ("COMMENTLIST").
+    // The lecture detail: its lecture ("HOTJOB") and one page of its comments ("COMMENTLIST");
+    // the empty dictionary (no lecture, no comments) after a failure.
     struct HotJobDetail {
         std::shared_ptr<JobDetail> hotJob;
         std::vector<std::shared_ptr<JobComment>> commentList;
@@ -42,12 +43,14 @@ public:
     // reply has none).
     static std::vector<FitManJobEntry> FitManJobListEndIndex(const std::string& beginIndex, const std::string& endIndex);
     static std::vector<std::shared_ptr<IndustryJob>> HotJobIndustryList();
+    // Each lecture's `jobName` is set once more on the calling thread.
     static std::vector<std::shared_ptr<JobDetail>> HotJobListBeginIndexEndIndex(const std::string& industryJobCode,
                                                                                  const std::string& beginIndex,
                                                                                  const std::string& endIndex);
     // The lecture made on the calling thread from `data`, and the comments listed beside
-    // `data` in the reply body. Nothing on any failure.
-    static std::optional<HotJobDetail> HotJobDetailIDUserIDBeginIndexEndIndex(const std::string& jobId,
+    // `data` in the reply body, their text, time, picture and author set once more on the
+    // calling thread. The empty dictionary on any failure.
+    static HotJobDetail HotJobDetailIDUserIDBeginIndexEndIndex(const std::string& jobId,
                                                                               long long userId,
                                                                               const std::string& beginIndex,
                                                                               const std::string& endIndex);

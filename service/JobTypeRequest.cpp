@@ -143,9 +143,7 @@ std::shared_ptr<JobDetails> JobTypeRequest::getJobDetails(const std::string& job
     auto outcome = RequestCall::send("/job/detail", { { "jobId", jobId } });
     if (!outcome.succeeded())
         return JobDetails::create();
-    // The filling sets entId from the same member; nothing is set again on this thread, where
-    // it would race with filling queued to the main thread.
-    return JobDetails::create(outcome.data);
+    return JobDetails::create(outcome.data, { "entId" });
 }
 
 std::shared_ptr<EntDetails> JobTypeRequest::getEntDetails(const std::string& entId)

@@ -43,8 +43,9 @@ public:
     static std::string getWebTicks();
     // data.activeState; -1 on every failure.
     static long long getActivityStatus();
-    // The record made from `data` on the main thread (see WXBaseModel::setAttributes); an
-    // empty record on any failure, never null.
+    // The record made from `data` on the main thread (see WXBaseModel::setAttributes), its
+    // entId set once more at once on the calling thread; an empty record on any failure,
+    // never null.
     static std::shared_ptr<JobDetails> getJobDetails(const std::string& jobId);
     static std::shared_ptr<EntDetails> getEntDetails(const std::string& entId);
     // Sends the request and returns at once; the reply is not read. Its traffic is recorded on

@@ -1,9 +1,12 @@
 #include "store/StatRequest.h"
 
 #include "core/AppConfig.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/ProtocolBase.h"
+#include "service/RequestCall.h"
 #include "service/RequestEnvelope.h"
 #include "store/SQLiteUtil.h"
 #include "store/SessionValues.h"
@@ -34,12 +37,38 @@ std::shared_ptr<ProtocolBase> post(fnd::Value serviceInfo, const fnd::Value& par
 
 } // namespace
 
+std::shared_future<long long> StatRequest::statWithFunCodeWithType(long long funCode, const std::string& type)
+{
+    fnd::Value log = fnd::Value::object();
+    log["userId"] = SessionValues::userIdOrZero();
+    log["operateTime"] = fnd::DateFormatter("yyyy-MM-dd").stringFromDate(fnd::Date::now());
+    log["funcCode"] = funCode;
+    log["type"] = type;
+    const auto city = SessionValues::selectedCity();
+    const auto* cityName = fnd::member(city, "cityName");
+    log["regionCode"] = cityName && cityName->is_string() ? *cityName : fnd::Value("全国");
+    log["times"] = 1;
+    log["deviceModel"] = fnd::Device::current().model();
+    log["carrier"] = kReportCarrier;
+
+    auto sent = std::make_shared<std::promise<long long>>();
+    auto result = sent->get_future().share();
+    fnd::DispatchQueue::global().async([sent, log = std::move(log)]() mutable { sent->set_value(addLog(std::move(log))); });
+    return result;
+}
+
+long long StatRequest::addLog(fnd::Value log)
+{
+    log["chnlCode"] = "aas";
+    return RequestCall::status("/behavior/record", { { "logs", std::move(log) } });
+}
+
 void StatRequest::StartRecord(const NetWorkForFlow& flow)
 {
     auto& device = fnd::Device::current();
     fnd::Value parameters = fnd::Value::object();
     parameters["deviceType"] = device.model();
-    parameters["deviceModel"] = device.model();
+    parameters["deviceModel"] = device.localizedModel();
     parameters["osId"] = device.systemName();
     parameters["osVer"] = device.systemVersion();
     parameters["imei"] = device.identifierForVendor();

@@ -97,7 +97,9 @@ std::string InputViewController::cutToWholeCharacters(std::string_view text, std
 
 std::shared_ptr<InputViewController> InputViewController::create()
 {
-    return initWithMaxCount(kDefaultMax);
+    auto controller = initWithMaxCount(kDefaultMax);
+    controller->showCount(static_cast<std::size_t>(kDefaultMax));
+    return controller;
 }
 
 std::shared_ptr<InputViewController> InputViewController::initWithMaxCount(long max)

@@ -30,8 +30,10 @@ public:
     static constexpr long kDefaultMax = 20;
     static constexpr int kInputFieldTag = 100;
 
-    // A field for kDefaultMax characters.
+    // A field for kDefaultMax characters; its counter starts at "20/20" until a text is given
+    // or typed.
     static std::shared_ptr<InputViewController> create();
+    // A field for `max` characters; its counter starts at "0/max".
     static std::shared_ptr<InputViewController> initWithMaxCount(long max);
     explicit InputViewController(long max);
 

@@ -117,6 +117,11 @@ std::string Device::model()
     return "iPhone";
 }
 
+std::string Device::localizedModel()
+{
+    return model();
+}
+
 Device::ScreenSize Device::screenSize()
 {
     std::lock_guard lock(mutex_);

@@ -26,7 +26,11 @@ public:
     void setSystemVersion(std::string version);
     // The leading number of the version text ("7.1.2" reads 7.1); 0 when there is none.
     double systemVersionNumber();
+    // The kind of device, "iPhone".
     std::string model();
+    // The kind of device as the user's language names it; the phone platform keeps its
+    // product names untranslated, so it is the model in every language.
+    std::string localizedModel();
 
     // 320 by 568 points until set.
     ScreenSize screenSize();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using namespace request_table;
@@ -31,12 +33,12 @@ fnd::Value entriesValue(const std::vector<JobForumRequest::FitManJobEntry>& entr
     return list;
 }
 
-// The empty dictionary for no detail, as the detail screen reads it.
-fnd::Value detailValue(const std::optional<JobForumRequest::HotJobDetail>& detail)
+// The detail as the detail screen reads it: the empty dictionary when there is none.
+fnd::Value detailValue(const JobForumRequest::HotJobDetail& detail)
 {
-    if (!detail)
+    if (!detail.hotJob && detail.commentList.empty())
         return fnd::Value::object();
-    return { { "HOTJOB", recordValue(detail->hotJob) }, { "COMMENTLIST", recordListValue(detail->commentList) } };
+    return { { "HOTJOB", recordValue(detail.hotJob) }, { "COMMENTLIST", recordListValue(detail.commentList) } };
 }
 
 Case comment(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
@@ -202,9 +204,36 @@ TEST_F(JobForumRequestService, LectureCommentsInsideDataAreNotTheReplysComments)
     service.on("/jobLecture/hotJobDetail",
                Reply::success({ { "jobId", "4" }, { "commentList", { { { "commentId", "1" } } } } }));
     auto detail = JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex("4", 7, "1", "10");
-    ASSERT_TRUE(detail);
-    EXPECT_EQ(recordValue(detail->hotJob), fnd::Value({ { "jobId", "4" } }));
-    EXPECT_TRUE(detail->commentList.empty());
+    EXPECT_EQ(recordValue(detail.hotJob), fnd::Value({ { "jobId", "4" } }));
+    EXPECT_TRUE(detail.commentList.empty());
+}
+
+// Screens call the forum from a worker thread: the fields set again are there on that thread
+// when the call returns, while the rest of each record is filled on the main thread.
+TEST_F(JobForumRequestService, FieldsSetAgainHoldTheReplysValuesOnTheCallingWorker)
+{
+    service.on("/jobLecture/industryJobList",
+               Reply::success({ { "industryJobList", { { { "jobId", "4" }, { "jobName", "产品经理" } } } } }));
+    service.on("/jobLecture/hotJobDetail", Reply::raw(kLectureReply, "application/json"));
+    std::vector<std::shared_ptr<JobDetail>> lectures;
+    JobForumRequest::HotJobDetail detail;
+    fnd::Value seenOnWorker;
+    std::thread worker([&] {
+        lectures = JobForumRequest::HotJobListBeginIndexEndIndex("01", "1", "10");
+        detail = JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex("4", 7, "1", "10");
+        seenOnWorker = { { "lectures", recordListValue(lectures) }, { "detail", detailValue(detail) } };
+    });
+    worker.join();
+    EXPECT_EQ(seenOnWorker["lectures"], fnd::parseJson(R"([{"jobName": "产品经理"}])").value());
+    EXPECT_EQ(seenOnWorker["detail"]["HOTJOB"]["jobName"], "产品经理") << "made with the plain initialiser";
+    EXPECT_EQ(seenOnWorker["detail"]["COMMENTLIST"],
+              fnd::parseJson(R"([{"commContent": "好", "commentTime": "2014-06-01 10:00:00", "headImage": "h.png",
+                                  "userId": "7", "userName": "alice"}, {"commContent": "赞"}])")
+                  .value());
+
+    testing_support::runUntilIdle();
+    EXPECT_EQ(recordListValue(lectures), fnd::parseJson(R"([{"jobId": "4", "jobName": "产品经理"}])").value());
+    EXPECT_EQ(recordValue(detail.commentList.at(1)), fnd::parseJson(R"({"commContent": "赞", "commentId": "2"})").value());
 }
 
 TEST_F(JobForumRequestService, ASuccessfulCommentTellsTheCountersAndARefusedOneTellsNobody)

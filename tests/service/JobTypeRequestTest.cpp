@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using namespace request_table;
@@ -143,6 +145,23 @@ TEST_F(JobTypeRequestService, NobodySignedInGetsNoWebTicketAndAsksNothing)
     EXPECT_EQ(JobTypeRequest::getWebTicks(), "");
     EXPECT_EQ(service.requestCount(), 0u);
     EXPECT_TRUE(trafficRows().empty());
+}
+
+// Called from a worker thread, the posting's entId is set once more on that thread; the rest
+// of the record is filled on the main thread.
+TEST_F(JobTypeRequestService, APostingsEntIdHoldsTheReplysValueOnTheCallingWorker)
+{
+    service.on("/job/detail", Reply::success({ { "jobId", "42" }, { "entId", "3" } }));
+    std::shared_ptr<JobDetails> posting;
+    fnd::Value seenOnWorker;
+    std::thread worker([&] {
+        posting = JobTypeRequest::getJobDetails("42");
+        seenOnWorker = recordValue(*posting);
+    });
+    worker.join();
+    EXPECT_EQ(seenOnWorker, fnd::Value({ { "entId", "3" } }));
+    testing_support::runUntilIdle();
+    EXPECT_EQ(recordValue(*posting), fnd::Value({ { "jobId", "42" }, { "entId", "3" } }));
 }
 
 TEST_F(JobTypeRequestService, CareerTalkDetailIsSentWithoutWaitingAndCountedWhenItEnds)

@@ -1,10 +1,15 @@
+#include "core/UserDataManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/CellularRadio.h"
 #include "store/BehaviorRecord.h"
 #include "store/PageViewLogManager.h"
 #include "store/ShareStatic.h"
+#include "store/StatRequest.h"
 #include "tests/store/StoreFixture.h"
+
+#include <chrono>
+#include <future>
 
 using namespace store_testing;
 
@@ -306,6 +311,39 @@ TEST_F(PageViewLog, ABehaviourRecordNamesTheLocatedCity)
     EXPECT_EQ(record["operateTime"], "2024-03-10 00:00:01");
     EXPECT_EQ(record["userId"], "0");
     EXPECT_FALSE(record.contains("carrier"));
+}
+
+TEST_F(PageViewLog, TheStatReportCarriesItsCodesAndTheSelectedCityAndGivesTheStatus)
+{
+    fnd::UserDefaults::standard().setObject("UserData", { { "userId", 42 } });
+    UserDataManager::sharedUserDataManager()->setNewCity({ { "cityCode", "4300000000" }, { "cityName", "重庆市" } });
+    setNow(localTime(2024, 3, 10, 23, 59, 0));
+    service.on("/behavior/record", loopback::Reply::success());
+    auto sent = StatRequest::statWithFunCodeWithType(12, "3");
+    ASSERT_TRUE(testing_support::runUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(sent.get(), 0);
+    auto received = service.requestsFor("/behavior/record");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0].parameterWasEnciphered);
+    fnd::Value expected = {
+        { "userId", "42" }, { "operateTime", "2024-03-10" }, { "funcCode", 12 }, { "type", "3" },
+        { "regionCode", "重庆市" }, { "times", 1 }, { "deviceModel", "iPhone" }, { "carrier", "Telvaro" },
+        { "chnlCode", "aas" },
+    };
+    EXPECT_EQ((*received[0].parameter)["logs"], expected);
+
+    // Signed out and without a selected city; a refusal gives its negated code and its text.
+    fnd::UserDefaults::standard().removeObjectForKey("UserData");
+    UserDataManager::sharedUserDataManager()->setNewCity(nullptr);
+    service.on("/behavior/record", loopback::Reply::envelope(3001, "拒绝"));
+    EXPECT_EQ(StatRequest::addLog(fnd::Value { { "userId", "0" } }), -3001);
+    EXPECT_EQ(UserDataManager::sharedUserDataManager()->getErrMsg(), "拒绝");
+    sent = StatRequest::statWithFunCodeWithType(5, "1");
+    ASSERT_TRUE(testing_support::runUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(sent.get(), -3001);
+    const auto last = service.requestsFor("/behavior/record").back().parameter.value_or(fnd::Value())["logs"];
+    EXPECT_EQ(last["userId"], "0");
+    EXPECT_EQ(last["regionCode"], "全国");
 }
 
 TEST_F(PageViewLog, AShareEventIsPostedPlainAndCallsNeitherBlock)

@@ -113,6 +113,7 @@ protected:
 TEST_F(InputScreenTest, TypingPastTheMaximumKeepsItAndCountsIt)
 {
     auto screen = push(InputViewController::initWithMaxCount(10));
+    EXPECT_EQ(screen->numLabel()->text(), "0/10");
     screen->setInputFieldWithString("12345678");
     EXPECT_EQ(screen->numLabel()->text(), "8/10");
 
@@ -125,7 +126,7 @@ TEST_F(InputScreenTest, APasteIsCutToTheDefaultTwentyAndAnEmojiAtTheLimitStaysWh
 {
     auto screen = push(InputViewController::create());
     EXPECT_EQ(screen->max(), 20);
-    EXPECT_EQ(screen->numLabel()->text(), "0/20");
+    EXPECT_EQ(screen->numLabel()->text(), "20/20");
     ASSERT_TRUE(ui::Driver::typeText(*screen->inputField(), ""));
     ui::Driver::keyboardInput()->insertText("一二三四五六七八九十一二三四五六七八九十abcde");
     EXPECT_EQ(screen->inputField()->text(), "一二三四五六七八九十一二三四五六七八九十");
