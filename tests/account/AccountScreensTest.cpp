@@ -1,5 +1,8 @@
 #include "account/BindPhoneViewController.h"
+#include "account/BindingViewController.h"
+#include "account/ForgetViewController.h"
 #include "account/IndividualCenterViewController.h"
+#include "account/RegisterViewController.h"
 #include "account/UpgradeViewController.h"
 #include "account/UserLoginViewController.h"
 #include "core/Common.h"
@@ -31,6 +34,9 @@ TEST_F(AccountScreensTest, EachScreenShowsItsTitle)
         {[] { return UserLoginViewController::create(); }, "Corvana"},
         {[] { return BindPhoneViewController::create(); }, "QQ绑定Corvana"},
         {[] { return UpgradeViewController::create(); }, "会员等级"},
+        {[] { return BindingViewController::create(); }, "绑定账号"},
+        {[] { return RegisterViewController::create(); }, "注册"},
+        {[] { return ForgetViewController::create(); }, "找回密码"},
     };
     expectTitles(cases);
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewQuery.h"
+#include "platform/ui/WebView.h"
 #include "tests/jobclient/StandInApplication.h"
 #include "tests/support/TestSupport.h"
 #include "tools/jobclient/CommandInterpreter.h"
@@ -203,6 +204,41 @@ TEST_F(CommandInterpreterTest, ShowDescribesTheScreenAsATreeOfViews)
     EXPECT_NE(text.find("Window"), std::string::npos);
     EXPECT_NE(text.find("\"欢迎使用\""), std::string::npos);
     EXPECT_NE(text.find("tag=7 \"打开详情\""), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+// Keeps the addresses a page asks to load, and loads none of them.
+struct LoadRecorder : ui::WebViewDelegate {
+    bool webViewShouldStartLoadWithRequestNavigationType(ui::WebView&, const ui::URLRequest& request,
+                                                         ui::WebViewNavigationType type) override
+    {
+        if (type == ui::WebViewNavigationType::LinkClicked)
+            asked.push_back(request.url);
+        return type != ui::WebViewNavigationType::LinkClicked;
+    }
+    std::vector<std::string> asked;
+};
+
+TEST_F(CommandInterpreterTest, LinkFollowsTheLinkOfThatTextInTheFrontPage)
+{
+    auto window = ui::Application::shared().windows().front();
+    auto page = ui::WebView::create({0, 64, 320, 400});
+    auto recorder = std::make_shared<LoadRecorder>();
+    page->setDelegate(recorder);
+    window->addSubview(page);
+    page->loadHTMLString(R"(<a href="/user/login3?code=A">小明</a> <a href="/user/login3?code=B">小红</a>)",
+                         "http://qq.example/");
+    testing_support::runUntilIdle();
+
+    EXPECT_EQ(run({ "link 小红" }), 0) << err.str();
+    EXPECT_EQ(recorder->asked, Lines{ "http://qq.example/user/login3?code=B" });
+    EXPECT_EQ(run({ "link 小刚" }), 1);
+    EXPECT_NE(err.str().find("no link \"小刚\""), std::string::npos) << err.str();
+    page->removeFromSuperview();
+    EXPECT_EQ(run({ "link 小明" }), 1) << "no page is shown";
 }
 
 } // namespace

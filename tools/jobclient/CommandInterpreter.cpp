@@ -16,6 +16,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewQuery.h"
+#include "platform/ui/WebView.h"
 #include "tools/jobclient/OutsideWorld.h"
 #include "tools/jobclient/ProgramOptions.h"
 #include "tools/jobclient/ScreenReader.h"
@@ -176,6 +177,8 @@ CommandInterpreter::Status CommandInterpreter::execute(std::string_view line)
         return needsArgument(&CommandInterpreter::open);
     if (command == "push")
         return needsArgument(&CommandInterpreter::push);
+    if (command == "link")
+        return needsArgument(&CommandInterpreter::link);
     if (command == "locate")
         return needsArgument(&CommandInterpreter::locate);
     if (command == "deny-location")
@@ -436,6 +439,22 @@ CommandInterpreter::Status CommandInterpreter::open(std::string_view url)
     if (!delegate)
         return fail("open: the application has no delegate");
     delegate->applicationOpenURL(application, textArgument(url).first, "");
+    settle();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::link(std::string_view argument)
+{
+    const std::string text = textArgument(argument).first;
+    std::shared_ptr<ui::WebView> page;
+    for (const auto& shown : ScreenReader::shownViews()) {
+        if ((page = std::dynamic_pointer_cast<ui::WebView>(shown.view)))
+            break;
+    }
+    if (!page)
+        return fail("link: no web page is shown");
+    if (!page->tapLink(text))
+        return fail("link: the page has no link " + inQuotes(text));
     settle();
     return Status::Ran;
 }

@@ -60,6 +60,7 @@ private:
     Status wait(std::string_view argument);
     Status shot(std::string_view file);
     Status open(std::string_view url);
+    Status link(std::string_view text);
     Status push(std::string_view json);
     Status locate(std::string_view argument);
     Status denyLocation();
