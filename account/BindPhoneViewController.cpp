@@ -1,6 +1,10 @@
 #include "account/BindPhoneViewController.h"
 
+#include "account/RegisterViewController.h"
+#include "account/UserLoginViewController.h"
 #include "core/Common.h"
+#include "core/ViewFrame.h"
+#include "platform/foundation/Device.h"
 #include "core/UserDataManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -49,19 +53,48 @@ void BindPhoneViewController::viewDidLoad()
     setBackBtmTitle("返回");
     setTitle(std::string("QQ绑定Corvana"));
 
-    auto nick = makeLabel({15, 84, 290, 30}, "要绑定的QQ号：" + nickName_);
+    const double top = fnd::Device::current().systemVersionNumber() >= 7 ? 84 : 20;
+    auto nick = makeLabel({15, top, 290, 30}, "要绑定的QQ号：" + nickName_);
     view()->addSubview(nick);
-    auto newcomer = makeLabel({15, 124, 290, 30}, "还没有Corvana号？");
+    auto newcomer = makeLabel({15, bottom(*nick) + 10, 290, 30}, "还没有Corvana号？");
     view()->addSubview(newcomer);
-    // Registering or signing in bound to the open id come with the screens that do it.
-    auto quick = makeButton({15, 159, 290, 44}, "快速注册");
-    quick->setEnabled(false);
+    std::weak_ptr<BindPhoneViewController> weakSelf =
+        std::static_pointer_cast<BindPhoneViewController>(sharedBase());
+    auto on = [weakSelf](void (BindPhoneViewController::*method)()) {
+        return [weakSelf, method](ui::Control&) {
+            if (auto screen = weakSelf.lock())
+                ((*screen).*method)();
+        };
+    };
+    auto quick = makeButton({15, bottom(*newcomer) + 5, 290, 44}, "快速注册");
+    quick->addTarget(weakSelf, on(&BindPhoneViewController::quickBtnClick), ui::ControlEvent::TouchUpInside);
     view()->addSubview(quick);
-    auto member = makeLabel({15, 223, 290, 30}, "已有Corvana号");
+    auto member = makeLabel({15, bottom(*quick) + 20, 290, 30}, "已有Corvana号");
     view()->addSubview(member);
-    auto bind = makeButton({15, 258, 290, 44}, "立即绑定");
-    bind->setEnabled(false);
+    auto bind = makeButton({15, bottom(*member) + 5, 290, 44}, "立即绑定");
+    bind->addTarget(weakSelf, on(&BindPhoneViewController::bindBtnClick), ui::ControlEvent::TouchUpInside);
     view()->addSubview(bind);
+}
+
+void BindPhoneViewController::quickBtnClick()
+{
+    auto registration = RegisterViewController::create();
+    registration->setIsQQLogin(1);
+    registration->setOpenID(opendID_);
+    registration->setHidesBottomBarWhenPushed(true);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(registration, true);
+}
+
+void BindPhoneViewController::bindBtnClick()
+{
+    auto login = UserLoginViewController::create();
+    login->setIsBindView(1);
+    login->setFlag(2);
+    login->setOpenID(opendID_);
+    login->setHidesBottomBarWhenPushed(true);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(login, false);
 }
 
 void BindPhoneViewController::PopViewController()

@@ -16,6 +16,11 @@ public:
     const std::string& nickName() const { return nickName_; }
     void setNickName(std::string nickName) { nickName_ = std::move(nickName); }
 
+    // "快速注册": registration bound to the open id.
+    void quickBtnClick();
+    // "立即绑定": the sign-in screen in bind mode, pushed without animation.
+    void bindBtnClick();
+
     void viewDidLoad() override;
     // Shows the navigation bar, which the screen below may have hidden.
     void viewWillAppear(bool animated) override;

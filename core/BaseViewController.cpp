@@ -1,5 +1,7 @@
 #include "core/BaseViewController.h"
 
+#include "core/ServiceCall.h"
+
 #include "account/BindPhoneViewController.h"
 
 #include "core/Common.h"
@@ -11,6 +13,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Font.h"
@@ -383,12 +386,39 @@ void BaseViewController::bindBtnClick()
         navigation->pushViewController(bind, true);
 }
 
+namespace {
+
+// One for every screen: the bind overlay is shown by one screen at a time. Never destroyed, so
+// that no call outlives it at exit.
+ServiceCall& bindCalls()
+{
+    static ServiceCall* calls = new ServiceCall();
+    return *calls;
+}
+
+} // namespace
+
 void BaseViewController::cancelBindClick()
 {
     removeBindViews();
-    if (UserRequest::qqRegister(openid_) == 1) {
-        UserDataManager::userLoginWithQQ(openid_);
-        if (table_)
-            table_->reloadData();
-    }
+    if (bindCalls().running("qqRegister"))
+        return;
+    if (!hud_)
+        initProgress();
+    bindCalls().start(
+        *this, "qqRegister",
+        [openid = openid_] {
+            return UserRequest::qqRegister(openid) == 1 && UserDataManager::userLoginWithQQ(openid) > 0
+                && UserDataManager::sharedUserDataManager()->isLogin();
+        },
+        [](BaseViewController& screen, bool signedIn) {
+            if (!signedIn) {
+                // The placeholder of the unknown QQ account must not pass for a signed-in user.
+                Common::removeAnyFromUserDefaults(UserDataManager::kUserDataKey);
+                return;
+            }
+            fnd::NotificationCenter::defaultCenter().post("UserDidLoginNotification");
+            if (screen.table_)
+                screen.table_->reloadData();
+        });
 }

@@ -89,7 +89,8 @@ public:
     void BindQQNickName(std::string openid, std::string nickname);
     void initBindView();
     void bindBtnClick();
-    // Blocks the main thread while the registration and the sign-in run.
+    // "不用了": registers the QQ account and signs in with it on a worker under the progress
+    // overlay; a failure drops the placeholder record.
     void cancelBindClick();
     const std::string& openid() const { return openid_; }
     const std::string& nickname() const { return nickname_; }

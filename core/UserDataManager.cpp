@@ -123,7 +123,7 @@ long long UserDataManager::userLoginWithUserNamePassword(const std::string& user
     return userId;
 }
 
-void UserDataManager::userLoginWithQQ(const std::string& openId)
+long long UserDataManager::userLoginWithQQ(const std::string& openId)
 {
     auto info = UserRequest::getQQInformation(openId);
     const fnd::Value* userIdValue = info ? fnd::member(*info, "userId") : nullptr;
@@ -132,10 +132,12 @@ void UserDataManager::userLoginWithQQ(const std::string& openId)
     if (!record) {
         // Also drops the provisional record of an account that was being bound.
         Common::setObjectToUserDefaultsWithKey(nullptr, kUserDataKey);
-        return;
+        sharedUserDataManager()->setErrMsg(kQQLoginFailedText);
+        return 0;
     }
     (*record)["numberType"] = "2";
     storeSession(userId, *record);
+    return userId;
 }
 
 long long UserDataManager::userRegistWithUserNamePasswordValidCodeIsVIP(const std::string& userName,

@@ -46,8 +46,10 @@ public:
     // refusal, -1 when the service could not be asked or sent no record. A failure before the
     // record arrives changes nothing. Blocks.
     long long userLoginWithUserNamePassword(const std::string& userName, const std::string& password);
-    // The QQ sign-in. Without a user id or a record the user ends signed out. Blocks.
-    static void userLoginWithQQ(const std::string& openId);
+    // The QQ sign-in: the user id (1 or more) on success. Without a user id or a record the
+    // user ends signed out, the answer is 0 and the last error text says so. Blocks.
+    static long long userLoginWithQQ(const std::string& openId);
+    static constexpr const char* kQQLoginFailedText = "QQ登录失败，请稍后再试";
     // The new user id; 0 or a negative code on failure, -1 when no record came back. Blocks.
     long long userRegistWithUserNamePasswordValidCodeIsVIP(const std::string& userName, const std::string& password,
                                                            const std::string& validCode, const std::string& isVIP);

@@ -2,7 +2,9 @@
 
 #include "account/BindPhoneViewController.h"
 #include "core/BaseViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
@@ -89,7 +91,7 @@ TEST_F(BindOverlayTest, BindingOpensTheBindScreenWithTheAccount)
     EXPECT_TRUE(pushed->hidesBottomBarWhenPushed());
 }
 
-TEST_F(BindOverlayTest, DecliningRegistersTheQQAccountAndSignsItIn)
+TEST_F(BindOverlayTest, DecliningRegistersTheQQAccountAndSignsItInOnAWorker)
 {
     service.on("/join/registerWithQQ", Reply::success(nullptr));
     service.on("/join/getByQQ", Reply::success({{"userId", "1024"}}));
@@ -97,21 +99,28 @@ TEST_F(BindOverlayTest, DecliningRegistersTheQQAccountAndSignsItIn)
     screen->BindQQNickName("OPENID-1", "小明");
     testing_support::runUntilIdle();
     const int asked = screen->rowQuestions;
+    int posted = 0;
+    auto observer = fnd::NotificationCenter::defaultCenter().addObserverForName(
+        "UserDidLoginNotification", [&](const fnd::Notification&) { ++posted; });
 
     ui::Driver::tap(*ui::ViewQuery::findByText(*card(), "不用了"));
-    testing_support::runUntilIdle();
-
     EXPECT_FALSE(dim());
     EXPECT_FALSE(card());
+    ASSERT_TRUE(screen->HUD());
+    EXPECT_TRUE(screen->HUD()->isShowing()) << "the overlay is up while the registration runs";
+    ASSERT_TRUE(testing_support::runUntil([&] { return posted > 0; }, 10));
+    testing_support::runUntilIdle();
+
     const auto stored = fnd::UserDefaults::standard().objectForKey("UserData");
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["numberType"], "2");
     EXPECT_EQ((*stored)["userId"], "1024");
     EXPECT_GT(screen->rowQuestions, asked);
+    EXPECT_EQ(posted, 1);
     ASSERT_EQ(service.requestsFor("/join/registerWithQQ").size(), 1U);
 }
 
-TEST_F(BindOverlayTest, ARefusedRegistrationClosesTheOverlaySilently)
+TEST_F(BindOverlayTest, ARefusedRegistrationDropsThePlaceholder)
 {
     service.on("/join/registerWithQQ", Reply::envelope(3001, "已注册"));
     screen->BindQQNickName("OPENID-1", "小明");
@@ -119,12 +128,12 @@ TEST_F(BindOverlayTest, ARefusedRegistrationClosesTheOverlaySilently)
     const int asked = screen->rowQuestions;
 
     ui::Driver::tap(*ui::ViewQuery::findByText(*card(), "不用了"));
+    ASSERT_TRUE(testing_support::runUntil([] { return !fnd::UserDefaults::standard().objectForKey("UserData"); }, 10));
     testing_support::runUntilIdle();
 
     EXPECT_FALSE(dim());
     EXPECT_FALSE(card());
     EXPECT_TRUE(ui::Application::shared().alerts().empty());
-    EXPECT_EQ(fnd::UserDefaults::standard().objectForKey("UserData"), (fnd::Value {{"userId", ""}, {"skin", ""}}));
     EXPECT_EQ(screen->rowQuestions, asked);
     EXPECT_TRUE(service.requestsFor("/join/getByQQ").empty());
 }
