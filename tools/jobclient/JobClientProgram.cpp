@@ -136,6 +136,9 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
         }
         setEnvironment("serviceRoot", service->baseURL());
         setEnvironment("webRoot", service->baseURL());
+        // The sample service plays the QQ open platform and the service's QQ return page too.
+        setEnvironment("qqAuthRoot", service->baseURL());
+        setEnvironment("qqReturnRoot", service->baseURL());
     }
     if (options.serviceRoot)
         setEnvironment("serviceRoot", *options.serviceRoot);
