@@ -131,19 +131,30 @@ void showNetworkAlert() { Common::alerViewTip(RequestCall::kNetworkErrorText); }
 
 // Lays the rows out from `top`: each title right-aligned in `titleWidth` points at x 12, its
 // value beside it wrapped in 200 points. Gives the rows' summed heights.
-double layRows(ui::View& page, const std::vector<PostingContent::Row>& rows, double top, double titleWidth)
+double layRows(ui::View& page, const std::vector<std::string>& titles, const std::vector<std::string>& values,
+               double top, double titleWidth)
 {
     double heights = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& row = rows[i];
-        const double height = BaseViewController::heightForStringFontSizeAndWidth(row.value, 14, 200);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double height = BaseViewController::heightForStringFontSizeAndWidth(values[i], 14, 200);
         const double y = top + 15 + 10 * static_cast<double>(i) + heights;
-        auto title = addLabel(page, { 12, y, titleWidth, 17 }, row.title, 14, grey(153));
+        auto title = addLabel(page, { 12, y, titleWidth, 17 }, titles[i], 14, grey(153));
         title->setTextAlignment(gfx::TextAlignment::Right);
-        addLabel(page, { 12 + titleWidth, y, 200, height }, row.value, 14, grey(85), true);
+        addLabel(page, { 12 + titleWidth, y, 200, height }, values[i], 14, grey(85), true);
         heights += height;
     }
     return heights;
+}
+
+// A page's rows as the screen keeps them: parallel lists of titles and values.
+void keepRows(std::vector<PostingContent::Row> rows, std::vector<std::string>& titles, std::vector<std::string>& values)
+{
+    titles.clear();
+    values.clear();
+    for (auto& row : rows) {
+        titles.push_back(std::move(row.title));
+        values.push_back(std::move(row.value));
+    }
 }
 
 } // namespace
@@ -594,11 +605,8 @@ void PartTimeViewController::initViewBody()
     addLine(page, { 15, separatorTop, kPageWidth - 30, 0.5 });
 
     checkExistItem();
-    std::vector<PostingContent::Row> rows;
-    for (std::size_t i = 0; i < actuallyItemList_.size(); ++i)
-        rows.push_back({ 0, actuallyItemList_[i], contentList_[i] });
-    const double heights = layRows(page, rows, separatorTop, 75);
-    const double secondSeparator = separatorTop + 20 + 10 * static_cast<double>(rows.size()) + heights;
+    const double heights = layRows(page, actuallyItemList_, contentList_, separatorTop, 75);
+    const double secondSeparator = separatorTop + 20 + 10 * static_cast<double>(contentList_.size()) + heights;
     addLine(page, { 15, secondSeparator, kPageWidth - 30, 0.5 });
 
     auto heading = addLabel(page, { 15, secondSeparator + 10, 200, 17 }, "职位描述", 14, grey(153));
@@ -631,14 +639,8 @@ void PartTimeViewController::initViewBody()
 
 void PartTimeViewController::checkExistItem()
 {
-    actuallyItemList_.clear();
-    contentList_.clear();
-    if (!jobDetail_)
-        return;
-    for (auto& row : PostingContent::informationRows(*jobDetail_)) {
-        actuallyItemList_.push_back(std::move(row.title));
-        contentList_.push_back(std::move(row.value));
-    }
+    keepRows(jobDetail_ ? PostingContent::informationRows(*jobDetail_) : std::vector<PostingContent::Row> {},
+             actuallyItemList_, contentList_);
 }
 
 void PartTimeViewController::initEntView()
@@ -664,11 +666,8 @@ void PartTimeViewController::initEntView()
     addLine(page, { 15, separatorTop, kPageWidth - 30, 0.5 });
 
     checkEntExistItem();
-    std::vector<PostingContent::Row> rows;
-    for (std::size_t i = 0; i < actuallyCompList_.size(); ++i)
-        rows.push_back({ 0, actuallyCompList_[i], contentCompList_[i] });
-    const double heights = layRows(page, rows, separatorTop, 45);
-    double y = separatorTop + 20 + 10 * static_cast<double>(rows.size()) + heights;
+    const double heights = layRows(page, actuallyCompList_, contentCompList_, separatorTop, 45);
+    double y = separatorTop + 20 + 10 * static_cast<double>(contentCompList_.size()) + heights;
     addLine(page, { 15, y, kPageWidth - 30, 0.5 });
 
     if (jobDetail_ && number(jobDetail_->otherJobNum()) >= 1) {
@@ -704,14 +703,8 @@ void PartTimeViewController::initEntView()
 
 void PartTimeViewController::checkEntExistItem()
 {
-    actuallyCompList_.clear();
-    contentCompList_.clear();
-    if (!entDetail_)
-        return;
-    for (auto& row : PostingContent::companyRows(*entDetail_)) {
-        actuallyCompList_.push_back(std::move(row.title));
-        contentCompList_.push_back(std::move(row.value));
-    }
+    keepRows(entDetail_ ? PostingContent::companyRows(*entDetail_) : std::vector<PostingContent::Row> {},
+             actuallyCompList_, contentCompList_);
 }
 
 void PartTimeViewController::showNoCompany()
