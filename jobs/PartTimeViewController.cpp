@@ -262,11 +262,16 @@ void PartTimeViewController::initBtnShare()
 
 // Loading.
 
+void PartTimeViewController::raiseOverlay()
+{
+    if (HUD())
+        view()->bringSubviewToFront(HUD().get());
+}
+
 void PartTimeViewController::BdhDtmIShZYWTJbd()
 {
     startLoadingAnimation();
-    if (HUD())
-        view()->bringSubviewToFront(HUD().get());
+    raiseOverlay();
     contentList_.clear();
     actuallyItemList_.clear();
     actuallyCompList_.clear();
@@ -805,6 +810,7 @@ void PartTimeViewController::setJobUseful()
     usefulRunning_ = true;
     if (helpBtn_)
         helpBtn_->setEnabled(false);
+    raiseOverlay();
     const long long jobId = fnd::intValue(fnd::Value(jobID_));
     calls_->start(
         *this, "useful", [jobId] { return JobRequest::setJobUsefulUserId(jobId, 0); },
@@ -836,6 +842,7 @@ void PartTimeViewController::btnCollectClicked()
     const bool removing = btnCollect_->titleForState(ui::ControlState::Normal).value_or("") == "已收藏";
     collectRunning_ = true;
     btnCollect_->setEnabled(false);
+    raiseOverlay();
     struct Outcome {
         long long code = 0;
         std::string text;

@@ -156,6 +156,8 @@ private:
     void push(std::shared_ptr<ui::ViewController> screen);
     // Hides the overlay unless the posting it stands for is still on its way.
     void endOverlay();
+    // The overlay over the page switch and the bottom bar, which are built after it.
+    void raiseOverlay();
     void bringSuccessPanelToFront();
     void clearPages();
 

@@ -175,6 +175,8 @@ TEST_F(CompanionListsTest, OtherJobsListTheCompanysJobsAndOpenTheirPostings)
     EXPECT_EQ(cell->time()->text(), "2027-01-31");
     EXPECT_EQ(cell->salary()->text(), "3000元以上/月");
     EXPECT_FALSE(cell->tagImage()->image()) << "company lists show no type badge";
+    EXPECT_TRUE(cell->checkTag()->isHidden());
+    EXPECT_TRUE(cell->isAppliedImageView()->isHidden());
 
     ui::ControllerDriver::tapRow(table, { 0, 1 });
     testing_support::advance(1);
