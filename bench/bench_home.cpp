@@ -3,6 +3,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/ImageCache.h"
+#include "platform/graphics/PangoTextMeasurer.h"
 #include "platform/services/LocationSimulator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -188,6 +190,29 @@ void oneFullTableReload(benchmark::State& state)
     finish(home);
 }
 BENCHMARK(oneFullTableReload)->Unit(benchmark::kMicrosecond);
+
+// The same reload with the named pictures and text measurements forgotten before each, as every
+// reload was before they were kept: the baseline of the reload above.
+void oneFullTableReloadWithoutCaches(benchmark::State& state)
+{
+    environment();
+    Home home = makeHome();
+    home.window->setRootViewController(home.tabs);
+    home.window->makeKeyAndVisible();
+    svc::LocationSimulator::shared().deliverLocation({ 29.6, 106.5 });
+    if (!fnd::RunLoop::main().runUntil([&] { return showsEveryList(*home.screen); }, 10))
+        state.SkipWithError("the lists did not all show");
+    auto& table = *home.screen->table();
+    for (auto _ : state) {
+        gfx::ImageCache::shared().clear();
+        gfx::PangoTextMeasurer::forgetMeasurements();
+        table.reloadData();
+        table.layoutIfNeeded();
+        benchmark::DoNotOptimize(table.visibleCells().size());
+    }
+    finish(home);
+}
+BENCHMARK(oneFullTableReloadWithoutCaches)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

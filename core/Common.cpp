@@ -10,6 +10,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageCache.h"
 #include "platform/net/DataLoader.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/AlertView.h"
@@ -185,7 +186,7 @@ std::shared_ptr<gfx::Image> Common::fileLoadPNGWithName(std::string_view name)
     auto path = fnd::Bundle::main().pathForResource(name, "png");
     if (!path)
         return nullptr;
-    auto image = gfx::Image::fromFile(*path);
+    auto image = gfx::ImageCache::shared().imageFromFile(*path);
     return image ? std::make_shared<gfx::Image>(std::move(*image)) : nullptr;
 }
 
