@@ -1,4 +1,7 @@
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -55,6 +58,7 @@ fnd::UserDefaults& filledStore()
         }
     }
     defaults.synchronize();
+    fnd::RunLoop::main().runUntilIdle();
     return defaults;
 }
 
@@ -86,7 +90,8 @@ void BM_UserDefaultsSetString(benchmark::State& state)
 }
 BENCHMARK(BM_UserDefaultsSetString);
 
-// One write as the client's setters do it: set, then write the whole store to disk.
+// One write as the client's setters do it: set, then write the whole store to disk, in a
+// run-loop turn of its own.
 void BM_UserDefaultsSetAndSynchronize(benchmark::State& state)
 {
     auto& defaults = filledStore();
@@ -94,9 +99,38 @@ void BM_UserDefaultsSetAndSynchronize(benchmark::State& state)
     for (auto _ : state) {
         defaults.setInteger("key1", i++);
         benchmark::DoNotOptimize(defaults.synchronize());
+        fnd::RunLoop::main().runUntilIdle();
     }
 }
 BENCHMARK(BM_UserDefaultsSetAndSynchronize)->Unit(benchmark::kMicrosecond);
+
+// A run-loop turn of the main thread that saves 20 settings, each through the client's setter
+// shape (set, synchronize), as a screen's load does.
+void BM_UserDefaultsTurnWith20Saves(benchmark::State& state)
+{
+    auto& defaults = filledStore();
+    int i = 0;
+    for (auto _ : state) {
+        for (int save = 0; save < 20; ++save) {
+            defaults.setInteger("key" + std::to_string(save * 5 + 1), i++);
+            defaults.synchronize();
+        }
+        fnd::RunLoop::main().runUntilIdle();
+    }
+}
+BENCHMARK(BM_UserDefaultsTurnWith20Saves)->Unit(benchmark::kMicrosecond);
+
+// The anchor of the turn: the same store encoded by libplist and written once, atomically.
+void BM_RawStoreWriteOnce(benchmark::State& state)
+{
+    auto& defaults = filledStore();
+    const auto file = defaults.filePath();
+    const fnd::Value values = defaults.dictionaryRepresentation();
+    auto& files = fnd::FileManager::defaultManager();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(files.writeAtomically(file, fnd::writePropertyList(values, fnd::PlistFormat::Binary)));
+}
+BENCHMARK(BM_RawStoreWriteOnce)->Unit(benchmark::kMicrosecond);
 
 // The first read after start-up: the whole file is read and parsed.
 void BM_UserDefaultsLoad(benchmark::State& state)

@@ -19,11 +19,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+// Flushes to disk can be stubbed out for a comparison: this program's own fsync and fdatasync
+// stand in for the C library's, for our code and SQLite alike.
+std::atomic<bool> flushesStubbed {false};
+
+extern "C" int fsync(int fd)
+{
+    return flushesStubbed ? 0 : static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int fdatasync(int fd)
+{
+    return flushesStubbed ? 0 : static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -97,6 +115,29 @@ void BM_StartupVirtualClock(benchmark::State& state)
     fnd::Clock::install(nullptr);
 }
 BENCHMARK(BM_StartupVirtualClock)->Unit(benchmark::kMillisecond);
+
+// The same start with real flushes (0) and with every flush stubbed out (1): what writing
+// settings and files safely adds to the start.
+void BM_StartupFlushes(benchmark::State& state)
+{
+    package();
+    flushesStubbed = state.range(0) == 1;
+    int run = 2000 + static_cast<int>(state.range(0)) * 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshInstallation(run++);
+        fnd::Clock::install(std::make_shared<fnd::VirtualClock>());
+        state.ResumeTiming();
+        auto delegate = launch();
+        benchmark::DoNotOptimize(delegate);
+        state.PauseTiming();
+        delegate.reset();
+        state.ResumeTiming();
+    }
+    flushesStubbed = false;
+    fnd::Clock::install(nullptr);
+}
+BENCHMARK(BM_StartupFlushes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StartupSystemClockWithoutHold(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <cstdlib>
@@ -54,6 +55,7 @@ void UserDefaults::reset()
     values_ = Value::object();
     file_.clear();
     dirty_ = false;
+    writeRequested_ = false;
     ++generation_;
 }
 
@@ -174,7 +176,27 @@ void UserDefaults::setData(std::string_view key, Bytes value) { setObject(key, m
 
 bool UserDefaults::synchronize()
 {
-    return write(false);
+    if (!isMainThread())
+        return write(false);
+    {
+        std::lock_guard lock(mutex_);
+        writeRequested_ = true;
+    }
+    // Each call posts its own task: the first to run writes, the rest find nothing asked. A
+    // loop that was emptied before it ran leaves the changes dirty for the next call or exit.
+    RunLoop::main().post([] { standard().writeRequested(); });
+    return true;
+}
+
+void UserDefaults::writeRequested()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!writeRequested_)
+            return;
+        writeRequested_ = false;
+    }
+    write(false);
 }
 
 bool UserDefaults::synchronizeIfDirty()

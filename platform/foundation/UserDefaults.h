@@ -48,8 +48,10 @@ public:
     void setBool(std::string_view key, bool value);
     void setData(std::string_view key, Bytes value);
 
-    // Writes the whole store to a temporary file and renames it over the store's file.
-    // False when the file could not be written; the changes then stay pending.
+    // Writes the whole store to a temporary file and renames it over the store's file. On the
+    // main thread the write waits for the end of the current run-loop turn, so that the saves of
+    // one turn reach the file once; true then means it is scheduled. Elsewhere it writes at
+    // once. False when the file could not be written; the changes then stay pending.
     bool synchronize();
     Value dictionaryRepresentation() const;
     std::filesystem::path filePath() const;
@@ -60,6 +62,8 @@ private:
     void loadIfNeeded() const;
     void reset();
     bool synchronizeIfDirty();
+    // The write that the main thread's synchronize calls of a turn asked for.
+    void writeRequested();
     bool write(bool onlyIfDirty);
 
     mutable std::mutex mutex_;
@@ -67,6 +71,7 @@ private:
     mutable Value values_ = Value::object();
     mutable std::filesystem::path file_;
     bool dirty_ = false;
+    bool writeRequested_ = false;
     std::uint64_t generation_ = 0;
     // Serialises writers so that the last snapshot taken is the last one renamed into place.
     std::mutex writeMutex_;

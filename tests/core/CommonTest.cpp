@@ -44,7 +44,7 @@ protected:
     fnd::FileManager& files = fnd::FileManager::defaultManager();
 };
 
-TEST_F(CommonTest, SettersReachStorageAtOnce)
+TEST_F(CommonTest, SettersReachStorageWhenTheirRunLoopTurnEnds)
 {
     Common::setStringToUserDefaultsWithKey("你好", "text");
     Common::setBoolToUserDefaultsWithKey(true, "flag");
@@ -52,6 +52,7 @@ TEST_F(CommonTest, SettersReachStorageAtOnce)
     Common::setFloatToUserDefaultsWithKey(1.5f, "float");
     Common::setDoubleToUserDefaultsWithKey(2.25, "double");
     Common::setObjectToUserDefaultsWithKey({ { "cityCode", "9000000000" }, { "cityName", "全国" } }, "city");
+    testing_support::runUntilIdle();
 
     auto& stored = reopenDefaults();
     EXPECT_EQ(stored.stringForKey("text"), "你好");
@@ -80,6 +81,7 @@ TEST_F(CommonTest, ReadingKeysThatAreAbsentOrOfAnotherKind)
 TEST_F(CommonTest, RemovingTakesEffectInMemoryAtOnceAndInStorageAtTheNextSynchronize)
 {
     Common::setStringToUserDefaultsWithKey("1001", "userId");
+    testing_support::runUntilIdle();
     Common::removeAnyFromUserDefaults("userId");
     EXPECT_EQ(Common::stringFromUserDefaults("userId"), std::nullopt);
 
@@ -88,6 +90,7 @@ TEST_F(CommonTest, RemovingTakesEffectInMemoryAtOnceAndInStorageAtTheNextSynchro
 
     Common::removeAnyFromUserDefaults("userId");
     ASSERT_TRUE(fnd::UserDefaults::standard().synchronize());
+    testing_support::runUntilIdle();
     EXPECT_EQ(reopenDefaults().objectForKey("userId"), std::nullopt);
 }
 

@@ -1,11 +1,16 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
@@ -59,6 +64,7 @@ TEST_F(UserDefaultsTest, ValuesOfEveryKindSurviveARestart)
     defaults.setObject("array", fnd::Value::array({ "a", 1, false }));
     defaults.setObject("dictionary", dictionary);
     ASSERT_TRUE(defaults.synchronize());
+    testing_support::runUntilIdle();
 
     EXPECT_EQ(defaults.filePath(), fnd::Sandbox::preferences() / "com.example.jobs.plist");
     auto bytes = files.contents(defaults.filePath());
@@ -110,6 +116,7 @@ TEST_F(UserDefaultsTest, ARemovalWithoutSynchronizeIsVisibleAtOnceButNotYetStore
     defaults.setString("SchemaURLOpen", "x");
     defaults.setString("kept", "y");
     ASSERT_TRUE(defaults.synchronize());
+    testing_support::runUntilIdle();
 
     defaults.removeObjectForKey("SchemaURLOpen");
     EXPECT_FALSE(defaults.objectForKey("SchemaURLOpen"));
@@ -122,6 +129,7 @@ TEST_F(UserDefaultsTest, ARemovalWithoutSynchronizeIsVisibleAtOnceButNotYetStore
 
     reopened.removeObjectForKey("SchemaURLOpen");
     ASSERT_TRUE(reopened.synchronize());
+    testing_support::runUntilIdle();
     EXPECT_FALSE(reopen().objectForKey("SchemaURLOpen"));
     EXPECT_EQ(fileContents(), (fnd::Value { { "kept", "y" } }));
 }
@@ -186,7 +194,11 @@ TEST_F(UserDefaultsTest, AFailedWriteKeepsTheChangesPending)
     auto preferences = fnd::Sandbox::preferences();
     ASSERT_TRUE(files.removeItem(preferences));
     ASSERT_TRUE(files.writeTextAtomically(preferences, "a file where the folder should be"));
-    EXPECT_FALSE(defaults.synchronize());
+    bool written = true;
+    std::thread([&] { written = defaults.synchronize(); }).join();
+    EXPECT_FALSE(written) << "off the main thread the write is at once, and its failure told";
+    defaults.synchronize();
+    testing_support::runUntilIdle();
 
     ASSERT_TRUE(files.removeItem(preferences));
     fnd::UserDefaults::synchronizeStandardAtExit();
@@ -219,10 +231,72 @@ TEST_F(UserDefaultsTest, ManyThreadsWriteAndSynchronizeSafely)
     for (auto& thread : threads)
         thread.join();
     ASSERT_TRUE(defaults.synchronize());
+    testing_support::runUntilIdle();
     auto stored = fileContents();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size(), 200u);
     EXPECT_EQ(reopen().integerForKey("k3_49"), 49);
+}
+
+TEST_F(UserDefaultsTest, TheSavesOfOneTurnReachTheFileTogetherWhenTheTurnEnds)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    fnd::RunLoop::main().post([&] {
+        for (int i = 0; i < 20; ++i) {
+            defaults.setInteger("k" + std::to_string(i), i);
+            ASSERT_TRUE(defaults.synchronize());
+        }
+        EXPECT_FALSE(files.fileExists(defaults.filePath())) << "nothing written inside the turn";
+    });
+    fnd::RunLoop::main().post([&] { EXPECT_FALSE(files.fileExists(defaults.filePath())) << "a task of the same turn"; });
+    testing_support::runUntilIdle();
+
+    auto stored = fileContents();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 20u);
+    EXPECT_EQ(reopen().integerForKey("k19"), 19);
+}
+
+// A process killed right after the turn in which it saved leaves a whole file with the value.
+TEST_F(UserDefaultsTest, AProcessKilledAfterTheTurnOfASaveKeepsTheValue)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto& defaults = fnd::UserDefaults::standard();
+        defaults.setString("earlier", "kept");
+        defaults.synchronize();
+        fnd::RunLoop::main().runUntilIdle();
+        defaults.setString("SchemaURLOpen", "{\"param\":\"a\"}");
+        defaults.synchronize();
+        fnd::RunLoop::main().runUntilIdle();
+        // Unsaved when the process dies: never reaches the file.
+        defaults.setString("unsaved", "lost");
+        char done = 1;
+        if (::write(ready[1], &done, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char done = 0;
+    const bool signalled = ::read(ready[0], &done, 1) == 1;
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(signalled) << "the child did not get through its saves";
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    auto stored = fileContents();
+    ASSERT_TRUE(stored) << "the file reads whole";
+    EXPECT_EQ(stored->size(), 2u);
+    EXPECT_EQ(stored->value("earlier", ""), "kept");
+    EXPECT_EQ(stored->value("SchemaURLOpen", ""), "{\"param\":\"a\"}");
+    EXPECT_EQ(files.contentsOfDirectory(fnd::Sandbox::preferences()), std::vector<std::string> { "com.example.jobs.plist" })
+        << "no temporary file is left beside it";
 }
 
 } // namespace

@@ -27,13 +27,15 @@ TEST_F(PellamCacheTest, TheSessionValueIsAKeyedArchiveOnDiskAndNothingRemovesIt)
     auto stored = fnd::UserDefaults::standard().dataForKey(PellamCache::userSessionKey);
     ASSERT_TRUE(stored);
     EXPECT_EQ(fnd::KeyedArchiver::unarchive(*stored), session);
-    // Written at once: a store read afresh from the file has it.
+    // Written when the turn ends: a store read afresh from the file then has it.
+    testing_support::runUntilIdle();
     fnd::UserDefaults::resetStandard();
     EXPECT_EQ(PellamCache::getSessionValues(), session);
 
     ASSERT_TRUE(PellamCache::setSessionValues(std::nullopt));
     EXPECT_FALSE(PellamCache::getSessionValues());
     EXPECT_FALSE(fnd::UserDefaults::standard().objectForKey(PellamCache::userSessionKey));
+    testing_support::runUntilIdle();
     fnd::UserDefaults::resetStandard();
     EXPECT_FALSE(fnd::UserDefaults::standard().objectForKey(PellamCache::userSessionKey));
 }
