@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -11,9 +12,11 @@
 #include "platform/net/HttpClient.h"
 #include "platform/services/TelephonyNetworkInfo.h"
 #include "service/CommonReques.h"
+#include "store/PageViewLog.h"
 #include "store/SessionValues.h"
 
-#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -33,6 +36,54 @@ std::optional<std::string> defaultsText(std::string_view key)
 std::string nowText()
 {
     return PageViewLogManager::convertStringFromDate(fnd::Date::now());
+}
+
+// The queue every log file is written on, and the log of the file in use there (the sandbox,
+// and with it the file, may change between calls).
+class LogQueue {
+public:
+    static LogQueue& shared()
+    {
+        // Never destroyed; what is queued at exit is written before the process goes.
+        static LogQueue* queue = [] {
+            auto* made = new LogQueue;
+            std::atexit([] { shared().queue_->sync([] { }); });
+            return made;
+        }();
+        return *queue;
+    }
+
+    fnd::DispatchQueue& queue() { return *queue_; }
+
+    // REQUIRES: on the queue.
+    PageViewLog& logFor(const std::filesystem::path& file)
+    {
+        if (!log_ || log_->file() != file)
+            log_ = std::make_unique<PageViewLog>(file);
+        return *log_;
+    }
+
+private:
+    LogQueue()
+        : queue_(fnd::DispatchQueue::createSerial("PageViewLog"))
+    {
+    }
+
+    std::shared_ptr<fnd::DispatchQueue> queue_;
+    std::unique_ptr<PageViewLog> log_;
+};
+
+std::string uploadText(const std::vector<fnd::Value>& entries)
+{
+    fnd::Value logs = fnd::Value::array();
+    for (const auto& entry : entries) {
+        auto object = entry.is_string() ? PageViewLogManager::conversionJson(entry.get_ref<const std::string&>())
+                                        : std::optional(entry);
+        logs.push_back(object && object->is_object() ? *object : entry);
+    }
+    fnd::Value upload = fnd::Value::object();
+    upload["logs"] = std::move(logs);
+    return fnd::jsonText(upload);
 }
 
 } // namespace
@@ -105,9 +156,9 @@ void PageViewLogManager::userPVLogTime(const std::string& code, const std::optio
     }
     stopObservingPositioning();
     defaults.removeObjectForKey(kDelayLogListKey);
-    auto entries = readEntries();
-    entries.emplace_back(buildLogTime(code, time));
-    writeEntries(entries);
+    LogQueue::shared().queue().async([file = saveFilePath(), text = buildLogTime(code, time)] {
+        LogQueue::shared().logFor(file).append(text);
+    });
 }
 
 void PageViewLogManager::startDelayPVLog()
@@ -134,17 +185,25 @@ void PageViewLogManager::startDelayPVLog()
 
 void PageViewLogManager::updatePVlog()
 {
-    if (fileString().empty())
-        return;
-    auto entries = readEntries();
-    if (entries.empty())
-        return;
+    std::weak_ptr<PageViewLogManager> weak = weak_from_this();
+    LogQueue::shared().queue().async([weak, file = saveFilePath(), uploadFile = updataFilePath()] {
+        auto entries = LogQueue::shared().logFor(file).entries();
+        if (entries.empty())
+            return;
+        auto text = uploadText(entries);
+        fnd::FileManager::defaultManager().writeTextAtomically(uploadFile, text);
+        auto bytes = fnd::FileManager::defaultManager().contents(uploadFile).value_or(fnd::Bytes(text.begin(), text.end()));
+        fnd::DispatchQueue::main().async([weak, entries = std::move(entries), bytes = std::move(bytes)] {
+            if (auto self = weak.lock())
+                self->send(entries, bytes);
+        });
+    });
+}
+
+void PageViewLogManager::send(const std::vector<fnd::Value>& entries, const fnd::Bytes& uploadBytes)
+{
     fnd::Value anything = { { "anything", "anything" } };
     auto envelopeText = fnd::jsonText(CommonReques::requestParaAndMethodAnd(anything, "/logs/adds"));
-    auto uploadText = conversionFileString(entries);
-    auto uploadBytes = fnd::FileManager::defaultManager().contents(updataFilePath())
-                           .value_or(fnd::Bytes(uploadText.begin(), uploadText.end()));
-
     auto client = CommonReques::newOperationManager();
     client->requestSerializer().setTimeoutInterval(kUploadTimeOutSeconds);
     fnd::Value fields = fnd::Value::object();
@@ -155,11 +214,12 @@ void PageViewLogManager::updatePVlog()
             form.addField("json", envelopeText);
             form.addFileData("file", uploadBytes, "log.txt", "text/plain");
         },
-        [entries](const fnd::Value& reply) {
+        [entries, file = saveFilePath()](const fnd::Value& reply) {
             const auto* header = fnd::member(reply, "mobileRespHeader");
             const auto* code = header ? fnd::member(*header, "respCode") : nullptr;
-            if (code && fnd::stringValue(*code) == "2000")
-                removeSentEntries(entries);
+            if (code && fnd::stringValue(*code) == "2000") {
+                LogQueue::shared().queue().async([entries, file] { LogQueue::shared().logFor(file).removeEntries(entries); });
+            }
         },
         nullptr);
 }
@@ -241,14 +301,7 @@ std::optional<fnd::Value> PageViewLogManager::conversionJson(const std::string& 
 
 std::string PageViewLogManager::conversionFileString(const std::vector<fnd::Value>& entries)
 {
-    fnd::Value logs = fnd::Value::array();
-    for (const auto& entry : entries) {
-        auto object = entry.is_string() ? conversionJson(entry.get_ref<const std::string&>()) : std::optional(entry);
-        logs.push_back(object && object->is_object() ? *object : entry);
-    }
-    fnd::Value upload = fnd::Value::object();
-    upload["logs"] = std::move(logs);
-    auto text = fnd::jsonText(upload);
+    auto text = uploadText(entries);
     fnd::FileManager::defaultManager().writeTextAtomically(updataFilePath(), text);
     return text;
 }
@@ -265,57 +318,22 @@ std::filesystem::path PageViewLogManager::updataFilePath()
 
 std::string PageViewLogManager::fileString()
 {
-    return fnd::FileManager::defaultManager().textContents(saveFilePath()).value_or(std::string());
+    std::vector<fnd::Value> entries;
+    LogQueue::shared().queue().sync([&entries, file = saveFilePath()] { entries = LogQueue::shared().logFor(file).entries(); });
+    if (entries.empty())
+        return {};
+    fnd::Value log = fnd::Value::object();
+    log["logs"] = fnd::Value(std::move(entries));
+    return fnd::jsonText(log, true);
 }
 
 void PageViewLogManager::setFileString(const std::string& text)
 {
-    fnd::FileManager::defaultManager().writeTextAtomically(saveFilePath(), text);
+    LogQueue::shared().queue().sync(
+        [&text, file = saveFilePath()] { fnd::FileManager::defaultManager().writeTextAtomically(file, text); });
 }
 
-std::vector<fnd::Value> PageViewLogManager::readEntries()
+void PageViewLogManager::waitForWrites()
 {
-    auto text = fileString();
-    if (text.empty())
-        return {};
-    auto log = conversionJson(text);
-    const auto* logs = log ? fnd::member(*log, "logs") : nullptr;
-    if (!logs || !logs->is_array()) {
-        setAsideUnreadableLog();
-        return {};
-    }
-    return std::vector<fnd::Value>(logs->begin(), logs->end());
-}
-
-void PageViewLogManager::writeEntries(const std::vector<fnd::Value>& entries)
-{
-    if (entries.empty()) {
-        setFileString("");
-        return;
-    }
-    fnd::Value log = fnd::Value::object();
-    log["logs"] = fnd::Value(entries);
-    setFileString(fnd::jsonText(log, true));
-}
-
-void PageViewLogManager::setAsideUnreadableLog()
-{
-    auto& files = fnd::FileManager::defaultManager();
-    for (int number = 1; number < 10000; ++number) {
-        auto aside = fnd::Sandbox::documents() / ("log-unreadable-" + std::to_string(number) + ".txt");
-        if (!files.fileExists(aside)) {
-            files.moveItem(saveFilePath(), aside);
-            return;
-        }
-    }
-}
-
-void PageViewLogManager::removeSentEntries(const std::vector<fnd::Value>& sent)
-{
-    auto entries = readEntries();
-    for (const auto& entry : sent) {
-        if (auto found = std::find(entries.begin(), entries.end(), entry); found != entries.end())
-            entries.erase(found);
-    }
-    writeEntries(entries);
+    LogQueue::shared().queue().sync([] { });
 }

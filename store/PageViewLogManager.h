@@ -14,12 +14,14 @@ class Timer;
 }
 
 // The page-view log: each code the screens report becomes an entry (time, place, device,
-// carrier) in Documents "log.txt", {"logs": [entry texts]}, uploaded to "/logs/adds" every 600
+// carrier) in Documents "log.txt" (kept by PageViewLog: appended, at most
+// PageViewLog::kMaximumEntries, the oldest going first), uploaded to "/logs/adds" every 600
 // seconds. Until a location is stored ("geoprovince" in user defaults) codes wait in
 // "DelayLogList" as "code|yyyy-MM-dd HH:mm:ss" and are replayed on
 // "FinishPositioningNotification". Nothing is reported to the callers.
 //
-// Threads: the main thread.
+// Threads: the main thread. The file is read and written on the log's own serial queue, so
+// that logging a page costs the main thread only the entry's text.
 class PageViewLogManager : public std::enable_shared_from_this<PageViewLogManager> {
     struct Token {
         explicit Token() = default;
@@ -45,7 +47,8 @@ public:
     void userPVLogTime(const std::string& code, const std::optional<std::string>& time);
     // Uploads the entries of "log.txt"; when the service accepts them (respCode 2000) removes
     // those entries and keeps any logged meanwhile. A log that cannot be read is renamed aside
-    // ("log-unreadable-<n>.txt") and logging starts a fresh one.
+    // ("log-unreadable-<n>.txt") and logging starts a fresh one. The entries are read off the
+    // main thread; the post starts on it.
     void updatePVlog();
     // Replays the held-back codes in order with their own times, then uploads.
     void startDelayPVLog();
@@ -68,19 +71,20 @@ public:
 
     static std::filesystem::path saveFilePath();
     static std::filesystem::path updataFilePath();
-    // The text of "log.txt"; "" when it cannot be read.
+    // The log as one JSON text, {"logs": [entry texts]}; "" when it holds no entry. Waits for
+    // the entries logged before.
     static std::string fileString();
+    // Replaces the file "log.txt" with `text`, after the writes asked before.
     static void setFileString(const std::string& text);
+    // Returns once every entry logged before is in the file.
+    static void waitForWrites();
     const std::shared_ptr<fnd::Timer>& timer() const { return timer_; }
 
 private:
     void start();
     void stopObservingPositioning();
-    // The entries of "log.txt"; a log that cannot be read is set aside and gives none.
-    static std::vector<fnd::Value> readEntries();
-    static void writeEntries(const std::vector<fnd::Value>& entries);
-    static void setAsideUnreadableLog();
-    static void removeSentEntries(const std::vector<fnd::Value>& sent);
+    // Main thread: posts the entries read for the upload.
+    void send(const std::vector<fnd::Value>& entries, const fnd::Bytes& uploadBytes);
 
     std::shared_ptr<fnd::Timer> timer_;
     bool observingPositioning_ = false;

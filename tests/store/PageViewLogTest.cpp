@@ -3,11 +3,13 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/CellularRadio.h"
 #include "store/BehaviorRecord.h"
+#include "store/PageViewLog.h"
 #include "store/PageViewLogManager.h"
 #include "store/ShareStatic.h"
 #include "store/StatRequest.h"
 #include "tests/store/StoreFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -278,6 +280,54 @@ TEST_F(PageViewLog, AnUnreadableLogIsSetAsideAndLoggingGoesOn)
     manager->userPVLog("5");
     EXPECT_TRUE(fnd::FileManager::defaultManager().fileExists(fnd::Sandbox::documents() / "log-unreadable-2.txt"));
     EXPECT_EQ(loggedCodes(), std::vector<std::string> { "5" });
+}
+
+TEST_F(PageViewLog, ALogStoredWholeInTheEarlierFormatIsReadAndAppendedTo)
+{
+    storeLocation();
+    auto manager = PageViewLogManager::create();
+    fnd::Value earlier = fnd::Value::object();
+    earlier["logs"] = fnd::Value::array({ manager->buildLog("1"), manager->buildLog("2") });
+    ASSERT_TRUE(fnd::FileManager::defaultManager().writeTextAtomically(PageViewLogManager::saveFilePath(),
+                                                                       fnd::jsonText(earlier, true)));
+    manager->userPVLog("3");
+
+    EXPECT_EQ(loggedCodes(), (std::vector<std::string> { "1", "2", "3" }));
+    auto text = fnd::FileManager::defaultManager().textContents(PageViewLogManager::saveFilePath()).value_or("");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << "taken over as one entry a line";
+}
+
+// The log file itself: bounded, and a line cut short by a crash costs only that line.
+TEST(PageViewLogFile, PastItsBoundTheOldestEntriesGoFirst)
+{
+    const auto file = testing_support::tempDir() / "log.txt";
+    PageViewLog log(file, 5);
+    std::vector<fnd::Value> expected;
+    for (int i = 0; i < 12; ++i) {
+        log.append("e" + std::to_string(i));
+        if (i >= 7)
+            expected.emplace_back("e" + std::to_string(i));
+    }
+    EXPECT_EQ(log.entries(), expected);
+    auto text = fnd::FileManager::defaultManager().textContents(file).value_or("");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << "the file is cut back too";
+
+    PageViewLog reopened(file, 5);
+    reopened.append("e12");
+    expected.erase(expected.begin());
+    expected.emplace_back("e12");
+    EXPECT_EQ(reopened.entries(), expected);
+}
+
+TEST(PageViewLogFile, ALastLineCutShortIsDroppedAndTheRestKept)
+{
+    const auto file = testing_support::tempDir() / "log.txt";
+    auto& files = fnd::FileManager::defaultManager();
+    ASSERT_TRUE(files.writeTextAtomically(file, "\"a\"\n\"b\"\n\"{\\\"crea"));
+    PageViewLog log(file);
+    log.append("c");
+    EXPECT_EQ(log.entries(), (std::vector<fnd::Value> { "a", "b", "c" }));
+    EXPECT_FALSE(files.fileExists(testing_support::tempDir() / "log-unreadable-1.txt"));
 }
 
 TEST_F(PageViewLog, ABehaviourRecordGoesAtOnceEnciphered)
