@@ -1,12 +1,16 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequest.h"
+#include "core/AppConfig.h"
 #include "service/JobRequest.h"
+#include "service/ProtocolBase.h"
 #include "service/RequestEnvelope.h"
+#include "store/NetworkFlow.h"
 #include "store/SQLiteUtil.h"
 #include "tools/loopback/LoopbackService.h"
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +143,76 @@ void rawTransportJobSearch(benchmark::State& state)
 }
 BENCHMARK(rawTransportJobSearch)->UseRealTime();
 
+size_t keepReply(char* data, size_t size, size_t count, void* reply)
+{
+    static_cast<std::string*>(reply)->append(data, size * count);
+    return size * count;
+}
+
+// The anchor: the same envelope bytes posted by libcurl alone, a fresh handle (and connection)
+// per exchange as the client makes them.
+void rawCurlJobSearch(benchmark::State& state)
+{
+    if (!environment().ready())
+        state.SkipWithError("the loopback service did not start");
+    const std::string url = environment().url();
+    const std::string text = fnd::jsonText(
+        RequestEnvelope::envelope(kJobSearch, RequestEnvelope::encipheredParameter(searchRequest())), true);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    for (auto _ : state) {
+        CURL* easy = curl_easy_init();
+        curl_slist* headers = nullptr;
+        headers = curl_slist_append(headers, "Content-Type: application/json; encoding=utf-8");
+        headers = curl_slist_append(headers, "Accept: application/json");
+        headers = curl_slist_append(headers, "Expect:");
+        std::string reply;
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(text.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, text.data());
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 10000L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepReply);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
+        const bool done = curl_easy_perform(easy) == CURLE_OK && !reply.empty();
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(easy);
+        if (!done) {
+            state.SkipWithError("the round trip failed");
+            break;
+        }
+        benchmark::DoNotOptimize(reply.data());
+    }
+}
+BENCHMARK(rawCurlJobSearch)->UseRealTime();
+
+// The exchange as it was before the reply was judged in place and the traffic row left to the
+// database queue: the reply copied out as text and its data copied while judged, the keyed
+// archive measured on the caller, and two waits for "SQLQUEUE" (open, insert).
+void requestWithWaitedTrafficJobSearch(benchmark::State& state)
+{
+    if (!environment().ready())
+        state.SkipWithError("the loopback service did not start");
+    for (auto _ : state) {
+        auto body = RequestEnvelope::body(kJobSearch, RequestEnvelope::encipheredParameter(searchRequest()));
+        auto protocol = ProtocolBase::postWithLinkPathReqBody(AppConfig::serviceRoot(), std::move(body));
+        protocol->syncPost();
+        auto flow = NetworkFlow::flowForExchange(ProtocolBase::uploadMeasure(protocol->mobileReqBody()),
+            protocol->responseData() ? protocol->responseData()->size() : 0, fnd::Date::now());
+        auto& store = SQLiteUtil::sharedInstance();
+        store.openDataBase();
+        store.insertToNetworkFlowTable(flow);
+        auto judged = judgeReply(bool(protocol->error()), protocol->responseText());
+        const fnd::Value* jobs = fnd::member(judged.data, "jobList");
+        if (!jobs || jobs->size() != kJobsPerPage) {
+            state.SkipWithError("the search failed");
+            break;
+        }
+        benchmark::DoNotOptimize(jobs);
+    }
+}
+BENCHMARK(requestWithWaitedTrafficJobSearch)->UseRealTime();
+
 // Prints the usual table, then the request class's own cost: its time less the transport's.
 class DifferenceReporter : public benchmark::ConsoleReporter {
 public:
@@ -161,6 +235,13 @@ public:
         std::printf("request class's own cost: %.1f us per \"/job/search\" of %d jobs (%.1f us against %.1f us)\n",
                     (requestClass->second - transport->second) * 1e6, kJobsPerPage, requestClass->second * 1e6,
                     transport->second * 1e6);
+        auto curl = realSeconds_.find("rawCurlJobSearch");
+        auto waited = realSeconds_.find("requestWithWaitedTrafficJobSearch");
+        if (curl == realSeconds_.end())
+            return;
+        std::printf("blocking request over a raw libcurl POST: %.2f\n", requestClass->second / curl->second);
+        if (waited != realSeconds_.end())
+            std::printf("the earlier exchange over a raw libcurl POST: %.2f\n", waited->second / curl->second);
     }
 
 private:

@@ -119,6 +119,13 @@ std::string ProtocolBase::responseText() const
     return std::string(responseData_->begin(), responseData_->end());
 }
 
+std::string_view ProtocolBase::responseView() const
+{
+    if (!responseData_)
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(responseData_->data()), responseData_->size());
+}
+
 std::uint64_t ProtocolBase::uploadMeasure(const fnd::Value& reqBody)
 {
     return fnd::KeyedArchiver::archivedData(reqBody, "mobileReqBody").size();
@@ -126,13 +133,13 @@ std::uint64_t ProtocolBase::uploadMeasure(const fnd::Value& reqBody)
 
 void ProtocolBase::recordTraffic() const
 {
-    requestBytesDownload(uploadMeasure(mobileReqBody_), responseData_ ? responseData_->size() : 0);
+    auto flow = NetworkFlow::flowForExchange(0, responseData_ ? responseData_->size() : 0, fnd::Date::now());
+    SQLiteUtil::sharedInstance().insertToNetworkFlowTableLater(std::move(flow), [body = mobileReqBody_](NetWorkForFlow& row) {
+        row.setUpBytes(std::to_string(uploadMeasure(body)));
+    });
 }
 
 void ProtocolBase::requestBytesDownload(std::uint64_t upload, std::uint64_t download)
 {
-    auto flow = NetworkFlow::flowForExchange(upload, download, fnd::Date::now());
-    auto& store = SQLiteUtil::sharedInstance();
-    store.openDataBase();
-    store.insertToNetworkFlowTable(flow);
+    SQLiteUtil::sharedInstance().insertToNetworkFlowTableLater(NetworkFlow::flowForExchange(upload, download, fnd::Date::now()));
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace net {
 class HttpRequest;
@@ -36,11 +37,13 @@ public:
     void commonPostRequestWithFileWithFileData(const std::string& address, const fnd::Value& fields,
                                                const fnd::Bytes& fileData = {});
 
-    // Stores one traffic record of an exchange: bytes sent and received.
+    // Stores one traffic record of an exchange: bytes sent and received. The record is stamped
+    // with the network now and written on the database queue; the caller does not wait.
     static void requestBytesDownload(std::uint64_t upload, std::uint64_t download);
     // What an exchange counts as sent: the keyed-archive length of {"mobileReqBody": body}.
     static std::uint64_t uploadMeasure(const fnd::Value& reqBody);
-    // Records this exchange's traffic (the body sent, the reply bytes received).
+    // Records this exchange's traffic (the body sent, the reply bytes received); the body's
+    // measure is taken on the database queue, so the caller waits for neither.
     void recordTraffic() const;
 
     const std::string& linkPath() const { return linkPath_; }
@@ -54,6 +57,8 @@ public:
     // The reply bytes of the last send; nothing when none arrived.
     const std::optional<fnd::Bytes>& responseData() const { return responseData_; }
     std::string responseText() const;
+    // The reply bytes as text, without a copy; valid while this exchange lives.
+    std::string_view responseView() const;
 
 private:
     void send(net::HttpRequest& request);

@@ -33,7 +33,7 @@ RequestCall::Outcome RequestCall::judge(const ProtocolBase& sent)
     Outcome outcome;
     if (sent.error())
         return outcome;
-    auto judged = judgeReply(false, sent.responseText());
+    auto judged = judgeReplyData(false, sent.responseView());
     switch (judged.outcome) {
     case JudgedReply::Outcome::Failed:
         outcome.kind = Outcome::Kind::Unreadable;

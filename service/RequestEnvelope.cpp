@@ -64,7 +64,9 @@ fnd::Value encipheredParameter(const fnd::Value& parameters)
 
 } // namespace RequestEnvelope
 
-JudgedReply judgeReply(bool transportFailed, std::string_view replyText)
+namespace {
+
+JudgedReply judge(bool transportFailed, std::string_view replyText, bool keepReply)
 {
     JudgedReply judged;
     if (transportFailed)
@@ -72,22 +74,35 @@ JudgedReply judgeReply(bool transportFailed, std::string_view replyText)
     auto reply = fnd::parseJson(replyText);
     if (!reply)
         return judged;
-    judged.reply = std::move(*reply);
-    const fnd::Value* header = fnd::member(judged.reply, "mobileRespHeader");
+    const fnd::Value* header = fnd::member(*reply, "mobileRespHeader");
     const fnd::Value* code = header ? fnd::member(*header, "respCode") : nullptr;
-    if (!code || code->is_null())
-        return judged;
-    judged.code = fnd::intValue(*code);
-    if (const auto* description = fnd::member(*header, "respDesc"); description && !description->is_null())
-        judged.description = fnd::stringValue(*description);
-    if (judged.code == 2000) {
-        judged.outcome = JudgedReply::Outcome::Success;
-        if (const auto* body = fnd::member(judged.reply, "mobileRespBody")) {
-            if (const auto* data = fnd::member(*body, "data"))
-                judged.data = *data;
-        }
-    } else {
-        judged.outcome = JudgedReply::Outcome::ServiceError;
+    if (code && !code->is_null()) {
+        judged.code = fnd::intValue(*code);
+        if (const auto* description = fnd::member(*header, "respDesc"); description && !description->is_null())
+            judged.description = fnd::stringValue(*description);
+        judged.outcome = judged.code == 2000 ? JudgedReply::Outcome::Success : JudgedReply::Outcome::ServiceError;
     }
+    if (judged.outcome == JudgedReply::Outcome::Success) {
+        auto body = reply->find(std::string("mobileRespBody"));
+        if (body != reply->end() && body->is_object()) {
+            auto data = body->find(std::string("data"));
+            if (data != body->end())
+                judged.data = keepReply ? *data : std::move(*data);
+        }
+    }
+    if (keepReply)
+        judged.reply = std::move(*reply);
     return judged;
+}
+
+} // namespace
+
+JudgedReply judgeReply(bool transportFailed, std::string_view replyText)
+{
+    return judge(transportFailed, replyText, true);
+}
+
+JudgedReply judgeReplyData(bool transportFailed, std::string_view replyText)
+{
+    return judge(transportFailed, replyText, false);
 }

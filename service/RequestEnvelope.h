@@ -42,3 +42,6 @@ struct JudgedReply {
 };
 
 JudgedReply judgeReply(bool transportFailed, std::string_view replyText);
+// The same judgement for a caller that needs only `data`: it is moved out of the parsed reply,
+// and `reply` is left null.
+JudgedReply judgeReplyData(bool transportFailed, std::string_view replyText);

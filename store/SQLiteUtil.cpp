@@ -109,29 +109,29 @@ SQLiteUtil::~SQLiteUtil()
 bool SQLiteUtil::openDataBase()
 {
     bool open = false;
-    queue_->sync([&] {
-        auto path = fnd::Sandbox::documents() / "job.db";
-        if (database_ && openPath_ == path) {
-            open = true;
-            return;
-        }
-        closeOnQueue();
-        sqlite3* database = nullptr;
-        int result = sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (result != SQLITE_OK) {
-            sqlite3_close(database);
-            return;
-        }
-        sqlite3_busy_timeout(database, kBusyTimeoutMilliseconds);
-        // A traffic row is worth less than the wait for the disk on every exchange: with a
-        // write-ahead log a commit is not flushed at once (a crash may lose the last rows, never
-        // corrupt the file), and readers and the other connection's writer do not block it.
-        sqlite3_exec(database, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-        database_ = database;
-        openPath_ = path;
-        open = true;
-    });
+    queue_->sync([&] { open = openOnQueue(fnd::Sandbox::documents() / "job.db"); });
     return open;
+}
+
+bool SQLiteUtil::openOnQueue(const std::filesystem::path& path)
+{
+    if (database_ && openPath_ == path)
+        return true;
+    closeOnQueue();
+    sqlite3* database = nullptr;
+    int result = sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (result != SQLITE_OK) {
+        sqlite3_close(database);
+        return false;
+    }
+    sqlite3_busy_timeout(database, kBusyTimeoutMilliseconds);
+    // A traffic row is worth less than the wait for the disk on every exchange: with a
+    // write-ahead log a commit is not flushed at once (a crash may lose the last rows, never
+    // corrupt the file), and readers and the other connection's writer do not block it.
+    sqlite3_exec(database, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    database_ = database;
+    openPath_ = path;
+    return true;
 }
 
 void SQLiteUtil::closeDataBase()
@@ -195,10 +195,30 @@ bool SQLiteUtil::forEachRow(std::string_view sql, const Arguments& arguments, co
     return connected;
 }
 
+namespace {
+
+SQLiteUtil::Arguments flowArguments(const NetWorkForFlow& flow)
+{
+    return { flow.recordTime(), flow.netType(), flow.upBytes(), flow.downBytes(), flow.carrier(),
+             flow.moduleCode(), flow.ip(), flow.sortTime() };
+}
+
+} // namespace
+
 int SQLiteUtil::insertToNetworkFlowTable(const NetWorkForFlow& flow)
 {
-    return insert(kInsertFlow, { flow.recordTime(), flow.netType(), flow.upBytes(), flow.downBytes(), flow.carrier(),
-                                 flow.moduleCode(), flow.ip(), flow.sortTime() });
+    return insert(kInsertFlow, flowArguments(flow));
+}
+
+void SQLiteUtil::insertToNetworkFlowTableLater(NetWorkForFlow flow, std::function<void(NetWorkForFlow&)> complete)
+{
+    // The file is named now: by the time the queue runs, the sandbox may be another one.
+    queue_->async([this, flow = std::move(flow), complete = std::move(complete), path = fnd::Sandbox::documents() / "job.db"]() mutable {
+        if (complete)
+            complete(flow);
+        if (openOnQueue(path))
+            runOnQueue(kInsertFlow, flowArguments(flow), true);
+    });
 }
 
 std::optional<FlowCutOff> SQLiteUtil::currentCutOff()

@@ -87,6 +87,10 @@ public:
 
     // The new row's id, or -1.
     int insertToNetworkFlowTable(const NetWorkForFlow& flow);
+    // Opens the current sandbox's "job.db" when needed and inserts the row, on the queue; the
+    // caller does not wait. `complete`, when given, finishes the row on the queue first (work
+    // the caller need not wait for either).
+    void insertToNetworkFlowTableLater(NetWorkForFlow flow, std::function<void(NetWorkForFlow&)> complete = {});
     // The cut-off of an upload beginning now.
     std::optional<FlowCutOff> currentCutOff();
     // One record per network type, hour and carrier of the rows the cut-off covers: the sums
@@ -110,6 +114,7 @@ private:
     SQLiteUtil();
     // REQUIRES: on the queue.
     void closeOnQueue();
+    bool openOnQueue(const std::filesystem::path& path);
     int runOnQueue(std::string_view sql, const Arguments& arguments, bool wantsRowId);
 
     std::shared_ptr<fnd::DispatchQueue> queue_;
