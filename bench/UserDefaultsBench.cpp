@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -119,6 +120,23 @@ void BM_UserDefaultsTurnWith20Saves(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UserDefaultsTurnWith20Saves)->Unit(benchmark::kMicrosecond);
+
+// The same 20 saves off the main thread, where each synchronize writes at once: what the turn
+// cost when every save was written on its own.
+void BM_UserDefaultsTwentySavesEachWritten(benchmark::State& state)
+{
+    auto& defaults = filledStore();
+    int i = 0;
+    for (auto _ : state) {
+        std::thread([&] {
+            for (int save = 0; save < 20; ++save) {
+                defaults.setInteger("key" + std::to_string(save * 5 + 1), i++);
+                defaults.synchronize();
+            }
+        }).join();
+    }
+}
+BENCHMARK(BM_UserDefaultsTwentySavesEachWritten)->Unit(benchmark::kMicrosecond);
 
 // The anchor of the turn: the same store encoded by libplist and written once, atomically.
 void BM_RawStoreWriteOnce(benchmark::State& state)
