@@ -246,7 +246,8 @@ TEST_F(UserDataManagerTest, LogoutForgetsTheUserButKeepsTheAvatar)
     EXPECT_TRUE(net::CookieStore::shared().cookies().empty());
     EXPECT_EQ(net::URLCache::shared().currentMemoryUsage(), 0u);
     EXPECT_EQ(session()->getErrMsg(), "kept");
-    // The removals reached storage.
+    // The removals reached storage by the end of the turn.
+    testing_support::runUntilIdle();
     fnd::UserDefaults::resetStandard();
     EXPECT_TRUE(stored(UserDataManager::kUserDataKey).is_null());
 }
