@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -172,7 +173,8 @@ void viewDidLoadToEveryList(benchmark::State& state)
 }
 BENCHMARK(viewDidLoadToEveryList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void oneFullTableReload(benchmark::State& state)
+// Reloads the home table of a shown home screen; `forget` runs before each reload.
+void reloadShownTable(benchmark::State& state, const std::function<void()>& forget)
 {
     environment();
     Home home = makeHome();
@@ -183,11 +185,18 @@ void oneFullTableReload(benchmark::State& state)
         state.SkipWithError("the lists did not all show");
     auto& table = *home.screen->table();
     for (auto _ : state) {
+        if (forget)
+            forget();
         table.reloadData();
         table.layoutIfNeeded();
         benchmark::DoNotOptimize(table.visibleCells().size());
     }
     finish(home);
+}
+
+void oneFullTableReload(benchmark::State& state)
+{
+    reloadShownTable(state, nullptr);
 }
 BENCHMARK(oneFullTableReload)->Unit(benchmark::kMicrosecond);
 
@@ -195,22 +204,10 @@ BENCHMARK(oneFullTableReload)->Unit(benchmark::kMicrosecond);
 // reload was before they were kept: the baseline of the reload above.
 void oneFullTableReloadWithoutCaches(benchmark::State& state)
 {
-    environment();
-    Home home = makeHome();
-    home.window->setRootViewController(home.tabs);
-    home.window->makeKeyAndVisible();
-    svc::LocationSimulator::shared().deliverLocation({ 29.6, 106.5 });
-    if (!fnd::RunLoop::main().runUntil([&] { return showsEveryList(*home.screen); }, 10))
-        state.SkipWithError("the lists did not all show");
-    auto& table = *home.screen->table();
-    for (auto _ : state) {
+    reloadShownTable(state, [] {
         gfx::ImageCache::shared().clear();
         gfx::PangoTextMeasurer::forgetMeasurements();
-        table.reloadData();
-        table.layoutIfNeeded();
-        benchmark::DoNotOptimize(table.visibleCells().size());
-    }
-    finish(home);
+    });
 }
 BENCHMARK(oneFullTableReloadWithoutCaches)->Unit(benchmark::kMicrosecond);
 

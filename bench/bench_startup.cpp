@@ -97,10 +97,11 @@ std::shared_ptr<ui::ApplicationDelegate> launch()
     return delegate;
 }
 
-void BM_StartupVirtualClock(benchmark::State& state)
+// Starts on the virtual clock, each on a fresh installation numbered from `firstRun`.
+void startOnVirtualClock(benchmark::State& state, int firstRun)
 {
     package();
-    int run = 0;
+    int run = firstRun;
     for (auto _ : state) {
         state.PauseTiming();
         freshInstallation(run++);
@@ -114,28 +115,20 @@ void BM_StartupVirtualClock(benchmark::State& state)
     }
     fnd::Clock::install(nullptr);
 }
+
+void BM_StartupVirtualClock(benchmark::State& state)
+{
+    startOnVirtualClock(state, 0);
+}
 BENCHMARK(BM_StartupVirtualClock)->Unit(benchmark::kMillisecond);
 
 // The same start with real flushes (0) and with every flush stubbed out (1): what writing
 // settings and files safely adds to the start.
 void BM_StartupFlushes(benchmark::State& state)
 {
-    package();
     flushesStubbed = state.range(0) == 1;
-    int run = 2000 + static_cast<int>(state.range(0)) * 1000;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshInstallation(run++);
-        fnd::Clock::install(std::make_shared<fnd::VirtualClock>());
-        state.ResumeTiming();
-        auto delegate = launch();
-        benchmark::DoNotOptimize(delegate);
-        state.PauseTiming();
-        delegate.reset();
-        state.ResumeTiming();
-    }
+    startOnVirtualClock(state, 2000 + static_cast<int>(state.range(0)) * 1000);
     flushesStubbed = false;
-    fnd::Clock::install(nullptr);
 }
 BENCHMARK(BM_StartupFlushes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
