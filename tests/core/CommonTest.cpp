@@ -63,6 +63,7 @@ TEST_F(CommonTest, SettersReachStorageWhenTheirRunLoopTurnEnds)
     EXPECT_EQ(fnd::stringValue(Common::objectFromUserDefaults("city")["cityName"]), "全国");
 
     Common::setObjectToUserDefaultsWithKey(nullptr, "city");
+    testing_support::runUntilIdle();
     EXPECT_TRUE(reopenDefaults().objectForKey("city") == std::nullopt);
 }
 

@@ -301,7 +301,7 @@ TEST_F(PageViewLog, ALogStoredWholeInTheEarlierFormatIsReadAndAppendedTo)
 TEST(PageViewLogFile, PastItsBoundTheOldestEntriesGoFirst)
 {
     const auto file = testing_support::tempDir() / "log.txt";
-    PageViewLog log(file, 5);
+    ::PageViewLog log(file, 5);
     std::vector<fnd::Value> expected;
     for (int i = 0; i < 12; ++i) {
         log.append("e" + std::to_string(i));
@@ -312,7 +312,7 @@ TEST(PageViewLogFile, PastItsBoundTheOldestEntriesGoFirst)
     auto text = fnd::FileManager::defaultManager().textContents(file).value_or("");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << "the file is cut back too";
 
-    PageViewLog reopened(file, 5);
+    ::PageViewLog reopened(file, 5);
     reopened.append("e12");
     expected.erase(expected.begin());
     expected.emplace_back("e12");
@@ -324,7 +324,7 @@ TEST(PageViewLogFile, ALastLineCutShortIsDroppedAndTheRestKept)
     const auto file = testing_support::tempDir() / "log.txt";
     auto& files = fnd::FileManager::defaultManager();
     ASSERT_TRUE(files.writeTextAtomically(file, "\"a\"\n\"b\"\n\"{\\\"crea"));
-    PageViewLog log(file);
+    ::PageViewLog log(file);
     log.append("c");
     EXPECT_EQ(log.entries(), (std::vector<fnd::Value> { "a", "b", "c" }));
     EXPECT_FALSE(files.fileExists(testing_support::tempDir() / "log-unreadable-1.txt"));
