@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -150,6 +151,40 @@ void rawLibpngLevel1(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(size);
 }
+// How the screenshot was written before: every channel un-premultiplied by a division, then
+// libpng's simplified writer at its default level run twice, once only to learn the size.
+void screenshotPngAsBefore(benchmark::State& state)
+{
+    const gfx::Image screen = screenScene();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> rgb;
+        rgb.reserve(screen.pixels().size() * 3);
+        for (std::uint32_t pixel : screen.pixels()) {
+            const std::uint32_t alpha = pixel >> 24;
+            auto straight = [alpha](std::uint32_t channel) {
+                return static_cast<std::uint8_t>(alpha == 0 ? 0 : std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
+            };
+            rgb.push_back(straight(pixel >> 16 & 0xff));
+            rgb.push_back(straight(pixel >> 8 & 0xff));
+            rgb.push_back(straight(pixel & 0xff));
+        }
+        png_image info {};
+        info.version = PNG_IMAGE_VERSION;
+        info.width = static_cast<png_uint_32>(screen.pixelWidth());
+        info.height = static_cast<png_uint_32>(screen.pixelHeight());
+        info.format = PNG_FORMAT_RGB;
+        png_alloc_size_t length = 0;
+        png_image_write_to_memory(&info, nullptr, &length, 0, rgb.data(), 0, nullptr);
+        std::vector<std::uint8_t> out(length);
+        png_image_write_to_memory(&info, out.data(), &length, 0, rgb.data(), 0, nullptr);
+        size = length;
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(screenshotPngAsBefore)->Unit(benchmark::kMillisecond);
+
 // The filter the client uses, and libpng's own adaptive choice.
 BENCHMARK(rawLibpngLevel1)->Arg(PNG_FILTER_SUB)->Arg(PNG_ALL_FILTERS)->Unit(benchmark::kMillisecond);
 

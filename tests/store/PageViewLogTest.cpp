@@ -278,6 +278,7 @@ TEST_F(PageViewLog, AnUnreadableLogIsSetAsideAndLoggingGoesOn)
 
     ASSERT_TRUE(fnd::FileManager::defaultManager().writeTextAtomically(PageViewLogManager::saveFilePath(), "[]"));
     manager->userPVLog("5");
+    PageViewLogManager::waitForWrites();
     EXPECT_TRUE(fnd::FileManager::defaultManager().fileExists(fnd::Sandbox::documents() / "log-unreadable-2.txt"));
     EXPECT_EQ(loggedCodes(), std::vector<std::string> { "5" });
 }
