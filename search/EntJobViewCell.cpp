@@ -12,15 +12,10 @@ namespace {
 
 const gfx::Color kLineGrey = gfx::Color::fromRgb255(229, 229, 229);
 
-std::string textOf(const fnd::Value& value)
-{
-    return value.is_null() ? std::string() : fnd::stringValue(value);
-}
-
 std::string memberText(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
-    return value ? textOf(*value) : std::string();
+    return value ? fnd::stringValue(*value) : std::string();
 }
 
 const fnd::Value& memberOrNull(const fnd::Value& item, std::string_view key)
@@ -87,7 +82,7 @@ EntJobViewCell::EntJobViewCell(ui::TableViewCellStyle style, std::optional<std::
 
 void EntJobViewCell::fillSearchJob(const SearchJob& job, const std::string& place)
 {
-    fillTexts(textOf(job.jobName()), textOf(job.entName()), place, textOf(job.updateTime()), job.minSalary(),
+    fillTexts(fnd::stringValue(job.jobName()), fnd::stringValue(job.entName()), place, fnd::stringValue(job.updateTime()), job.minSalary(),
               job.maxSalary());
     placeTypeBadge(job.type());
     placeMarks(job.entId(), job.isapplied());
@@ -95,7 +90,7 @@ void EntJobViewCell::fillSearchJob(const SearchJob& job, const std::string& plac
 
 void EntJobViewCell::fillNearbyJob(const SearchJob& job)
 {
-    fillTexts(textOf(job.jobName()), textOf(job.entName()), textOf(job.address()), textOf(job.distance()),
+    fillTexts(fnd::stringValue(job.jobName()), fnd::stringValue(job.entName()), fnd::stringValue(job.address()), fnd::stringValue(job.distance()),
               job.minSalary(), job.maxSalary());
     placeTypeBadge(job.type());
     hideMarks();

@@ -41,15 +41,10 @@ double screenHeight() { return ui::Screen::main().bounds().size.height; }
 
 void pageView(const std::string& code) { PageViewLogManager::sharedPageViewLogManager()->userPVLog(code); }
 
-std::string textOf(const fnd::Value& value)
-{
-    return value.is_null() ? std::string() : fnd::stringValue(value);
-}
-
 std::string memberText(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
-    return value ? textOf(*value) : std::string();
+    return value ? fnd::stringValue(*value) : std::string();
 }
 
 // Copies the listed reply keys that are present; a missing one stays unset.
@@ -140,7 +135,7 @@ std::string EntPicSearchViewController::provinceCode() const
 {
     if (!jobDetail_)
         return {};
-    const std::string region = textOf(jobDetail_->regionCode());
+    const std::string region = fnd::stringValue(jobDetail_->regionCode());
     if (region.size() <= 2)
         return region;
     return region.substr(0, 2) + std::string(region.size() - 2, '0');
@@ -466,7 +461,7 @@ void EntPicSearchViewController::openPosting(const SearchJob& job, bool withType
     auto posting = PartTimeViewController::create();
     if (withType)
         posting->setTypeID(static_cast<int>(fnd::intValue(job.type())));
-    posting->setJobID(textOf(job.jobId()));
+    posting->setJobID(fnd::stringValue(job.jobId()));
     posting->setHidesBottomBarWhenPushed(true);
     if (auto navigation = navigationController())
         navigation->pushViewController(posting, true);
@@ -673,8 +668,8 @@ std::shared_ptr<ui::TableViewCell> EntPicSearchViewController::tableViewCellForR
         const auto row = static_cast<std::size_t>(indexPath.row);
         if (row < recommendResultList_.size()) {
             const auto& job = *recommendResultList_[row];
-            cell->jobNameLab()->setText(textOf(job.jobName()));
-            cell->companyLab()->setText(textOf(job.entName()));
+            cell->jobNameLab()->setText(fnd::stringValue(job.jobName()));
+            cell->companyLab()->setText(fnd::stringValue(job.entName()));
             cell->salaryLab()->setText(Common::getSalaryDescAnd(static_cast<int>(fnd::intValue(job.minSalary())),
                                                                 static_cast<int>(fnd::intValue(job.maxSalary()))));
             auto frame = cell->salaryLab()->frame();
@@ -704,7 +699,7 @@ void EntPicSearchViewController::tableViewWillDisplayCellForRowAtIndexPath(ui::T
         return;
     if (hasResults()) {
         if (index < jobArray_.size())
-            row->fillSearchJob(*jobArray_[index], textOf(jobArray_[index]->address()));
+            row->fillSearchJob(*jobArray_[index], fnd::stringValue(jobArray_[index]->address()));
     } else if (index < interestResultList_.size()) {
         row->fillSearchJob(*interestResultList_[index], currentCityName_);
     }
