@@ -1,3 +1,4 @@
+#include "core/Common.h"
 #include "core/UserDataManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
@@ -377,3 +378,34 @@ TEST_F(SampleServiceTest, TheWebRootServesItsPagesAndAPageForAnyOtherAddress)
 }
 
 } // namespace
+
+TEST_F(SampleServiceTest, QQAccountsAreAnsweredFromTheAccountsAndThoseMadeDuringTheRun)
+{
+    writeFile(root / "accounts.json", R"([
+        {"userName": "13800138000", "password": "demo2015", "userId": "10001", "qqOpenId": "QQ-A"},
+        {"userName": "13800138001", "password": "demo2015", "userId": "10002", "firstLogin": "1"}])");
+    // The first sign-in of an account says so; others do not.
+    EXPECT_EQ(UserRequest::userLoginWithUserNamePassword("13800138001", "demo2015"), 10002);
+    EXPECT_EQ(Common::stringFromUserDefaults(UserRequest::kFirstLoginKey), "1");
+    EXPECT_EQ(UserRequest::userLoginWithUserNamePassword("13800138000", "demo2015"), 10001);
+    EXPECT_EQ(Common::stringFromUserDefaults(UserRequest::kFirstLoginKey), "0");
+
+    EXPECT_EQ(UserRequest::checkIsRegistedType("QQ-A", "3"), 1);
+    EXPECT_EQ(UserRequest::checkIsRegistedType("QQ-B", "3"), 0);
+    EXPECT_EQ(UserRequest::checkIsRegistedType("13800138001", "1"), 1);
+    EXPECT_EQ((*UserRequest::getQQInformation("QQ-A"))["userId"], "10001");
+    EXPECT_FALSE(UserRequest::getQQInformation("QQ-B")->contains("userId"));
+
+    // Binding needs the account's password; the bound number then signs in.
+    EXPECT_LT(UserRequest::bindUserPasswordOpenId("13800138001", "wrong", "QQ-B"), 0);
+    EXPECT_EQ(UserRequest::bindUserPasswordOpenId("13800138001", "demo2015", "QQ-B"), 1);
+    EXPECT_EQ((*UserRequest::getQQInformation("QQ-B"))["userId"], "10002");
+
+    // A registration makes an account of its own, once.
+    EXPECT_EQ(UserRequest::qqRegister("QQ-C"), 1);
+    EXPECT_EQ(UserRequest::qqRegister("QQ-C"), -1);
+    const auto made = UserRequest::getQQInformation("QQ-C");
+    ASSERT_TRUE(made && made->contains("userId"));
+    EXPECT_NE((*made)["userId"], "10001");
+    EXPECT_EQ((*UserRequest::getUserDataWithUserId(fnd::intValue((*made)["userId"])))["userId"], (*made)["userId"]);
+}

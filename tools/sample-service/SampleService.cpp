@@ -28,12 +28,6 @@ std::string pagePath(const loopback::ReceivedRequest& request)
     return request.path;
 }
 
-std::string text(const fnd::Value& parameter, std::string_view key)
-{
-    const fnd::Value* value = fnd::member(parameter, key);
-    return value ? fnd::stringValue(*value) : std::string();
-}
-
 } // namespace
 
 SampleService::Settings SampleService::Settings::inFolder(const std::filesystem::path& root)
@@ -55,6 +49,7 @@ SampleService::SampleService(Settings settings)
     : settings_(std::move(settings))
     , data_(settings_.dataDir)
     , web_(settings_.webDir)
+    , accounts_(settings_.accountsFile)
     , service_(settings_.cipherKey)
 {
     service_.onAnyOther([this](const loopback::ReceivedRequest& request) {
@@ -83,8 +78,9 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
 {
     const fnd::Value parameter = request.parameter.value_or(fnd::Value::object());
     if (!request.serviceMethod.empty()) {
-        if (request.serviceMethod == "/user/login")
-            return signIn(parameter);
+        if (auto account = accounts_.answer(request.serviceMethod, parameter))
+            return { loopback::Reply::envelope(account->code, std::move(account->description), std::move(account->data)),
+                     account->code };
         if (request.serviceMethod == "/user/getlocationbycoord") {
             if (auto city = nearestCity(parameter))
                 return *city;
@@ -98,22 +94,6 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
         return { loopback::Reply::raw(std::move(page.body), std::move(page.contentType), status), status };
     }
     return fromData(request.path, parameter, true);
-}
-
-SampleService::Answer SampleService::signIn(const fnd::Value& parameter) const
-{
-    auto userName = text(parameter, "userName");
-    auto password = text(parameter, "password");
-    auto accounts = fnd::FileManager::defaultManager().textContents(settings_.accountsFile);
-    auto list = accounts ? fnd::parseJson(*accounts) : std::nullopt;
-    if (list && list->is_array()) {
-        for (const auto& account : *list) {
-            if (!userName.empty() && text(account, "userName") == userName && text(account, "password") == password)
-                return { loopback::Reply::success({ { "userId", text(account, "userId") }, { "firstLogin", "0" } }),
-                         loopback::Reply::kSuccessCode };
-        }
-    }
-    return { loopback::Reply::envelope(kWrongPasswordCode, kWrongPasswordText), kWrongPasswordCode };
 }
 
 std::optional<SampleService::Answer> SampleService::nearestCity(const fnd::Value& parameter) const

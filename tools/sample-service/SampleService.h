@@ -2,6 +2,7 @@
 
 #include "tools/loopback/LoopbackService.h"
 #include "tools/sample-service/RequestLog.h"
+#include "tools/sample-service/SampleAccounts.h"
 #include "tools/sample-service/SampleData.h"
 #include "tools/sample-service/WebRoot.h"
 
@@ -14,7 +15,7 @@ namespace sample {
 // The sample service: the loopback service answering every call of the client from sample
 // data. A request with an envelope is answered from the data file of its service method that
 // its parameters choose (see SampleData), wrapped in the success envelope and paged by its
-// window; the sign-in checks the demo accounts; the city lookup answers the city nearest to
+// window; the sign-in and the QQ account calls answer from the accounts (SampleAccounts); the city lookup answers the city nearest to
 // the coordinate; a post without an envelope (a form or an upload) is accepted; a GET is a
 // page of the web root, and the ticketed web sign-in "/touch/teach/login" shows the page of
 // the web root that its "s" names. A method without data gets kNoDataCode, so that a missing
@@ -40,8 +41,8 @@ public:
     };
 
     static constexpr int kNoDataCode = loopback::LoopbackService::kUnhandledCode;
-    static constexpr int kWrongPasswordCode = 4001;
-    static constexpr const char* kWrongPasswordText = "用户名或密码错误";
+    static constexpr int kWrongPasswordCode = SampleAccounts::kWrongPasswordCode;
+    static constexpr const char* kWrongPasswordText = SampleAccounts::kWrongPasswordText;
 
     // The folder of the sample service's own data in this source tree.
     static std::filesystem::path defaultRoot();
@@ -65,7 +66,6 @@ public:
     Answer answer(const loopback::ReceivedRequest& request) const;
 
 private:
-    Answer signIn(const fnd::Value& parameter) const;
     std::optional<Answer> nearestCity(const fnd::Value& parameter) const;
     Answer fromData(const std::string& name, const fnd::Value& parameter, bool acceptWithoutData) const;
 
@@ -73,6 +73,8 @@ private:
     SampleData data_;
     WebRoot web_;
     RequestLog log_;
+    // Mutable: accounts made during the run are kept while answering.
+    mutable SampleAccounts accounts_;
     loopback::LoopbackService service_;
 };
 

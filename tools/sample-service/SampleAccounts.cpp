@@ -1,0 +1,105 @@
+#include "tools/sample-service/SampleAccounts.h"
+
+#include "platform/foundation/FileManager.h"
+#include "tools/loopback/Reply.h"
+
+namespace sample {
+
+namespace {
+
+std::string text(const fnd::Value& object, std::string_view key)
+{
+    const fnd::Value* value = fnd::member(object, key);
+    return value ? fnd::stringValue(*value) : std::string();
+}
+
+// The QQ registration's answer and bind types of "/join/isUsernameExist".
+constexpr std::string_view kOpenIdType = "3";
+
+} // namespace
+
+SampleAccounts::SampleAccounts(std::filesystem::path file)
+    : file_(std::move(file))
+{
+}
+
+fnd::Value SampleAccounts::all() const
+{
+    auto contents = fnd::FileManager::defaultManager().textContents(file_);
+    auto list = contents ? fnd::parseJson(*contents) : std::nullopt;
+    fnd::Value accounts = list && list->is_array() ? std::move(*list) : fnd::Value::array();
+    for (auto& account : accounts) {
+        const std::string userId = text(account, "userId");
+        if (boundOpenIds_.contains(userId))
+            account["qqOpenId"] = boundOpenIds_[userId];
+    }
+    for (const auto& account : made_)
+        accounts.push_back(account);
+    return accounts;
+}
+
+std::optional<fnd::Value> SampleAccounts::find(std::string_view key, std::string_view value) const
+{
+    if (value.empty())
+        return std::nullopt;
+    for (auto& account : all()) {
+        if (text(account, key) == value)
+            return account;
+    }
+    return std::nullopt;
+}
+
+std::optional<SampleAccounts::Reply> SampleAccounts::answer(std::string_view method, const fnd::Value& parameter)
+{
+    const int ok = loopback::Reply::kSuccessCode;
+    std::lock_guard lock(mutex_);
+    if (method == "/user/login") {
+        auto account = find("userName", text(parameter, "userName"));
+        if (!account || text(*account, "password") != text(parameter, "password"))
+            return Reply { kWrongPasswordCode, kWrongPasswordText, nullptr };
+        const std::string firstLogin = text(*account, "firstLogin");
+        return Reply { ok, "success",
+                       { { "userId", text(*account, "userId") }, { "firstLogin", firstLogin.empty() ? "0" : firstLogin } } };
+    }
+    if (method == "/join/isUsernameExist") {
+        const bool byOpenId = text(parameter, "type") == kOpenIdType;
+        const bool known = find(byOpenId ? "qqOpenId" : "userName", text(parameter, "userName")).has_value();
+        return Reply { ok, "success", { { "status", known ? 1 : 0 } } };
+    }
+    if (method == "/join/getByQQ") {
+        auto account = find("qqOpenId", text(parameter, "openId"));
+        return Reply { ok, "success", account ? fnd::Value { { "userId", text(*account, "userId") } } : fnd::Value::object() };
+    }
+    if (method == "/join/registerWithQQ") {
+        const std::string openId = text(parameter, "openId");
+        if (openId.empty() || find("qqOpenId", openId))
+            return Reply { kTakenCode, "该QQ号已注册", nullptr };
+        const long long userId = kFirstNewUserId + static_cast<long long>(made_.size());
+        made_.push_back({ { "userId", std::to_string(userId) }, { "qqOpenId", openId } });
+        return Reply { ok, "success", nullptr };
+    }
+    if (method == "/join/bind") {
+        auto account = find("userName", text(parameter, "userName"));
+        if (!account || text(*account, "password") != text(parameter, "password"))
+            return Reply { kWrongPasswordCode, kWrongPasswordText, nullptr };
+        const std::string openId = text(parameter, "openId");
+        const std::string userId = text(*account, "userId");
+        boundOpenIds_[userId] = openId;
+        for (auto& made : made_) {
+            if (text(made, "userId") == userId)
+                made["qqOpenId"] = openId;
+        }
+        return Reply { ok, "success", { { "status", 1 } } };
+    }
+    if (method == "/join/getBaseInfo") {
+        const std::string userId = text(parameter, "userId");
+        for (const auto& made : made_) {
+            if (text(made, "userId") == userId)
+                return Reply { ok, "success",
+                               { { "userId", userId }, { "showName", "" }, { "skin", "1" }, { "background", "1.jpg" } } };
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace sample

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sample {
+
+// The sample service's accounts: those of the accounts file, read on every request so that
+// edits show at once, and those made or changed during the run (a QQ registration, a QQ
+// binding), kept in memory until the service stops. Answers the sign-in and the QQ account
+// calls. Thread-safe.
+class SampleAccounts {
+public:
+    static constexpr int kWrongPasswordCode = 4001;
+    static constexpr const char* kWrongPasswordText = "用户名或密码错误";
+    static constexpr int kTakenCode = 4002;
+    // Accounts made during the run are numbered from here.
+    static constexpr long long kFirstNewUserId = 10101;
+
+    // A JSON array of {"userName", "password", "userId"} with the optional "qqOpenId" and
+    // "firstLogin" ("0" when absent).
+    explicit SampleAccounts(std::filesystem::path file);
+
+    // The reply of a service call and its code (kSuccessCode or the refusal).
+    struct Reply {
+        int code;
+        std::string description;
+        fnd::Value data;
+    };
+
+    // Nothing for a method that is not an account call of the accounts (or, for
+    // "/join/getBaseInfo", of an account made during the run: the others have data files).
+    std::optional<Reply> answer(std::string_view method, const fnd::Value& parameter);
+
+private:
+    fnd::Value all() const;
+    std::optional<fnd::Value> find(std::string_view key, std::string_view value) const;
+
+    std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    // Accounts made during the run, and QQ bindings made during the run by user id.
+    fnd::Value made_ = fnd::Value::array();
+    fnd::Value boundOpenIds_ = fnd::Value::object();
+};
+
+} // namespace sample
