@@ -11,6 +11,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
+#include "platform/net/Transfer.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/QQPlatform.h"
@@ -40,6 +41,9 @@ void AppDelegate::stepDone(std::string_view step)
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& application, const fnd::Value&)
 {
+    // Unset, the transport keeps its own limit.
+    net::setReplyLimit(AppConfig::replyLimitBytes());
+
     svc::CrashReporter::shared().startWithAppId(AppConfig::value("crashReporterAppId"));
     stepDone("crashReporter");
 

@@ -1,5 +1,8 @@
+#include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -7,7 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,6 +110,30 @@ void renderAScreenOf100Views(benchmark::State& state)
     ui::Application::resetForTesting();
 }
 BENCHMARK(renderAScreenOf100Views)->Unit(benchmark::kMillisecond);
+
+// Binding pictures to a list's image views while `state.range(0)` bindings are already held,
+// as a reply with that many banners or rows makes: the cost of one binding must not grow with
+// them. The fetcher never answers, so only the binding is measured.
+void bindAPictureAmongManyBindings(benchmark::State& state)
+{
+    // The loader looks for each picture in the caches folder: a folder of the bench's own.
+    fnd::Sandbox::setRoot(std::filesystem::temp_directory_path() / "jobclient-ui-bench");
+    auto& loader = ui::ImageLoader::shared();
+    loader.reset();
+    loader.setFetcher([](const std::string&, std::function<void(std::optional<fnd::Bytes>)>) {});
+    const auto held = static_cast<std::size_t>(state.range(0));
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    for (std::size_t i = 0; i < held; ++i) {
+        views.push_back(ui::ImageView::create({0, 0, 320, 160}));
+        ui::ImageLoader::setImageWithURL(views.back(), "http://127.0.0.1:1/banner" + std::to_string(i) + ".png");
+    }
+    auto view = ui::ImageView::create({0, 0, 320, 160});
+    std::size_t step = 0;
+    for (auto _ : state)
+        ui::ImageLoader::setImageWithURL(view, "http://127.0.0.1:1/again" + std::to_string(step++ % 64) + ".png");
+    loader.reset();
+}
+BENCHMARK(bindAPictureAmongManyBindings)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

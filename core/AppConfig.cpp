@@ -4,6 +4,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Value.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -73,4 +74,13 @@ std::string AppConfig::value(std::string_view key)
     if (const auto* entry = fnd::member(config, key))
         return fnd::stringValue(*entry);
     return {};
+}
+
+std::uint64_t AppConfig::replyLimitBytes()
+{
+    const std::string text = value("replyLimitBytes");
+    if (text.empty() || text.size() > 15
+        || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return 0;
+    return std::stoull(text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ public:
     static std::string cipherKey() { return value("cipherKey"); }
     static std::string authKey() { return value("authKey"); }
     static std::string timeStamp() { return value("timeStamp"); }
+    // "replyLimitBytes": the most bytes a reply may have; 0 when unset or not a whole number.
+    static std::uint64_t replyLimitBytes();
 
     // "serviceRoot" -> "JOBCLIENT_SERVICE_ROOT".
     static std::string environmentName(std::string_view key);

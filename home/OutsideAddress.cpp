@@ -29,6 +29,50 @@ std::optional<std::string_view> authority(std::string_view address)
     return rest.substr(0, rest.find_first_of("/?#\\"));
 }
 
+struct Origin {
+    std::string scheme;
+    std::string host;
+    int port = 0;
+    bool operator==(const Origin&) const = default;
+};
+
+std::optional<Origin> originOf(std::string_view address)
+{
+    auto found = authority(address);
+    if (!found || found->find('@') != std::string_view::npos)
+        return std::nullopt;
+    Origin origin;
+    origin.scheme = lower(address.substr(0, address.find("://")));
+    std::string_view rest = *found;
+    if (!rest.empty() && rest.front() == '[') {
+        auto close = rest.find(']');
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        origin.host = lower(rest.substr(0, close + 1));
+        rest.remove_prefix(close + 1);
+    } else {
+        auto colon = rest.find(':');
+        origin.host = lower(rest.substr(0, colon));
+        rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon);
+    }
+    if (origin.host.empty())
+        return std::nullopt;
+    origin.port = origin.scheme == "https" ? 443 : 80;
+    if (rest.empty())
+        return origin;
+    if (rest.front() != ':')
+        return std::nullopt;
+    rest.remove_prefix(1);
+    if (rest.empty())
+        return origin; // "host:" keeps the default port
+    if (rest.size() > 5 || !std::all_of(rest.begin(), rest.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    origin.port = std::stoi(std::string(rest));
+    if (origin.port == 0 || origin.port > 65535)
+        return std::nullopt;
+    return origin;
+}
+
 } // namespace
 
 std::string OutsideAddress::host(std::string_view address)
@@ -58,6 +102,12 @@ bool OutsideAddress::isOnWebHost(std::string_view address)
 {
     if (!opensInClient(address))
         return false;
-    auto webHost = host(AppConfig::webRoot());
-    return !webHost.empty() && host(address) == webHost;
+    return isSameOrigin(address, AppConfig::webRoot());
+}
+
+bool OutsideAddress::isSameOrigin(std::string_view address, std::string_view root)
+{
+    auto ours = originOf(root);
+    auto theirs = originOf(address);
+    return ours && theirs && *ours == *theirs;
 }

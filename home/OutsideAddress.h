@@ -9,9 +9,13 @@ class OutsideAddress {
 public:
     // True for an http or https address with a host and no spaces or control characters.
     static bool opensInClient(std::string_view address);
-    // True when the address opens in the client and its host is the host of the configured web
-    // root (compared without case): only such pages get the sign-in ticket.
+    // True when the address opens in the client and has the origin of the configured web root:
+    // only such pages get the sign-in ticket or the page commands. The one check for both.
     static bool isOnWebHost(std::string_view address);
+    // Same scheme, host (without case) and port, a missing port being the scheme's default. An
+    // address with user information ("user@host") never matches: it is how a foreign host
+    // dresses up as ours.
+    static bool isSameOrigin(std::string_view address, std::string_view root);
     // The host of an http or https address, lower case, without user information or port; ""
     // when there is none.
     static std::string host(std::string_view address);

@@ -1,12 +1,14 @@
 #include "store/DBUtils.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "store/DBConnection.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -39,6 +41,32 @@ bool runScript(DBConnection& connection, std::string_view script)
     return true;
 }
 
+// The home screen's mark of a changed profile: it makes the next appearance ask for the
+// recommended jobs again, which a rebuilt database needs, as its stored rows are gone.
+constexpr const char* kRecommendationsStaleKey = "userInfoIsUpdate";
+
+// Opens, passes SQLite's quick check, and holds every table whose flag says it was created.
+bool isUsable(const std::filesystem::path& path)
+{
+    DBConnection connection(path);
+    if (!connection.open())
+        return false;
+    auto check = connection.executeQuery("PRAGMA quick_check");
+    if (!check || !check->next() || check->stringForColumnIndex(0) != "ok")
+        return false;
+    auto& defaults = fnd::UserDefaults::standard();
+    for (auto [flag, table] : { std::pair { DBUtils::kRecommendedTableFlag, "tb_jobRecommended" },
+                                std::pair { DBUtils::kFunctionsTableFlag, "functions" } }) {
+        if (!defaults.boolForKey(flag))
+            continue;
+        auto found = connection.executeQuery(
+            "select count(*) from sqlite_master where type = 'table' and name = ?", { std::string(table) });
+        if (!found || !found->next() || found->stringForColumnIndex(0) != "1")
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DBUtils& DBUtils::sharedDBUtils()
@@ -66,10 +94,28 @@ void DBUtils::setupDB(const std::optional<std::string>& name)
         return;
     dbRealPath_ = *path;
     auto& files = fnd::FileManager::defaultManager();
-    if (files.fileExists(dbRealPath_))
-        return;
-    if (auto packaged = fnd::childPath(fnd::Bundle::main().path(), *name))
+    auto packaged = fnd::childPath(fnd::Bundle::main().path(), *name);
+    if (!files.fileExists(dbRealPath_) && packaged)
         files.copyItem(*packaged, dbRealPath_);
+    if (!files.fileExists(dbRealPath_) || isUsable(dbRealPath_))
+        return;
+    // A damaged file, or one that lost a table the flags say exists: keep it beside a new
+    // copy and clear the flags, so that the tables are created again as on a first start.
+    // The log files of the old one go with it: SQLite would replay them into the new file.
+    fnd::setAsideDamaged(dbRealPath_, "database");
+    for (const char* suffix : { "-wal", "-shm", "-journal" }) {
+        auto companion = dbRealPath_;
+        companion += suffix;
+        if (files.fileExists(companion))
+            fnd::setAsideDamaged(companion, "database log");
+    }
+    if (packaged)
+        files.copyItem(*packaged, dbRealPath_);
+    auto& defaults = fnd::UserDefaults::standard();
+    defaults.removeObjectForKey(kRecommendedTableFlag);
+    defaults.removeObjectForKey(kFunctionsTableFlag);
+    defaults.setBool(kRecommendationsStaleKey, true);
+    defaults.synchronize();
 }
 
 void DBUtils::createTable()

@@ -12,7 +12,6 @@
 #include "views/ChoiceRowCell.h"
 #include "service/MiscRequest.h"
 
-#include <thread>
 
 namespace {
 
@@ -123,13 +122,13 @@ void SchoolSelectViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&
     searchActivityIndicator_->startAnimating();
     std::weak_ptr<SchoolSelectViewController> weakSelf
         = std::static_pointer_cast<SchoolSelectViewController>(sharedController());
-    std::thread([weakSelf, code = std::move(code)] {
+    fnd::DispatchQueue::global().async([weakSelf, code = std::move(code)] {
         auto records = MiscRequest::getUniversityList(code);
         fnd::DispatchQueue::main().async([weakSelf, records = std::move(records)]() mutable {
             if (auto self = weakSelf.lock())
                 self->showUniversities(std::move(records));
         });
-    }).detach();
+    });
 }
 
 void SchoolSelectViewController::showUniversities(std::optional<fnd::Value> records)

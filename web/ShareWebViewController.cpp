@@ -3,6 +3,7 @@
 #include "core/AppConfig.h"
 #include "core/Common.h"
 #include "core/UserDataManager.h"
+#include "home/OutsideAddress.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -87,9 +88,11 @@ std::string ShareWebViewController::ticketedAddress(const std::string& url, cons
     const std::string& version)
 {
     std::string address;
-    if (isPassPort == "1") {
+    const bool onWebHost = OutsideAddress::isSameOrigin(url, webRoot);
+    if (isPassPort == "1" && onWebHost) {
         address = url + "?ticks=" + ticks;
-    } else if (isOrginURL == "1") {
+    } else if (isOrginURL == "1" || isPassPort == "1") {
+        // a page of another origin opens as it is: the ticket goes only to our own web host
         address = url;
     } else {
         // Everything after "scheme://host", trailing "/" kept: the pieces from the fourth on.

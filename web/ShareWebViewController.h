@@ -52,7 +52,8 @@ public:
     const std::shared_ptr<ui::WebView>& web() const { return web_; }
 
     // The signed-in form of `url` for `ticks`: with isPassPort "1" the address itself with the
-    // ticket, else with isOrginURL "1" the address unchanged, else the web root's sign-in
+    // ticket when it has the origin of `webRoot` (else unchanged: a ticket never leaves our own
+    // web host), else with isOrginURL "1" the address unchanged, else the web root's sign-in
     // address carrying the ticket and the path of `url` after its host; then the build version.
     // Neither value is escaped: both come from our own service.
     static std::string ticketedAddress(const std::string& url, const std::string& ticks,

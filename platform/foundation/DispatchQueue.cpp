@@ -14,6 +14,67 @@ namespace fnd {
 
 namespace {
 
+struct PoolState;
+
+// Every pool queue's state, so that the application can wait for all of them before it exits.
+// Never destroyed: queues come and go until the very end.
+struct PoolRegistry {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<PoolState>> pools;
+
+    static PoolRegistry& shared()
+    {
+        static PoolRegistry* registry = new PoolRegistry();
+        return *registry;
+    }
+
+    void add(const std::shared_ptr<PoolState>& pool)
+    {
+        std::lock_guard lock(mutex);
+        std::erase_if(pools, [](const auto& weak) { return weak.expired(); });
+        pools.push_back(pool);
+    }
+
+    std::vector<std::shared_ptr<PoolState>> live()
+    {
+        std::lock_guard lock(mutex);
+        std::vector<std::shared_ptr<PoolState>> result;
+        for (const auto& weak : pools) {
+            if (auto pool = weak.lock())
+                result.push_back(std::move(pool));
+        }
+        return result;
+    }
+};
+
+struct PoolItem {
+    std::function<void()> work;
+    bool barrier = false;
+};
+
+struct PoolState {
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<PoolItem> items;
+    std::vector<std::thread::id> threadIds;
+    unsigned running = 0;
+    bool barrierRunning = false;
+    bool stopping = false;
+
+    bool ready() const
+    {
+        if (items.empty() || barrierRunning)
+            return false;
+        return !items.front().barrier || running == 0;
+    }
+
+    std::size_t itemCount() const
+    {
+        std::lock_guard lock(mutex);
+        return items.size() + running;
+    }
+};
+
 class MainQueue final : public DispatchQueue {
 public:
     MainQueue()
@@ -51,6 +112,7 @@ public:
         : DispatchQueue(std::move(label))
         , shared_(std::make_shared<Shared>())
     {
+        PoolRegistry::shared().add(shared_);
         std::lock_guard lock(shared_->mutex);
         for (unsigned i = 0; i < threads; ++i) {
             workers_.emplace_back([shared = shared_] { work(*shared); });
@@ -100,27 +162,8 @@ public:
     }
 
 private:
-    struct Item {
-        std::function<void()> work;
-        bool barrier = false;
-    };
-
-    struct Shared {
-        mutable std::mutex mutex;
-        std::condition_variable wake;
-        std::deque<Item> items;
-        std::vector<std::thread::id> threadIds;
-        unsigned running = 0;
-        bool barrierRunning = false;
-        bool stopping = false;
-
-        bool ready() const
-        {
-            if (items.empty() || barrierRunning)
-                return false;
-            return !items.front().barrier || running == 0;
-        }
-    };
+    using Item = PoolItem;
+    using Shared = PoolState;
 
     void enqueue(std::function<void()> work, bool barrier)
     {
@@ -200,9 +243,22 @@ void DispatchQueue::after(double seconds, std::function<void()> work)
     });
 }
 
+std::size_t DispatchQueue::workerItemCount()
+{
+    std::size_t count = 0;
+    for (const auto& pool : PoolRegistry::shared().live())
+        count += pool->itemCount();
+    return count;
+}
+
+bool DispatchQueue::drainWorkers(double realTimeoutSeconds)
+{
+    return RunLoop::main().runUntil([] { return workerItemCount() == 0; }, realTimeoutSeconds);
+}
+
 void detachThread(std::function<void()> work)
 {
-    std::thread(std::move(work)).detach();
+    DispatchQueue::global().async(std::move(work));
 }
 
 } // namespace fnd

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,15 @@ public:
     const std::string& label() const { return label_; }
     virtual bool isCurrent() const = 0;
 
+    // Items queued or running on the global queue and on every serial queue still alive.
+    // Safe from any thread.
+    static std::size_t workerItemCount();
+    // Lets the global queue and every serial queue finish what they hold while the main run
+    // loop keeps delivering what they hand back, so that nothing they run meets the
+    // process's exit. Returns whether they all emptied within `realTimeoutSeconds`.
+    // REQUIRES: the main thread.
+    static bool drainWorkers(double realTimeoutSeconds);
+
 protected:
     explicit DispatchQueue(std::string label)
         : label_(std::move(label))
@@ -39,7 +49,8 @@ private:
     std::string label_;
 };
 
-// Starts `work` on a new detached thread.
+// Runs `work` on the global queue, which the application drains before it exits (the name
+// is kept for the callers that asked for a thread of their own).
 void detachThread(std::function<void()> work);
 
 } // namespace fnd

@@ -1,6 +1,7 @@
 #include "platform/foundation/Sandbox.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -27,6 +28,12 @@ std::optional<std::filesystem::path>& storedRoot()
 void createFolders(const std::filesystem::path& root)
 {
     std::error_code error;
+    // Only a folder the sandbox makes is marked: a folder of the user's keeps no mark, so that
+    // nothing ever takes it for a sandbox to empty.
+    bool madeHere = !std::filesystem::exists(root, error) || std::filesystem::is_empty(root, error);
+    std::filesystem::create_directories(root, error);
+    if (madeHere && !error)
+        std::ofstream(root / Sandbox::kMarkerName) << "jobclient sandbox\n";
     for (const char* folder : { "Documents", "Library/Preferences", "Library/Caches", "tmp" })
         std::filesystem::create_directories(root / folder, error);
 }
@@ -53,6 +60,12 @@ void Sandbox::setRoot(const std::filesystem::path& root)
     createFolders(absolute);
     std::lock_guard lock(rootMutex());
     storedRoot() = std::move(absolute);
+}
+
+bool Sandbox::isMarked(const std::filesystem::path& root)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(root / kMarkerName, error);
 }
 
 std::filesystem::path Sandbox::root()

@@ -9,8 +9,12 @@ namespace fnd {
 // temporary folder when HOME is unset). Thread-safe.
 class Sandbox {
 public:
-    // Creates the four folders under `root` (and `root` itself) when they are missing.
+    // Creates the four folders under `root` (and `root` itself) when they are missing. A root
+    // that did not exist or was empty is marked as a sandbox (a small file, kMarkerName).
     static void setRoot(const std::filesystem::path& root);
+    // True when `root` holds the mark of a sandbox made by setRoot.
+    static bool isMarked(const std::filesystem::path& root);
+    static constexpr const char* kMarkerName = ".jobclient-sandbox";
 
     static std::filesystem::path root();
     static std::filesystem::path documents();

@@ -161,6 +161,17 @@ std::string utf16Prefix(std::string_view text, std::size_t units)
     return std::string(text.substr(0, boundaryAtOrBefore(text, units)));
 }
 
+std::string utf16Shortened(std::string_view text, std::size_t units)
+{
+    // Every UTF-16 unit takes at least one UTF-8 byte: a text of few bytes fits as it is.
+    if (text.size() <= units)
+        return std::string(text);
+    std::string prefix = utf16Prefix(text, units);
+    if (prefix.size() == text.size())
+        return prefix;
+    return prefix + "\u2026";
+}
+
 std::string utf16Replace(std::string_view text, std::size_t location, std::size_t length,
                          std::string_view replacement)
 {

@@ -31,6 +31,9 @@ std::string utf16Substring(std::string_view text, std::size_t location, std::siz
 std::string utf16SubstringFrom(std::string_view text, std::size_t location);
 // At most `units` UTF-16 units from the start: the whole text when it is shorter.
 std::string utf16Prefix(std::string_view text, std::size_t units);
+// The text whole when it has at most `units` UTF-16 units, else its first `units` units
+// followed by "…" (so `units` + 1 in all). For texts from outside shown whole, such as alerts.
+std::string utf16Shortened(std::string_view text, std::size_t units);
 // The text with the range [location, location + length) replaced; an empty range inserts.
 std::string utf16Replace(std::string_view text, std::size_t location, std::size_t length,
                          std::string_view replacement);

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
@@ -70,10 +71,20 @@ void UserDefaults::loadIfNeeded() const
     auto file = childPath(preferences, name);
     file_ = (file && name != ".plist") ? *file : preferences / "jobclient.plist";
     values_ = Value::object();
-    if (auto bytes = FileManager::defaultManager().contents(file_)) {
-        if (auto read = readPropertyList(*bytes); read && read->is_object())
-            values_ = std::move(*read);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, error)))
+        return;
+    // A file that does not read as a dictionary, or a folder in its place, is kept aside: the
+    // store starts empty, and later saves can reach the file again.
+    if (std::filesystem::is_regular_file(file_, error)) {
+        if (auto bytes = FileManager::defaultManager().contents(file_)) {
+            if (auto read = readPropertyList(*bytes); read && read->is_object()) {
+                values_ = std::move(*read);
+                return;
+            }
+        }
     }
+    setAsideDamaged(file_, "user defaults");
 }
 
 std::optional<Value> UserDefaults::objectForKey(std::string_view key) const

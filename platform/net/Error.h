@@ -16,6 +16,7 @@ enum class ErrorCode {
     FileUnreadable = 8,         // a file part's path could not be read
     BadStatus = 9,              // block client: a status outside 200-299
     BadReply = 10,              // block client: the reply is not JSON
+    ReplyTooLarge = 11,         // the reply's body passed the reply limit; none of it is kept
     Other = 99,
 };
 

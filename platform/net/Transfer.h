@@ -25,6 +25,8 @@ struct TransferSetup {
     fnd::Bytes body;
     std::optional<FormData> form; // replaces `body` when present
     double timeoutSeconds = 10;   // whole exchange; 0 or less: no limit
+    // Bytes of reply body accepted; 0: the process's reply limit (see setReplyLimit).
+    std::uint64_t maxReplyBytes = 0;
     // Set from any thread to abandon the exchange; it then ends with ErrorCode::Cancelled.
     std::shared_ptr<const std::atomic<bool>> cancelled;
 };
@@ -43,5 +45,18 @@ bool sameHeaderName(std::string_view a, std::string_view b);
 
 // Runs the exchange on the calling thread and returns when it has ended.
 TransferResult performTransfer(const TransferSetup& setup);
+
+// The most reply-body bytes an exchange accepts unless its setup says otherwise; a longer
+// reply ends the exchange with ErrorCode::ReplyTooLarge. 16 MB until set. Safe from any thread.
+inline constexpr std::uint64_t kDefaultReplyLimit = 16ull * 1024 * 1024;
+void setReplyLimit(std::uint64_t bytes);
+std::uint64_t replyLimit();
+
+// For the end of the process: every exchange under way ends soon (a blocking one within about
+// a second, when libcurl next reports progress) and every later one fails at its start, all
+// with ErrorCode::Cancelled. resumeTransfers() lifts it again. Safe from any thread.
+void stopAllTransfers();
+void resumeTransfers();
+bool transfersStopped();
 
 } // namespace net

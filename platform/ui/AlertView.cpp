@@ -1,5 +1,6 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Application.h"
@@ -60,14 +61,14 @@ AlertView::~AlertView() = default;
 
 void AlertView::setTitle(std::string title)
 {
-    title_ = std::move(title);
+    title_ = fnd::utf16Shortened(title, kMaxShownLength);
     titleLabel_->setText(title_);
     setNeedsLayout();
 }
 
 void AlertView::setMessage(std::string message)
 {
-    message_ = std::move(message);
+    message_ = fnd::utf16Shortened(message, kMaxShownLength);
     messageLabel_->setText(message_);
     setNeedsLayout();
 }

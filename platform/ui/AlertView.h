@@ -23,6 +23,9 @@ enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPa
 class AlertView : public View {
 public:
     static constexpr double width = 270;
+    // A title or message longer than this (in UTF-16 units) is cut and ends in "…": texts from
+    // a service can be of any length, and laying out megabytes would stall the main thread.
+    static constexpr std::size_t kMaxShownLength = 500;
 
     static std::shared_ptr<AlertView> create(std::string title, std::string message,
         std::weak_ptr<AlertViewDelegate> delegate = {}, std::optional<std::string> cancelButtonTitle = std::nullopt,

@@ -1,7 +1,9 @@
 #include "platform/ui/ApplicationMain.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/Transfer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 
@@ -19,6 +21,14 @@ std::shared_ptr<ApplicationDelegate> launchApplication(const DelegateFactory& ma
     return delegate;
 }
 
+bool finishBackgroundWork(double realTimeoutSeconds)
+{
+    net::stopAllTransfers();
+    bool drained = fnd::DispatchQueue::drainWorkers(realTimeoutSeconds);
+    fnd::RunLoop::main().runUntilIdle();
+    return drained;
+}
+
 int runApplication(int /*argc*/, char** /*argv*/, const DelegateFactory& makeDelegate)
 {
     auto delegate = launchApplication(makeDelegate);
@@ -27,6 +37,7 @@ int runApplication(int /*argc*/, char** /*argv*/, const DelegateFactory& makeDel
         fnd::RunLoop::main().run();
     if (delegate)
         delegate->applicationWillTerminate(application);
+    finishBackgroundWork();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/ImageView.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -60,7 +61,10 @@ void ImageLoader::setImageWithURL(const std::shared_ptr<ImageView>& imageView, c
     if (!imageView)
         return;
     ImageLoader& loader = shared();
-    std::erase_if(loader.bindings_, [](const auto& entry) { return entry.second.view.expired(); });
+    if (loader.bindings_.size() >= loader.sweepAt_) {
+        std::erase_if(loader.bindings_, [](const auto& entry) { return entry.second.view.expired(); });
+        loader.sweepAt_ = std::max<std::size_t>(64, 2 * loader.bindings_.size());
+    }
     const std::uint64_t serial = ++loader.serial_;
     loader.bindings_[imageView.get()] = Binding{imageView, url, serial};
     imageView->setImage(std::move(placeholder));
@@ -235,6 +239,7 @@ void ImageLoader::reset()
     clearMemory();
     pending_.clear();
     bindings_.clear();
+    sweepAt_ = 0;
     fetcher_ = nullptr;
     budget_ = defaultMemoryBudget;
 }

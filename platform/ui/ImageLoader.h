@@ -8,6 +8,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,7 +79,10 @@ private:
     std::list<std::pair<std::string, gfx::Image>> memory_;
     std::map<std::string, std::list<std::pair<std::string, gfx::Image>>::iterator> index_;
     std::map<std::string, Pending> pending_;
-    std::map<const ImageView*, Binding> bindings_;
+    std::unordered_map<const ImageView*, Binding> bindings_;
+    // Bindings of views that have gone are swept when the table has doubled since the last
+    // sweep, so that binding a picture costs the same however many there are.
+    std::size_t sweepAt_ = 0;
     std::uint64_t serial_ = 0;
     // Bumped by reset, so that a fetch of before is not delivered.
     std::uint64_t generation_ = 0;

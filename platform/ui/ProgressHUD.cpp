@@ -2,8 +2,10 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 
 #include <algorithm>
@@ -88,13 +90,13 @@ void ProgressHUD::setMode(ProgressHUDMode mode)
 
 void ProgressHUD::setLabelText(std::string text)
 {
-    labelText_ = std::move(text);
+    labelText_ = fnd::utf16Shortened(text, AlertView::kMaxShownLength);
     setNeedsLayout();
 }
 
 void ProgressHUD::setDetailsLabelText(std::string text)
 {
-    detailsText_ = std::move(text);
+    detailsText_ = fnd::utf16Shortened(text, AlertView::kMaxShownLength);
     setNeedsLayout();
 }
 

@@ -123,3 +123,32 @@ TEST(DispatchQueue, DetachedThreadRunsAndHandsBackToMain)
     });
     EXPECT_TRUE(runUntil([&] { return handedBack; }));
 }
+
+TEST(DispatchQueue, DrainingWaitsForEveryQueueWhileTheMainLoopKeepsDelivering)
+{
+    // Items that need the main thread in the middle of their work: a drain that stopped
+    // running the main loop would never see them end.
+    auto serial = fnd::DispatchQueue::createSerial("SQLQUEUE");
+    std::atomic<int> finished { 0 };
+    bool delivered = false;
+    fnd::DispatchQueue::global().async([&] {
+        fnd::DispatchQueue::main().sync([] {});
+        ++finished;
+        fnd::DispatchQueue::main().async([&] { delivered = true; });
+    });
+    serial->async([&] {
+        fnd::DispatchQueue::main().sync([] {});
+        ++finished;
+    });
+    fnd::detachThread([&] {
+        fnd::DispatchQueue::main().sync([] {});
+        ++finished;
+    });
+    EXPECT_GT(fnd::DispatchQueue::workerItemCount(), 0u);
+
+    EXPECT_TRUE(fnd::DispatchQueue::drainWorkers(30));
+    EXPECT_EQ(finished.load(), 3);
+    runUntilIdle();
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(fnd::DispatchQueue::workerItemCount(), 0u);
+}

@@ -43,6 +43,31 @@ TEST(TextTest, CutsNarrowRangesThatWouldSplitACharacter)
     EXPECT_EQ(fnd::utf16Prefix("2014-05-21 09:30:00", 10), "2014-05-21");
 }
 
+TEST(TextTest, ShortenedKeepsShortTextsAndCutsLongOnesAtACharacter)
+{
+    const struct {
+        std::string text;
+        std::size_t units;
+        std::string expected;
+    } cases[] = {
+        {"abc", 3, "abc"},
+        {"\u4E2D\u6587", 2, "\u4E2D\u6587"},               // six bytes, two units: whole
+        {"abcd", 3, "abc\u2026"},
+        {"ab\U0001F600c", 3, "ab\u2026"},                   // the pair would be split: left out
+        {"ab\U0001F600c", 4, "ab\U0001F600\u2026"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnd::utf16Shortened(c.text, c.units), c.expected) << c.text << " / " << c.units;
+
+    std::string huge;
+    for (int i = 0; i < 1'000'000; ++i)
+        huge += "\u9519\U0001F600";
+    const auto cut = fnd::utf16Shortened(huge, 500);
+    EXPECT_TRUE(fnd::isValidUtf8(cut));
+    EXPECT_EQ(fnd::utf16Length(cut), 501u);
+    EXPECT_TRUE(fnd::hasSuffix(cut, "\u2026"));
+}
+
 TEST(TextTest, EveryRangeGivesWholeCharactersWithinItsLength)
 {
     const std::string text = "a\U0001F600\u4E2Db\U0001F601";

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -203,6 +204,57 @@ TEST_F(UserDefaultsTest, AFailedWriteKeepsTheChangesPending)
     ASSERT_TRUE(files.removeItem(preferences));
     fnd::UserDefaults::synchronizeStandardAtExit();
     EXPECT_EQ(fileContents(), (fnd::Value { { "key", "value" } }));
+}
+
+TEST_F(UserDefaultsTest, ADamagedStoreIsKeptAsideAndSavesWorkAgain)
+{
+    const auto file = fnd::Sandbox::preferences() / "com.example.jobs.plist";
+    const auto aside = fnd::Sandbox::preferences() / "com.example.jobs.plist.damaged";
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        { "random bytes", [&] { ASSERT_TRUE(files.writeTextAtomically(file, "bplist00\x01\x02 not a list")); } },
+        { "cut short", [&] {
+             auto whole = fnd::writePropertyList({ { "userId", "42" } }, fnd::PlistFormat::Binary);
+             whole.resize(whole.size() / 2);
+             ASSERT_TRUE(files.writeAtomically(file, whole));
+         } },
+        { "not a dictionary", [&] {
+             ASSERT_TRUE(files.writeAtomically(file, fnd::writePropertyList(fnd::Value::array({ 1, 2 }), fnd::PlistFormat::Xml)));
+         } },
+        { "a folder in its place", [&] {
+             ASSERT_TRUE(files.createDirectory(file, false));
+             ASSERT_TRUE(files.writeTextAtomically(file / "inside.txt", "kept"));
+         } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.removeItem(file);
+        files.removeItem(aside);
+        c.damage();
+        auto before = fs::is_directory(file) ? std::optional<fnd::Bytes>() : files.contents(file);
+
+        auto& defaults = reopen();
+        EXPECT_FALSE(defaults.objectForKey("userId")) << "the store starts empty";
+        ASSERT_TRUE(fs::exists(aside)) << "the damaged one is kept";
+        if (before)
+            EXPECT_EQ(files.contents(aside), before);
+        else
+            EXPECT_TRUE(fs::exists(aside / "inside.txt"));
+
+        defaults.setString("skin", "2");
+        EXPECT_TRUE(defaults.synchronize());
+        EXPECT_EQ(reopen().stringForKey("skin"), "2");
+    }
+    // A second damage keeps the first one aside too.
+    const std::string garbage = "garbage";
+    ASSERT_TRUE(files.writeTextAtomically(file, garbage));
+    EXPECT_EQ(reopen().stringForKey("skin"), "");
+    EXPECT_TRUE(fs::exists(aside));
+    EXPECT_EQ(files.contents(fnd::Sandbox::preferences() / "com.example.jobs.plist.damaged-2"),
+              fnd::Bytes(garbage.begin(), garbage.end()));
 }
 
 TEST_F(UserDefaultsTest, AnIdentifierThatWouldLeavePreferencesIsNotUsedAsAFileName)

@@ -320,6 +320,21 @@ TEST_F(HomeScreen, TheCarouselKeepsItsPageAndPhaseThroughAPushAndTheReloadsAfter
     EXPECT_EQ(carousel->contentOffset().x, 0);
 }
 
+TEST_F(HomeScreen, ABannerReplyPastTheReplyLimitShowsTheNetworkAlertAndNothingOfIt)
+{
+    scriptLists();
+    // 20 MB of banners: past the transport's 16 MB, so none of it may be read.
+    fnd::Value huge = banners(3);
+    huge["pages"][0]["title"] = std::string(20 * 1024 * 1024, 'x');
+    service.on("/indexPage/GetList", Reply::success(huge));
+    launch();
+
+    ASSERT_TRUE(waitFor([&] { return !ui::Application::shared().alerts().empty(); }));
+    EXPECT_EQ(ui::Application::shared().alerts().front()->message(), "请检查网络连接！");
+    EXPECT_TRUE(home->adsList().empty());
+    ASSERT_TRUE(waitFor([&] { return home->recommendJobList().size() == 5; })) << "the other lists still come";
+}
+
 TEST_F(HomeScreen, ARefusedBannerRequestAlertsButARefusedNearbyRequestIsSilent)
 {
     scriptLists();

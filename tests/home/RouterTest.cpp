@@ -241,11 +241,19 @@ TEST_F(RouterTest, OnlyWebAddressesOpenAndOnlyTheWebHostGetsTheTicket)
         {"file:///etc/passwd", false, ""},
         {"tovanapp://jobdetail?param=1", false, ""},
         {"Huodongzhuanqu", false, ""}, // a keyword in the wrong case is an address, and not a web one
-        {"https://evil.example/steal", true, "0"},
-        {"https://m.corvana.example@evil.example/", true, "0"},
+        {"https://m.corvana.example/news", true, "1"},             // same origin
+        {"HTTPS://M.Corvana.Example:443/job?id=1", true, "1"},     // upper case, default port
+        {"https://m.corvana.example:/job", true, "1"},              // empty port: the default
+        {"https://m.corvana.example:8443/job", true, "0"},          // other port
+        {"http://m.corvana.example/news", true, "0"},               // other scheme
+        {"http://m.corvana.example:443/news", true, "0"},           // other scheme on our port
+        {"https://evil.example/steal", true, "0"},                  // other host
         {"https://m.corvana.example.evil.example/", true, "0"},
-        {"HTTPS://M.Corvana.Example:443/job?id=1", true, "1"},
-        {"http://m.corvana.example/news", true, "1"},
+        {"https://m.corvana.example@evil.example/", true, "0"},    // user-info tricks
+        {"https://user:pw@m.corvana.example/", true, "0"},
+        {"https://evil.example\\@m.corvana.example/", true, "0"},
+        {"https://m.corvana.example:443@evil.example/", true, "0"},
+        {"https://m.corvana.example:99999/", true, "0"},            // no such port
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.address);
@@ -259,6 +267,11 @@ TEST_F(RouterTest, OnlyWebAddressesOpenAndOnlyTheWebHostGetsTheTicket)
         ASSERT_NE(web, nullptr);
         EXPECT_EQ(web->url(), row.address);
         EXPECT_EQ(web->isPassPort(), row.passPort);
+        // the same decision where the page would carry the ticket, whatever flag reached it
+        const bool onWebHost = std::string(row.passPort) == "1";
+        EXPECT_EQ(OutsideAddress::isOnWebHost(row.address), onWebHost);
+        const auto ticketed = ShareWebViewController::ticketedAddress(row.address, "T1", "1", "0", kWebRoot, "320");
+        EXPECT_EQ(ticketed.find("ticks=T1") != std::string::npos, onWebHost) << ticketed;
         settle();
     }
 }

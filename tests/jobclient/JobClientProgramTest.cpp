@@ -84,10 +84,10 @@ TEST_F(JobClientProgramTest, UsageErrorsEndWithStatusTwoBeforeAnythingStarts)
     EXPECT_NE(missingErr.str().find("cannot read the script"), std::string::npos);
 }
 
-TEST_F(JobClientProgramTest, AFreshStartEmptiesOnlyTheSandboxFolders)
+TEST_F(JobClientProgramTest, AFreshStartEmptiesOnlyAMarkedSandbox)
 {
-    std::filesystem::create_directories(home / "Documents");
-    std::filesystem::create_directories(home / "Library/Preferences");
+    fnd::Sandbox::setRoot(home); // a new folder: made and marked as a sandbox
+    ASSERT_TRUE(fnd::Sandbox::isMarked(home));
     std::ofstream(home / "Documents/job.db") << "old";
     std::ofstream(home / "Library/Preferences/defaults.plist") << "old";
     std::ofstream(home / "notes.txt") << "mine";
@@ -97,6 +97,33 @@ TEST_F(JobClientProgramTest, AFreshStartEmptiesOnlyTheSandboxFolders)
     EXPECT_FALSE(std::filesystem::exists(home / "Library/Preferences/defaults.plist"));
     EXPECT_TRUE(std::filesystem::exists(home / "notes.txt")) << "a file of someone else's stays";
     EXPECT_TRUE(std::filesystem::is_directory(home / "Documents")) << "the sandbox is laid out again";
+    EXPECT_TRUE(fnd::Sandbox::isMarked(home));
+}
+
+TEST_F(JobClientProgramTest, AFreshStartRefusesAFolderThatIsNoSandboxAndTouchesNothing)
+{
+    // Someone's own folder, shaped like a sandbox but never marked as one.
+    std::filesystem::create_directories(home / "Documents");
+    std::ofstream(home / "Documents/thesis.txt") << "three years of work";
+    std::filesystem::create_directories(home / "tmp");
+
+    EXPECT_EQ(run({ "--fresh" }, "texts\n"), 2);
+    EXPECT_NE(err.str().find("not a jobclient sandbox"), std::string::npos) << err.str();
+    EXPECT_FALSE(application) << "nothing was launched";
+    EXPECT_TRUE(std::filesystem::exists(home / "Documents/thesis.txt"));
+    EXPECT_FALSE(std::filesystem::exists(home / "Library")) << "nothing was laid out either";
+    EXPECT_FALSE(fnd::Sandbox::isMarked(home));
+
+    auto plainFile = testing_support::tempDir() / "a-file";
+    std::ofstream(plainFile) << "x";
+    home = plainFile;
+    EXPECT_EQ(run({ "--fresh" }, "texts\n"), 2);
+    EXPECT_TRUE(std::filesystem::is_regular_file(plainFile));
+
+    home = testing_support::tempDir() / "empty";
+    std::filesystem::create_directories(home);
+    EXPECT_EQ(run({ "--fresh" }, ""), 0) << "an empty folder becomes a sandbox: " << err.str();
+    EXPECT_TRUE(fnd::Sandbox::isMarked(home));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/DataLoader.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/Transfer.h"
 #include "platform/net/URLCache.h"
 #include "tests/net/LocalPorts.h"
 #include "tests/support/TestSupport.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 using loopback::Reply;
 using net::ErrorCode;
@@ -113,6 +115,67 @@ TEST_F(HttpRequestTest, SilentServerEndsWithTimeOutAndNoReplyBytes)
     EXPECT_EQ(request->error()->code, ErrorCode::TimedOut);
     EXPECT_TRUE(request->responseData().empty());
     EXPECT_EQ(request->responseStatusCode(), 0);
+}
+
+TEST_F(HttpRequestTest, StoppingEveryTransferEndsAWaitingOneAndRefusesLaterOnes)
+{
+    // What the program does before it exits: a worker waiting on a silent server must not
+    // hold the exit until its time-out.
+    net_test::LocalPort silent(/*listening=*/true);
+    auto waiting = HttpRequest::create(silent.url());
+    waiting->appendPostData("{}");
+    waiting->setTimeOutSeconds(60);
+    std::thread worker([&] { waiting->startSynchronous(); });
+    net::stopAllTransfers();
+    worker.join();
+    ASSERT_TRUE(waiting->error());
+    EXPECT_EQ(waiting->error()->code, ErrorCode::Cancelled);
+
+    service.onPath("/later", Reply::success({{"total", 1}}));
+    auto later = HttpRequest::create(service.url("/later"));
+    later->startSynchronous();
+    ASSERT_TRUE(later->error());
+    EXPECT_EQ(later->error()->code, ErrorCode::Cancelled);
+    EXPECT_EQ(service.requestCount(), 0u);
+
+    net::resumeTransfers();
+    auto again = HttpRequest::create(service.url("/later"));
+    again->startSynchronous();
+    EXPECT_FALSE(again->error());
+}
+
+TEST_F(HttpRequestTest, AReplyPastTheLimitIsATransportFailureAndNothingOfItIsKept)
+{
+    net::setReplyLimit(64 * 1024);
+    const std::string big(64 * 1024 + 1, 'x');
+    const std::string fits(64 * 1024, 'y');
+    struct Case {
+        const char* name;
+        loopback::Reply reply;
+        std::optional<ErrorCode> error;
+    };
+    Case cases[] = {
+        {"length announced", Reply::raw(big), ErrorCode::ReplyTooLarge},
+        {"chunked, no length", Reply::raw(big).chunked(), ErrorCode::ReplyTooLarge},
+        {"exactly the limit", Reply::raw(fits).chunked(), std::nullopt},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.onPath("/big", c.reply);
+        auto request = HttpRequest::create(service.url("/big"));
+        request->startSynchronous();
+        if (!c.error) {
+            EXPECT_FALSE(request->error());
+            EXPECT_EQ(request->responseString(), fits);
+            continue;
+        }
+        ASSERT_TRUE(request->error());
+        EXPECT_EQ(request->error()->code, *c.error);
+        EXPECT_TRUE(request->responseData().empty());
+    }
+    EXPECT_EQ(net::replyLimit(), 64u * 1024);
+    net::setReplyLimit(0);
+    EXPECT_EQ(net::replyLimit(), net::kDefaultReplyLimit);
 }
 
 TEST_F(HttpRequestTest, DefaultsAreTheClientsOwnSettings)

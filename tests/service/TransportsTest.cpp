@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 std::string header(const loopback::ReceivedRequest& request, std::string_view name)
@@ -184,7 +186,8 @@ TEST_F(Transports, BlockClientFailsOnAReplyThatIsNotJson)
 
 TEST_F(Transports, VersionCheckGivesEachCallItsOwnReplyAndIgnoresFailures)
 {
-    int replies = 0;
+    // The service answers the two calls on threads of its own, possibly at once.
+    std::atomic<int> replies = 0;
     service.on("/getVersion", [&](const loopback::ReceivedRequest&) {
         return loopback::Reply::success({ { "version", std::to_string(++replies) } });
     });

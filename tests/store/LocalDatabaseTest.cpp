@@ -3,6 +3,7 @@
 #include "store/JobRecommended.h"
 #include "tests/store/StoreFixture.h"
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -87,14 +88,70 @@ TEST_F(LocalDatabase, FirstStartCreatesBothTablesAndFillsTheJobFunctionTree)
 TEST_F(LocalDatabase, ASecondStartCreatesNothingAndRunsNoScript)
 {
     startDatabase();
-    DBUtils::sharedDBUtils().dropTable();
     auto db = documentsDatabase();
     ASSERT_TRUE(db->executeUpdate("DELETE FROM functions WHERE level = '3'"));
 
     startDatabase();
 
-    EXPECT_FALSE(tableExists(*db, "tb_jobRecommended"));
+    EXPECT_TRUE(tableExists(*db, "tb_jobRecommended"));
     EXPECT_EQ(scalar(*db, "SELECT count(*) FROM functions WHERE level = '3'"), "0");
+    EXPECT_FALSE(std::filesystem::exists(fnd::Sandbox::documents() / "job.db.damaged"));
+}
+
+TEST_F(LocalDatabase, ADamagedDatabaseIsKeptAsideAndTheNextStartMakesItsTablesAgain)
+{
+    const auto file = fnd::Sandbox::documents() / "job.db";
+    const auto aside = fnd::Sandbox::documents() / "job.db.damaged";
+    auto& files = fnd::FileManager::defaultManager();
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        { "cut short", [&] { std::filesystem::resize_file(file, std::filesystem::file_size(file) / 3); } },
+        { "cut to nothing", [&] { std::filesystem::resize_file(file, 0); } },
+        { "zeroed", [&] {
+             auto size = std::filesystem::file_size(file);
+             ASSERT_TRUE(files.writeAtomically(file, fnd::Bytes(size, 0)));
+         } },
+        { "random bytes", [&] {
+             fnd::Bytes noise(8192);
+             std::uint32_t state = 2463534242u;
+             for (auto& byte : noise) {
+                 state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+                 byte = static_cast<std::uint8_t>(state);
+             }
+             ASSERT_TRUE(files.writeAtomically(file, noise));
+         } },
+        { "a dropped table", [&] { DBUtils::sharedDBUtils().dropTable(); } },
+        { "deleted", [&] { ASSERT_TRUE(files.removeItem(file)); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startDatabase();
+        saveRow("7", "70", "0");
+        DBUtils::sharedDBUtils().closeDB();
+        files.removeItem(aside);
+        fnd::UserDefaults::standard().setBool("userInfoIsUpdate", false);
+        c.damage();
+        auto damaged = files.contents(file);
+
+        startDatabase();
+
+        EXPECT_TRUE(flag(DBUtils::kRecommendedTableFlag));
+        EXPECT_TRUE(flag(DBUtils::kFunctionsTableFlag));
+        EXPECT_TRUE(flag("userInfoIsUpdate")) << "the next appearance asks for the recommendations again";
+        auto db = documentsDatabase();
+        EXPECT_TRUE(tableExists(*db, "tb_jobRecommended"));
+        EXPECT_TRUE(tableExists(*db, "networkflow")) << "copied again from the package";
+        EXPECT_NE(scalar(*db, "SELECT count(*) FROM functions"), "0");
+        if (damaged)
+            EXPECT_EQ(files.contents(aside), damaged) << "the damaged file lies beside the new one";
+        saveRow("7", "71", "0");
+        EXPECT_EQ(listedJobIds("7"), std::vector<std::string>{ "71" });
+        db->close();
+        DBUtils::sharedDBUtils().closeDB();
+    }
 }
 
 TEST_F(LocalDatabase, APackagedDatabaseWithTheTablesKeepsThemAndLeavesTheFlagsUnset)

@@ -11,6 +11,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/Transfer.h"
 #include "platform/net/URLCache.h"
 #include "platform/services/StandIns.h"
 #include "platform/ui/Application.h"
@@ -58,6 +59,8 @@ void resetOutsideWorld()
     net::Reachability::internet().setStatus(net::Reachability::Status::ReachableViaWiFi);
     net::CookieStore::shared().deleteAllCookies();
     net::URLCache::shared().removeAllCachedResponses();
+    net::resumeTransfers();
+    net::setReplyLimit(0);
     ui::Application::resetForTesting();
     ui::ImageLoader::shared().reset();
     ui::PhotoAlbum::reset();

@@ -1,5 +1,6 @@
 #include "UiTest.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActionSheetDelegate.h"
 #include "platform/ui/AlertView.h"
@@ -57,6 +58,22 @@ TEST_F(AlertTest, AShownAlertIsListedUntilItsButtonIsPressed)
     EXPECT_TRUE(Application::shared().alerts().empty());
     EXPECT_FALSE(ui::ViewQuery::findOnScreenByText("请检查网络连接！"));
     EXPECT_FALSE(Driver::pressAlertButton("确定"));
+}
+
+TEST_F(AlertTest, ATextOfAnyLengthShowsCutToASaneLength)
+{
+    std::string huge;
+    while (huge.size() < 5'000'000)
+        huge += "服务器说：";
+    auto alert = AlertView::create(huge, huge, {}, "确定");
+    alert->show();
+    Application::shared().layoutWindows();
+    for (const auto& shown : { alert->title(), alert->message() }) {
+        EXPECT_EQ(fnd::utf16Length(shown), AlertView::kMaxShownLength + 1);
+        EXPECT_TRUE(fnd::hasPrefix(huge, shown.substr(0, shown.size() - std::string("…").size())));
+        EXPECT_TRUE(fnd::hasSuffix(shown, "…"));
+    }
+    EXPECT_TRUE(ui::ViewQuery::findOnScreenByText(alert->message()));
 }
 
 TEST_F(AlertTest, AlertButtonsAreRealButtonsOnTopOfEverything)

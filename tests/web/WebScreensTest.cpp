@@ -151,6 +151,9 @@ TEST(TicketedAddressTest, BuildsTheSignedInFormOfTheAddress)
         {web + "/a", "0", "1", web + "/a?iv=320"},
         {web + "/a?x=1", "0", "1", web + "/a?x=1&iv=320"},
         {web + "/a", "yes", "0", web + "/touch/teach/login?ticks=T1&s=/a&iv=320"},
+        // a page of another origin with the ticket flag opens as it is, without the ticket
+        {"http://w.example:8081/a", "1", "0", "http://w.example:8081/a?iv=320"},
+        {"https://w.example/a", "1", "0", "https://w.example/a?iv=320"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

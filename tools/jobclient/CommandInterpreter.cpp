@@ -1,6 +1,7 @@
 #include "tools/jobclient/CommandInterpreter.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/TransferWorker.h"
@@ -397,7 +398,7 @@ CommandInterpreter::Status CommandInterpreter::wait(std::string_view argument)
 void CommandInterpreter::waitIdle()
 {
     // Replies of blocking requests come from threads the loop cannot see, so idle means: no
-    // asynchronous exchange under way, the service answered nothing new and the screen stayed
+    // asynchronous exchange under way, no item on a dispatch queue, the service answered nothing new and the screen stayed
     // the same for a quiet while.
     constexpr double kStep = 0.05;
     constexpr double kQuietSeconds = 0.5;
@@ -411,7 +412,7 @@ void CommandInterpreter::waitIdle()
         ui::Application::shared().layoutWindows();
         auto nowScreen = ui::ViewQuery::describeScreen();
         auto nowExchanges = exchangeCounter_ ? exchangeCounter_() : 0;
-        bool busy = net::TransferWorker::shared().activeCount() > 0;
+        bool busy = net::TransferWorker::shared().activeCount() > 0 || fnd::DispatchQueue::workerItemCount() > 0;
         if (busy || nowScreen != screen || nowExchanges != exchanges) {
             screen = std::move(nowScreen);
             exchanges = nowExchanges;

@@ -7,6 +7,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/ApplicationMain.h"
 #include "tools/jobclient/CommandInterpreter.h"
 #include "tools/jobclient/OutsideWorld.h"
 #include "tools/jobclient/ProgramOptions.h"
@@ -74,11 +75,22 @@ void setEnvironment(const char* key, const std::string& value)
 
 } // namespace
 
-void JobClientProgram::emptySandbox(const std::filesystem::path& home)
+std::optional<std::string> JobClientProgram::emptySandbox(const std::filesystem::path& home)
 {
-    std::error_code ignored;
+    std::error_code error;
+    auto status = std::filesystem::status(home, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    if (status.type() != std::filesystem::file_type::directory)
+        return home.string() + " is not a folder";
+    if (std::filesystem::is_empty(home, error) && !error)
+        return std::nullopt;
+    if (!fnd::Sandbox::isMarked(home))
+        return home.string() + " is not a jobclient sandbox (it holds other files and no "
+            + fnd::Sandbox::kMarkerName + "); nothing was removed";
     for (const char* folder : { "Documents", "Library", "tmp" })
-        std::filesystem::remove_all(home / folder, ignored);
+        std::filesystem::remove_all(home / folder, error);
+    return std::nullopt;
 }
 
 int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::DelegateFactory& makeDelegate,
@@ -107,8 +119,12 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
         ::setenv("TZ", options.timeZone->c_str(), 1);
         ::tzset();
     }
-    if (options.fresh)
-        emptySandbox(options.home);
+    if (options.fresh) {
+        if (auto refused = emptySandbox(options.home)) {
+            err << "jobclient: --fresh: " << *refused << "\n";
+            return 2;
+        }
+    }
     fnd::Sandbox::setRoot(options.home);
     auto& device = fnd::Device::current();
     if (options.screen)
@@ -176,6 +192,8 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     if (delegate)
         delegate->applicationWillTerminate(ui::Application::shared());
     fnd::RunLoop::main().runUntilIdle();
+    if (!ui::finishBackgroundWork())
+        err << "jobclient: background work did not finish before the exit\n";
     if (service)
         service->stop();
     return status;

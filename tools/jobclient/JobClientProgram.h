@@ -2,7 +2,9 @@
 
 #include "platform/ui/ApplicationMain.h"
 
+#include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ public:
     static int run(const std::vector<std::string>& arguments, const ui::DelegateFactory& makeDelegate,
                    std::ostream& out, std::ostream& err);
 
-    // Empties the sandbox folders under `home` (Documents, Library, tmp) and nothing else.
-    static void emptySandbox(const std::filesystem::path& home);
+    // Empties the sandbox folders under `home` (Documents, Library, tmp) and nothing else, when
+    // `home` is a marked sandbox, an empty folder or missing. Otherwise touches nothing and
+    // returns why.
+    static std::optional<std::string> emptySandbox(const std::filesystem::path& home);
 };

@@ -107,7 +107,8 @@ std::string ProgramOptions::usageText()
 {
     return "usage: jobclient [options]\n"
            "  --home DIR               the application's sandbox (default: " + defaultHome().string() + ")\n"
-           "  --fresh                  empty the sandbox first (a first start after installation)\n"
+           "  --fresh                  empty the sandbox first (a first start after installation); only a\n"
+           "                           sandbox jobclient made, or an empty folder, is emptied\n"
            "  --demo                   start the sample service on 127.0.0.1 and use it\n"
            "  --log FILE               with --demo: one JSON line per request the service received\n"
            "  --service URL            the service root\n"

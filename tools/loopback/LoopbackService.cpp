@@ -193,6 +193,18 @@ void LoopbackService::State::send(const Reply& reply, httplib::Response& respons
             1, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
         return;
     }
+    if (reply.isChunked()) {
+        response.set_chunked_content_provider(
+            reply.contentType(), [body = reply.body()](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= body.size()) {
+                    sink.done();
+                    return true;
+                }
+                constexpr std::size_t kChunk = 64 * 1024;
+                return sink.write(body.data() + offset, std::min(kChunk, body.size() - offset));
+            });
+        return;
+    }
     response.set_content(reply.body(), reply.contentType());
 }
 

@@ -46,4 +46,10 @@ Reply& Reply::withHeader(std::string name, std::string value)
     return *this;
 }
 
+Reply& Reply::chunked()
+{
+    chunked_ = true;
+    return *this;
+}
+
 } // namespace loopback

@@ -24,6 +24,8 @@ public:
     // Waits this long (real time) before answering.
     Reply& after(double delaySeconds);
     Reply& withHeader(std::string name, std::string value);
+    // Sends the body in chunks, without announcing its length.
+    Reply& chunked();
 
     static constexpr int kSuccessCode = 2000;
 
@@ -32,6 +34,7 @@ public:
     const std::string& contentType() const { return contentType_; }
     double delaySeconds() const { return delaySeconds_; }
     bool dropsConnection() const { return drops_; }
+    bool isChunked() const { return chunked_; }
     const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
 
 private:
@@ -42,6 +45,7 @@ private:
     std::string contentType_ = "application/json; charset=utf-8";
     double delaySeconds_ = 0;
     bool drops_ = false;
+    bool chunked_ = false;
     std::vector<std::pair<std::string, std::string>> headers_;
 };
 

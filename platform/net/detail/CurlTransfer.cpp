@@ -1,7 +1,10 @@
 #include "platform/net/detail/CurlTransfer.h"
 
+#include "platform/net/TransferWorker.h"
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +88,9 @@ std::string noProxyList()
 
 std::array<std::mutex, CURL_LOCK_DATA_LAST> shareLocks;
 
+std::atomic<bool> everyTransferStopped{false};
+std::atomic<std::uint64_t> processReplyLimit{kDefaultReplyLimit};
+
 void lockShare(CURL*, curl_lock_data data, curl_lock_access, void*)
 {
     shareLocks[static_cast<std::size_t>(data)].lock();
@@ -141,7 +147,7 @@ CurlTransfer::~CurlTransfer()
 
 bool CurlTransfer::isCancelled() const
 {
-    return setup_.cancelled && setup_.cancelled->load();
+    return everyTransferStopped.load() || (setup_.cancelled && setup_.cancelled->load());
 }
 
 bool CurlTransfer::prepare()
@@ -243,6 +249,9 @@ bool CurlTransfer::prepare()
     curl_easy_setopt(easy_, CURLOPT_SHARE, sharedHandle());
     curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
+    replyLimit_ = setup_.maxReplyBytes ? setup_.maxReplyBytes : replyLimit();
+    // Refused before a byte of it is read when the reply announces its length.
+    curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(replyLimit_));
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, receiveHeader);
@@ -256,7 +265,13 @@ bool CurlTransfer::prepare()
 
 size_t CurlTransfer::receiveBody(char* data, size_t size, size_t count, void* self)
 {
-    auto& bytes = static_cast<CurlTransfer*>(self)->result_.data;
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    auto& bytes = transfer->result_.data;
+    // A reply without a length announced is stopped as soon as it passes the limit.
+    if (bytes.size() + size * count > transfer->replyLimit_) {
+        transfer->tooLarge_ = true;
+        return 0;
+    }
     bytes.insert(bytes.end(), data, data + size * count);
     return size * count;
 }
@@ -301,7 +316,10 @@ TransferResult CurlTransfer::finish(CURLcode code)
         result.error = Error{errorCodeFor(code), std::move(message), 0};
         if (code == CURLE_ABORTED_BY_CALLBACK)
             result.error->message = "cancelled";
+        if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && tooLarge_))
+            result.error = Error{ErrorCode::ReplyTooLarge, "the reply is larger than the reply limit", 0};
         result.data.clear();
+        result.data.shrink_to_fit();
     }
     return result;
 }
@@ -311,6 +329,32 @@ TransferResult CurlTransfer::finishCancelled()
     TransferResult result = finish(CURLE_ABORTED_BY_CALLBACK);
     result.error = Error{ErrorCode::Cancelled, "cancelled", 0};
     return result;
+}
+
+void setReplyLimit(std::uint64_t bytes)
+{
+    processReplyLimit = bytes ? bytes : kDefaultReplyLimit;
+}
+
+std::uint64_t replyLimit()
+{
+    return processReplyLimit.load();
+}
+
+void stopAllTransfers()
+{
+    everyTransferStopped = true;
+    TransferWorker::wakeShared();
+}
+
+void resumeTransfers()
+{
+    everyTransferStopped = false;
+}
+
+bool transfersStopped()
+{
+    return everyTransferStopped.load();
 }
 
 TransferResult performTransfer(const TransferSetup& setup)

@@ -36,6 +36,8 @@ private:
     static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     TransferSetup setup_;
+    std::uint64_t replyLimit_ = 0;
+    bool tooLarge_ = false;
     std::string urlEncodedForm_;
     CURL* easy_ = nullptr;
     curl_slist* headerList_ = nullptr;

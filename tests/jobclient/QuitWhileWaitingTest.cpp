@@ -1,0 +1,139 @@
+#include "platform/foundation/FileManager.h"
+#include "service/ProtocolBase.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The built program, fed its commands through standard input as a person at a terminal would.
+class RunningProgram {
+public:
+    RunningProgram(const std::vector<std::string>& arguments, const std::filesystem::path& output)
+    {
+        int input[2];
+        if (::pipe(input) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        std::vector<char*> argv;
+        std::string program = JOBCLIENT_PROGRAM;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (auto& argument : copies)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        input_ = input[1];
+    }
+
+    ~RunningProgram()
+    {
+        if (input_ >= 0)
+            ::close(input_);
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool started() const { return pid_ > 0; }
+
+    void send(const std::string& lines)
+    {
+        auto written = ::write(input_, lines.data(), lines.size());
+        ASSERT_EQ(written, static_cast<ssize_t>(lines.size()));
+    }
+
+    // The exit status once the program ended within `seconds`; nothing while it still runs.
+    std::optional<int> waitForExit(double seconds)
+    {
+        auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        while (!status_ && Clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_)
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    std::optional<int> status_;
+};
+
+TEST(QuitWhileWaiting, TheProgramEndsAtOnceWhileTheSignInWaitsForAReplyThatNeverComes)
+{
+    testing_support::useSystemClock();
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool asked = false;
+    loopback::LoopbackService service{testing_support::kTestCipherKey};
+    // Held until the service stops, long after the program should have gone.
+    service.on("/user/login", [&](const loopback::ReceivedRequest&) {
+        {
+            std::lock_guard lock(mutex);
+            asked = true;
+        }
+        arrived.notify_all();
+        return loopback::Reply::success({{"userId", "1"}}).after(3600);
+    });
+    ASSERT_TRUE(service.start());
+    ::setenv("JOBCLIENT_CIPHER_KEY", testing_support::kTestCipherKey, 1);
+
+    const auto dir = testing_support::tempDir();
+    RunningProgram program({"--fresh", "--home", (dir / "home").string(), "--service", service.baseURL(), "--web",
+                               service.baseURL()},
+        dir / "output.txt");
+    ASSERT_TRUE(program.started());
+    program.send("swipe left\nswipe left\ntap 160,300\ntab 3\n"
+                 "tap 手机号/邮箱\ntype 13800138000\ntap 请输入密码\ntype demo2015\ntap 登录\n");
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(60), [&] { return asked; }))
+            << "the sign-in never reached the service";
+    }
+
+    program.send("quit\n");
+    const auto quitAt = Clock::now();
+    // Anything up to the sign-in's own time-out could be the program waiting for the reply;
+    // ending well inside it shows that it did not.
+    auto status = program.waitForExit(60);
+    const double took = std::chrono::duration<double>(Clock::now() - quitAt).count();
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_EQ(*status, 0) << fnd::FileManager::defaultManager().textContents(dir / "output.txt").value_or("");
+    EXPECT_LT(took, ProtocolBase::kPostTimeOutSeconds / 2) << "the exit waited for the service";
+    service.stop();
+    ::unsetenv("JOBCLIENT_CIPHER_KEY");
+}
+
+} // namespace
