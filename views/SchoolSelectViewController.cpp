@@ -2,7 +2,6 @@
 
 #include "core/Common.h"
 #include "platform/foundation/Device.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
@@ -120,15 +119,12 @@ void SchoolSelectViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&
     if (code == "-1")
         code.clear();
     searchActivityIndicator_->startAnimating();
-    std::weak_ptr<SchoolSelectViewController> weakSelf
-        = std::static_pointer_cast<SchoolSelectViewController>(sharedController());
-    fnd::DispatchQueue::global().async([weakSelf, code = std::move(code)] {
-        auto records = MiscRequest::getUniversityList(code);
-        fnd::DispatchQueue::main().async([weakSelf, records = std::move(records)]() mutable {
-            if (auto self = weakSelf.lock())
-                self->showUniversities(std::move(records));
-        });
-    });
+    serviceCall_.start(
+        *this, "universities", [code = std::move(code)] { return MiscRequest::getUniversityList(code); },
+        [](SchoolSelectViewController& self, std::optional<fnd::Value> records) {
+            self.showUniversities(std::move(records));
+        },
+        ServiceCall::Overlay::none());
 }
 
 void SchoolSelectViewController::showUniversities(std::optional<fnd::Value> records)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseViewController.h"
+#include "core/ServiceCall.h"
 #include "platform/foundation/Value.h"
 #include "views/SubSchoolView.h"
 
@@ -65,4 +66,5 @@ private:
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<SubSchoolView> subSchoolView_;
     std::shared_ptr<ui::ActivityIndicatorView> searchActivityIndicator_;
+    ServiceCall serviceCall_;
 };

@@ -64,7 +64,8 @@ TEST(TextTest, ShortenedKeepsShortTextsAndCutsLongOnesAtACharacter)
         huge += "\u9519\U0001F600";
     const auto cut = fnd::utf16Shortened(huge, 500);
     EXPECT_TRUE(fnd::isValidUtf8(cut));
-    EXPECT_EQ(fnd::utf16Length(cut), 501u);
+    // 166 pairs of 3 units and one more 错 (499), as the next face would pass 500; then the "…"
+    EXPECT_EQ(fnd::utf16Length(cut), 500u);
     EXPECT_TRUE(fnd::hasSuffix(cut, "\u2026"));
 }
 
