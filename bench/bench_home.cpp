@@ -43,10 +43,10 @@ fnd::Value jobs(int count, bool nearby)
     return { { "total", count }, { "jobList", list } };
 }
 
-fnd::Value banners()
+fnd::Value banners(int count = 3)
 {
     fnd::Value pages = fnd::Value::array();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < count; ++i)
         pages.push_back({ { "img", "" }, { "title", "春季校园招聘季" }, { "iosLink", "xuanjianghui|" } });
     return { { "pages", pages } };
 }
@@ -102,6 +102,8 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
+
+    void answerBanners(loopback::Reply reply) { service_.on("/indexPage/GetList", std::move(reply)); }
 
 private:
     loopback::LoopbackService service_;
@@ -172,6 +174,29 @@ void viewDidLoadToEveryList(benchmark::State& state)
     }
 }
 BENCHMARK(viewDidLoadToEveryList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with a hostile banner reply: 0 the usual three banners, 1 ten thousand of them
+// (about 1 MB), 2 a reply of 20 MB (past the reply limit). Each should take about as long as 0.
+void viewDidLoadToEveryListWithHostileBanners(benchmark::State& state)
+{
+    using loopback::Reply;
+    switch (state.range(0)) {
+    case 1:
+        environment().answerBanners(Reply::success(banners(10000)));
+        break;
+    case 2: {
+        fnd::Value huge = banners();
+        huge["pages"][0]["title"] = std::string(20 * 1024 * 1024, 'x');
+        environment().answerBanners(Reply::success(huge));
+        break;
+    }
+    default:
+        environment().answerBanners(Reply::success(banners()));
+    }
+    viewDidLoadToEveryList(state);
+    environment().answerBanners(Reply::success(banners()));
+}
+BENCHMARK(viewDidLoadToEveryListWithHostileBanners)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reloads the home table of a shown home screen; `forget` runs before each reload.
 void reloadShownTable(benchmark::State& state, const std::function<void()>& forget)

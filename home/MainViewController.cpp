@@ -56,8 +56,11 @@
 #include "views/DiscoverViewCell.h"
 #include "views/MainCell.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -370,6 +373,25 @@ std::shared_ptr<ui::TableViewCell> MainViewController::gridRowCell()
     return cell;
 }
 
+// Told as the carousel moves, so that picture views exist only around the banner shown: a reply
+// may list thousands of banners.
+class MainViewController::BannerPager final : public ui::ScrollViewDelegate {
+public:
+    explicit BannerPager(std::weak_ptr<MainViewController> screen)
+        : screen_(std::move(screen))
+    {
+    }
+
+    void scrollViewDidScroll(ui::ScrollView&) override
+    {
+        if (auto screen = screen_.lock())
+            screen->showBannerPages();
+    }
+
+private:
+    std::weak_ptr<MainViewController> screen_;
+};
+
 std::shared_ptr<ui::TableViewCell> MainViewController::bannerRowCell()
 {
     // Every reply reloads the table; the carousel keeps its page (and the timer its phase)
@@ -387,34 +409,68 @@ std::shared_ptr<ui::TableViewCell> MainViewController::bannerRowCell()
     const double width = screenWidth();
     adsScroll_ = ui::ScrollView::create({ 0, 0, width, HomeLayout::kBannerHeight });
     cell->contentView()->addSubview(adsScroll_);
-    std::weak_ptr<MainViewController> weakSelf = self();
-    for (std::size_t i = 0; i < adsList_.size(); ++i) {
-        const auto& banner = adsList_[i];
-        auto picture = ui::ImageView::create(
-            gfx::Rect { static_cast<double>(i) * width, 0, width, HomeLayout::kBannerHeight });
-        picture->setUserInteractionEnabled(true);
-        picture->setTag(kBannerTagBase + static_cast<int>(i));
-        const auto address = HomeReplies::pictureAddress(memberText(banner, "img"), AppConfig::webRoot());
-        if (!address.empty())
-            ui::ImageLoader::setImageWithURL(picture, address);
-        auto tap = ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer& recognizer) {
-            auto screen = weakSelf.lock();
-            auto tapped = recognizer.view();
-            if (screen && tapped)
-                screen->clickWebView(tapped->tag());
-        });
-        picture->addGestureRecognizer(tap);
-        auto caption = ui::Label::create({ 0, 130, width, 30 });
-        caption->setBackgroundColor(gfx::Color::fromRgb255(0, 0, 0, 0.6));
-        caption->setText("     " + memberText(banner, "title"));
-        caption->setFont(gfx::Font::helvetica(12));
-        caption->setTextColor(gfx::Color::white());
-        picture->addSubview(caption);
-        adsScroll_->addSubview(picture);
-    }
     adsScroll_->setPagingEnabled(true);
     adsScroll_->setContentSize({ width * static_cast<double>(adsList_.size()), HomeLayout::kBannerHeight });
+    if (!bannerPager_)
+        bannerPager_ = std::make_shared<BannerPager>(self());
+    adsScroll_->setDelegate(bannerPager_);
+    showBannerPages();
     return cell;
+}
+
+void MainViewController::showBannerPages()
+{
+    if (!adsScroll_ || adsList_.empty())
+        return;
+    const double width = screenWidth();
+    const std::size_t count = adsList_.size();
+    const double page = std::round(adsScroll_->contentOffset().x / width);
+    const std::size_t shown = static_cast<std::size_t>(std::clamp(page, 0.0, static_cast<double>(count - 1)));
+    const std::size_t first = shown == 0 ? 0 : shown - 1;
+    const std::size_t last = std::min(count - 1, shown + 1);
+    auto indexOf = [count](const ui::View& view) -> std::optional<std::size_t> {
+        const int index = view.tag() - kBannerTagBase;
+        if (index < 0 || static_cast<std::size_t>(index) >= count)
+            return std::nullopt;
+        return static_cast<std::size_t>(index);
+    };
+    const auto pages = adsScroll_->subviews();
+    for (const auto& view : pages) {
+        if (auto index = indexOf(*view); index && (*index < first || *index > last))
+            view->removeFromSuperview();
+    }
+    for (std::size_t index = first; index <= last; ++index) {
+        if (!adsScroll_->viewWithTag(kBannerTagBase + static_cast<int>(index)))
+            adsScroll_->addSubview(bannerPage(index));
+    }
+}
+
+std::shared_ptr<ui::View> MainViewController::bannerPage(std::size_t index)
+{
+    const double width = screenWidth();
+    const auto& banner = adsList_[index];
+    auto picture = ui::ImageView::create(
+        gfx::Rect { static_cast<double>(index) * width, 0, width, HomeLayout::kBannerHeight });
+    picture->setUserInteractionEnabled(true);
+    picture->setTag(kBannerTagBase + static_cast<int>(index));
+    const auto address = HomeReplies::pictureAddress(memberText(banner, "img"), AppConfig::webRoot());
+    if (!address.empty())
+        ui::ImageLoader::setImageWithURL(picture, address);
+    std::weak_ptr<MainViewController> weakSelf = self();
+    auto tap = ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer& recognizer) {
+        auto screen = weakSelf.lock();
+        auto tapped = recognizer.view();
+        if (screen && tapped)
+            screen->clickWebView(tapped->tag());
+    });
+    picture->addGestureRecognizer(tap);
+    auto caption = ui::Label::create({ 0, 130, width, 30 });
+    caption->setBackgroundColor(gfx::Color::fromRgb255(0, 0, 0, 0.6));
+    caption->setText("     " + memberText(banner, "title"));
+    caption->setFont(gfx::Font::helvetica(12));
+    caption->setTextColor(gfx::Color::white());
+    picture->addSubview(caption);
+    return picture;
 }
 
 std::shared_ptr<ui::TableViewCell> MainViewController::headRowCell(ui::TableView& tableView, int section)

@@ -18,6 +18,7 @@ class Timer;
 namespace ui {
 class Button;
 class ScrollView;
+class View;
 }
 
 class CareerTalk;
@@ -36,8 +37,8 @@ class SearchJob;
 // The table reloads after every reply or failure of its requests, so a list shows as soon as
 // its reply comes, whatever happens to the others.
 //
-// Threads: the main thread, except findNum's fetch (a global queue) and the traffic upload (a
-// thread of its own); neither touches the screen's state off the main thread.
+// Threads: the main thread, except findNum's fetch and the traffic upload (both on the global
+// queue); neither touches the screen's state off the main thread.
 class MainViewController : public BaseViewController {
 public:
     static constexpr const char* kNavigationTitle = "Corvana";
@@ -141,6 +142,9 @@ private:
     std::shared_ptr<ui::TableViewCell> searchRowCell(ui::TableView& tableView);
     std::shared_ptr<ui::TableViewCell> gridRowCell();
     std::shared_ptr<ui::TableViewCell> bannerRowCell();
+    // The carousel holds picture views for the banner shown and its two neighbours only.
+    void showBannerPages();
+    std::shared_ptr<ui::View> bannerPage(std::size_t index);
     std::shared_ptr<ui::TableViewCell> headRowCell(ui::TableView& tableView, int section);
     std::shared_ptr<ui::TableViewCell> recommendedJobCell(std::size_t index);
     std::shared_ptr<ui::TableViewCell> careerTalkCell(ui::TableView& tableView, std::size_t index);
@@ -157,6 +161,8 @@ private:
     // The banner row and the list it shows.
     std::shared_ptr<ui::TableViewCell> bannerCell_;
     std::vector<fnd::Value> bannerCellAds_;
+    class BannerPager;
+    std::shared_ptr<BannerPager> bannerPager_;
     long long isVip_ = 0;
     int jobRecommendedCount_ = 0;
     int countReload_ = 0;

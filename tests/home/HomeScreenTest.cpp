@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -318,6 +319,40 @@ TEST_F(HomeScreen, TheCarouselKeepsItsPageAndPhaseThroughAPushAndTheReloadsAfter
     EXPECT_EQ(carousel->contentOffset().x, 640);
     testing_support::advance(1.2);
     EXPECT_EQ(carousel->contentOffset().x, 0);
+}
+
+TEST_F(HomeScreen, TenThousandBannersMakePictureViewsOnlyAroundTheOneShown)
+{
+    scriptLists();
+    service.on("/indexPage/GetList", Reply::success(banners(10000)));
+    launch();
+    ASSERT_TRUE(waitFor([&] { return home->adsList().size() == 10000; }));
+    settle();
+    table().layoutIfNeeded();
+    auto& scroll = *home->adsScroll();
+    EXPECT_EQ(scroll.contentSize().width, 320.0 * 10000);
+    auto pages = [&] {
+        std::vector<int> tags;
+        for (const auto& view : scroll.subviews())
+            if (view->tag() >= MainViewController::kBannerTagBase)
+                tags.push_back(view->tag() - MainViewController::kBannerTagBase);
+        std::sort(tags.begin(), tags.end());
+        return tags;
+    };
+    EXPECT_EQ(pages(), (std::vector<int> { 0, 1 }));
+
+    testing_support::advance(5);
+    EXPECT_EQ(scroll.contentOffset().x, 320);
+    EXPECT_EQ(pages(), (std::vector<int> { 0, 1, 2 }));
+    scroll.setContentOffset({ 320.0 * 9999, 0 });
+    EXPECT_EQ(pages(), (std::vector<int> { 9998, 9999 }));
+
+    // The page shown is a real banner: its caption, and a tap routes it.
+    auto shown = scroll.viewWithTag(MainViewController::kBannerTagBase + 9999);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(ui::ViewQuery::findOnScreenByText("     横幅9999"));
+    ui::Driver::tap(*shown);
+    ASSERT_TRUE(waitFor([&] { return !behaviourCodes().empty(); }));
 }
 
 TEST_F(HomeScreen, ABannerReplyPastTheReplyLimitShowsTheNetworkAlertAndNothingOfIt)
