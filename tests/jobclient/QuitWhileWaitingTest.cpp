@@ -1,3 +1,4 @@
+#include "account/UserLoginViewController.h"
 #include "platform/foundation/FileManager.h"
 #include "service/ProtocolBase.h"
 #include "tests/support/ClientPackage.h"
@@ -115,8 +116,9 @@ TEST(QuitWhileWaiting, TheProgramEndsAtOnceWhileTheSignInWaitsForAReplyThatNever
                                service.baseURL()},
         dir / "output.txt");
     ASSERT_TRUE(program.started());
-    program.send("swipe left\nswipe left\ntap 160,300\ntab 3\n"
-                 "tap 手机号/邮箱\ntype 13800138000\ntap 请输入密码\ntype demo2015\ntap 登录\n");
+    const auto field = [](int tag) { return "tap #" + std::to_string(tag) + "\n"; };
+    program.send("swipe left\nswipe left\ntap 160,300\ntab 3\n" + field(UserLoginViewController::kAccountFieldTag)
+                 + "type 13800138000\n" + field(UserLoginViewController::kPasswordFieldTag) + "type demo2015\ntap 登录\n");
     {
         std::unique_lock lock(mutex);
         ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(60), [&] { return asked; }))

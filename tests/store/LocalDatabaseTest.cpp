@@ -145,8 +145,9 @@ TEST_F(LocalDatabase, ADamagedDatabaseIsKeptAsideAndTheNextStartMakesItsTablesAg
         EXPECT_TRUE(tableExists(*db, "tb_jobRecommended"));
         EXPECT_TRUE(tableExists(*db, "networkflow")) << "copied again from the package";
         EXPECT_NE(scalar(*db, "SELECT count(*) FROM functions"), "0");
-        if (damaged)
+        if (damaged) {
             EXPECT_EQ(files.contents(aside), damaged) << "the damaged file lies beside the new one";
+        }
         saveRow("7", "71", "0");
         EXPECT_EQ(listedJobIds("7"), std::vector<std::string>{ "71" });
         db->close();
