@@ -246,6 +246,7 @@ TEST_F(UserDefaultsTest, ADamagedStoreIsKeptAsideAndSavesWorkAgain)
 
         defaults.setString("skin", "2");
         EXPECT_TRUE(defaults.synchronize());
+        testing_support::runUntilIdle(); // a save on the main thread is written when the turn ends
         EXPECT_EQ(reopen().stringForKey("skin"), "2");
     }
     // A second damage keeps the first one aside too.
