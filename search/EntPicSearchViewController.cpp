@@ -8,6 +8,7 @@
 #include "jobs/SendResumeVC.h"
 #include "model/JobDetails.h"
 #include "model/SearchJob.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -16,15 +17,19 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/RefreshView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "search/EntJobViewCell.h"
+#include "search/HotSearchCell.h"
+#include "search/JobFunctionPicker.h"
 #include "search/MainTableCellNoJobImage.h"
 #include "search/SearchFilterBar.h"
 #include "service/RequestCall.h"
+#include "store/DBUtils.h"
 #include "store/PageViewLogManager.h"
 #include "views/MainCell.h"
 
@@ -98,6 +103,43 @@ std::optional<gfx::Image> packagePicture(std::string_view name)
     return std::nullopt;
 }
 
+constexpr const char* kHotKeywordMethod = "/job/hotSearchKeyList";
+constexpr const char* kTypeAheadMethod = "/job/similar";
+constexpr int kSuggestionNameTag = 1;
+constexpr int kSuggestionCountTag = 2;
+
+// What the block client's reply says: its respCode, respDesc and data.
+struct BlockReply {
+    long long code = 0;
+    std::string description;
+    fnd::Value data;
+};
+
+BlockReply readBlockReply(const fnd::Value& reply)
+{
+    BlockReply read;
+    if (const auto* header = fnd::member(reply, "mobileRespHeader")) {
+        if (const auto* code = fnd::member(*header, "respCode"))
+            read.code = fnd::intValue(*code);
+        if (const auto* description = fnd::member(*header, "respDesc"); description && !description->is_null())
+            read.description = fnd::stringValue(*description);
+    }
+    if (const auto* body = fnd::member(reply, "mobileRespBody"))
+        if (const auto* data = fnd::member(*body, "data"))
+            read.data = *data;
+    return read;
+}
+
+fnd::Value objectsOf(const fnd::Value* list)
+{
+    fnd::Value objects = fnd::Value::array();
+    if (list && list->is_array())
+        for (const auto& item : *list)
+            if (item.is_object())
+                objects.push_back(item);
+    return objects;
+}
+
 } // namespace
 
 std::shared_ptr<EntPicSearchViewController> EntPicSearchViewController::create(std::string keyWord)
@@ -116,7 +158,14 @@ EntPicSearchViewController::EntPicSearchViewController(std::string keyWord)
 {
 }
 
-EntPicSearchViewController::~EntPicSearchViewController() = default;
+EntPicSearchViewController::~EntPicSearchViewController()
+{
+    // Their blocks hold the screen weakly; cancelling only spares the traffic.
+    if (hotManager_)
+        hotManager_->cancelAllOperations();
+    if (operationManager_)
+        operationManager_->cancelAllOperations();
+}
 
 std::string EntPicSearchViewController::typeFilterTitle() const
 {
@@ -189,6 +238,7 @@ void EntPicSearchViewController::viewDidLoad()
         ui::ControlEvent::TouchUpInside);
     view()->addSubview(sendResume_);
 
+    initJobFunctionView();
     initSearchBtn();
     initProgress();
     BdhDtmIShZYWTJbd();
@@ -201,6 +251,151 @@ void EntPicSearchViewController::viewDidLoad()
     resultTable_->registerCellClass<EntJobViewCell>(EntJobViewCell::kReuseIdentifier);
     resultTable_->setHidden(true);
     view()->addSubview(resultTable_);
+    initHotSearchView();
+}
+
+void EntPicSearchViewController::initJobFunctionView()
+{
+    jobFunction_ = JobFunctionPicker::create(JobFunctionPicker::Variant::Search, 104, screenHeight());
+    jobFunction_->loadFunctions(DBUtils::sharedDBUtils().dbo().get());
+    std::weak_ptr<EntPicSearchViewController> weak = std::static_pointer_cast<EntPicSearchViewController>(sharedBase());
+    jobFunction_->onSubmit = [weak] {
+        if (auto self = weak.lock())
+            self->jobFunctionSubmitted();
+    };
+    view()->addSubview(jobFunction_);
+}
+
+void EntPicSearchViewController::jobFunctionSubmitted()
+{
+    if (searchBar_)
+        searchBar_->resignFirstResponder();
+    const std::string title = jobFunction_->filterTitle();
+    filterBar_->setButtonText(kFunction, title);
+    filterBar_->button(kFunction)->setTitle(title, ui::ControlState::Selected);
+    searchFromFirstWindow();
+}
+
+std::string EntPicSearchViewController::competency() const
+{
+    return jobFunction_ ? jobFunction_->getJobParameters() : std::string();
+}
+
+void EntPicSearchViewController::initHotSearchView()
+{
+    const auto envelope = Common::setRequestBodyWithMethod({ { "beginIndex", "1" }, { "endIndex", "6" } }, kHotKeywordMethod);
+    hotManager_ = Common::newOperationManager();
+    std::weak_ptr<EntPicSearchViewController> weak = std::static_pointer_cast<EntPicSearchViewController>(sharedBase());
+    hotManager_->post(
+        "", envelope,
+        [weak](const fnd::Value& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            const auto read = readBlockReply(reply);
+            if (read.code != 2000) {
+                Common::alerViewTip(read.description);
+                return;
+            }
+            self->hotList_ = objectsOf(fnd::member(read.data, "hotsearchkeys"));
+            if (self->resultTable_)
+                self->resultTable_->reloadData();
+        },
+        [weak](const net::Error& error) {
+            auto self = weak.lock();
+            if (!self || error.code == net::ErrorCode::Cancelled)
+                return;
+            self->endLoadingAnimation();
+            Common::alerViewTip(RequestCall::kNetworkErrorText);
+        });
+}
+
+void EntPicSearchViewController::getJobSimilar(const std::string& text)
+{
+    const fnd::Value parameters = {
+        { "key", text },
+        { "cityCode", condition_[kRegion] },
+        { "workMode", condition_[kType] },
+        // The service reads the salary filter's code under this key.
+        { "entTypeCode", condition_[3] },
+        { "competency", competency() },
+        { "beginIndex", "1" },
+        { "endIndex", "20" },
+    };
+    operationManager_ = Common::newOperationManager();
+    std::weak_ptr<EntPicSearchViewController> weak = std::static_pointer_cast<EntPicSearchViewController>(sharedBase());
+    // Only the reply for the text still in the field counts.
+    auto live = [weak, text]() -> std::shared_ptr<EntPicSearchViewController> {
+        auto self = weak.lock();
+        return self && self->searchBar_ && self->searchBar_->text() == text && self->isSearch_ ? self : nullptr;
+    };
+    operationManager_->post(
+        "", Common::setRequestBodyWithMethod(parameters, kTypeAheadMethod),
+        [live](const fnd::Value& reply) {
+            auto self = live();
+            if (!self)
+                return;
+            const auto read = readBlockReply(reply);
+            if (read.code == 2000) {
+                const auto* total = fnd::member(read.data, "total");
+                if (!total || fnd::intValue(*total) < 1) {
+                    if (self->noDataLab_)
+                        self->noDataLab_->setHidden(self->isShouldSearch_);
+                } else {
+                    self->jobGroups_ = objectsOf(fnd::member(read.data, "jobgroups"));
+                    if (self->noDataLab_)
+                        self->noDataLab_->setHidden(true);
+                }
+            } else {
+                Common::alerViewTip(read.description);
+            }
+            self->resultTable_->reloadData();
+        },
+        [live](const net::Error& error) {
+            if (error.code == net::ErrorCode::Cancelled)
+                return;
+            auto self = live();
+            if (!self)
+                return;
+            self->endLoadingAnimation();
+            Common::alerViewTip(RequestCall::kNetworkErrorText);
+        });
+}
+
+void EntPicSearchViewController::recordSearchHistory(const std::string& keyword, const fnd::Value* total)
+{
+    const std::string key = Common::getJobHistoryKey();
+    fnd::Value stored = Common::objectFromUserDefaults(key);
+    fnd::Value history = fnd::Value::array();
+    if (stored.is_array())
+        for (const auto& entry : stored)
+            if (entry.is_object() && memberText(entry, "name") != keyword)
+                history.push_back(entry);
+    while (history.size() >= kHistoryLimit)
+        history.erase(history.size() - 1);
+    fnd::Value entry = { { "name", keyword } };
+    if (total && !total->is_null())
+        entry["count"] = *total;
+    history.insert(history.begin(), std::move(entry));
+    Common::setObjectToUserDefaultsWithKey(history, key);
+}
+
+void EntPicSearchViewController::loadHistory()
+{
+    const fnd::Value stored = Common::objectFromUserDefaults(Common::getJobHistoryKey());
+    jobGroups_ = objectsOf(&stored);
+}
+
+void EntPicSearchViewController::clearSearchHistoryBtnClick()
+{
+    jobGroups_ = fnd::Value::array();
+    Common::removeAnyFromUserDefaults(Common::getJobHistoryKey());
+    resultTable_->reloadData();
+}
+
+bool EntPicSearchViewController::showsSuggestions() const
+{
+    return isSearch_ && searchBar_ && !searchBar_->text().empty();
 }
 
 void EntPicSearchViewController::initSearchBtn()
@@ -218,6 +413,14 @@ void EntPicSearchViewController::initSearchBtn()
     filterBar_->onChoice = [weak] {
         if (auto self = weak.lock())
             self->searchFromFirstWindow();
+    };
+    filterBar_->onPicker = [weak](int) {
+        if (auto self = weak.lock())
+            self->jobFunction_->show();
+    };
+    filterBar_->onList = [weak](int) {
+        if (auto self = weak.lock())
+            self->jobFunction_->hide();
     };
 
     filterBar_->setButtonText(kType, typeFilterTitle());
@@ -325,7 +528,7 @@ void EntPicSearchViewController::sendSearch()
         { "salary", condition_[3] },
         { "updateTime", condition_[4] },
         { "sortSpecificRole", "5" },
-        { "competency", competency_ },
+        { "competency", competency() },
         { "beginIndex", std::to_string(window.begin) },
         { "endIndex", std::to_string(window.end) },
     };
@@ -352,6 +555,10 @@ void EntPicSearchViewController::searchReplied(PagedWindow::Ticket ticket, const
     const auto window = window_.finish(ticket, static_cast<int>(hits.size()));
     if (!window)
         return;
+    if (!hits.empty() && !historyRecorded_ && !userSearchKey_.empty()) {
+        historyRecorded_ = true;
+        recordSearchHistory(userSearchKey_, fnd::member(outcome.data, "total"));
+    }
     for (const auto& item : hits) {
         const auto* isTop = fnd::member(item, "isTop");
         const bool ordinary = isTop && isTop->is_string() && isTop->get<std::string>() == "0";
@@ -408,6 +615,7 @@ void EntPicSearchViewController::searchFromFirstWindow()
     jobArray_.clear();
     recommendResultList_.clear();
     emptyFirstPage_ = false;
+    historyRecorded_ = false;
     window_.reset();
     if (table()) {
         table()->setContentOffset({ 0, 0 });
@@ -431,9 +639,9 @@ void EntPicSearchViewController::startNewSearch(Source source, const std::string
     if (source != Source::Rerun) {
         strKey_ = keyword;
         userSearchKey_ = keyword;
-        jobNames_.clear();
+        jobNames_ = source == Source::Suggestion ? keyword : std::string();
     }
-    if (source == Source::Keyword && searchBar_)
+    if (source != Source::SearchKey && source != Source::Rerun && searchBar_)
         searchBar_->setText(keyword);
 
     if (leftBtn())
@@ -527,6 +735,16 @@ void EntPicSearchViewController::viewWillAppear(bool animated)
     } else {
         resultTable_->setHidden(true);
     }
+    if (!noDataLab_) {
+        noDataLab_ = ui::Label::create({ (width - 150) / 2, 114, 150, 20 });
+        noDataLab_->setText("暂无类似职位");
+        noDataLab_->setFont(gfx::Font::helvetica(17));
+        noDataLab_->setTextColor(gfx::Color::gray());
+        noDataLab_->setBackgroundColor(gfx::Color::clear());
+        noDataLab_->setTextAlignment(gfx::TextAlignment::Center);
+        noDataLab_->setHidden(true);
+        resultTable_->addSubview(noDataLab_);
+    }
     view()->bringSubviewToFront(resultTable_.get());
 
     if (isParttimeAndInterShip_ == 1) {
@@ -572,16 +790,21 @@ bool EntPicSearchViewController::searchBarShouldBeginEditing(ui::SearchBar& sear
         navigation->interactivePopGestureRecognizer()->setEnabled(false);
     if (leftBtn())
         leftBtn()->setHidden(true);
+    if (noDataLab_)
+        noDataLab_->setHidden(true);
     resultTable_->setHidden(false);
     view()->bringSubviewToFront(resultTable_.get());
-    // The history and the suggestions fill jobGroups; both come with the keyword view's lists.
-    jobGroups_ = fnd::Value::array();
+    loadHistory();
     if (searchBar.text().empty()) {
         isShouldSearch_ = true;
         isSearch_ = false;
     } else {
         isShouldSearch_ = false;
+        jobGroups_ = fnd::Value::array();
         isSearch_ = true;
+        if (operationManager_)
+            operationManager_->cancelAllOperations();
+        getJobSimilar(searchBar.text());
     }
     resultTable_->reloadData();
     searchBar.setFrame({ 10, 7, screenWidth() - 60, 30 });
@@ -597,6 +820,38 @@ void EntPicSearchViewController::searchBarTextDidBeginEditing(ui::SearchBar&)
 void EntPicSearchViewController::searchBarSearchButtonClicked(ui::SearchBar& searchBar)
 {
     startNewSearch(Source::SearchKey, searchBar.text());
+}
+
+bool EntPicSearchViewController::searchBarShouldChangeTextInRange(ui::SearchBar& searchBar, ui::TextRange,
+                                                                  const std::string&)
+{
+    if (searchBar.text().empty())
+        isShouldSearch_ = true;
+    return true;
+}
+
+void EntPicSearchViewController::searchBarTextDidChange(ui::SearchBar& searchBar, const std::string& searchText)
+{
+    isShouldSearch_ = false;
+    const std::size_t length = fnd::utf16Length(searchText);
+    // Every change cancels the pending suggestions, also one past the limit.
+    if (operationManager_)
+        operationManager_->cancelAllOperations();
+    if (length <= kKeywordLimit)
+        jobGroups_ = fnd::Value::array();
+    if (length >= 1 && length <= kKeywordLimit) {
+        isSearch_ = true;
+        getJobSimilar(searchText);
+    } else {
+        isSearch_ = false;
+        loadHistory();
+    }
+    if (noDataLab_)
+        noDataLab_->setHidden(true);
+    resultTable_->reloadData();
+    // Set from code, so the cut runs none of these steps again.
+    if (length > kKeywordLimit)
+        searchBar.setText(fnd::utf16Prefix(searchText, kKeywordLimit));
 }
 
 void EntPicSearchViewController::cancelBtnDidClicked()
@@ -637,8 +892,12 @@ int EntPicSearchViewController::tableViewNumberOfRowsInSection(ui::TableView& ta
 {
     if (&tableView == resultTable_.get()) {
         if (isSearch_)
-            return 0;
-        return section == 0 ? static_cast<int>(recommendList_.size()) : 0;
+            return static_cast<int>(jobGroups_.size());
+        if (section == 0)
+            return static_cast<int>(recommendList_.size());
+        if (section == 1)
+            return hotList_.empty() ? 0 : 1;
+        return static_cast<int>(jobGroups_.size());
     }
     if (hasResults())
         return static_cast<int>(section == 0 ? recommendResultList_.size() : jobArray_.size());
@@ -650,6 +909,8 @@ int EntPicSearchViewController::tableViewNumberOfRowsInSection(ui::TableView& ta
 std::shared_ptr<ui::TableViewCell> EntPicSearchViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
+    if (&tableView == resultTable_.get() && (isSearch_ || indexPath.section > 0))
+        return keywordCell(tableView, indexPath);
     const bool resultsView = &tableView == table().get();
     if (resultsView && indexPath.section == 0 && !hasResults()) {
         auto cell = std::dynamic_pointer_cast<MainTableCellNoJobImage>(
@@ -682,6 +943,55 @@ std::shared_ptr<ui::TableViewCell> EntPicSearchViewController::tableViewCellForR
     return cell ? cell : EntJobViewCell::create();
 }
 
+std::shared_ptr<ui::TableViewCell> EntPicSearchViewController::keywordCell(ui::TableView& tableView,
+                                                                           const ui::IndexPath& indexPath)
+{
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (isSearch_) {
+        auto cell = tableView.dequeueReusableCell("Cell");
+        if (!cell) {
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, std::string("Cell"));
+            auto name = ui::Label::create({ 15, 12, 180, 20 });
+            name->setTag(kSuggestionNameTag);
+            name->setFont(gfx::Font::helvetica(13));
+            name->setBackgroundColor(gfx::Color::clear());
+            cell->contentView()->addSubview(name);
+            auto count = ui::Label::create({ screenWidth() - 110, 12, 100, 20 });
+            count->setTag(kSuggestionCountTag);
+            count->setFont(gfx::Font::helvetica(13));
+            count->setTextColor(gfx::Color::lightGray());
+            count->setTextAlignment(gfx::TextAlignment::Right);
+            count->setBackgroundColor(gfx::Color::clear());
+            cell->contentView()->addSubview(count);
+        }
+        const fnd::Value entry = row < jobGroups_.size() ? jobGroups_[row] : fnd::Value::object();
+        if (auto name = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kSuggestionNameTag)))
+            name->setText(memberText(entry, "name"));
+        if (auto count = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kSuggestionCountTag)))
+            count->setText(searchBar_ && !searchBar_->text().empty() ? "约" + memberText(entry, "count") + "结果"
+                                                                    : std::string());
+        return cell;
+    }
+    if (indexPath.section == 1) {
+        auto cell = std::dynamic_pointer_cast<HotSearchCell>(tableView.dequeueReusableCell(HotSearchCell::kReuseIdentifier));
+        if (!cell)
+            cell = HotSearchCell::create();
+        cell->setHotDeleget(std::static_pointer_cast<HotSearchDeleget>(
+            std::static_pointer_cast<EntPicSearchViewController>(sharedBase())));
+        cell->cellSetlistDataView(hotList_);
+        return cell;
+    }
+    auto cell = tableView.dequeueReusableCell("default");
+    if (!cell) {
+        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, std::string("default"));
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        cell->textLabel()->setTextColor(gfx::Color::fromRgb255(85, 85, 85));
+        cell->textLabel()->setFont(gfx::Font::systemFont(14));
+    }
+    cell->textLabel()->setText(row < jobGroups_.size() ? memberText(jobGroups_[row], "name") : std::string());
+    return cell;
+}
+
 void EntPicSearchViewController::tableViewWillDisplayCellForRowAtIndexPath(ui::TableView& tableView,
                                                                            ui::TableViewCell& cell,
                                                                            const ui::IndexPath& indexPath)
@@ -708,13 +1018,31 @@ void EntPicSearchViewController::tableViewWillDisplayCellForRowAtIndexPath(ui::T
 double EntPicSearchViewController::tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
                                                                     const ui::IndexPath& indexPath)
 {
-    if (&tableView == table().get() && indexPath.section == 0)
+    if (&tableView == resultTable_.get()) {
+        if (isSearch_)
+            return kSuggestionRowHeight;
+        if (indexPath.section == 1)
+            return HotSearchCell::heitForCell(hotList_);
+        if (indexPath.section == 2)
+            return kHistoryRowHeight;
+        return EntJobViewCell::kRowHeight;
+    }
+    if (indexPath.section == 0)
         return hasResults() ? kRecommendedRowHeight : MainTableCellNoJobImage::kRowHeight;
     return EntJobViewCell::kRowHeight;
 }
 
 double EntPicSearchViewController::tableViewHeightForHeaderInSection(ui::TableView& tableView, int section)
 {
+    if (&tableView == resultTable_.get()) {
+        if (isSearch_)
+            return 0;
+        if (section == 1)
+            return hotList_.empty() ? 0 : kKeywordHeaderHeight;
+        if (section == 2)
+            return jobGroups_.empty() ? 0 : kKeywordHeaderHeight;
+        return 0;
+    }
     if (&tableView != table().get() || section != 1)
         return 0;
     if (hasResults())
@@ -728,6 +1056,8 @@ std::shared_ptr<ui::View> EntPicSearchViewController::tableViewViewForHeaderInSe
     const double height = tableViewHeightForHeaderInSection(tableView, section);
     if (height == 0)
         return nullptr;
+    if (&tableView == resultTable_.get())
+        return keywordHeader(section == 1 ? "热门关键词" : "近期搜索记录");
     auto header = ui::View::create({ 0, 0, screenWidth(), height });
     header->setBackgroundColor(gfx::Color::fromRgb255(247, 247, 247));
     if (height == kInterestHeaderHeight) {
@@ -740,14 +1070,64 @@ std::shared_ptr<ui::View> EntPicSearchViewController::tableViewViewForHeaderInSe
     return header;
 }
 
+std::shared_ptr<ui::View> EntPicSearchViewController::keywordHeader(const std::string& text) const
+{
+    auto header = ui::View::create({ 0, 0, screenWidth(), kKeywordHeaderHeight });
+    header->setBackgroundColor(gfx::Color::fromRgb255(247, 247, 247));
+    auto label = ui::Label::create({ 15, 0, screenWidth() - 30, kKeywordHeaderHeight });
+    label->setText(text);
+    label->setFont(gfx::Font::systemFont(12));
+    label->setTextColor(gfx::Color::gray());
+    header->addSubview(label);
+    return header;
+}
+
+double EntPicSearchViewController::tableViewHeightForFooterInSection(ui::TableView& tableView, int section)
+{
+    if (&tableView == resultTable_.get() && !isSearch_ && section == 2 && !jobGroups_.empty())
+        return kHistoryFooterHeight;
+    return 0;
+}
+
+std::shared_ptr<ui::View> EntPicSearchViewController::tableViewViewForFooterInSection(ui::TableView& tableView,
+                                                                                      int section)
+{
+    if (tableViewHeightForFooterInSection(tableView, section) == 0)
+        return nullptr;
+    auto footerView = ui::View::create({ 0, 0, screenWidth(), 80 });
+    footerView->setBackgroundColor(gfx::Color::fromRgb255(247, 247, 247));
+    auto clear = ui::Button::create(ui::ButtonType::Custom, { 0, 20, screenWidth(), 30 });
+    clear->setTitle("清除搜索记录");
+    clear->setTitleColor(gfx::Color::fromRgb255(80, 190, 174));
+    clear->titleLabel()->setFont(gfx::Font::systemFont(13));
+    std::weak_ptr<EntPicSearchViewController> weak = std::static_pointer_cast<EntPicSearchViewController>(sharedBase());
+    clear->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock())
+                self->clearSearchHistoryBtnClick();
+        },
+        ui::ControlEvent::TouchUpInside);
+    footerView->addSubview(clear);
+    return footerView;
+}
+
 void EntPicSearchViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                                                    const ui::IndexPath& indexPath)
 {
     tableView.deselectRowAtIndexPath(indexPath, true);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (&tableView == resultTable_.get()) {
-        if (!isSearch_ && indexPath.section == 0 && row < recommendList_.size())
+        if (showsSuggestions()) {
+            if (row < jobGroups_.size())
+                startNewSearch(Source::Suggestion, memberText(jobGroups_[row], "name"));
+            return;
+        }
+        if (isSearch_)
+            return;
+        if (indexPath.section == 0 && row < recommendList_.size())
             openPosting(*recommendList_[row], true);
+        else if (indexPath.section == 2 && row < jobGroups_.size())
+            startNewSearch(Source::History, memberText(jobGroups_[row], "name"));
         return;
     }
     if (indexPath.section == 0) {

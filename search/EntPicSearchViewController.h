@@ -5,6 +5,7 @@
 #include "core/ServiceCall.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/SearchBarDelegate.h"
+#include "search/HotSearchDeleget.h"
 #include "service/RequestCall.h"
 
 #include <memory>
@@ -12,11 +13,17 @@
 #include <vector>
 
 class JobDetails;
+class JobFunctionPicker;
 class SearchFilterBar;
 class SearchJob;
 
+namespace net {
+class HttpClient;
+}
+
 namespace ui {
 class Button;
+class Label;
 class SearchBar;
 class TableView;
 }
@@ -27,7 +34,9 @@ class TableView;
 // keywords and the history) or, with text, the type-ahead view. Openers make it with a keyword
 // ("" for none) and may set presets before pushing it; it searches as soon as its view loads.
 // Main thread only.
-class EntPicSearchViewController : public BaseViewController, public ui::SearchBarDelegate {
+class EntPicSearchViewController : public BaseViewController,
+                                   public ui::SearchBarDelegate,
+                                   public HotSearchDeleget {
 public:
     static constexpr int kSearchTag = 0;
     static constexpr int kInterestTag = 2;
@@ -36,6 +45,12 @@ public:
     static constexpr double kGapHeight = 10;
     static constexpr double kInterestHeaderHeight = 30;
     static constexpr std::size_t kInterestLimit = 4;
+    static constexpr std::size_t kHistoryLimit = 3;
+    static constexpr std::size_t kKeywordLimit = 20;
+    static constexpr double kKeywordHeaderHeight = 30;
+    static constexpr double kHistoryRowHeight = 30;
+    static constexpr double kHistoryFooterHeight = 100;
+    static constexpr double kSuggestionRowHeight = 45;
 
     static std::shared_ptr<EntPicSearchViewController> create(std::string keyWord = "");
     static std::shared_ptr<EntPicSearchViewController> initWithKeyWord(std::string keyWord);
@@ -80,7 +95,16 @@ public:
     // filter choice does.
     void searchFromFirstWindow();
     // A new search by a keyword, as a hot keyword and the return from a posting start it.
-    void didSelectBtnHot(const std::string& keyword);
+    void didSelectBtnHot(const std::string& keyword) override;
+    // Sends the hot-keyword request on a client of its own; once, when the view loads.
+    void initHotSearchView();
+    // Sends the type-ahead request for `text`, cancelling none (a text change does that).
+    void getJobSimilar(const std::string& text);
+    // "清除搜索记录": forgets the history under the current key.
+    void clearSearchHistoryBtnClick();
+    // Records `keyword` with the reply's total (absent: no "count") at the front of the
+    // history under the current key; a keyword recorded already moves to the front.
+    static void recordSearchHistory(const std::string& keyword, const fnd::Value* total);
     // The "取消" button beside the keyword field.
     void cancelBtnDidClicked();
     // "批量投递简历".
@@ -96,9 +120,14 @@ public:
     const std::vector<std::shared_ptr<SearchJob>>& jobArray() const { return jobArray_; }
     const std::vector<std::shared_ptr<SearchJob>>& interestResultList() const { return interestResultList_; }
     const std::vector<std::shared_ptr<SearchJob>>& recommendList() const { return recommendList_; }
-    // The job-function picker's text, sent as "competency".
-    const std::string& competency() const { return competency_; }
-    void setCompetency(std::string text) { competency_ = std::move(text); }
+    // The job-function picker's committed text, sent as "competency".
+    std::string competency() const;
+    const std::shared_ptr<JobFunctionPicker>& jobFunction() const { return jobFunction_; }
+    // The keyword view's history or the type-ahead suggestions, as resultTable lists them.
+    const fnd::Value& jobGroups() const { return jobGroups_; }
+    const fnd::Value& hotList() const { return hotList_; }
+    bool isSearch() const { return isSearch_; }
+    bool isShouldSearch() const { return isShouldSearch_; }
 
     // Made anew each time the screen is about to be shown; nothing before.
     const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
@@ -106,6 +135,8 @@ public:
     const std::shared_ptr<ui::TableView>& resultTable() const { return resultTable_; }
     const std::shared_ptr<ui::Button>& sendResume() const { return sendResume_; }
     const std::shared_ptr<SearchFilterBar>& filterBar() const { return filterBar_; }
+    // "暂无类似职位" inside resultTable; made the first time the screen is about to be shown.
+    const std::shared_ptr<ui::Label>& noDataLab() const { return noDataLab_; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -122,6 +153,8 @@ public:
     double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     double tableViewHeightForHeaderInSection(ui::TableView& tableView, int section) override;
     std::shared_ptr<ui::View> tableViewViewForHeaderInSection(ui::TableView& tableView, int section) override;
+    double tableViewHeightForFooterInSection(ui::TableView& tableView, int section) override;
+    std::shared_ptr<ui::View> tableViewViewForFooterInSection(ui::TableView& tableView, int section) override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
@@ -129,13 +162,22 @@ public:
     bool searchBarShouldBeginEditing(ui::SearchBar& searchBar) override;
     void searchBarTextDidBeginEditing(ui::SearchBar& searchBar) override;
     void searchBarSearchButtonClicked(ui::SearchBar& searchBar) override;
+    bool searchBarShouldChangeTextInRange(ui::SearchBar& searchBar, ui::TextRange range,
+                                          const std::string& replacement) override;
+    void searchBarTextDidChange(ui::SearchBar& searchBar, const std::string& searchText) override;
 
 private:
     // What started a new search: the keyboard's search key, a keyword (a hot keyword), or the
     // return from a posting, which keeps the keyword and the job-group name as they were.
-    enum class Source { SearchKey, Keyword, Rerun };
+    enum class Source { SearchKey, Keyword, History, Suggestion, Rerun };
 
     void initSearchBtn();
+    void initJobFunctionView();
+    void jobFunctionSubmitted();
+    void loadHistory();
+    bool showsSuggestions() const;
+    std::shared_ptr<ui::View> keywordHeader(const std::string& text) const;
+    std::shared_ptr<ui::TableViewCell> keywordCell(ui::TableView& tableView, const ui::IndexPath& indexPath);
     // Derives `condition` and `currentCityName` from the filter bar; logs the type page views.
     void buildCondition();
     std::string regionValue();
@@ -160,7 +202,6 @@ private:
     std::shared_ptr<JobDetails> jobDetail_;
     std::vector<std::string> condition_;
     std::string currentCityName_;
-    std::string competency_;
     ServiceCall calls_;
     PagedWindow window_{ static_cast<int>(kPageSize) };
     // A search of the current query has come back with nothing at all on its first page.
@@ -173,6 +214,12 @@ private:
     fnd::Value hotList_ = fnd::Value::array();
     bool isSearch_ = false;
     bool isShouldSearch_ = false;
+    // The search of the current query has been recorded in the history.
+    bool historyRecorded_ = false;
+    std::shared_ptr<net::HttpClient> hotManager_;
+    std::shared_ptr<net::HttpClient> operationManager_;
+    std::shared_ptr<JobFunctionPicker> jobFunction_;
+    std::shared_ptr<ui::Label> noDataLab_;
     bool isPushToZ_ = false;
     bool isLocation_ = false;
     fnd::Value cityDic_;

@@ -191,6 +191,8 @@ void SearchFilterBar::searchBtnClick(int index)
         pushTreeView_->back();
     showList(true);
     pushTreeView_->reloadData();
+    if (onList)
+        onList(index);
 }
 
 void SearchFilterBar::showList(bool shown)

@@ -72,6 +72,8 @@ public:
     std::function<void()> onChoice;
     // The picker filter was tapped: the screen shows its picker.
     std::function<void(int index)> onPicker;
+    // A list filter was tapped and its list opened: the screen hides its picker.
+    std::function<void(int index)> onList;
 
     // A button's action: draws it selected and opens its list (or calls onPicker).
     void searchBtnClick(int index);

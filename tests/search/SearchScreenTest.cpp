@@ -5,6 +5,7 @@
 #include "model/JobDetails.h"
 #include "model/SearchJob.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/graphics/FixedMetricTextMeasurer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -20,8 +21,11 @@
 #include "platform/ui/Window.h"
 #include "search/EntJobViewCell.h"
 #include "search/EntPicSearchViewController.h"
+#include "search/HotSearchCell.h"
+#include "search/JobFunctionPicker.h"
 #include "search/MainTableCellNoJobImage.h"
 #include "search/SearchFilterBar.h"
+#include "store/DBUtils.h"
 #include "tests/search/SearchPictures.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/TestSupport.h"
@@ -86,12 +90,80 @@ protected:
         for (const char* quiet : { "/logs/adds", "/behavior/record" })
             service.on(quiet, Reply::success());
         service.on("/newresume/interestJobs", Reply::success(interest(6)));
+        service.on("/job/hotSearchKeyList", Reply::success(hotKeywords({ "会计", "软件工程师" })));
         answer([](long long) { return page({}); });
+    }
+
+    static fnd::Value hotKeywords(std::initializer_list<const char*> keys)
+    {
+        fnd::Value list = fnd::Value::array();
+        for (const char* key : keys)
+            list.push_back({ { "hotSearchKey", key } });
+        return { { "hotsearchkeys", list } };
+    }
+
+    std::vector<fnd::Value> sentTo(const char* path) const
+    {
+        std::vector<fnd::Value> sent;
+        for (const auto& request : service.requestsFor(path))
+            sent.push_back(request.parameter.value_or(fnd::Value()));
+        return sent;
+    }
+
+    // Runs `act` and waits for the one search it sends.
+    void searchOnce(const std::function<void()>& act)
+    {
+        const auto before = searches().size();
+        act();
+        awaitSearches(before + 1);
+    }
+
+    // The packaged job-function table on the shared database handle, as start-up leaves it.
+    static void openFunctions()
+    {
+        auto& files = fnd::FileManager::defaultManager();
+        const std::filesystem::path resources(JOBCLIENT_RESOURCES_DIR);
+        ASSERT_TRUE(files.copyItem(JOBCLIENT_PACKAGED_JOB_DB, testing_support::packageDir() / "job.db"));
+        ASSERT_TRUE(files.copyItem(resources / "functions.sql", testing_support::packageDir() / "functions.sql"));
+        auto& database = DBUtils::sharedDBUtils();
+        database.closeDB();
+        database.setupDB("job.db");
+        database.createTableFunctions();
+        database.openDB();
+    }
+
+    static void settle(double seconds = 0.3)
+    {
+        testing_support::runUntil([] { return false; }, seconds);
+    }
+
+    static fnd::Value history(const std::string& key = "jobHistory")
+    {
+        return fnd::UserDefaults::standard().objectForKey(key).value_or(fnd::Value());
+    }
+
+    std::vector<std::string> resultTexts(int section)
+    {
+        std::vector<std::string> texts;
+        auto& table = *search->resultTable();
+        for (int row = 0; row < search->tableViewNumberOfRowsInSection(table, section); ++row) {
+            auto cell = search->tableViewCellForRowAtIndexPath(table, { section, row });
+            std::string text;
+            if (search->isSearch()) {
+                text = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(1))->text() + "|"
+                    + std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(2))->text();
+            } else {
+                text = cell->textLabel()->text();
+            }
+            texts.push_back(text);
+        }
+        return texts;
     }
 
     void TearDown() override
     {
         search.reset();
+        DBUtils::sharedDBUtils().closeDB();
         ScreenFixture::TearDown();
     }
 
@@ -480,6 +552,283 @@ TEST_F(SearchScreen, ComingBackFromAPostingRerunsTheSameSearchFromTheFirstWindow
     EXPECT_EQ(rerun["jobNames"], "财务");
     EXPECT_EQ(rerun["beginIndex"], "0");
     EXPECT_EQ(rerun["endIndex"], "20");
+}
+
+TEST_F(SearchScreen, HistoryRecordsOnceASearchBringsResultsAndKeepsThreePerUser)
+{
+    answer([](long long begin) {
+        return begin < 40 ? page({ hit("A", "0") }) : page({});
+    });
+    service.on("/job/search", [](const loopback::ReceivedRequest& request) {
+        const auto keyword = (*request.parameter)["keyWord"].get<std::string>();
+        const auto begin = fnd::intValue((*request.parameter)["beginIndex"]);
+        if (keyword == "无结果" || begin >= 40)
+            return Reply::success(page({}));
+        fnd::Value reply = page({ hit("A", "0") });
+        reply["total"] = keyword.size();
+        return Reply::success(reply);
+    });
+    open();
+    EXPECT_TRUE(history().is_null()) << "the empty keyword records nothing";
+    auto names = [](const fnd::Value& list) {
+        std::vector<std::string> out;
+        for (const auto& entry : list)
+            out.push_back(entry["name"].get<std::string>() + ":" + fnd::stringValue(entry["count"]));
+        return out;
+    };
+    for (const char* keyword : { "会计", "出纳", "审计", "税务" }) {
+        searchOnce([&] { search->didSelectBtnHot(keyword); });
+    }
+    EXPECT_EQ(names(history()), (std::vector<std::string> { "税务:6", "审计:6", "出纳:6" })) << "the oldest is dropped";
+
+    service.on("/job/search", [](const loopback::ReceivedRequest& request) {
+        const auto begin = fnd::intValue((*request.parameter)["beginIndex"]);
+        fnd::Value reply = begin >= 40 ? page({}) : page({ hit("B", "0") });
+        reply["total"] = 99;
+        return Reply::success(reply);
+    });
+    searchOnce([&] { search->didSelectBtnHot("审计"); });
+    EXPECT_EQ(names(history()), (std::vector<std::string> { "审计:99", "税务:6", "出纳:6" })) << "moved, count updated";
+    // Later pages of the same search record nothing, even with another text in the field.
+    Common::setObjectToUserDefaultsWithKey(fnd::Value::array(), "jobHistory");
+    searchOnce([&] { search->BdhDtmIShZYWTJbd(); });
+    searchOnce([&] { search->BdhDtmIShZYWTJbd(); });
+    EXPECT_EQ(history(), fnd::Value::array());
+    service.on("/job/search", Reply::success(page({})));
+    searchOnce([&] { search->didSelectBtnHot("无结果"); });
+    EXPECT_EQ(history(), fnd::Value::array()) << "a search without results records nothing";
+
+    // Each user keeps a history of their own; clearing removes only the current one.
+    Common::setObjectToUserDefaultsWithKey(fnd::Value::array({ { { "name", "出纳" } } }), "jobHistory");
+    Common::setObjectToUserDefaultsWithKey(fnd::Value { { "userId", "10001" }, { "skin", "1" } }, "UserData");
+    service.on("/job/search", Reply::success(page({ hit("C", "0") })));
+    searchOnce([&] { search->didSelectBtnHot("会计"); });
+    EXPECT_EQ(names(history("jobHistory_10001")), (std::vector<std::string> { "会计:1" }));
+    EXPECT_EQ(names(history()), (std::vector<std::string> { "出纳:" }));
+    search->searchBar()->setText("");
+    ui::Driver::tap(*search->searchBar());
+    EXPECT_EQ(resultTexts(2), (std::vector<std::string> { "会计" }));
+    auto& table = *search->resultTable();
+    EXPECT_EQ(search->tableViewHeightForHeaderInSection(table, 2), 30);
+    EXPECT_EQ(search->tableViewHeightForFooterInSection(table, 2), 100);
+    auto footer = search->tableViewViewForFooterInSection(table, 2);
+    ASSERT_TRUE(footer);
+    auto clear = std::dynamic_pointer_cast<ui::Button>(ui::ViewQuery::findByText(*footer, "清除搜索记录"));
+    ASSERT_TRUE(clear);
+    clear->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    EXPECT_TRUE(history("jobHistory_10001").is_null());
+    EXPECT_EQ(names(history()), (std::vector<std::string> { "出纳:" }));
+    EXPECT_EQ(search->tableViewNumberOfRowsInSection(table, 2), 0);
+    EXPECT_EQ(search->tableViewHeightForHeaderInSection(table, 2), 0);
+    EXPECT_EQ(search->tableViewHeightForFooterInSection(table, 2), 0);
+}
+
+TEST_F(SearchScreen, AHistoryRowSearchesItsName)
+{
+    Common::setObjectToUserDefaultsWithKey(fnd::Value::array({ { { "name", "出纳" }, { "count", 3 } } }), "jobHistory");
+    open();
+    ui::Driver::tap(*search->searchBar());
+    search->tableViewDidSelectRowAtIndexPath(*search->resultTable(), { 2, 0 });
+    awaitSearches(2);
+    EXPECT_EQ(searches().back()["keyWord"], "出纳");
+    EXPECT_EQ(search->searchBar()->text(), "出纳");
+    EXPECT_TRUE(search->resultTable()->isHidden());
+}
+
+TEST_F(SearchScreen, HotKeywordsAreAskedOnceAndListedAsButtonsThatSearch)
+{
+    open();
+    ASSERT_TRUE(testing_support::runUntil([&] { return search->hotList().size() == 2; }, 5));
+    const auto asked = sentTo("/job/hotSearchKeyList");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (fnd::Value { { "beginIndex", "1" }, { "endIndex", "6" } }));
+    ui::Driver::tap(*search->searchBar());
+    ui::Driver::typeText("软");
+    ui::Driver::deleteBackward();
+    settle();
+    EXPECT_EQ(search->hotList().size(), 2u) << "typing never cancels the hot keywords";
+    auto& table = *search->resultTable();
+    EXPECT_EQ(search->tableViewNumberOfRowsInSection(table, 1), 1);
+    EXPECT_EQ(search->tableViewHeightForHeaderInSection(table, 1), 30);
+    EXPECT_TRUE(ui::ViewQuery::findByText(*search->tableViewViewForHeaderInSection(table, 1), "热门关键词"));
+    auto cell = std::dynamic_pointer_cast<HotSearchCell>(search->tableViewCellForRowAtIndexPath(table, { 1, 0 }));
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->buttons().size(), 2u);
+    cell->buttons()[1]->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    awaitSearches(2);
+    EXPECT_EQ(searches().back()["keyWord"], "软件工程师");
+    EXPECT_EQ(search->searchBar()->text(), "软件工程师");
+    EXPECT_EQ(sentTo("/job/hotSearchKeyList").size(), 1u);
+}
+
+TEST_F(SearchScreen, HotKeywordRefusalsAndEmptyAnswersShowNoRow)
+{
+    const struct Case {
+        const char* name;
+        Reply reply;
+        std::optional<std::string> alert;
+    } cases[] = {
+        { "refused", Reply::envelope(3001, "服务繁忙"), "服务繁忙" },
+        { "empty", Reply::success(hotKeywords({})), std::nullopt },
+        { "dropped", Reply::dropConnection(), "请检查网络连接！" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showRoot(ui::ViewController::create());
+        service.on("/job/hotSearchKeyList", c.reply);
+        open();
+        settle(0.5);
+        EXPECT_EQ(alertMessage(), c.alert);
+        auto& table = *search->resultTable();
+        EXPECT_EQ(search->tableViewNumberOfRowsInSection(table, 1), 0);
+        EXPECT_EQ(search->tableViewHeightForHeaderInSection(table, 1), 0);
+    }
+}
+
+TEST_F(SearchScreen, TypeAheadFollowsTheLatestTextOnly)
+{
+    std::atomic<int> asked { 0 };
+    service.on("/job/similar", [&](const loopback::ReceivedRequest& request) {
+        ++asked;
+        const auto key = (*request.parameter)["key"].get<std::string>();
+        if (key == "软")
+            return Reply::success({ { "total", 1 }, { "jobgroups", { { { "name", "软" }, { "count", "1" } } } } }).after(0.6);
+        if (key == "无")
+            return Reply::success({ { "total", 0 }, { "jobgroups", fnd::Value::array() } });
+        return Reply::success({ { "total", 2 },
+                                { "jobgroups", { { { "name", "软件测试" }, { "count", "12" } }, { { "name", "软件开发" }, { "count", "30" } } } } });
+    });
+    open();
+    ui::Driver::tap(*search->searchBar());
+    ui::Driver::typeText("软");
+    ASSERT_TRUE(testing_support::runUntil([&] { return asked == 1; }, 5));
+    ui::Driver::typeText("件");
+    ASSERT_TRUE(testing_support::runUntil([&] { return search->jobGroups().size() == 2; }, 5));
+    settle(1);
+    const auto sent = sentTo("/job/similar");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], (fnd::Value { { "key", "软件" }, { "cityCode", "" }, { "workMode", "5" }, { "entTypeCode", "" },
+                                     { "competency", "" }, { "beginIndex", "1" }, { "endIndex", "20" } }));
+    EXPECT_EQ(resultTexts(0), (std::vector<std::string> { "软件测试|约12结果", "软件开发|约30结果" }))
+        << "the late answer for the first character is dropped";
+    EXPECT_FALSE(alertMessage()) << "the cancel is silent";
+    EXPECT_EQ(search->tableViewHeightForRowAtIndexPath(*search->resultTable(), { 0, 0 }), 45);
+
+    ui::Driver::deleteBackward(2);
+    EXPECT_FALSE(search->isSearch()) << "the emptied field shows the keyword view";
+    EXPECT_TRUE(search->noDataLab()->isHidden());
+    ui::Driver::typeText("无");
+    settle(0.5);
+    EXPECT_FALSE(search->noDataLab()->isHidden());
+    EXPECT_EQ(search->noDataLab()->text(), "暂无类似职位");
+    EXPECT_EQ(search->noDataLab()->frame(), (gfx::Rect { 85, 114, 150, 20 }));
+    EXPECT_EQ(search->noDataLab()->superview(), search->resultTable());
+    EXPECT_EQ(resultTexts(0), std::vector<std::string> {});
+}
+
+TEST_F(SearchScreen, TheFieldKeepsTwentyCharactersAndAsksNothingPastThem)
+{
+    service.on("/job/similar", Reply::success({ { "total", 1 }, { "jobgroups", { { { "name", "组" }, { "count", "1" } } } } }));
+    open();
+    ui::Driver::tap(*search->searchBar());
+    search->searchBar()->insertText("一二三四五六七八九十一二三四五六七八九十甲乙丙丁戊");
+    settle();
+    EXPECT_EQ(search->searchBar()->text(), "一二三四五六七八九十一二三四五六七八九十");
+    EXPECT_TRUE(sentTo("/job/similar").empty());
+    EXPECT_FALSE(search->isSearch());
+    ui::Driver::deleteBackward();
+    ASSERT_TRUE(testing_support::runUntil([&] { return sentTo("/job/similar").size() == 1; }, 5));
+    EXPECT_TRUE(search->isSearch()) << "19 characters bring the suggestions back";
+    // A character outside the basic plane counts two units and is never split.
+    search->searchBar()->setText("");
+    search->searchBar()->insertText("一二三四五六七八九十一二三四五六七八九😀");
+    settle();
+    EXPECT_EQ(search->searchBar()->text(), "一二三四五六七八九十一二三四五六七八九");
+}
+
+TEST_F(SearchScreen, ASuggestionSearchesByItsGroupName)
+{
+    service.on("/job/similar", Reply::success({ { "total", 1 }, { "jobgroups", { { { "name", "软件测试" }, { "count", "12" } } } } }));
+    answer([](long long) { return page({ hit("A", "0") }); });
+    open();
+    ui::Driver::tap(*search->searchBar());
+    ui::Driver::typeText("软件");
+    ASSERT_TRUE(testing_support::runUntil([&] { return search->jobGroups().size() == 1; }, 5));
+    search->tableViewDidSelectRowAtIndexPath(*search->resultTable(), { 0, 0 });
+    awaitSearches(2);
+    EXPECT_EQ(searches().back()["keyWord"], "");
+    EXPECT_EQ(searches().back()["jobNames"], "软件测试");
+    EXPECT_EQ(search->searchBar()->text(), "软件测试");
+    ASSERT_TRUE(history().is_array());
+    EXPECT_EQ(history()[0]["name"], "软件测试");
+}
+
+TEST_F(SearchScreen, TypeAheadFailuresAlertAndKeepTheList)
+{
+    const struct Case {
+        const char* name;
+        Reply reply;
+        std::string alert;
+    } cases[] = {
+        { "refused", Reply::envelope(3001, "关键词无效"), "关键词无效" },
+        { "dropped", Reply::dropConnection(), "请检查网络连接！" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showRoot(ui::ViewController::create());
+        service.on("/job/similar", c.reply);
+        open();
+        ui::Driver::tap(*search->searchBar());
+        ui::Driver::typeText("软");
+        ASSERT_TRUE(testing_support::runUntil([&] { return alertMessage().has_value(); }, 10));
+        EXPECT_EQ(alertMessage(), c.alert);
+        EXPECT_TRUE(search->jobGroups().empty());
+        EXPECT_FALSE(search->HUD()->isShowing());
+    }
+}
+
+TEST_F(SearchScreen, DoneInThePickerSearchesWithTheCommittedPicksOnly)
+{
+    openFunctions();
+    open();
+    auto& bar = *search->filterBar();
+    auto picker = search->jobFunction();
+    ASSERT_TRUE(picker);
+    ASSERT_GT(picker->sectionCount(), 0u) << "the packaged functions are read";
+    bar.searchBtnClick(1);
+    EXPECT_FALSE(picker->isHidden());
+    EXPECT_TRUE(bar.coverView()->isHidden());
+    picker->didSelectViewHeaderImage(0);
+    for (long row : { 0, 1, 2 })
+        picker->didSelectRow(0, row);
+    bar.searchBtnClick(3);
+    EXPECT_TRUE(picker->isHidden()) << "another filter hides the picker";
+    bar.pushTreeView()->selectedAtLevelIndexPathAnimated(0, { 0, 1 }, false);
+    awaitSearches(2);
+    EXPECT_EQ(searches().back()["competency"], "") << "picks count only after 完成";
+    EXPECT_EQ(bar.buttonText(1), "不限");
+
+    bar.searchBtnClick(1);
+    EXPECT_TRUE(picker->selectFuncList().empty()) << "shown again with the committed picks";
+    for (long row : { 0, 1, 2 })
+        picker->didSelectRow(0, row);
+    const auto expected = picker->competencyOf(picker->selectFuncList());
+    ui::Driver::tap(*picker->submitButton());
+    awaitSearches(3);
+    EXPECT_EQ(searches().size(), 3u) << "one search";
+    EXPECT_EQ(searches().back()["competency"], expected);
+    EXPECT_EQ(searches().back()["beginIndex"], "0");
+    EXPECT_EQ(searches().back()["endIndex"], "20");
+    EXPECT_EQ(bar.buttonText(1), "已选3项");
+    EXPECT_TRUE(picker->isHidden());
+
+    bar.searchBtnClick(1);
+    for (long row : { 0, 1, 2 })
+        picker->didSelectRow(0, row);
+    ui::Driver::tap(*picker->submitButton());
+    awaitSearches(4);
+    EXPECT_EQ(bar.buttonText(1), "不限");
+    EXPECT_EQ(searches().back()["competency"], "");
 }
 
 } // namespace
