@@ -7,17 +7,21 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "search/EntPicSearchViewController.h"
+#include "search/JobFunctionPicker.h"
+#include "store/DBConnection.h"
 #include "tools/loopback/LoopbackService.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 // The search screen's results table: one full reload and layout with one page of ordinary
-// results (20 hits) and with 1,000 hits loaded.
+// results (20 hits) and with 1,000 hits loaded. The job-function picker's table: a reload and
+// layout of the packaged functions with every section closed, and with every section open.
 namespace {
 
 // A bench key of its own; the client's real key is a setting.
@@ -101,6 +105,40 @@ void reloadResults(benchmark::State& state)
     fnd::RunLoop::main().reset();
 }
 BENCHMARK(reloadResults)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void reloadPicker(benchmark::State& state)
+{
+    environment();
+    auto database = DBConnection::databaseWithPath(fnd::Sandbox::documents() / "functions-bench.db");
+    database->open();
+    database->executeUpdate("create table if not exists functions(id text, parentId text, name text, level text)");
+    database->executeUpdate("delete from functions");
+    std::ifstream script(std::filesystem::path(JOBCLIENT_RESOURCES_DIR) / "functions.sql");
+    database->beginTransaction();
+    for (std::string line; std::getline(script, line);)
+        if (!line.empty())
+            database->executeUpdate(line);
+    database->commit();
+    auto picker = JobFunctionPicker::create(JobFunctionPicker::Variant::Nearby, 164, 568);
+    picker->loadFunctions(database.get());
+    if (picker->sectionCount() == 0)
+        state.SkipWithError("no functions");
+    if (state.range(0) == 1)
+        for (std::size_t section = 0; section < picker->sectionCount(); ++section)
+            picker->didSelectViewHeaderImage(static_cast<long>(section));
+    picker->show();
+    auto& table = *picker->funcTable();
+    for (auto _ : state) {
+        table.reloadData();
+        table.layoutIfNeeded();
+        benchmark::DoNotOptimize(table.visibleCells().size());
+    }
+    state.counters["sections"] = static_cast<double>(picker->sectionCount());
+    picker.reset();
+    database->close();
+}
+// 0: every section closed; 1: every section open.
+BENCHMARK(reloadPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
