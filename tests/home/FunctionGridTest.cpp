@@ -75,6 +75,7 @@ protected:
         // The search screen that a tile opens searches at once.
         service.on("/job/search", Reply::success({{"jobList", fnd::Value::array()}}));
         service.on("/newresume/interestJobs", Reply::success({{"jobList", fnd::Value::array()}}));
+        service.on("/job/hotSearchKeyList", Reply::success({{"hotsearchkeys", fnd::Value::array()}}));
 
         home = BaseViewController::create();
         navigation = ui::NavigationController::create(home);
@@ -264,7 +265,8 @@ TEST_F(FunctionGrid, EveryTileTapFirstMarksItsMessagesRead)
         auto requests = service.requests();
         std::erase_if(requests, [](const loopback::ReceivedRequest& request) {
             return !request.envelope || request.serviceMethod == "/campusTalk/search"
-                || request.serviceMethod == "/job/search" || request.serviceMethod == "/newresume/interestJobs";
+                || request.serviceMethod == "/job/search" || request.serviceMethod == "/newresume/interestJobs"
+                || request.serviceMethod == "/job/hotSearchKeyList";
         });
         ASSERT_FALSE(requests.empty()) << i;
         EXPECT_EQ(requests.front().serviceMethod, "/like/msgSetReaded") << i;
