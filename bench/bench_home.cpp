@@ -138,11 +138,12 @@ Home makeHome()
     return home;
 }
 
-bool showsEveryList(MainViewController& screen)
+// The three lists, and the banner row unless the banner reply is one the client must refuse.
+bool showsEveryList(MainViewController& screen, bool withBanners)
 {
     auto& table = *screen.table();
     return table.numberOfRowsInSection(1) == 5 && table.numberOfRowsInSection(2) == 6
-        && table.numberOfRowsInSection(3) == 6 && table.rectForRowAtIndexPath({ 0, 3 }).size.height > 0;
+        && table.numberOfRowsInSection(3) == 6 && (!withBanners || table.rectForRowAtIndexPath({ 0, 3 }).size.height > 0);
 }
 
 void finish(Home& home)
@@ -155,7 +156,7 @@ void finish(Home& home)
     fnd::RunLoop::main().reset();
 }
 
-void viewDidLoadToEveryList(benchmark::State& state)
+void showEveryList(benchmark::State& state, bool withBanners)
 {
     environment();
     for (auto _ : state) {
@@ -165,13 +166,19 @@ void viewDidLoadToEveryList(benchmark::State& state)
         home.window->setRootViewController(home.tabs);
         home.window->makeKeyAndVisible();
         svc::LocationSimulator::shared().deliverLocation({ 29.6, 106.5 });
-        const bool shown = fnd::RunLoop::main().runUntil([&] { return showsEveryList(*home.screen); }, 10);
+        const bool shown = fnd::RunLoop::main().runUntil([&] { return showsEveryList(*home.screen, withBanners); }, 10);
         state.PauseTiming();
-        if (!shown)
-            state.SkipWithError("the lists did not all show");
         finish(home);
+        if (!shown) {
+            state.SkipWithError("the lists did not all show");
+            break;
+        }
         state.ResumeTiming();
     }
+}
+void viewDidLoadToEveryList(benchmark::State& state)
+{
+    showEveryList(state, true);
 }
 BENCHMARK(viewDidLoadToEveryList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -193,7 +200,7 @@ void viewDidLoadToEveryListWithHostileBanners(benchmark::State& state)
     default:
         environment().answerBanners(Reply::success(banners()));
     }
-    viewDidLoadToEveryList(state);
+    showEveryList(state, state.range(0) != 2);
     environment().answerBanners(Reply::success(banners()));
 }
 BENCHMARK(viewDidLoadToEveryListWithHostileBanners)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -206,7 +213,7 @@ void reloadShownTable(benchmark::State& state, const std::function<void()>& forg
     home.window->setRootViewController(home.tabs);
     home.window->makeKeyAndVisible();
     svc::LocationSimulator::shared().deliverLocation({ 29.6, 106.5 });
-    if (!fnd::RunLoop::main().runUntil([&] { return showsEveryList(*home.screen); }, 10))
+    if (!fnd::RunLoop::main().runUntil([&] { return showsEveryList(*home.screen, true); }, 10))
         state.SkipWithError("the lists did not all show");
     auto& table = *home.screen->table();
     for (auto _ : state) {
