@@ -4,6 +4,7 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "search/AdvancedJobsViewController.h"
@@ -127,6 +128,7 @@ TEST_F(CityPickerTest, PickingACityAnswersTheOpenerKeepsItAndReturns)
     auto picker = CityPageViewController::create();
     auto opener = std::make_shared<CityChoice>();
     picker->setTouchdelegate(opener);
+    picker->setIsUserCity(true);
     push(picker);
     ASSERT_GT(picker->cityList().size(), 1u);
     const fnd::Value expected = picker->cityList().at(1);
@@ -148,6 +150,96 @@ TEST_F(CityPickerTest, PickingWithoutAnOpenerStaysAndKeepsNoCity)
     testing_support::runUntilIdle();
     EXPECT_EQ(navigation->topViewController(), picker);
     EXPECT_TRUE(UserDataManager::sharedUserDataManager()->selectCityData().is_null());
+}
+
+// The pickers' rows: 北京市 (row 0) is picked whole despite its cities; 河北省 (row 2) opens
+// its cities; 台湾省 (row 31) has none.
+TEST_F(CityPickerTest, PicksAnswerByTheLevelRulesAndKeepTheCityOnlyForUserCityOpeners)
+{
+    using Step = std::function<void(CityPageViewController&)>;
+    auto tap = [](int row) -> Step {
+        return [row](CityPageViewController& picker) {
+            ASSERT_TRUE(ui::ControllerDriver::tapRow(*picker.table(), ui::IndexPath::forRow(row, 0)));
+            testing_support::runUntilIdle();
+        };
+    };
+    auto tapCity = [](int row) -> Step {
+        return [row](CityPageViewController& picker) {
+            ASSERT_FALSE(picker.subCityView()->isHidden());
+            ASSERT_TRUE(ui::ControllerDriver::tapRow(*picker.subCityView()->tableView(), ui::IndexPath::forRow(row, 0)));
+            testing_support::runUntilIdle();
+        };
+    };
+    auto back = [](CityPageViewController& picker) {
+        picker.PopViewController();
+        testing_support::runUntilIdle();
+    };
+    const struct Case {
+        const char* name;
+        bool userCity;
+        bool delegate;
+        std::vector<Step> steps;
+        std::optional<std::string> answer; // the cityName answered
+        bool kept;
+        bool left;
+        std::string title;
+    } cases[] = {
+        { "whole pick", false, true, { tap(0) }, "北京市", false, true, "选择城市" },
+        { "whole pick, user city", true, true, { tap(0) }, "北京市", true, true, "选择城市" },
+        { "province opens its cities", false, true, { tap(2) }, std::nullopt, false, false, "河北省" },
+        { "second level, not kept", false, true, { tap(2), tapCity(0) }, "石家庄市", false, true, "河北省" },
+        { "second level, user city", true, true, { tap(2), tapCity(0) }, "石家庄市", true, true, "河北省" },
+        { "no cities, not kept", false, true, { tap(31) }, "台湾省", false, true, "选择城市" },
+        { "no cities, user city", true, true, { tap(31) }, "台湾省", true, true, "选择城市" },
+        { "back keeps the province title", false, true, { tap(2), back }, std::nullopt, false, false, "河北省" },
+        { "second back leaves unanswered", false, true, { tap(2), back, back }, std::nullopt, false, true, "河北省" },
+        { "no delegate stays", true, false, { tap(31) }, std::nullopt, false, false, "选择城市" },
+        { "no delegate, second level stays", true, false, { tap(2), tapCity(0) }, std::nullopt, false, false, "河北省" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDataManager::sharedUserDataManager()->setSelectCityData(nullptr);
+        showRoot(ui::ViewController::create());
+        auto picker = CityPageViewController::create();
+        auto opener = std::make_shared<CityChoice>();
+        if (c.delegate)
+            picker->setTouchdelegate(opener);
+        picker->setIsUserCity(c.userCity);
+        push(picker);
+        for (const auto& step : c.steps)
+            step(*picker);
+        if (c.answer) {
+            ASSERT_EQ(opener->chosen.size(), 1u);
+            EXPECT_EQ(opener->chosen[0]["cityName"], *c.answer);
+        } else {
+            EXPECT_TRUE(opener->chosen.empty());
+        }
+        const auto kept = UserDataManager::sharedUserDataManager()->selectCityData();
+        EXPECT_EQ(!kept.is_null(), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(kept["cityName"], *c.answer);
+        }
+        EXPECT_EQ(navigation->topViewController() != picker, c.left);
+        EXPECT_EQ(picker->title(), c.title);
+    }
+}
+
+TEST_F(CityPickerTest, TheFirstListHoldsLevelOneWithoutTheWholeCountry)
+{
+    auto picker = push(CityPageViewController::create());
+    ASSERT_EQ(picker->cityList().size(), 34u);
+    for (const auto& entry : picker->cityList()) {
+        EXPECT_EQ(fnd::intValue(entry["level"]), 1);
+        EXPECT_NE(entry["cityCode"], "9000000000");
+    }
+    EXPECT_EQ(picker->tableViewHeightForRowAtIndexPath(*picker->table(), { 0, 0 }), 44);
+    ASSERT_TRUE(ui::ControllerDriver::tapRow(*picker->table(), ui::IndexPath::forRow(2, 0)));
+    testing_support::runUntilIdle();
+    EXPECT_TRUE(picker->isTwoLevel());
+    EXPECT_TRUE(picker->isSelectLevel());
+    EXPECT_TRUE(showsText("石家庄市"));
+    EXPECT_EQ(picker->subCityView()->subCityList().size(), 11u);
+    testing_support::keepPicture(ui::Screen::main().snapshot(), "city-picker-second-level.png");
 }
 
 } // namespace
