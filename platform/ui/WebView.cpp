@@ -243,8 +243,9 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     };
     // The old page's timers end with its context.
     script_.reset();
-    script_ = std::make_unique<internal::ScriptContext>(std::move(host), navigation.entry.request.url, page_->title,
-        net::HttpRequest::userAgent());
+    if (scriptsEnabled_)
+        script_ = std::make_unique<internal::ScriptContext>(std::move(host), navigation.entry.request.url,
+                                                            page_->title, net::HttpRequest::userAgent());
     scrollView_->setContentOffset(scrollView_->minimumContentOffset());
     updateContent();
 
@@ -258,8 +259,12 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
             return;
     }
     const auto scripts = page_->scripts;
-    for (const auto& source : scripts)
+    for (const auto& source : scripts) {
+        // A script may load another page, which may come without a context.
+        if (!script_)
+            break;
         script_->evaluate(source);
+    }
     if (auto delegate = delegate_.lock())
         delegate->webViewDidFinishLoad(*this);
 }
@@ -359,9 +364,16 @@ std::vector<std::string> WebView::frames() const
     return page_ ? page_->frames : std::vector<std::string>{};
 }
 
+void WebView::setScriptsEnabled(bool enabled)
+{
+    scriptsEnabled_ = enabled;
+    if (!enabled)
+        script_.reset();
+}
+
 std::optional<std::string> WebView::evaluateScript(std::string_view script)
 {
-    if (!script_)
+    if (!scriptsEnabled_ || !script_)
         return std::nullopt;
     auto self = sharedView();
     return script_->evaluate(script);

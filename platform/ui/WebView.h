@@ -70,8 +70,12 @@ public:
     std::vector<std::string> frames() const;
 
     // Runs the script in the page's context. The result as text; nothing when there is no
-    // page or the script fails.
+    // page, the script fails or scripts are off.
     std::optional<std::string> evaluateScript(std::string_view script);
+    // Off: no page script and no evaluated script runs, and no page has a script context.
+    // On by default; applies from the next load on.
+    bool scriptsEnabled() const { return scriptsEnabled_; }
+    void setScriptsEnabled(bool enabled);
 
     // Holds the drawn page; its content is as tall as the page's text.
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
@@ -120,6 +124,7 @@ private:
     std::uint64_t loadSerial_ = 0;
     std::optional<std::string> scriptTarget_;
     bool scriptTargetPosted_ = false;
+    bool scriptsEnabled_ = true;
 };
 
 } // namespace ui

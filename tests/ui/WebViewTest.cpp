@@ -267,3 +267,23 @@ TEST_F(WebViewOverHttpTest, AServerThatDoesNotAnswerFailsTheLoad)
 
 } // namespace
 
+
+namespace {
+
+TEST_F(WebViewTest, WithScriptsOffNoScriptRunsAndNothingCanBeEvaluated)
+{
+    web->setScriptsEnabled(false);
+    load("<html><head><title>page</title><script>document.title = 'ran'; window.location.href = 'http://x.test/';"
+         "</script></head><body onload=\"document.title='loaded'\">text</body></html>");
+    EXPECT_EQ(web->pageTitle(), "page");
+    EXPECT_EQ(web->pageText(), "text");
+    EXPECT_EQ(delegate->asked, (Strings{"about:blank"})) << "no navigation asked for by the script";
+    EXPECT_EQ(web->evaluateScript("document.title = 'evaluated'; 1 + 1"), std::nullopt);
+    EXPECT_EQ(web->pageTitle(), "page");
+
+    web->setScriptsEnabled(true);
+    load("<script>document.title = 'ran';</script>");
+    EXPECT_EQ(web->pageTitle(), "ran") << "turned on again, the next page runs its scripts";
+}
+
+} // namespace

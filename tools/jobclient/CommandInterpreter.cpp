@@ -149,7 +149,7 @@ CommandInterpreter::Status CommandInterpreter::execute(std::string_view line)
     if (command == "swipe")
         return needsArgument(&CommandInterpreter::swipe);
     if (command == "pull")
-        return noArgument(&CommandInterpreter::pull);
+        return pull(argument);
     if (command == "scroll")
         return needsArgument(&CommandInterpreter::scroll);
     if (command == "type")
@@ -298,12 +298,14 @@ CommandInterpreter::Status CommandInterpreter::swipe(std::string_view direction)
     return Status::Ran;
 }
 
-CommandInterpreter::Status CommandInterpreter::pull()
+CommandInterpreter::Status CommandInterpreter::pull(std::string_view direction)
 {
+    if (!direction.empty() && direction != "up" && direction != "down")
+        return usage("pull takes up or down (up when left out)");
     auto table = ScreenReader::frontTableView();
     if (!table)
         return fail("pull: no list shows");
-    bool pulled = ui::ControllerDriver::pullUp(*table);
+    bool pulled = direction == "down" ? ui::ControllerDriver::pullDown(*table) : ui::ControllerDriver::pullUp(*table);
     settle();
     return pulled ? Status::Ran : fail("pull: the list could not be pulled");
 }

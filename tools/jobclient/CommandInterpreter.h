@@ -49,7 +49,7 @@ private:
     Status tap(std::string_view argument);
     Status longPress(std::string_view argument);
     Status swipe(std::string_view direction);
-    Status pull();
+    Status pull(std::string_view direction);
     Status scroll(std::string_view argument);
     Status type(std::string_view text);
     Status pressReturn();

@@ -122,7 +122,7 @@ std::string ProgramOptions::usageText()
            "  --location LAT,LNG       grant location and place the device there (default: Beijing)\n"
            "  --deny-location          refuse location\n"
            "Commands: show, texts, tap TEXT|#TAG|X,Y, longpress TEXT SECONDS, swipe left|right|up|down,\n"
-           "  pull, scroll DX,DY, type TEXT, back, tab N, alert TEXT, wait SECONDS|idle, shot FILE.png,\n"
+           "  pull [down], scroll DX,DY, type TEXT, back, tab N, alert TEXT, wait SECONDS|idle, shot FILE.png,\n"
            "  open URL, push JSON, locate LAT,LNG, deny-location, network wifi|cellular|none,\n"
            "  background, foreground, expect TEXT, expect-not TEXT, quit. '#' starts a comment.\n"
            "Exit status: 0 when every command ran and every expect held, 1 otherwise, 2 for a usage error.\n";

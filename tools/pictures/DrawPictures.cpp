@@ -1,5 +1,6 @@
 // Draws the pictures of the application package that are made for the project rather than
-// kept as artwork: `draw-pictures DIR` writes them into DIR (the package's resources folder).
+// kept as artwork: `draw-pictures DIR [WEB]` writes them into DIR (the package's resources
+// folder) and the sample service's pictures into WEB (tools/sample-service/web/images).
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/ImageContext.h"
@@ -39,12 +40,174 @@ bool drawBadge(const std::filesystem::path& path, const std::string& word, gfx::
     return writePicture(context, path);
 }
 
+// A square icon: a rounded tile of the colour with one white character on it.
+bool drawTile(const std::filesystem::path& path, double side, const std::string& glyph, gfx::Color colour,
+              bool round = false)
+{
+    gfx::ImageContext context({ side, side }, false);
+    auto& painter = context.painter();
+    painter.setFillColor(colour);
+    if (round)
+        painter.fillEllipse({ 0, 0, side, side });
+    else
+        painter.fillRoundedRect({ 0, 0, side, side }, side / 5);
+    gfx::TextStyle style;
+    style.font = gfx::Font::helveticaBold(side * 0.5);
+    style.color = gfx::Color::white();
+    style.alignment = gfx::TextAlignment::Center;
+    style.maxLines = 1;
+    painter.drawText(glyph, { 0, side * 0.2, side, side * 0.7 }, style);
+    return writePicture(context, path);
+}
+
+// The row arrow: a grey chevron pointing right.
+bool drawChevron(const std::filesystem::path& path)
+{
+    gfx::ImageContext context({ 10, 15 }, false);
+    auto& painter = context.painter();
+    painter.setStrokeColor(gfx::Color::fromRgb255(187, 187, 187));
+    painter.setLineWidth(1.6);
+    painter.setLineCap(gfx::LineCap::Round);
+    painter.setLineJoin(gfx::LineJoin::Round);
+    painter.beginPath();
+    painter.moveTo({ 2.5, 2 });
+    painter.addLineTo({ 7.5, 7.5 });
+    painter.addLineTo({ 2.5, 13 });
+    painter.strokePath();
+    return writePicture(context, path);
+}
+
+// The view-count eye: an almond outline round a pupil.
+bool drawEye(const std::filesystem::path& path)
+{
+    gfx::ImageContext context({ 18, 12 }, false);
+    auto& painter = context.painter();
+    const auto grey = gfx::Color::fromRgb255(153, 153, 153);
+    painter.setStrokeColor(grey);
+    painter.setLineWidth(1.2);
+    painter.beginPath();
+    painter.moveTo({ 1, 6 });
+    painter.addCurveTo({ 5, 0.5 }, { 13, 0.5 }, { 17, 6 });
+    painter.addCurveTo({ 13, 11.5 }, { 5, 11.5 }, { 1, 6 });
+    painter.closePath();
+    painter.strokePath();
+    painter.setFillColor(grey);
+    painter.fillEllipse({ 6.5, 3.5, 5, 5 });
+    return writePicture(context, path);
+}
+
+// A light button: white with a thin grey rounded border.
+bool drawButtonBackground(const std::filesystem::path& path)
+{
+    gfx::ImageContext context({ 100, 30 }, false);
+    auto& painter = context.painter();
+    painter.setFillColor(gfx::Color::white());
+    painter.fillRoundedRect({ 0.5, 0.5, 99, 29 }, 4);
+    painter.setStrokeColor(gfx::Color::fromRgb255(204, 204, 204));
+    painter.setLineWidth(1);
+    painter.strokeRoundedRect({ 0.5, 0.5, 99, 29 }, 4);
+    return writePicture(context, path);
+}
+
+// A follow button: a pill of the skin's colour reading "+ 关注".
+bool drawFollowButton(const std::filesystem::path& path, gfx::Color colour)
+{
+    const gfx::Size size { 50, 24 };
+    gfx::ImageContext context(size, false);
+    auto& painter = context.painter();
+    painter.setFillColor(colour);
+    painter.fillRoundedRect({ 0, 0, size.width, size.height }, 12);
+    gfx::TextStyle style;
+    style.font = gfx::Font::helvetica(12);
+    style.color = gfx::Color::white();
+    style.alignment = gfx::TextAlignment::Center;
+    style.maxLines = 1;
+    painter.drawText("+ 关注", { 0, 4.5, size.width, size.height }, style);
+    return writePicture(context, path);
+}
+
+// A sample picture of the web folder: a gradient of two colours with a caption.
+bool drawSample(const std::filesystem::path& path, gfx::Size size, gfx::Color top, gfx::Color bottom,
+                const std::string& caption, double fontSize)
+{
+    gfx::ImageContext context(size, true, 1.0);
+    auto& painter = context.painter();
+    const int bands = 40;
+    for (int i = 0; i < bands; ++i) {
+        const double t = static_cast<double>(i) / (bands - 1);
+        painter.setFillColor(gfx::Color { top.red + (bottom.red - top.red) * t,
+                                        top.green + (bottom.green - top.green) * t,
+                                        top.blue + (bottom.blue - top.blue) * t, 1 });
+        painter.fillRect({ 0, size.height * i / bands, size.width, size.height / bands + 1 });
+    }
+    painter.setFillColor(gfx::Color { 1, 1, 1, 0.18 });
+    painter.fillEllipse({ size.width * 0.62, -size.height * 0.3, size.width * 0.6, size.height * 1.1 });
+    gfx::TextStyle style;
+    style.font = gfx::Font::helveticaBold(fontSize);
+    style.color = gfx::Color::white();
+    style.alignment = gfx::TextAlignment::Center;
+    painter.drawText(caption, { size.width * 0.05, size.height / 2 - fontSize * 0.8, size.width * 0.9, fontSize * 2.5 },
+                     style);
+    return writePicture(context, path);
+}
+
+bool drawCompanyPictures(const std::filesystem::path& dir)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(dir);
+    const auto blue = gfx::Color::fromRgb255(59, 130, 230);
+    const auto orange = gfx::Color::fromRgb255(240, 140, 40);
+    const auto green = gfx::Color::fromRgb255(46, 170, 110);
+    const auto violet = gfx::Color::fromRgb255(140, 90, 210);
+    const auto red = gfx::Color::fromRgb255(230, 70, 70);
+    const auto teal = gfx::Color::fromRgb255(63, 191, 190);
+    bool ok = drawTile(dir / "icon_qiyefengcai.png", 40, "风", blue) && drawTile(dir / "icon_rezhaozhiwei.png", 40, "聘", orange)
+        && drawTile(dir / "icon_qiyegonglue.png", 40, "攻", green) && drawTile(dir / "icon_qiyetuji.png", 40, "图", violet)
+        && drawChevron(dir / "icon_jiantou.png") && drawButtonBackground(dir / "btnbg_sytle03.png")
+        && drawEye(dir / "icon_xs_attention.png");
+    // The follow screen's pictures.
+    const gfx::Color skins[] = { gfx::Color::fromRgb255(255, 102, 0), blue, green, red };
+    for (int skin = 1; skin <= 4; ++skin)
+        ok = ok && drawFollowButton(dir / ("icon_subscribe_" + std::to_string(skin) + ".png"), skins[skin - 1]);
+    return ok && drawTile(dir / "icon_s_recommenwork.png", 40, "荐", orange, true)
+        && drawTile(dir / "entcomment.png", 40, "评", teal, true) && drawTile(dir / "entsalary.png", 40, "薪", red, true)
+        && drawTile(dir / "navicon_preach.png", 40, "讲", blue, true) && drawTile(dir / "usericonred.png", 40, "企", red, true);
+}
+
+bool drawWebPictures(const std::filesystem::path& dir)
+{
+    struct Sample {
+        const char* file;
+        gfx::Size size;
+        gfx::Color top;
+        gfx::Color bottom;
+        const char* caption;
+        double fontSize;
+    };
+    const Sample samples[] = {
+        { "company-1.png", { 640, 300 }, gfx::Color::fromRgb255(30, 90, 180), gfx::Color::fromRgb255(80, 170, 240), "星河科技 · 一起探索星辰大海", 34 },
+        { "company-2.png", { 640, 300 }, gfx::Color::fromRgb255(200, 80, 30), gfx::Color::fromRgb255(250, 170, 70), "云启软件 · 让每行代码都有温度", 34 },
+        { "company-3.png", { 640, 300 }, gfx::Color::fromRgb255(20, 120, 90), gfx::Color::fromRgb255(90, 200, 150), "青禾食品 · 从田间到餐桌", 34 },
+        { "company-4.png", { 640, 300 }, gfx::Color::fromRgb255(90, 50, 160), gfx::Color::fromRgb255(170, 120, 230), "远帆物流 · 连接每一座城市", 34 },
+        { "article-1.png", { 460, 300 }, gfx::Color::fromRgb255(40, 110, 200), gfx::Color::fromRgb255(120, 190, 250), "团队日常", 40 },
+        { "article-2.png", { 460, 300 }, gfx::Color::fromRgb255(220, 110, 40), gfx::Color::fromRgb255(250, 190, 90), "新人培训", 40 },
+        { "article-3.png", { 460, 300 }, gfx::Color::fromRgb255(30, 140, 100), gfx::Color::fromRgb255(110, 210, 160), "办公环境", 40 },
+        { "article-4.png", { 460, 300 }, gfx::Color::fromRgb255(120, 70, 180), gfx::Color::fromRgb255(190, 140, 240), "年会精彩", 40 },
+        { "banner-4.png", { 640, 320 }, gfx::Color::fromRgb255(25, 80, 170), gfx::Color::fromRgb255(70, 160, 235), "名企探访：星河科技开放日", 40 },
+    };
+    for (const auto& sample : samples) {
+        if (!drawSample(dir / sample.file, sample.size, sample.top, sample.bottom, sample.caption, sample.fontSize))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: draw-pictures RESOURCES-DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: draw-pictures RESOURCES-DIR [WEB-IMAGES-DIR]\n");
         return 2;
     }
     const std::filesystem::path dir = argv[1];
@@ -63,6 +226,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "draw-pictures: cannot write %s\n", (dir / badge.file).c_str());
             return 1;
         }
+    }
+    if (!drawCompanyPictures(dir / "company")) {
+        std::fprintf(stderr, "draw-pictures: cannot write the company pictures\n");
+        return 1;
+    }
+    if (argc == 3 && !drawWebPictures(argv[2])) {
+        std::fprintf(stderr, "draw-pictures: cannot write the sample web pictures\n");
+        return 1;
     }
     return 0;
 }

@@ -1,0 +1,146 @@
+#include "company/EntDynamicViewController.h"
+#include "company/EntJobListViewController.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// The company screens: one reload and layout of a company's article list holding one page (10)
+// and 1,000 rows, and the row heights of one page and of 1,000 followed-company news items.
+namespace {
+
+// A bench key of its own; the client's real key is a setting.
+const char* const kBenchCipherKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+
+fnd::Value articles(int count)
+{
+    fnd::Value list = fnd::Value::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back({{"articleId", std::to_string(5100 + i)}, {"title", "走进星河：一天的研发生活"},
+                        {"content", "记录团队的日常、成长与故事，带你了解真实的工作环境。"}, {"picUrl", ""},
+                        {"viewCnt", std::to_string(i)}});
+    return {{"entArticles", list}};
+}
+
+std::vector<fnd::Value> news(int count)
+{
+    std::vector<fnd::Value> items;
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+            fnd::Value images = fnd::Value::array();
+            for (int p = 0; p < i % 4; ++p)
+                images.push_back("/images/article-1.png");
+            items.push_back({{"messageType", "1"}, {"name", "星河科技"},
+                             {"entArticleMsg", {{"title", "技术分享会：云原生实践与团队的成长故事"},
+                                                {"desc", "我们在成长，也在等你。\n欢迎加入星河科技，一起探索星辰大海。"},
+                                                {"imgs", images}}}});
+        } else {
+            items.push_back({{"messageType", "2"}, {"name", "星河科技"},
+                             {"jobMsg", {{"name", "Java开发工程师"},
+                                         {"desc", "负责核心业务系统的设计与开发；参与需求评审与技术方案讨论。"}}}});
+        }
+    }
+    return items;
+}
+
+class BenchEnvironment {
+public:
+    BenchEnvironment()
+        : service_(kBenchCipherKey)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-company-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            root_ = pattern;
+        fnd::Sandbox::setRoot(root_);
+        service_.start();
+        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
+        ::setenv("JOBCLIENT_WEB_ROOT", service_.baseURL().c_str(), 1);
+        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
+    }
+
+    ~BenchEnvironment()
+    {
+        service_.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    void answerWith(int count) { service_.on("/ent/articleList", loopback::Reply::success(articles(count))); }
+
+private:
+    loopback::LoopbackService service_;
+    std::filesystem::path root_;
+};
+
+std::unique_ptr<BenchEnvironment> sharedEnvironment;
+
+BenchEnvironment& environment()
+{
+    if (!sharedEnvironment)
+        sharedEnvironment = std::make_unique<BenchEnvironment>();
+    return *sharedEnvironment;
+}
+
+void reloadArticleList(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    environment().answerWith(count);
+    auto list = EntJobListViewController::create();
+    list->setType(0);
+    list->setEntID("41");
+    auto window = ui::Window::create();
+    window->setRootViewController(ui::NavigationController::create(list));
+    window->makeKeyAndVisible();
+    if (!fnd::RunLoop::main().runUntil([&] { return list->list().size() == static_cast<std::size_t>(count); }, 20))
+        state.SkipWithError("the articles did not arrive");
+    auto& table = *list->table();
+    for (auto _ : state) {
+        table.reloadData();
+        table.layoutIfNeeded();
+        benchmark::DoNotOptimize(table.visibleCells().size());
+    }
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    window.reset();
+    list.reset();
+    ui::Application::resetForTesting();
+    fnd::RunLoop::main().reset();
+}
+BENCHMARK(reloadArticleList)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void newsRowHeights(benchmark::State& state)
+{
+    const auto items = news(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        double total = 0;
+        for (const auto& item : items)
+            total += EntDynamicViewController::heightForItem(item);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(newsRowHeights)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// The environment ends before the program does, while the run loop and the service can still
+// wind down in order.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    sharedEnvironment.reset();
+    return 0;
+}
