@@ -3,6 +3,10 @@
 #include "core/AppConfig.h"
 #include "core/Common.h"
 #include "home/HomeReplies.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 bool CompanyScreens::showFailure(const RequestCall::Outcome& outcome)
 {
@@ -41,4 +45,31 @@ fnd::Value CompanyScreens::list(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
     return value && value->is_array() ? *value : fnd::Value::array();
+}
+
+std::shared_ptr<ui::Label> CompanyScreens::label(const gfx::Rect& frame, double fontSize, const gfx::Color& colour)
+{
+    auto made = ui::Label::create(frame);
+    made->setFont(gfx::Font::helvetica(fontSize));
+    made->setTextColor(colour);
+    made->setBackgroundColor(gfx::Color::clear());
+    return made;
+}
+
+std::shared_ptr<ui::ImageView> CompanyScreens::logo()
+{
+    auto made = ui::ImageView::create(gfx::Rect{15, 15, 40, 40});
+    made->setBorderWidth(0.5);
+    made->setBorderColor(gfx::Color::fromRgb255(229, 229, 229));
+    made->setClipsToBounds(true);
+    return made;
+}
+
+void CompanyScreens::takeTaps(ui::View& view, std::weak_ptr<const void> owner, std::function<void(ui::View&)> onTap)
+{
+    view.setUserInteractionEnabled(true);
+    view.addGestureRecognizer(ui::TapGestureRecognizer::create(std::move(owner), [onTap](ui::GestureRecognizer& tap) {
+        if (auto tapped = tap.view())
+            onTap(*tapped);
+    }));
 }

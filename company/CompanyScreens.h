@@ -3,8 +3,20 @@
 #include "platform/foundation/Value.h"
 #include "service/RequestCall.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace gfx {
+struct Color;
+struct Rect;
+} // namespace gfx
+namespace ui {
+class ImageView;
+class Label;
+class View;
+} // namespace ui
 
 // What the company screens share in reading replies and addresses. Main thread only.
 class CompanyScreens {
@@ -21,4 +33,10 @@ public:
     static std::string pictureAddress(const fnd::Value& address);
     // The array member, or an empty array.
     static fnd::Value list(const fnd::Value& item, std::string_view key);
+
+    // Row parts of the news cells: a clear label in Helvetica, a logo with a thin grey border.
+    static std::shared_ptr<ui::Label> label(const gfx::Rect& frame, double fontSize, const gfx::Color& colour);
+    static std::shared_ptr<ui::ImageView> logo();
+    // Makes the view take taps; each calls `onTap` with the view, found at tap time.
+    static void takeTaps(ui::View& view, std::weak_ptr<const void> owner, std::function<void(ui::View&)> onTap);
 };

@@ -7,7 +7,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
@@ -18,15 +17,6 @@ const gfx::Color kDark = gfx::Color::fromRgb255(85, 85, 85);
 const gfx::Color kLight = gfx::Color::fromRgb255(153, 153, 153);
 constexpr double kTextLeft = 60;
 constexpr double kTextWidth = 245;
-
-std::shared_ptr<ui::Label> label(const gfx::Rect& frame, double fontSize, gfx::Color colour)
-{
-    auto made = ui::Label::create(frame);
-    made->setFont(gfx::Font::helvetica(fontSize));
-    made->setTextColor(colour);
-    made->setBackgroundColor(gfx::Color::clear());
-    return made;
-}
 
 double bodyHeight(const std::string& desc)
 {
@@ -106,32 +96,27 @@ void EntDynamicViewCell::build()
 
     std::weak_ptr<EntDynamicViewCell> weakSelf = std::static_pointer_cast<EntDynamicViewCell>(sharedView());
     auto tapOn = [weakSelf](const std::shared_ptr<ui::View>& view) {
-        view->setUserInteractionEnabled(true);
-        view->addGestureRecognizer(ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer& tap) {
+        CompanyScreens::takeTaps(*view, weakSelf, [weakSelf](ui::View& tapped) {
             auto cell = weakSelf.lock();
-            auto tapped = tap.view();
-            if (cell && tapped && cell->onCompanyTap)
-                cell->onCompanyTap(*tapped);
-        }));
+            if (cell && cell->onCompanyTap)
+                cell->onCompanyTap(tapped);
+        });
     };
 
-    entHeadImg_ = ui::ImageView::create(gfx::Rect{15, 15, 40, 40});
-    entHeadImg_->setBorderWidth(0.5);
-    entHeadImg_->setBorderColor(gfx::Color::fromRgb255(229, 229, 229));
-    entHeadImg_->setClipsToBounds(true);
+    entHeadImg_ = CompanyScreens::logo();
     tapOn(entHeadImg_);
     content.addSubview(entHeadImg_);
 
-    entNameLab_ = label({kTextLeft, 15, kTextWidth, 24}, 18, kDark);
+    entNameLab_ = CompanyScreens::label({kTextLeft, 15, kTextWidth, 24}, 18, kDark);
     tapOn(entNameLab_);
     content.addSubview(entNameLab_);
 
-    entTitleLab_ = label({kTextLeft, 38, kTextWidth, 20}, 16, kDark);
+    entTitleLab_ = CompanyScreens::label({kTextLeft, 38, kTextWidth, 20}, 16, kDark);
     entTitleLab_->setNumberOfLines(2);
     entTitleLab_->setLineBreakMode(gfx::LineBreakMode::CharWrap);
     content.addSubview(entTitleLab_);
 
-    entTimeLab_ = label({kTextLeft, 62, 120, 18}, 12, kLight);
+    entTimeLab_ = CompanyScreens::label({kTextLeft, 62, 120, 18}, 12, kLight);
     entTimeLab_->setHidden(true);
     content.addSubview(entTimeLab_);
 
@@ -149,11 +134,11 @@ void EntDynamicViewCell::build()
     entImg2_->setClipsToBounds(true);
     content.addSubview(entImg2_);
 
-    entDetailLab_ = label({kTextLeft, 290, 80, 18}, 12, gfx::Color::fromRgb255(63, 191, 190));
+    entDetailLab_ = CompanyScreens::label({kTextLeft, 290, 80, 18}, 12, gfx::Color::fromRgb255(63, 191, 190));
     entDetailLab_->setText("查看全文");
     content.addSubview(entDetailLab_);
 
-    entDisplayTime_ = label({264, 0, 55, 21}, 12, kLight);
+    entDisplayTime_ = CompanyScreens::label({264, 0, 55, 21}, 12, kLight);
     entDisplayTime_->setTextAlignment(gfx::TextAlignment::Center);
     content.addSubview(entDisplayTime_);
 }

@@ -7,7 +7,6 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
 
@@ -17,15 +16,6 @@ constexpr double kLeft = 60;
 constexpr double kWidth = 245;
 constexpr double kDescTop = 165;
 constexpr const char* kDescPrefix = "职位描述：";
-
-std::shared_ptr<ui::Label> label(const gfx::Rect& frame, double fontSize, gfx::Color colour)
-{
-    auto made = ui::Label::create(frame);
-    made->setFont(gfx::Font::helvetica(fontSize));
-    made->setTextColor(colour);
-    made->setBackgroundColor(gfx::Color::clear());
-    return made;
-}
 
 const fnd::Value& job(const fnd::Value& item)
 {
@@ -64,39 +54,34 @@ void JobDynamicViewCell::build()
 
     std::weak_ptr<JobDynamicViewCell> weakSelf = std::static_pointer_cast<JobDynamicViewCell>(sharedView());
     auto tapOn = [weakSelf](const std::shared_ptr<ui::View>& view) {
-        view->setUserInteractionEnabled(true);
-        view->addGestureRecognizer(ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer& tap) {
+        CompanyScreens::takeTaps(*view, weakSelf, [weakSelf](ui::View& tapped) {
             auto cell = weakSelf.lock();
-            auto tapped = tap.view();
-            if (cell && tapped && cell->onCompanyTap)
-                cell->onCompanyTap(*tapped);
-        }));
+            if (cell && cell->onCompanyTap)
+                cell->onCompanyTap(tapped);
+        });
     };
 
-    headImg_ = ui::ImageView::create(gfx::Rect{15, 15, 40, 40});
-    headImg_->setBorderWidth(0.5);
-    headImg_->setBorderColor(gfx::Color::fromRgb255(229, 229, 229));
-    headImg_->setClipsToBounds(true);
+    headImg_ = CompanyScreens::logo();
     tapOn(headImg_);
     content.addSubview(headImg_);
 
-    labEntName_ = label({kLeft, 15, 200, 24}, 18, kDark);
+    labEntName_ = CompanyScreens::label({kLeft, 15, 200, 24}, 18, kDark);
     tapOn(labEntName_);
     content.addSubview(labEntName_);
-    labRightTime_ = label({264, 0, 55, 21}, 12, kLight);
+    labRightTime_ = CompanyScreens::label({264, 0, 55, 21}, 12, kLight);
     labRightTime_->setTextAlignment(gfx::TextAlignment::Center);
     content.addSubview(labRightTime_);
-    labJobName_ = label({kLeft, 40, kWidth, 20}, 16, kDark);
+    labJobName_ = CompanyScreens::label({kLeft, 40, kWidth, 20}, 16, kDark);
     content.addSubview(labJobName_);
 
     double top = 62;
     for (auto* line : {&labTime_, &labEndTime_, &labEnt_, &labIndusty_, &labLocation_, &labSalary_}) {
-        *line = label({kLeft, top, kWidth, 16}, 14, kLight);
+        *line = CompanyScreens::label({kLeft, top, kWidth, 16}, 14, kLight);
         content.addSubview(*line);
         top += 17;
     }
 
-    labDesc_ = label({kLeft, kDescTop, kWidth, 16}, 14, kLight);
+    labDesc_ = CompanyScreens::label({kLeft, kDescTop, kWidth, 16}, 14, kLight);
     labDesc_->setNumberOfLines(0);
     labDesc_->setLineBreakMode(gfx::LineBreakMode::CharWrap);
     content.addSubview(labDesc_);
