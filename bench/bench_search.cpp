@@ -6,6 +6,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "home/HomeReplies.h"
+#include "search/AroundJobViewController.h"
 #include "search/EntPicSearchViewController.h"
 #include "search/JobFunctionPicker.h"
 #include "store/DBConnection.h"
@@ -22,6 +24,8 @@
 // The search screen's results table: one full reload and layout with one page of ordinary
 // results (20 hits) and with 1,000 hits loaded. The job-function picker's table: a reload and
 // layout of the packaged functions with every section closed, and with every section open.
+// The nearby list: a reload and layout with 20 and with 1,000 jobs loaded, and reading a reply
+// of 1,000 jobs into rows with their distance texts.
 namespace {
 
 // A bench key of its own; the client's real key is a setting.
@@ -35,7 +39,7 @@ fnd::Value hits(int count)
                          { "entName", "北京字节跳动科技有限公司" }, { "address", "北京市海淀区知春路甲48号" },
                          { "updateTime", "2026-12-12 09:30:00" }, { "minSalary", "3000" }, { "maxSalary", "4000" },
                          { "type", "3" }, { "entId", i % 7 == 0 ? "0" : "51200" }, { "isTop", "0" },
-                         { "isapplied", i % 5 == 0 ? "1" : "0" } });
+                         { "isapplied", i % 5 == 0 ? "1" : "0" }, { "distance", std::to_string(0.37 * (i % 40)) } });
     return { { "total", count }, { "jobList", list } };
 }
 
@@ -105,6 +109,39 @@ void reloadResults(benchmark::State& state)
     fnd::RunLoop::main().reset();
 }
 BENCHMARK(reloadResults)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void reloadNearby(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    environment().answerWith(count);
+    auto nearby = AroundJobViewController::create();
+    nearby->setGeoCoord("116.400000,39.900000");
+    auto window = ui::Window::create();
+    window->setRootViewController(ui::NavigationController::create(nearby));
+    window->makeKeyAndVisible();
+    if (!fnd::RunLoop::main().runUntil([&] { return nearby->jobArray().size() == static_cast<std::size_t>(count); }, 20))
+        state.SkipWithError("the jobs did not arrive");
+    auto& table = *nearby->table();
+    for (auto _ : state) {
+        table.reloadData();
+        table.layoutIfNeeded();
+        benchmark::DoNotOptimize(table.visibleCells().size());
+    }
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    window.reset();
+    nearby.reset();
+    ui::Application::resetForTesting();
+    fnd::RunLoop::main().reset();
+}
+BENCHMARK(reloadNearby)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void readNearbyReply(benchmark::State& state)
+{
+    const auto data = hits(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HomeReplies::nearbyJobs(data, data["jobList"].size()).size());
+}
+BENCHMARK(readNearbyReply)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void reloadPicker(benchmark::State& state)
 {

@@ -75,10 +75,10 @@ std::vector<std::shared_ptr<CareerTalk>> HomeReplies::careerTalks(const fnd::Val
     return talks;
 }
 
-std::vector<std::shared_ptr<SearchJob>> HomeReplies::nearbyJobs(const fnd::Value& data)
+std::vector<std::shared_ptr<SearchJob>> HomeReplies::nearbyJobs(const fnd::Value& data, std::size_t limit)
 {
     std::vector<std::shared_ptr<SearchJob>> jobs;
-    for (const auto& item : leadingItems(data, "jobList", kListLimit)) {
+    for (const auto& item : leadingItems(data, "jobList", limit)) {
         auto job = SearchJob::create();
         job->setJobId(textMember(item, "jobId"));
         job->setJobName(textMember(item, "jobName"));

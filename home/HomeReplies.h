@@ -25,8 +25,8 @@ public:
     static std::vector<fnd::Value> highPayJobs(const fnd::Value& data);
     // The first five items of "campustalks", their start time shortened to the minute.
     static std::vector<std::shared_ptr<CareerTalk>> careerTalks(const fnd::Value& data);
-    // The first five items of "jobList" with their distance as display text.
-    static std::vector<std::shared_ptr<SearchJob>> nearbyJobs(const fnd::Value& data);
+    // The first `limit` items of "jobList" with their distance as display text.
+    static std::vector<std::shared_ptr<SearchJob>> nearbyJobs(const fnd::Value& data, std::size_t limit = kListLimit);
 
     // A distance in kilometres (a number or a numeric text; anything else reads as 0) as
     // "500米" below 1 km, "1.50千米" below 2 km, "12千米" from 2 km on.

@@ -113,7 +113,7 @@ void SearchFilterBar::build(ui::View& host, double bottom)
 
     const double listTop = top + height;
     coverView_ = ui::View::create({ 0, listTop, 320, std::max(0.0, bottom - listTop) });
-    coverView_->setBackgroundColor(gfx::Color::fromWhite(0, 0.3));
+    coverView_->setBackgroundColor(gfx::Color::fromWhite(0, style_.coverAlpha));
     coverView_->setHidden(true);
     auto tap = ui::TapGestureRecognizer::create();
     tap->addAction([weak](ui::GestureRecognizer& recognizer) {

@@ -61,6 +61,7 @@ public:
         double titleFontSize = 8;
         double titleTopInset = 25;
         gfx::Color selectedColor = gfx::Color::fromRgb255(111, 176, 204);
+        double coverAlpha = 0.3;
     };
 
     // Builds the bar into `host` (the screen's view) as far down as `bottom`.

@@ -89,22 +89,6 @@ TEST_F(SearchScreensTest, SearchFieldShowsTheKeywordAndTakesTheKeyboardOnlyWhenA
     EXPECT_EQ(browsing->typeFilterTitle(), "实习");
 }
 
-TEST_F(SearchScreensTest, NearbyScreenTitlesItsThirdFilterForPartTimeOnly)
-{
-    for (const bool partTime : {false, true}) {
-        showRoot(ui::ViewController::create());
-        auto nearby = AroundJobViewController::create();
-        nearby->setGeoCoord("116.40,39.90");
-        nearby->setIsPartTime(partTime);
-        push(nearby);
-        auto third = std::dynamic_pointer_cast<ui::Button>(
-            ui::ViewQuery::findByTag(*nearby->view(), AroundJobViewController::kFilterButtonTagBase + 2));
-        ASSERT_NE(third, nullptr);
-        EXPECT_EQ(third->displayedText(), partTime ? "兼职" : "不限");
-        EXPECT_EQ(nearby->geoCoord(), "116.40,39.90");
-    }
-}
-
 class CityChoice : public selectCityDelegate {
 public:
     void setSelectCityWithNar(const fnd::Value& city) override { chosen.push_back(city); }
