@@ -45,6 +45,10 @@ bool DBConnection::open()
     try {
         database_ = std::make_shared<SQLite::Database>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                                                        kBusyTimeoutMilliseconds);
+        // The packaged file keeps a write-ahead log, where this setting leaves a commit
+        // unflushed: a crash may lose the last one, never corrupt the file, and a table lost so
+        // is found missing and made again at the next start.
+        database_->exec("PRAGMA synchronous=NORMAL");
         lastError_.clear();
         return true;
     } catch (const SQLite::Exception& error) {
