@@ -1,3 +1,4 @@
+#include "company/BookEntViewController.h"
 #include "company/EntDynamicViewController.h"
 #include "company/EntJobListViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -16,7 +17,8 @@
 #include <string>
 
 // The company screens: one reload and layout of a company's article list holding one page (10)
-// and 1,000 rows, and the row heights of one page and of 1,000 followed-company news items.
+// and 1,000 rows, of the follow screen holding 20 and 1,000 companies, and the row heights of
+// one page and of 1,000 followed-company news items.
 namespace {
 
 // A bench key of its own; the client's real key is a setting.
@@ -76,6 +78,16 @@ public:
     }
 
     void answerWith(int count) { service_.on("/ent/articleList", loopback::Reply::success(articles(count))); }
+    void answerCompanies(int count)
+    {
+        fnd::Value companies = fnd::Value::array();
+        for (int i = 0; i < count; ++i)
+            companies.push_back({{"entId", std::to_string(i)}, {"entName", "星河科技有限公司"}, {"entHeadImage", ""},
+                                 {"descText", "校园招聘进行中，欢迎关注"}, {"num", std::to_string(999000 + i * 7)},
+                                 {"hasSub", i % 3 == 0 ? "1" : "0"}});
+        service_.on("/ent/famousList", loopback::Reply::success({{"total", count}, {"famousEnts", companies}}));
+        service_.on("/column/userCanAdd", loopback::Reply::success({{"canAdds", fnd::Value::array()}}));
+    }
 
 private:
     loopback::LoopbackService service_;
@@ -116,6 +128,31 @@ void reloadArticleList(benchmark::State& state)
     fnd::RunLoop::main().reset();
 }
 BENCHMARK(reloadArticleList)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The follow screen's table with one page of 20 companies and with 1,000 (one reply holding them).
+void reloadFollowScreen(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    environment().answerCompanies(count);
+    auto follow = BookEntViewController::create();
+    auto window = ui::Window::create();
+    window->setRootViewController(ui::NavigationController::create(follow));
+    window->makeKeyAndVisible();
+    if (!fnd::RunLoop::main().runUntil([&] { return follow->list().size() == static_cast<std::size_t>(count); }, 20))
+        state.SkipWithError("the companies did not arrive");
+    auto& table = *follow->table();
+    for (auto _ : state) {
+        table.reloadData();
+        table.layoutIfNeeded();
+        benchmark::DoNotOptimize(table.visibleCells().size());
+    }
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    window.reset();
+    follow.reset();
+    ui::Application::resetForTesting();
+    fnd::RunLoop::main().reset();
+}
+BENCHMARK(reloadFollowScreen)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void newsRowHeights(benchmark::State& state)
 {

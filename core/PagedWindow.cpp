@@ -49,3 +49,9 @@ void PagedWindow::reset()
     atEnd_ = false;
     inFlight_.reset();
 }
+
+void PagedWindow::reset(int step)
+{
+    step_ = std::max(step, 1);
+    reset();
+}

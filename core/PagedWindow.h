@@ -33,6 +33,8 @@ public:
     // The request failed: the window stays. False when the ticket no longer counts.
     bool fail(Ticket ticket);
     void reset();
+    // A reset that also changes the window's size from now on.
+    void reset(int step);
     // Where the list's own rule (a short page, a flag in the reply) says it has ended.
     void markEnd() { atEnd_ = true; }
 
