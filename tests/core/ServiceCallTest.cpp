@@ -202,4 +202,20 @@ TEST(PagedWindowTest, AResetOrAFailureLeavesTheWindowAndDropsTheStaleReply)
     EXPECT_EQ(window.next().begin, 20);
 }
 
+TEST(PagedWindowTest, AResetWithASizeAsksOneWindowCoveringWhatWasLoadedAndGoesOnByIt)
+{
+    PagedWindow window(20, 1);
+    for (int page = 0; page < 2; ++page)
+        ASSERT_TRUE(window.finish(*window.begin(), 20));
+    EXPECT_EQ(window.next().end, 60);
+    window.reset(window.next().end);
+    auto covering = window.begin();
+    EXPECT_EQ(window.next().begin, 1);
+    EXPECT_EQ(window.next().end, 60);
+    ASSERT_TRUE(window.finish(*covering, 50, 200));
+    EXPECT_EQ(window.next().begin, 61);
+    EXPECT_EQ(window.next().end, 120);
+    EXPECT_EQ(window.step(), 60);
+}
+
 } // namespace
