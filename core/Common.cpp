@@ -20,6 +20,8 @@
 #include "service/CommonReques.h"
 #include "service/RequestEnvelope.h"
 
+#include <algorithm>
+
 namespace {
 
 fnd::UserDefaults& defaults()
@@ -302,6 +304,23 @@ std::optional<std::string> Common::formatDate(std::string_view text)
     if (!date)
         return std::nullopt;
     return fnd::DateFormatter("yyyy年MM月").stringFromDate(*date);
+}
+
+std::optional<std::string> Common::readResumeDate(std::string_view text)
+{
+    const auto fourDigits = [](std::string_view year) {
+        return year.size() == 4 && std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (text.ends_with("年") && fourDigits(text.substr(0, text.size() - std::string_view("年").size())))
+        return std::string(text);
+    // Only four-digit years: the formatter alone would take "13-05" as the year 13.
+    if (text.size() < 5 || !fourDigits(text.substr(0, 4)))
+        return std::nullopt;
+    for (const char* pattern : { "yyyy-MM-dd", "yyyy-MM", "yyyy年MM月" }) {
+        if (auto date = fnd::DateFormatter(pattern).dateFromString(text))
+            return fnd::DateFormatter("yyyy年MM月").stringFromDate(*date);
+    }
+    return std::nullopt;
 }
 
 bool Common::validatePassword(std::string_view text)

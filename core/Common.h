@@ -89,6 +89,10 @@ public:
     // "yyyy-MM-dd" to "yyyy年MM月" in the device's calendar and time zone; nothing for a text
     // that is not such a date.
     static std::optional<std::string> formatDate(std::string_view text);
+    // A resume entry's date as the resume screens show it: "yyyy-MM-dd", "yyyy-MM" and
+    // "yyyy年MM月" give "yyyy年MM月", a bare "yyyy年" (a year picked in the year picker) stays;
+    // nothing for any other text.
+    static std::optional<std::string> readResumeDate(std::string_view text);
     // 6 to 16 characters, each an ASCII digit, an ASCII letter or one of the 36 listed
     // symbols, mixing at least two of those three kinds.
     static bool validatePassword(std::string_view text);

@@ -10,7 +10,10 @@ namespace {
 
 using Row = RequestCall::StatusRow;
 
-const Row kEditRow { .transportText = ResumeRequest::kEditNetworkErrorText };
+// An edit that was not plainly accepted must not read as saved: an unreadable reply fails
+// like a lost connection.
+const Row kEditRow { .unreadableText = ResumeRequest::kEditNetworkErrorText,
+                     .transportText = ResumeRequest::kEditNetworkErrorText };
 
 std::string decimal(long long value)
 {

@@ -12,7 +12,7 @@
 // Status calls give 0 on success, the negated respCode after storing respDesc as the session's
 // last error text, and -1 when the service could not be reached or sent no readable reply,
 // after storing a network error text ("网络访问失败！" for an edit that could not reach the
-// service). List calls give the list or nothing and store no text.
+// service or got no readable reply). List calls give the list or nothing and store no text.
 class ResumeRequest {
 public:
     static constexpr const char* kEditNetworkErrorText = "网络访问失败！";

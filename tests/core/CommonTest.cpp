@@ -133,6 +133,30 @@ TEST_F(CommonTest, FormatDate)
         EXPECT_EQ(Common::formatDate(text), std::nullopt) << text;
 }
 
+TEST_F(CommonTest, ResumeDatesReadInTheirFourForms)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::string> shown;
+    };
+    for (const Case& c : {
+             Case { "2013-05-01", "2013年05月" },
+             Case { "2013-05", "2013年05月" },
+             Case { "2013年05月", "2013年05月" },
+             Case { "2013年5月", "2013年05月" },
+             Case { "2012年", "2012年" },
+             Case { "", std::nullopt },
+             Case { "2013", std::nullopt },
+             Case { "13-05", std::nullopt },
+             Case { "2013-13", std::nullopt },
+             Case { "2013-05-01 10:00:00", std::nullopt },
+             Case { "2013/05/01", std::nullopt },
+             Case { "12年", std::nullopt },
+             Case { "至今", std::nullopt },
+         })
+        EXPECT_EQ(Common::readResumeDate(c.text), c.shown) << c.text;
+}
+
 TEST_F(CommonTest, PasswordRule)
 {
     struct Case {

@@ -170,6 +170,7 @@ struct Case {
     fnd::Value offline;
     bool storesText = true;
     std::string offlineText = RequestCall::kNetworkErrorText;
+    std::string unreadableText = RequestCall::kNetworkErrorText;
     std::optional<std::string> successBody; // a whole reply in place of `data`
     std::optional<loopback::Fields> form;   // the fields of a form post
 };
@@ -239,13 +240,13 @@ inline void runRow(loopback::LoopbackService& service, const Case& row, Outcome 
         answer(loopback::Reply::raw("<html>busy</html>"));
         expected = row.unreadable;
         if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
+            expectedText = row.unreadableText;
         break;
     case Outcome::NoCode:
         answer(loopback::Reply::raw(noCodeBody, "application/json"));
         expected = row.unreadable;
         if (row.storesText)
-            expectedText = RequestCall::kNetworkErrorText;
+            expectedText = row.unreadableText;
         break;
     case Outcome::Offline:
         service.stop();

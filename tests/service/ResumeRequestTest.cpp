@@ -19,6 +19,7 @@ Case edit(std::string name, std::string method, fnd::Value parameter, std::funct
 {
     auto row = status(std::move(name), std::move(method), std::move(parameter), std::move(call));
     row.offlineText = ResumeRequest::kEditNetworkErrorText;
+    row.unreadableText = ResumeRequest::kEditNetworkErrorText;
     return row;
 }
 

@@ -1,0 +1,135 @@
+#include "core/BaseViewController.h"
+#include "core/UserDataManager.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ControllerDriver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "resume/AddTeacViewController.h"
+#include "service/MiscRequest.h"
+#include "tools/loopback/LoopbackService.h"
+#include "views/SelectViewController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// The education editor's major row, against a loopback service answering at once with 1,000
+// majors: from the tap on the row until the choice list is on top with its rows laid out.
+// Beside it, one blocking fetch of the same list, the baseline of what the screen adds.
+namespace {
+
+const char* const kBenchCipherKey = "5a4b3c2d1e0f11223344556677889900";
+
+fnd::Value majors(int count)
+{
+    fnd::Value list = fnd::Value::array();
+    for (int i = 0; i < count; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%06d", 10000 + i);
+        list.push_back({ { "majorId", code }, { "majorName", "专业" + std::to_string(i) } });
+    }
+    return list;
+}
+
+class BenchEnvironment {
+public:
+    BenchEnvironment()
+        : service_(kBenchCipherKey)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-resume-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            root_ = pattern;
+        fnd::Sandbox::setRoot(root_);
+        service_.start();
+        service_.on("/dict/major/list", loopback::Reply::success(majors(1000)));
+        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
+        ::setenv("JOBCLIENT_WEB_ROOT", service_.baseURL().c_str(), 1);
+        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
+        UserDataManager::sharedUserDataManager();
+    }
+
+    ~BenchEnvironment()
+    {
+        service_.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+private:
+    loopback::LoopbackService service_;
+    std::filesystem::path root_;
+};
+
+std::unique_ptr<BenchEnvironment> sharedEnvironment;
+
+void environment()
+{
+    if (!sharedEnvironment)
+        sharedEnvironment = std::make_unique<BenchEnvironment>();
+}
+
+void majorRowTapToChoiceList(benchmark::State& state)
+{
+    environment();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = ui::Window::create();
+        auto list = BaseViewController::create();
+        auto navigation = ui::NavigationController::create(list);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        auto editor = AddTeacViewController::create();
+        editor->loadData();
+        navigation->pushViewController(editor, false);
+        fnd::RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+        ui::ControllerDriver::tapRow(*editor->tableView(), { 0, AddTeacViewController::MajorRow });
+        std::shared_ptr<SelectViewController> choices;
+        const bool shown = fnd::RunLoop::main().runUntil(
+            [&] {
+                choices = std::dynamic_pointer_cast<SelectViewController>(navigation->topViewController());
+                return choices && choices->tableView();
+            },
+            10);
+        if (shown)
+            choices->tableView()->layoutIfNeeded();
+        state.PauseTiming();
+        if (!shown || choices->menuList().size() != 1000)
+            state.SkipWithError("the choice list of 1,000 majors did not show");
+        choices.reset();
+        editor.reset();
+        window.reset();
+        ui::Application::resetForTesting();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(majorRowTapToChoiceList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void majorListRoundTrip(benchmark::State& state)
+{
+    environment();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MiscRequest::getMajorList());
+}
+BENCHMARK(majorListRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    sharedEnvironment.reset();
+    return 0;
+}
