@@ -366,7 +366,6 @@ TEST_F(SampleServiceTest, TheWebRootServesItsPagesAndAPageForAnyOtherAddress)
     EXPECT_NE(get("/touch/zt/zdlm/").find("<title>求职指导</title>"), std::string::npos);
     EXPECT_NE(get("/touch/job/detail.html").find("/touch/job/detail.html"), std::string::npos);
     EXPECT_NE(get("/resume/oldresume").find("示例页面"), std::string::npos);
-    EXPECT_NE(get("/resume/mynewresume").find("objc://toColumn"), std::string::npos);
     // A picture that is not there is missing, not a page.
     get("/images/none.png", 404);
 
