@@ -2,11 +2,8 @@
 
 #include "core/UserDataManager.h"
 #include "platform/foundation/Text.h"
-#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "resume/ResumeEntrySave.h"
 #include "resume/ResumeFormCell.h"
 #include "service/MiscRequest.h"
 #include "service/RequestCall.h"
@@ -14,14 +11,7 @@
 
 namespace {
 
-constexpr const char* kSaveCall = "save";
 constexpr const char* kMajorCall = "majors";
-
-std::string member(const fnd::Value& record, const char* key)
-{
-    const fnd::Value* found = fnd::member(record, key);
-    return found && !found->is_null() ? fnd::stringValue(*found) : std::string();
-}
 
 // Years are sent and shown as their first four characters, whatever form a stored date has.
 std::string yearOf(const std::string& text)
@@ -41,18 +31,6 @@ std::shared_ptr<AddTeacViewController> AddTeacViewController::create()
 std::shared_ptr<AddTeacViewController> AddTeacViewController::self()
 {
     return std::static_pointer_cast<AddTeacViewController>(sharedBase());
-}
-
-void AddTeacViewController::initNavBar()
-{
-    // The bar keeps its standard back button.
-    initRightNavBtm();
-    setRightNavBtmTitle("保存");
-}
-
-void AddTeacViewController::rightNavItemClicked()
-{
-    saveEvent();
 }
 
 void AddTeacViewController::loadData()
@@ -87,34 +65,7 @@ void AddTeacViewController::rebuildRows()
     teachList_.push_back({ { "title", "专业" }, { "value", majorName_ }, { "code", majorId_ } });
     teachList_.push_back({ { "title", "入学年份" }, { "value", enrolDate_ + "-" + graduateDate_ } });
     teachList_.push_back({ { "title", "学历" }, { "value", graduateName_ }, { "code", graduateId_ } });
-    if (tableView_)
-        tableView_->reloadData();
-}
-
-void AddTeacViewController::viewDidLoad()
-{
-    BaseViewController::viewDidLoad();
-    // The list starts below the bar, as on a plain screen.
-    setAutomaticallyAdjustsScrollViewInsets(true);
-    const auto& root = view();
-    root->setBackgroundColor(gfx::Color::white());
-    tableView_ = ui::TableView::create(root->bounds(), ui::TableViewStyle::Plain);
-    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
-    tableView_->setContentSize({ 320, 420 });
-    tableView_->setBackgroundColor(gfx::Color::white());
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(sharedBase()));
-    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(sharedBase()));
-    root->addSubview(tableView_);
-    activityIndicator_ = ResumeEntrySave::makeVeil(root->bounds());
-    root->addSubview(activityIndicator_);
-}
-
-void AddTeacViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(false, animated);
+    reloadRows();
 }
 
 int AddTeacViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)
@@ -125,19 +76,10 @@ int AddTeacViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)
 std::shared_ptr<ui::TableViewCell> AddTeacViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
     const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<ResumeFormCell>(tableView.dequeueReusableCell(ResumeFormCell::kIdentifier));
-    if (!cell)
-        cell = ResumeFormCell::create(tableView.bounds().width());
+    auto cell = formCell(tableView);
     const fnd::Value& row = teachList_.at(static_cast<std::size_t>(indexPath.row));
     cell->fill(member(row, "title"), member(row, "value"), {});
     return cell;
-}
-
-void AddTeacViewController::pushPicker(std::shared_ptr<ui::ViewController> picker)
-{
-    picker->setHidesBottomBarWhenPushed(true);
-    if (auto navigation = navigationController())
-        navigation->pushViewController(std::move(picker), true);
 }
 
 void AddTeacViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
@@ -190,7 +132,7 @@ void AddTeacViewController::getMajorList(const fnd::Value& row)
     serviceCall_.start(
         *this, kMajorCall, [] { return MiscRequest::getMajorList(); },
         [code, title](AddTeacViewController& editor, std::optional<fnd::Value> majors) {
-            if (!ResumeEntrySave::stillOpen(editor))
+            if (!editor.stillOpen())
                 return;
             // No list must not read as a list of no majors.
             if (!majors) {
@@ -204,8 +146,7 @@ void AddTeacViewController::getMajorList(const fnd::Value& row)
             picker->setTouchdelegate(std::static_pointer_cast<selectValueDelegate>(editor.self()));
             picker->setUserInfo({ { "index", 1 } });
             editor.pushPicker(picker);
-        },
-        ResumeEntrySave::veilOf<AddTeacViewController>());
+        });
 }
 
 void AddTeacViewController::setselectSchool(const fnd::Value& record)
@@ -216,8 +157,7 @@ void AddTeacViewController::setselectSchool(const fnd::Value& record)
     row["value"] = universityName_;
     row["code"] = universityId_;
     row["cityCode"] = member(record, "regionCode");
-    if (tableView_)
-        tableView_->reloadData();
+    reloadRows();
 }
 
 void AddTeacViewController::setSelectDataUserInfo(const fnd::Value& choice, const fnd::Value& userInfo)
@@ -238,8 +178,7 @@ void AddTeacViewController::setSelectDataUserInfo(const fnd::Value& choice, cons
         graduateId_ = code;
         graduateName_ = value;
     }
-    if (tableView_)
-        tableView_->reloadData();
+    reloadRows();
 }
 
 void AddTeacViewController::returnSelectDate(const fnd::Value& dates)
@@ -247,15 +186,14 @@ void AddTeacViewController::returnSelectDate(const fnd::Value& dates)
     enrolDate_ = yearOf(member(dates, "startTime"));
     graduateDate_ = yearOf(member(dates, "endTime"));
     teachList_[static_cast<std::size_t>(YearsRow)]["value"] = enrolDate_ + "-" + graduateDate_;
-    if (tableView_)
-        tableView_->reloadData();
+    reloadRows();
 }
 
 fnd::Value AddTeacViewController::saveEntry() const
 {
     const fnd::Value user = UserDataManager::sharedUserDataManager()->getUserData();
     return { { "actionType", actionType_ },
-             { "userId", ResumeEntrySave::userIdText() },
+             { "userId", userIdText() },
              { "realName", member(user, "realName") },
              { "gender", member(user, "gender") },
              { "eduId", eduId_.value_or("") },
@@ -270,19 +208,8 @@ fnd::Value AddTeacViewController::saveEntry() const
 
 void AddTeacViewController::saveEvent()
 {
-    if (serviceCall_.running(kSaveCall))
-        return;
     const fnd::Value entry = saveEntry();
     const long long userId = fnd::intValue(entry["userId"]);
-    serviceCall_.start(
-        *this, kSaveCall,
-        [entry, userId] {
-            return ResumeEntrySave::saveThenRefresh([&] { return ResumeRequest::editEduExperience(entry); },
-                [&] { return ResumeRequest::getEduExerienceList(userId); }, kCacheKey);
-        },
-        [](AddTeacViewController& editor, ResumeEntrySave::Result result) {
-            if (ResumeEntrySave::stillOpen(editor) && ResumeEntrySave::announce(result))
-                editor.PopViewController();
-        },
-        ResumeEntrySave::veilOf<AddTeacViewController>());
+    startSave([entry] { return ResumeRequest::editEduExperience(entry); },
+        [userId] { return ResumeRequest::getEduExerienceList(userId); }, kCacheKey);
 }

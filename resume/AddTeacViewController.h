@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/BaseViewController.h"
-#include "core/ServiceCall.h"
 #include "platform/foundation/Value.h"
 #include "resume/DateSelectViewController.h"
+#include "resume/ResumeEntryEditor.h"
 #include "views/SchoolSelectViewController.h"
 #include "views/SelectViewController.h"
 
@@ -11,16 +10,12 @@
 #include <optional>
 #include <string>
 
-namespace ui {
-class ActivityIndicatorView;
-}
-
 // Adds an education entry to the resume or changes one: school, major, years and degree, each
 // chosen on a picker, then "保存" sends the entry, refreshes the cached education list and
 // returns to the list. Opened in add mode by loadData() alone, in modify mode by
 // setEduItem() and setEduId() before loadData(). Main thread only; the major list and the save
 // run on workers under the busy veil.
-class AddTeacViewController : public BaseViewController,
+class AddTeacViewController : public ResumeEntryEditor,
                               public DateSelectDelegate,
                               public selectSchoolDelegate,
                               public selectValueDelegate {
@@ -42,7 +37,7 @@ public:
     // The twelve texts "保存" sends.
     fnd::Value saveEntry() const;
     // "保存": refused while a save runs.
-    void saveEvent();
+    void saveEvent() override;
     // Fetches the majors under the veil, then opens their list with the row's code marked.
     void getMajorList(const fnd::Value& row);
 
@@ -59,13 +54,7 @@ public:
     const std::string& enrolDate() const { return enrolDate_; }
     const std::string& graduateDate() const { return graduateDate_; }
     const fnd::Value& majorList() const { return majorList_; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<ui::ActivityIndicatorView>& activityIndicator() const { return activityIndicator_; }
 
-    void initNavBar() override;
-    void rightNavItemClicked() override;
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
         const ui::IndexPath& indexPath) override;
@@ -73,9 +62,7 @@ public:
 
 private:
     std::shared_ptr<AddTeacViewController> self();
-    ServiceCall::Overlay veil();
     void rebuildRows();
-    void pushPicker(std::shared_ptr<ui::ViewController> picker);
 
     fnd::Value teachList_ = fnd::Value::array();
     std::string universityId_;
@@ -90,7 +77,4 @@ private:
     std::optional<std::string> eduId_;
     fnd::Value eduItem_;
     std::string actionType_ = "add";
-    std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;
-    ServiceCall serviceCall_;
 };

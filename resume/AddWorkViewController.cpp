@@ -3,24 +3,14 @@
 #include "core/Common.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "resume/ResumeEntrySave.h"
 #include "resume/ResumeFormCell.h"
 #include "service/ResumeRequest.h"
 
 namespace {
 
-constexpr const char* kSaveCall = "save";
 constexpr double kRowHeight = 50;
 constexpr double kThoughtsRowHeight = 510;
-
-std::string member(const fnd::Value& record, const char* key)
-{
-    const fnd::Value* found = fnd::member(record, key);
-    return found && !found->is_null() ? fnd::stringValue(*found) : std::string();
-}
 
 std::string shownDate(const std::string& text)
 {
@@ -45,14 +35,7 @@ std::shared_ptr<AddWorkViewController> AddWorkViewController::self()
 void AddWorkViewController::initNavBar()
 {
     setTitle(std::string("添加"));
-    // The bar keeps its standard back button.
-    initRightNavBtm();
-    setRightNavBtmTitle("保存");
-}
-
-void AddWorkViewController::rightNavItemClicked()
-{
-    saveEvent();
+    ResumeEntryEditor::initNavBar();
 }
 
 void AddWorkViewController::loadData()
@@ -89,41 +72,13 @@ void AddWorkViewController::rebuildRows()
     workList_.push_back({ { "title", "时间段" }, { "value", startDate_ + "-" + endDate_ } });
     workList_.push_back({ { "title", "所属行业" }, { "value", Common::getItemByCodeWithType(industryCode_, "IndustryCode") } });
     workList_.push_back({ { "title", "工作感想" }, { "value", workDesc_ } });
-    if (tableView_)
-        tableView_->reloadData();
+    reloadRows();
 }
 
 void AddWorkViewController::showValue(Row row, const std::string& value)
 {
     workList_[static_cast<std::size_t>(row)]["value"] = value;
-    if (tableView_)
-        tableView_->reloadData();
-}
-
-void AddWorkViewController::viewDidLoad()
-{
-    BaseViewController::viewDidLoad();
-    // The list starts below the bar, as on a plain screen.
-    setAutomaticallyAdjustsScrollViewInsets(true);
-    const auto& root = view();
-    root->setBackgroundColor(gfx::Color::white());
-    tableView_ = ui::TableView::create(root->bounds(), ui::TableViewStyle::Plain);
-    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
-    tableView_->setContentSize({ 320, 420 });
-    tableView_->setBackgroundColor(gfx::Color::white());
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(sharedBase()));
-    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(sharedBase()));
-    root->addSubview(tableView_);
-    activityIndicator_ = ResumeEntrySave::makeVeil(root->bounds());
-    root->addSubview(activityIndicator_);
-}
-
-void AddWorkViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(false, animated);
+    reloadRows();
 }
 
 int AddWorkViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)
@@ -139,9 +94,7 @@ double AddWorkViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, c
 std::shared_ptr<ui::TableViewCell> AddWorkViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
     const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<ResumeFormCell>(tableView.dequeueReusableCell(ResumeFormCell::kIdentifier));
-    if (!cell)
-        cell = ResumeFormCell::create(tableView.bounds().width());
+    auto cell = formCell(tableView);
     const fnd::Value& row = workList_.at(static_cast<std::size_t>(indexPath.row));
     ResumeFormCell::Layout layout { .valueY = 6, .valueMaxHeight = 500, .valueLines = 2 };
     if (indexPath.row == ThoughtsRow) {
@@ -150,13 +103,6 @@ std::shared_ptr<ui::TableViewCell> AddWorkViewController::tableViewCellForRowAtI
     }
     cell->fill(member(row, "title"), member(row, "value"), layout);
     return cell;
-}
-
-void AddWorkViewController::pushPicker(std::shared_ptr<ui::ViewController> picker)
-{
-    picker->setHidesBottomBarWhenPushed(true);
-    if (auto navigation = navigationController())
-        navigation->pushViewController(std::move(picker), true);
 }
 
 void AddWorkViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
@@ -253,7 +199,7 @@ fnd::Value AddWorkViewController::saveEntry() const
 {
     return { { "actionType", actionType_ },
              { "workId", workId_.value_or("") },
-             { "userId", ResumeEntrySave::userIdText() },
+             { "userId", userIdText() },
              { "entName", entName_ },
              { "startDate", startDate_ },
              { "endDate", endDate_ },
@@ -265,19 +211,8 @@ fnd::Value AddWorkViewController::saveEntry() const
 
 void AddWorkViewController::saveEvent()
 {
-    if (serviceCall_.running(kSaveCall))
-        return;
     const fnd::Value entry = saveEntry();
     const long long userId = fnd::intValue(entry["userId"]);
-    serviceCall_.start(
-        *this, kSaveCall,
-        [entry, userId] {
-            return ResumeEntrySave::saveThenRefresh([&] { return ResumeRequest::editWorkExerience(entry); },
-                [&] { return ResumeRequest::getWorkExerienceList(userId); }, kCacheKey);
-        },
-        [](AddWorkViewController& editor, ResumeEntrySave::Result result) {
-            if (ResumeEntrySave::stillOpen(editor) && ResumeEntrySave::announce(result))
-                editor.PopViewController();
-        },
-        ResumeEntrySave::veilOf<AddWorkViewController>());
+    startSave([entry] { return ResumeRequest::editWorkExerience(entry); },
+        [userId] { return ResumeRequest::getWorkExerienceList(userId); }, kCacheKey);
 }

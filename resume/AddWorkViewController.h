@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/BaseViewController.h"
-#include "core/ServiceCall.h"
 #include "platform/foundation/Value.h"
 #include "resume/DateSelectViewController.h"
+#include "resume/ResumeEntryEditor.h"
 #include "resume/TextViewController.h"
 #include "views/InputViewController.h"
 #include "views/SelectViewController.h"
@@ -12,15 +11,11 @@
 #include <optional>
 #include <string>
 
-namespace ui {
-class ActivityIndicatorView;
-}
-
 // Adds a work entry to the resume or changes one: company, position, period, industry and
 // thoughts, then "保存" sends the entry on a worker, refreshes the cached work list and returns
 // to the list. A new editor is in add mode; setWorkItem() and setWorkId() followed by
 // loadData() put it in modify mode. Main thread only.
-class AddWorkViewController : public BaseViewController,
+class AddWorkViewController : public ResumeEntryEditor,
                               public DateSelectDelegate,
                               public inputDelegate,
                               public textViewDelegate,
@@ -45,7 +40,7 @@ public:
     // The ten texts "保存" sends.
     fnd::Value saveEntry() const;
     // "保存": refused while a save runs.
-    void saveEvent();
+    void saveEvent() override;
 
     void setInputIndex(const std::string& text, long index) override;
     void setTextWithStringIndex(const std::string& text, long index) override;
@@ -61,13 +56,9 @@ public:
     const std::string& endDate() const { return endDate_; }
     const std::string& industryCode() const { return industryCode_; }
     const std::string& workDesc() const { return workDesc_; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<ui::ActivityIndicatorView>& activityIndicator() const { return activityIndicator_; }
 
+    // The title "添加" and the "保存" item.
     void initNavBar() override;
-    void rightNavItemClicked() override;
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
     double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -78,7 +69,6 @@ private:
     std::shared_ptr<AddWorkViewController> self();
     void rebuildRows();
     void showValue(Row row, const std::string& value);
-    void pushPicker(std::shared_ptr<ui::ViewController> picker);
 
     fnd::Value workList_ = fnd::Value::array();
     std::optional<std::string> workId_;
@@ -90,7 +80,4 @@ private:
     std::string workDesc_;
     fnd::Value workItem_;
     std::string actionType_ = "add";
-    std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;
-    ServiceCall serviceCall_;
 };

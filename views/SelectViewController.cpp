@@ -9,6 +9,8 @@
 #include "platform/ui/TableViewCell.h"
 #include "views/ChoiceRowCell.h"
 
+#include <vector>
+
 namespace {
 
 bool isTicked(const fnd::Value& row)
@@ -30,18 +32,24 @@ fnd::Value& SelectViewController::sortListWith(fnd::Value& list)
 {
     if (!list.is_array() || list.size() <= 1)
         return list;
-    auto code = [&](std::size_t at) {
-        const fnd::Value* found = fnd::member(list[at], "code");
-        return found ? fnd::intValue(*found) : 0;
-    };
+    // The codes are read once: reading them inside the quadratic loop made a list of a
+    // thousand majors take tens of milliseconds.
+    std::vector<long long> codes;
+    codes.reserve(list.size());
+    for (const auto& row : list) {
+        const fnd::Value* found = fnd::member(row, "code");
+        codes.push_back(found ? fnd::intValue(*found) : 0);
+    }
     for (std::size_t position = 0; position + 1 < list.size(); ++position) {
         std::size_t smallest = position;
         for (std::size_t later = position + 1; later < list.size(); ++later) {
-            if (code(later) < code(smallest))
+            if (codes[later] < codes[smallest])
                 smallest = later;
         }
-        if (smallest != position)
+        if (smallest != position) {
             std::swap(list[position], list[smallest]);
+            std::swap(codes[position], codes[smallest]);
+        }
     }
     return list;
 }

@@ -34,9 +34,7 @@ const std::vector<Editor>& editors()
 
 std::shared_ptr<ui::ActivityIndicatorView> veilOf(const std::shared_ptr<BaseViewController>& screen)
 {
-    if (auto education = std::dynamic_pointer_cast<AddTeacViewController>(screen))
-        return education->activityIndicator();
-    return std::static_pointer_cast<AddWorkViewController>(screen)->activityIndicator();
+    return std::static_pointer_cast<ResumeEntryEditor>(screen)->activityIndicator();
 }
 
 using EntrySaveTest = ResumeFixture;
