@@ -7,7 +7,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "core/Common.h"
 #include "resume/AddTeacViewController.h"
+#include "resume/PracticeViewController.h"
 #include "service/MiscRequest.h"
 #include "tools/loopback/LoopbackService.h"
 #include "views/SelectViewController.h"
@@ -119,6 +121,32 @@ void majorListRoundTrip(benchmark::State& state)
         benchmark::DoNotOptimize(MiscRequest::getMajorList());
 }
 BENCHMARK(majorListRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The practice list's reload (rebuild from the cache and table reload) with 1,000 stored
+// entries, beside the same with 10.
+void practiceListReload(benchmark::State& state)
+{
+    environment();
+    fnd::Value entries = fnd::Value::array();
+    for (int i = 0; i < state.range(0); ++i)
+        entries.push_back({ { "practiceId", std::to_string(i) }, { "type", std::to_string(1 + i % 5) },
+                            { "name", "校学生会" }, { "duty", "宣传部部长" }, { "startTime", "2013-09-01" },
+                            { "endTime", "2014-06-30" }, { "workContent", "负责校园活动的宣传策划。" } });
+    Common::setObjectToUserDefaultsWithKey(entries, "QoUserExpData");
+    auto window = ui::Window::create();
+    auto practice = PracticeViewController::create();
+    auto navigation = ui::NavigationController::create(practice);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    fnd::RunLoop::main().runUntilIdle();
+    for (auto _ : state) {
+        practice->reload();
+        practice->tableView()->layoutIfNeeded();
+    }
+    window.reset();
+    ui::Application::resetForTesting();
+}
+BENCHMARK(practiceListReload)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "resume/MyPageViewController.h"
 
+#include "resume/PracticeViewController.h"
 #include "resume/TeachViewController.h"
 #include "resume/WorkViewController.h"
 
@@ -12,7 +13,7 @@ MyPageViewController::MyPageViewController() : ResumeRowsScreen("个人简历") 
 
 std::vector<std::string> MyPageViewController::buildRows()
 {
-    return { "教育经历", "工作经历" };
+    return { "教育经历", "工作经历", "在校实践" };
 }
 
 void MyPageViewController::didSelectRow(int row)
@@ -21,4 +22,6 @@ void MyPageViewController::didSelectRow(int row)
         pushHidingTabBar(TeachViewController::create());
     else if (row == 1)
         pushHidingTabBar(WorkViewController::create());
+    else if (row == 2)
+        pushHidingTabBar(PracticeViewController::create());
 }

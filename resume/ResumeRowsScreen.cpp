@@ -6,14 +6,16 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
-ResumeRowsScreen::ResumeRowsScreen(std::string title) : screenTitle_(std::move(title)) { }
+ResumeRowsScreen::ResumeRowsScreen(std::string title)
+{
+    setTitle(std::move(title));
+}
 
 void ResumeRowsScreen::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     // The list starts below the bar, as on a plain screen.
     setAutomaticallyAdjustsScrollViewInsets(true);
-    setTitle(screenTitle_);
     initTableView();
 }
 

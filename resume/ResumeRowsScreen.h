@@ -29,6 +29,5 @@ protected:
     void pushHidingTabBar(std::shared_ptr<ui::ViewController> screen);
 
 private:
-    std::string screenTitle_;
     std::vector<std::string> rows_;
 };

@@ -19,7 +19,7 @@ class HttpRequest;
 class ProtocolBase {
 public:
     static constexpr double kPostTimeOutSeconds = 10;
-    static constexpr double kFormTimeOutSeconds = 3;
+    static constexpr double kFormTimeOutSeconds = 15;
     static constexpr double kFileFormTimeOutSeconds = 30;
 
     // An unsent exchange of `reqBody` ({"servReqInfo", "parameter"}) to `linkPath`.

@@ -70,7 +70,7 @@ TEST_F(ResumeWayInTest, OnlyTheWholeCommandFromAPageOfTheWebHostOpensTheOverview
         if (overview) {
             EXPECT_TRUE(overview->hidesBottomBarWhenPushed());
             EXPECT_EQ(overview->title(), "个人简历");
-            EXPECT_EQ(overview->rows(), (std::vector<std::string> { "教育经历", "工作经历" }));
+            EXPECT_EQ(overview->rows(), (std::vector<std::string> { "教育经历", "工作经历", "在校实践" }));
         }
     }
 }

@@ -94,7 +94,7 @@ TEST_F(Transports, BlockingPostToARefusedPortReportsAnErrorAndNoReply)
 TEST_F(Transports, TimeOutsAreTheClientsOwn)
 {
     EXPECT_EQ(ProtocolBase::kPostTimeOutSeconds, 10);
-    EXPECT_EQ(ProtocolBase::kFormTimeOutSeconds, 3);
+    EXPECT_EQ(ProtocolBase::kFormTimeOutSeconds, 15);
     EXPECT_EQ(ProtocolBase::kFileFormTimeOutSeconds, 30);
     EXPECT_EQ(ProtocolBase(fnd::Value::object()).postRequest()->timeOutSeconds(), 10);
     auto asynchronous = CommonReques::getAsiHttpRequestAndAndRequestTagAndMethod({}, fnd::Value::object(), 3, "/x");

@@ -1,0 +1,143 @@
+#include "resume/AddPracticeViewController.h"
+#include "resume/AssociationViewController.h"
+#include "resume/AwardViewController.h"
+#include "resume/CCertificateViewController.h"
+#include "resume/ClassViewController.h"
+#include "resume/PracticeViewController.h"
+#include "resume/StudentUnionViewController.h"
+#include "tests/resume/ResumeFixture.h"
+
+namespace {
+
+fnd::Value entry(const char* id, const char* type, const char* start, const char* end)
+{
+    return { { "practiceId", id }, { "type", type },        { "name", "校学生会" },      { "duty", "宣传部部长" },
+             { "startTime", start }, { "endTime", end },    { "workContent", "策划" }, { "viewScope", "1" } };
+}
+
+class PracticeListTest : public ResumeFixture {
+protected:
+    std::shared_ptr<PracticeViewController> openList(const fnd::Value& stored)
+    {
+        if (stored.is_null())
+            Common::removeAnyFromUserDefaults("QoUserExpData");
+        else
+            Common::setObjectToUserDefaultsWithKey(stored, "QoUserExpData");
+        auto practice = PracticeViewController::create();
+        open(practice);
+        settle();
+        return practice;
+    }
+
+    static std::string labelText(ui::TableViewCell& cell, int tag)
+    {
+        auto label = std::dynamic_pointer_cast<ui::Label>(cell.viewWithTag(tag));
+        return label && !label->isHidden() ? label->text() : "(hidden)";
+    }
+};
+
+TEST_F(PracticeListTest, EntryTextsByKind)
+{
+    struct Case {
+        fnd::Value entry;
+        std::string title;
+        std::string period;
+        std::optional<std::string> thoughts;
+    };
+    const std::vector<Case> cases = {
+        { entry("1", "1", "2013-09-01", "2014-06-30"), "校学生会/宣传部部长", "2013年09月-2014年06月", "工作感想:策划" },
+        { entry("2", "2", "2013-09", "2014年06月"), "校学生会/宣传部部长", "2013年09月-2014年06月", "工作感想:策划" },
+        { entry("3", "3", "2013年", "2014年"), "校学生会", "2013年-2014年", "工作感想:策划" },
+        { entry("4", "4", "2014-05-20", ""), "校学生会", "2014年05月", std::nullopt },
+        { entry("5", "5", "2014-05-20", ""), "校学生会", "2014年05月", std::nullopt },
+        { entry("7", "7", "2013-09-01", "不详"), "校学生会/宣传部部长", "2013年09月-", "工作感想:策划" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.dump());
+        const auto texts = PracticeViewController::textsOf(c.entry);
+        EXPECT_EQ(texts.title, c.title);
+        EXPECT_EQ(texts.period, c.period);
+        EXPECT_EQ(texts.thoughts, c.thoughts);
+    }
+}
+
+TEST_F(PracticeListTest, RowsComeFromTheCacheOnEveryAppearanceAndCellsKeepNothingOfTheirLastRow)
+{
+    auto practice = openList(fnd::Value());
+    EXPECT_EQ(practice->title(), "在校实践");
+    EXPECT_EQ(practice->practiceList(), fnd::Value::array({ { { "title", "添加在校实践" } } }));
+    EXPECT_TRUE(showsText("添加在校实践"));
+
+    restart();
+    practice = openList(fnd::Value::array({ entry("1", "1", "2013-09-01", "2014-06-30") }));
+    ASSERT_EQ(practice->practiceList().size(), 2u);
+    auto cell = practice->tableView()->cellForRowAtIndexPath({ 0, 1 });
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(labelText(*cell, PracticeViewController::kThoughtsTag), "工作感想:策划");
+
+    // Back from an editor that saved: the award now fills the cell the union row had.
+    Common::setObjectToUserDefaultsWithKey(fnd::Value::array({ entry("5", "5", "2014-05-20", "") }), "QoUserExpData");
+    auto other = AwardViewController::create();
+    open(other);
+    navigation->popViewController(false);
+    settle();
+    ASSERT_EQ(practice->practiceList().size(), 2u);
+    cell = practice->tableView()->cellForRowAtIndexPath({ 0, 1 });
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(labelText(*cell, PracticeViewController::kTitleTag), "校学生会");
+    EXPECT_EQ(labelText(*cell, PracticeViewController::kPeriodTag), "2014年05月");
+    EXPECT_EQ(labelText(*cell, PracticeViewController::kThoughtsTag), "(hidden)");
+    auto add = practice->tableView()->cellForRowAtIndexPath({ 0, 0 });
+    ASSERT_TRUE(add);
+    EXPECT_FALSE(add->viewWithTag(PracticeViewController::kAddIconTag)->isHidden());
+    EXPECT_TRUE(add->viewWithTag(PracticeViewController::kArrowTag)->isHidden());
+    EXPECT_TRUE(cell->viewWithTag(PracticeViewController::kAddIconTag)->isHidden());
+}
+
+TEST_F(PracticeListTest, TapsOpenTheKindsEditorWithItsCallsInOrder)
+{
+    auto practice = openList(fnd::Value::array({ entry("11", "1", "", ""), entry("12", "2", "", ""),
+                                                 entry("13", "3", "", ""), entry("14", "4", "", ""),
+                                                 entry("15", "5", "", ""), entry("17", "7", "", "") }));
+    tapRow(practice->tableView(), 0);
+    auto menu = std::dynamic_pointer_cast<AddPracticeViewController>(top());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->title(), "添加");
+    EXPECT_TRUE(menu->hidesBottomBarWhenPushed());
+    navigation->popViewController(false);
+    settle();
+
+    struct Case {
+        int row;
+        std::vector<std::string> calls;
+        std::string title;
+    };
+    for (const Case& c : {
+             Case { 1, { "setPracticeItem", "setPracticeId", "setNavTitle", "loadData" }, "学生会" },
+             Case { 3, { "setPracticeItem", "setPracticeId", "loadData", "setNavTitle" }, "班级" },
+             Case { 4, { "setPracticeItem", "setPracticeId", "setIsPicModify", "setNavTitle", "loadData" }, "证书" },
+             Case { 5, { "setPracticeItem", "setIsPicModify", "setPracticeId", "setNavTitle", "loadData" }, "获奖" },
+             Case { 6, { "setPracticeItem", "setIsPicModify", "setPracticeId", "setNavTitle", "loadData" }, "获奖" },
+         }) {
+        SCOPED_TRACE(c.row);
+        tapRow(practice->tableView(), c.row);
+        auto editor = std::dynamic_pointer_cast<PracticeEditorStandIn>(top());
+        ASSERT_TRUE(editor);
+        // Kind 5 and unknown kinds open the award editor.
+        EXPECT_EQ(std::dynamic_pointer_cast<AwardViewController>(editor) != nullptr, c.row >= 5);
+        EXPECT_EQ(editor->calls(), c.calls);
+        EXPECT_EQ(editor->title(), c.title);
+        EXPECT_EQ(editor->practiceId(), fnd::stringValue(practice->practiceList()[c.row]["practiceId"]));
+        EXPECT_TRUE(editor->hidesBottomBarWhenPushed());
+        navigation->popViewController(false);
+        settle();
+    }
+    tapRow(practice->tableView(), 2);
+    auto association = std::dynamic_pointer_cast<AssociationViewController>(top());
+    ASSERT_TRUE(association);
+    EXPECT_EQ(association->title(), "社团");
+    EXPECT_EQ(association->practiceId(), "12");
+    EXPECT_EQ(association->actionType(), "modify");
+}
+
+} // namespace
