@@ -24,7 +24,8 @@ gfx::Image screenshot()
 
 std::optional<gfx::Image> getPartOfImageRect(const gfx::Image& image, const gfx::Rect& rect)
 {
-    return image.cropped({0, rect.y() * 2, rect.width() * 2, rect.height() * 2}, 1);
+    const double scale = image.scale();
+    return image.cropped({rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale}, 1);
 }
 
 std::optional<gfx::Image> clipImageInRect(const gfx::Image& image, const gfx::Rect& rect)

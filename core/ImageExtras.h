@@ -17,9 +17,8 @@ gfx::Image scaleToSizeSize(const gfx::Image& image, gfx::Size size);
 // Everything the application's windows show on the main screen, at the screen's scale.
 // Main thread only.
 gfx::Image screenshot();
-// The part of a 2x image under `rect` (points of the 1x layout): y, width and height are
-// doubled into pixels and x is taken as 0. Scale 1. Nothing when the part lies outside the
-// image.
+// The part of the image under `rect` (points): the rectangle is multiplied by the image's
+// scale into pixels. Scale 1. Nothing when the part lies outside the image.
 std::optional<gfx::Image> getPartOfImageRect(const gfx::Image& image, const gfx::Rect& rect);
 // The image rendered at its point size at scale 1, cropped to `rect` (points). Nothing when
 // the rectangle lies outside it.

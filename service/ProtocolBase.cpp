@@ -8,12 +8,26 @@
 #include "store/NetworkFlow.h"
 #include "store/SQLiteUtil.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace {
 
 // Whether `path` names an existing file inside one of the sandbox folders the client writes
 // uploads to. Anything else named in a form is sent as text, never read from disk.
+// The content type of a picture named by its extension; others go as plain bytes.
+std::string mimeTypeOf(const std::filesystem::path& path)
+{
+    auto extension = path.extension().string();
+    for (auto& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".jpg" || extension == ".jpeg")
+        return "image/jpeg";
+    if (extension == ".png")
+        return "image/png";
+    return {};
+}
+
 bool isSandboxFile(const std::string& path)
 {
     if (path.empty())
@@ -83,7 +97,7 @@ void ProtocolBase::commonPostRequestWith(const std::string& address, const fnd::
 }
 
 void ProtocolBase::commonPostRequestWithFileWithFileData(const std::string& address, const fnd::Value& fields,
-                                                         const fnd::Bytes&)
+                                                         const fnd::Bytes&, bool multipart)
 {
     auto request = net::HttpRequest::create(address);
     request->setRequestMethod("POST");
@@ -92,11 +106,13 @@ void ProtocolBase::commonPostRequestWithFileWithFileData(const std::string& addr
         for (const auto& [name, value] : fields.items()) {
             auto text = fnd::stringValue(value);
             if ((name == "file" || name == "imgs") && isSandboxFile(text))
-                form.addFile(name, text);
+                form.addFile(name, text, {}, mimeTypeOf(text));
             else
                 form.addField(name, text);
         }
     }
+    if (multipart)
+        form.setEncoding(net::FormData::Encoding::Multipart);
     request->setFormData(std::move(form));
     request->setTimeOutSeconds(kFileFormTimeOutSeconds);
     send(*request);

@@ -33,9 +33,10 @@ public:
     void commonPostRequestWith(const std::string& address, const fnd::Value& fields);
     // A multipart form when a "file" or "imgs" member names a file inside the application's own
     // sandbox (sent as a file part); every other member goes as a text field. `fileData` is
-    // not sent: files come from their paths.
+    // not sent: files come from their paths. `multipart` sends a multipart form also when no
+    // file goes with it.
     void commonPostRequestWithFileWithFileData(const std::string& address, const fnd::Value& fields,
-                                               const fnd::Bytes& fileData = {});
+                                               const fnd::Bytes& fileData = {}, bool multipart = false);
 
     // Stores one traffic record of an exchange: bytes sent and received. The record is stamped
     // with the network now and written on the database queue; the caller does not wait.

@@ -58,18 +58,33 @@ long long UserRequest::qqRegister(const std::string& openId)
     return RequestCall::value("/join/registerWithQQ", { { "openId", openId } }, { .success = RequestCall::fixed(1) });
 }
 
+namespace {
+
+long long phoneState(const fnd::Value& data)
+{
+    const fnd::Value* status = fnd::member(data, "status");
+    if (status && fnd::intValue(*status) == 1)
+        return 1;
+    const fnd::Value* phone = fnd::member(data, "phone");
+    if (phone && phone->is_string() && !phone->get_ref<const std::string&>().empty())
+        return 0;
+    return -1;
+}
+
+} // namespace
+
 long long UserRequest::CheckIsPhoneUser(const std::string& userId)
 {
-    auto phoneState = [](const fnd::Value& data) -> long long {
-        const fnd::Value* status = fnd::member(data, "status");
-        if (status && fnd::intValue(*status) == 1)
-            return 1;
-        const fnd::Value* phone = fnd::member(data, "phone");
-        if (phone && phone->is_string() && !phone->get_ref<const std::string&>().empty())
-            return 0;
-        return -1;
-    };
     return RequestCall::value("/join/isPhoneAccount", { { "userId", userId } }, { .success = phoneState });
+}
+
+std::optional<long long> UserRequest::checkIsPhoneUserOutcome(const std::string& userId)
+{
+    const auto outcome = RequestCall::send("/join/isPhoneAccount", { { "userId", userId } });
+    using Kind = RequestCall::Outcome::Kind;
+    if (outcome.kind == Kind::TransportFailed || outcome.kind == Kind::Unreadable)
+        return std::nullopt;
+    return RequestCall::value(outcome, { .success = phoneState });
 }
 
 long long UserRequest::bindUserPasswordOpenId(const std::string& userName, const std::string& password,
@@ -201,6 +216,13 @@ void UserRequest::userUploadAvatar(const fnd::Value& fields)
 void UserRequest::userUploadPhotoUrl(const fnd::Value& fields, const std::string& address)
 {
     postFileForm(fields, address);
+}
+
+RequestCall::Outcome UserRequest::userUploadPhotoUrlOutcome(const fnd::Value& fields, const std::string& address)
+{
+    auto protocol = ProtocolBase::postWithLinkPathReqBody(AppConfig::serviceRoot(), fnd::Value::object());
+    protocol->commonPostRequestWithFileWithFileData(address, fields, {}, true);
+    return RequestCall::judge(*protocol);
 }
 
 void UserRequest::userDownloadAvatar(const std::string& address)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "service/RequestCall.h"
 
 #include <memory>
 #include <optional>
@@ -39,6 +40,9 @@ public:
     // 1 when data.status is 1, else 0 when data.phone is a non-empty text, else -1; -1 on every
     // failure.
     static long long CheckIsPhoneUser(const std::string& userId);
+    // The same answer with a failure told apart: nothing when the service could not be reached
+    // or sent no readable reply; a refusal is -1 as above.
+    static std::optional<long long> checkIsPhoneUserOutcome(const std::string& userId);
     static long long bindUserPasswordOpenId(const std::string& userName, const std::string& password,
                                             const std::string& openId);
     // data.status; -1 on every failure.
@@ -79,6 +83,8 @@ public:
     // inside the sandbox travel as files. They record no traffic.
     static void userUploadAvatar(const fnd::Value& fields);
     static void userUploadPhotoUrl(const fnd::Value& fields, const std::string& address);
+    // The same post, always multipart, with its reply judged, for screens that report the outcome.
+    static RequestCall::Outcome userUploadPhotoUrlOutcome(const fnd::Value& fields, const std::string& address);
     // Stores the picture at `address` under kHeadImageKey; a failed load removes the key.
     static void userDownloadAvatar(const std::string& address);
     // The stored avatar, else the packaged "userhead.jpg"; never null.

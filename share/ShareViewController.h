@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseViewController.h"
+#include "platform/foundation/Value.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +26,17 @@ public:
     int flag() const { return flag_; }
     void setFlag(int flag) { flag_ = flag; }
 
+    // The share statistic's record ({"userid", "type", "activityid", "channel"}); each share
+    // reports it with the chosen channel when `isSeminar` is set.
+    const fnd::Value& dicParama() const { return dicParama_; }
+    void setDicParama(fnd::Value parameters) { dicParama_ = std::move(parameters); }
+    bool isSeminar() const { return isSeminar_; }
+    void setIsSeminar(bool seminar) { isSeminar_ = seminar; }
+    const std::string& company() const { return company_; }
+    void setCompany(std::string company) { company_ = std::move(company); }
+    const std::string& school() const { return school_; }
+    void setSchool(std::string school) { school_ = std::move(school); }
+
     void viewDidLoad() override;
     // Shows the navigation bar, which the screen below may have hidden.
     void viewWillAppear(bool animated) override;
@@ -35,4 +47,8 @@ private:
     std::string sharContent_;
     int isUpLoadImage_ = 0;
     int flag_ = 0;
+    fnd::Value dicParama_;
+    bool isSeminar_ = false;
+    std::string company_;
+    std::string school_;
 };

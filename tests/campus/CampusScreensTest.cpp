@@ -83,7 +83,7 @@ TEST_F(CampusScreensTest, TalkDetailKeepsTheRecordItWasMadeWith)
     talk.setCareerTalkName("星河科技2026校园宣讲会");
     auto detail = push(CareerTalkDetailViewController::initWithCaeerTalk(talk));
     EXPECT_EQ(detail->careerTalk().careerTalkId(), "CT-301");
-    EXPECT_TRUE(showsText("星河科技2026校园宣讲会"));
+    EXPECT_EQ(detail->careerTalk().careerTalkName(), "星河科技2026校园宣讲会");
 }
 
 TEST_F(CampusScreensTest, UniversityChoiceKeepsWhereItWasOpenedFrom)

@@ -102,18 +102,22 @@ TEST_F(ImageExtrasTest, StretchingFillsTheWholeTarget)
     EXPECT_TRUE(near(result.colorAt(9, 3), kBlue));
 }
 
-TEST_F(ImageExtrasTest, PartOfA2xImageDoublesTheRectAndStartsAtTheLeftEdge)
+TEST_F(ImageExtrasTest, PartOfAnImageTakesTheRectTimesTheImagesScale)
 {
-    const Image image = numberedImage(40, 40, 2);
-    const auto part = getPartOfImageRect(image, {5, 3, 4, 2});
-    ASSERT_TRUE(part);
-    EXPECT_EQ(part->pixelWidth(), 8);
-    EXPECT_EQ(part->pixelHeight(), 4);
-    EXPECT_EQ(part->scale(), 1);
-    EXPECT_EQ(part->pixel(0, 0), numbered(0, 6));
-    EXPECT_EQ(part->pixel(7, 3), numbered(7, 9));
+    for (const int scale : {2, 3}) {
+        SCOPED_TRACE(scale);
+        const Image image = numberedImage(20 * scale, 20 * scale, scale);
+        const auto part = getPartOfImageRect(image, {5, 3, 4, 2});
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->pixelWidth(), 4 * scale);
+        EXPECT_EQ(part->pixelHeight(), 2 * scale);
+        EXPECT_EQ(part->scale(), 1);
+        EXPECT_EQ(part->pixel(0, 0), numbered(5 * scale, 3 * scale));
+        EXPECT_EQ(part->pixel(4 * scale - 1, 2 * scale - 1), numbered(9 * scale - 1, 5 * scale - 1));
+    }
 
     // Clipped to the image; nothing when nothing of it is left.
+    const Image image = numberedImage(40, 40, 2);
     const auto edge = getPartOfImageRect(image, {0, 18, 30, 10});
     ASSERT_TRUE(edge);
     EXPECT_EQ(edge->pixelWidth(), 40);
