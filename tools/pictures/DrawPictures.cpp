@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <string>
 
 namespace {
@@ -202,6 +204,163 @@ bool drawWebPictures(const std::filesystem::path& dir)
     return true;
 }
 
+// One picture of `size` points drawn at `scale`: image views show pictures at their frame, so
+// those are drawn at twice their points; buttons draw a picture at its pixel size (scale 1).
+bool drawPicture(const std::filesystem::path& path, gfx::Size size, double scale,
+                 const std::function<void(gfx::Painter&)>& draw)
+{
+    gfx::ImageContext context(size, false, scale);
+    draw(context.painter());
+    return writePicture(context, path);
+}
+
+void drawWord(gfx::Painter& painter, const std::string& word, const gfx::Rect& rect, double fontSize, gfx::Color colour,
+              bool bold = false, int lines = 1)
+{
+    gfx::TextStyle style;
+    style.font = bold ? gfx::Font::helveticaBold(fontSize) : gfx::Font::helvetica(fontSize);
+    style.color = colour;
+    style.alignment = gfx::TextAlignment::Center;
+    style.maxLines = lines;
+    painter.drawText(word, rect, style);
+}
+
+const gfx::Color kTeal = gfx::Color::fromRgb255(63, 191, 190);
+const gfx::Color kSkins[] = { gfx::Color::fromRgb255(0, 187, 218), gfx::Color::fromRgb255(0, 195, 195),
+                              gfx::Color::fromRgb255(255, 0, 131), gfx::Color::fromRgb255(113, 176, 205) };
+
+// The career-talk detail, the campus-list detail and the error report.
+bool drawCampusPictures(const std::filesystem::path& dir)
+{
+    bool ok = true;
+    // Fact icons: one character of the fact on a teal tile.
+    const std::pair<const char*, const char*> facts[] = {
+        { "starttime", "时" }, { "startcn", "企" }, { "startcity", "城" }, { "startshcool", "校" }, { "startadress", "址" },
+    };
+    for (const auto& [name, word] : facts)
+        ok &= drawPicture(dir / (std::string(name) + ".png"), { 20, 20 }, 2, [word = std::string(word)](gfx::Painter& p) {
+            p.setFillColor(kTeal);
+            p.fillRoundedRect({ 1, 1, 18, 18 }, 4);
+            drawWord(p, word, { 0, 3, 20, 16 }, 11, gfx::Color::white(), true);
+        });
+    // The reminder bell: white on clear, so that the view's background tells the state.
+    ok &= drawPicture(dir / "tips.png", { 19, 18 }, 2, [](gfx::Painter& p) {
+        p.setFillColor(gfx::Color::white());
+        p.beginPath();
+        p.moveTo({ 4, 13 });
+        p.addCurveTo({ 5, 11 }, { 5, 4 }, { 9.5, 4 });
+        p.addCurveTo({ 14, 4 }, { 14, 11 }, { 15, 13 });
+        p.closePath();
+        p.fillPath();
+        p.fillEllipse({ 8, 13.5, 3, 3 });
+        p.fillEllipse({ 8.5, 2, 2, 2 });
+    });
+    ok &= drawPicture(dir / "tips_err.png", { 70, 38 }, 1, [](gfx::Painter& p) {
+        const auto red = gfx::Color::fromRgb255(239, 100, 90);
+        p.setStrokeColor(red);
+        p.setLineWidth(1);
+        p.strokeRoundedRect({ 4.5, 7.5, 61, 23 }, 11.5);
+        drawWord(p, "信息报错", { 4, 11, 62, 16 }, 11, red);
+    });
+    ok &= drawPicture(dir / "xjh.png", { 45, 20 }, 2, [](gfx::Painter& p) {
+        p.setStrokeColor(kTeal);
+        p.setLineWidth(1);
+        p.strokeRoundedRect({ 2.5, 2.5, 40, 15 }, 3);
+        drawWord(p, "宣讲会", { 2, 4, 41, 13 }, 9, kTeal);
+    });
+    ok &= drawPicture(dir / "icon_campustalk.png", { 42, 18 }, 2, [](gfx::Painter& p) {
+        p.setFillColor(kTeal);
+        p.fillRoundedRect({ 0, 0, 42, 18 }, 3);
+        drawWord(p, "宣讲会", { 0, 3, 42, 13 }, 10, gfx::Color::white(), true);
+    });
+    ok &= drawPicture(dir / "line101.png", { 1, 36 }, 2, [](gfx::Painter& p) {
+        p.setFillColor(gfx::Color::fromRgb255(229, 229, 229));
+        p.fillRect({ 0, 0, 1, 36 });
+    });
+    ok &= drawPicture(dir / "shareprice.png", { 80, 40 }, 2, [](gfx::Painter& p) {
+        const auto orange = gfx::Color::fromRgb255(255, 120, 40);
+        p.setFillColor(orange);
+        p.beginPath();
+        p.moveTo({ 52, 0 });
+        p.addLineTo({ 58, 8 });
+        p.addLineTo({ 46, 8 });
+        p.closePath();
+        p.fillPath();
+        p.fillRoundedRect({ 2, 7, 76, 30 }, 8);
+        drawWord(p, "分享有奖", { 2, 14, 76, 18 }, 13, gfx::Color::white(), true);
+    });
+    ok &= drawPicture(dir / "set_tips.png", { 270, 145 }, 2, [](gfx::Painter& p) {
+        p.setFillColor(gfx::Color::white());
+        p.fillRoundedRect({ 0, 20, 270, 125 }, 10);
+        p.beginPath();
+        p.moveTo({ 30, 0 });
+        p.addLineTo({ 42, 20 });
+        p.addLineTo({ 18, 20 });
+        p.closePath();
+        p.fillPath();
+        drawWord(p, "点这里设置提醒", { 10, 40, 250, 24 }, 17, kTeal, true);
+        drawWord(p, "宣讲会开始前一天，我们会提醒你准时参加。", { 20, 74, 230, 44 }, 13,
+                 gfx::Color::fromRgb255(85, 85, 85), false, 2);
+    });
+    ok &= drawPicture(dir / "addimg.png", { 80, 80 }, 1, [](gfx::Painter& p) {
+        const auto grey = gfx::Color::fromRgb255(200, 200, 200);
+        p.setStrokeColor(grey);
+        p.setLineWidth(1);
+        p.setLineDash({ 4, 3 });
+        p.strokeRoundedRect({ 0.5, 0.5, 79, 79 }, 4);
+        p.setLineDash({});
+        p.setLineWidth(3);
+        p.strokeLine({ 40, 24 }, { 40, 56 });
+        p.strokeLine({ 24, 40 }, { 56, 40 });
+    });
+    ok &= drawPicture(dir / "radio_off.png", { 20, 20 }, 2, [](gfx::Painter& p) {
+        p.setStrokeColor(gfx::Color::fromRgb255(190, 190, 190));
+        p.setLineWidth(1.5);
+        p.strokeEllipse({ 2.75, 2.75, 14.5, 14.5 });
+    });
+    for (int skin = 1; skin <= 4; ++skin) {
+        const auto colour = kSkins[skin - 1];
+        ok &= drawPicture(dir / ("radio_on_" + std::to_string(skin) + ".png"), { 20, 20 }, 2, [colour](gfx::Painter& p) {
+            p.setStrokeColor(colour);
+            p.setLineWidth(1.5);
+            p.strokeEllipse({ 2.75, 2.75, 14.5, 14.5 });
+            p.setFillColor(colour);
+            p.fillEllipse({ 6, 6, 8, 8 });
+        });
+        // Laid over the chosen picture, as large as the picture button: a cross in the corner.
+        ok &= drawPicture(dir / ("delimg_" + std::to_string(skin) + ".png"), { 80, 80 }, 1, [colour](gfx::Painter& p) {
+            p.setFillColor(colour);
+            p.fillEllipse({ 58, 2, 20, 20 });
+            p.setStrokeColor(gfx::Color::white());
+            p.setLineWidth(2);
+            p.strokeLine({ 63, 7 }, { 73, 17 });
+            p.strokeLine({ 73, 7 }, { 63, 17 });
+        });
+    }
+    // The customisation screens.
+    ok &= drawPicture(dir / "arrow_rightgrey.png", { 10, 18 }, 1, [](gfx::Painter& p) {
+        p.setStrokeColor(gfx::Color::fromRgb255(190, 190, 190));
+        p.setLineWidth(2);
+        p.strokeLine({ 2, 2 }, { 8, 9 });
+        p.strokeLine({ 8, 9 }, { 2, 16 });
+    });
+    ok &= drawPicture(dir / "noschool.png", { 160, 155 }, 2, [](gfx::Painter& p) {
+        const auto grey = gfx::Color::fromRgb255(210, 210, 210);
+        p.setFillColor(grey);
+        p.beginPath();
+        p.moveTo({ 80, 20 });
+        p.addLineTo({ 130, 45 });
+        p.addLineTo({ 30, 45 });
+        p.closePath();
+        p.fillPath();
+        p.fillRect({ 40, 50, 80, 50 });
+        p.setFillColor(gfx::Color::fromRgb255(248, 248, 248));
+        p.fillRect({ 72, 70, 16, 30 });
+        drawWord(p, "还没有定制学校", { 0, 115, 160, 20 }, 13, gfx::Color::fromRgb255(170, 170, 170));
+    });
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -233,6 +392,10 @@ int main(int argc, char** argv)
     }
     if (argc == 3 && !drawWebPictures(argv[2])) {
         std::fprintf(stderr, "draw-pictures: cannot write the sample web pictures\n");
+        return 1;
+    }
+    if (!drawCampusPictures(dir / "campus")) {
+        std::fprintf(stderr, "draw-pictures: cannot write the campus pictures\n");
         return 1;
     }
     return 0;
