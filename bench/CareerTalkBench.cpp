@@ -1,4 +1,10 @@
+#include "campus/CareerTalkDetailViewController.h"
 #include "campus/CareerTalkViewController.h"
+#include "campus/UniversityLists.h"
+#include "core/ImageExtras.h"
+#include "platform/foundation/Device.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Screen.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
@@ -80,6 +86,70 @@ void BM_ReloadThousandTalks(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReloadThousandTalks)->Unit(benchmark::kMillisecond);
+
+// Sharing a career talk: a screenshot of the 320 x 568 window at scale 2 with the detail shown,
+// its crop below row 0 and the JPEG at quality 0.5, against the screenshot alone.
+struct DetailStage : Stage {
+    DetailStage()
+    {
+        fnd::Device::current().setScreenScale(2);
+        CareerTalk talk;
+        talk.setCareerTalkId("770201");
+        navigation->pushViewController(CareerTalkDetailViewController::initWithCaeerTalk(talk), false);
+        window->layoutIfNeeded();
+    }
+};
+
+void BM_ScreenshotOfDetail(benchmark::State& state)
+{
+    DetailStage stage;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(screenshot().pixelWidth());
+}
+BENCHMARK(BM_ScreenshotOfDetail)->Unit(benchmark::kMillisecond);
+
+void BM_ShareCropAndJpegOfDetail(benchmark::State& state)
+{
+    DetailStage stage;
+    for (auto _ : state) {
+        const auto shot = screenshot();
+        const auto part = getPartOfImageRect(shot, { 0, 103, shot.size().width, shot.size().height - 103 });
+        auto jpeg = part ? part->jpegData(0.5) : std::nullopt;
+        benchmark::DoNotOptimize(jpeg);
+    }
+}
+BENCHMARK(BM_ShareCropAndJpegOfDetail)->Unit(benchmark::kMillisecond);
+
+// The customisation's id lists for 1,000 base and 1,000 chosen universities (half shared), and a
+// prefix search over 3,000 universities.
+UniversityLists::List universities(int first, int count)
+{
+    UniversityLists::List list;
+    for (int i = first; i < first + count; ++i)
+        list.push_back({ { "universityId", std::to_string(10000 + i) },
+                         { "universityName", (i % 3 == 0 ? "北京" : "华东") + std::to_string(i) + "大学" },
+                         { "regionCode", "2000000000" } });
+    return list;
+}
+
+void BM_CustomIdLists(benchmark::State& state)
+{
+    const auto base = universities(0, 1000);
+    const auto chosen = universities(500, 1000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(UniversityLists::difference(chosen, base));
+}
+BENCHMARK(BM_CustomIdLists)->Unit(benchmark::kMicrosecond);
+
+void BM_PrefixSearchThreeThousand(benchmark::State& state)
+{
+    fnd::Value all = fnd::Value::array();
+    for (auto& record : universities(0, 3000))
+        all.push_back(std::move(record));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(UniversityLists::prefixSearch(all, "北京1"));
+}
+BENCHMARK(BM_PrefixSearchThreeThousand)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -34,6 +34,7 @@
 #include "service/UserRequest.h"
 #include "share/ShareViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -393,8 +394,14 @@ void CareerTalkDetailViewController::showShareImage(bool shown)
 void CareerTalkDetailViewController::post(Kind kind, std::string_view method, const fnd::Value& parameters,
                                           Success onSuccess, Failure onFailure)
 {
-    if (auto earlier = latest_[kind])
-        earlier->cancel();
+    // The earlier post of the kind counts for nothing from here on, its overlay share included.
+    if (auto found = latest_.find(kind); found != latest_.end()) {
+        auto earlier = std::move(found->second);
+        latest_.erase(found);
+        overlayCount_ = std::max(0, overlayCount_ - 1);
+        if (earlier)
+            earlier->cancel();
+    }
     ++overlayCount_;
     startLoadingAnimation();
     if (HUD())

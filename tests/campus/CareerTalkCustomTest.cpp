@@ -90,6 +90,7 @@ protected:
         const std::filesystem::path resources = JOBCLIENT_RESOURCES_DIR;
         for (const char* name : { "University.plist", "CityCode.plist" })
             std::filesystem::copy_file(resources / name, testing_support::packageDir() / name);
+        std::filesystem::copy(resources / "campus", testing_support::packageDir() / "campus");
         fnd::UserDefaults::standard().setObject("UserData", { { "userId", "42" }, { "skin", "3" } });
         service.on(kList, [this](const loopback::ReceivedRequest&) {
             fnd::Value list = fnd::Value::array();
@@ -169,9 +170,36 @@ protected:
             screen->tableViewCellForRowAtIndexPath(*screen->universityTable(), { 0, universityRow(name) }));
     }
 
+    // The cell's selected tick is the package picture `name` (told apart by the skin colour of its dot).
+    static bool sameTick(const std::shared_ptr<UserInfoCell>& cell, const char* name)
+    {
+        const auto expected = Common::fileLoadPNGWithName(name);
+        const auto shown = cell->checkedBtn()->imageForState(ui::ControlState::Selected);
+        return expected && shown && shown->pixelWidth() == expected->pixelWidth()
+            && shown->pixel(shown->pixelWidth() / 2, shown->pixelHeight() / 2)
+            == expected->pixel(expected->pixelWidth() / 2, expected->pixelHeight() / 2);
+    }
+
     std::shared_ptr<Answer> answer = std::make_shared<Answer>();
     std::shared_ptr<SelectUniversityViewController> screen;
 };
+
+TEST_F(SelectUniversityTest, TicksWearTheSkinsPictureAndTheFirstWithoutASkin)
+{
+    const struct {
+        const char* skin;
+        const char* tick;
+    } cases[] = { { "3", "radio_on_3" }, { "", "radio_on_1" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skin);
+        fnd::UserDefaults::standard().setObject("UserData", { { "userId", "42" }, { "skin", c.skin } });
+        showRoot(ui::ViewController::create());
+        open(UniversityLists::List { university("10001", "北京大学") });
+        region("北京市");
+        EXPECT_TRUE(sameTick(universityCell("北京大学"), c.tick));
+        EXPECT_FALSE(sameTick(universityCell("北京大学"), c.skin[0] ? "radio_on_1" : "radio_on_3"));
+    }
+}
 
 TEST_F(SelectUniversityTest, WithoutAListTapsWaitForTheLoadWhoseUniversitiesComeTicked)
 {
@@ -221,12 +249,7 @@ TEST_F(SelectUniversityTest, SearchFindsByTheBeginningAndAResultConfirmsAtOnce)
     ASSERT_TRUE(waitFor([&] { return screen->loaded(); }));
     region("北京市");
     EXPECT_EQ(universityCell("北京大学")->myTextLabel()->text(), "北京大学");
-    const auto skinTick = Common::fileLoadPNGWithName("radio_on_3");
-    if (skinTick) {
-        const auto shown = universityCell("清华大学")->checkedBtn()->imageForState(ui::ControlState::Selected);
-        ASSERT_TRUE(shown);
-        EXPECT_EQ(shown->pixel(20, 20), skinTick->pixel(20, 20));
-    }
+    EXPECT_TRUE(sameTick(universityCell("清华大学"), "radio_on_3"));
 
     screen->didSelect("大学");
     EXPECT_FALSE(screen->searchView()->isHidden());

@@ -569,9 +569,7 @@ protected:
         PostingFixture::SetUp();
         fnd::UserDefaults::standard().setObject("UserData", { { "userId", "42" }, { "skin", "3" } });
         service.onPath(MistakeInfoViewController::kPath, [this](const loopback::ReceivedRequest&) { return reply; });
-        CareerTalk record;
-        record.setCareerTalkId("T1");
-        showRoot(CareerTalkDetailViewController::initWithCaeerTalk(record));
+        showRoot(ui::ViewController::create());
         screen = MistakeInfoViewController::create();
         screen->setCampusId("T1");
         screen->setCampTalkName("星河科技宣讲会");
