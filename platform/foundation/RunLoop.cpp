@@ -21,6 +21,7 @@ const std::thread::id kMainThreadId = std::this_thread::get_id();
 struct Entry {
     std::function<void()> task;
     std::shared_ptr<Timer> timer;
+    std::uint64_t timerSchedule = 0;
     std::weak_ptr<const void> target;
     const void* targetKey = nullptr;
     bool hasTarget = false;
@@ -107,6 +108,7 @@ void RunLoop::schedule(std::shared_ptr<Timer> timer, double fireAt)
     {
         std::lock_guard lock(state_->mutex);
         Entry entry;
+        entry.timerSchedule = timer->schedule_;
         entry.timer = std::move(timer);
         state_->scheduled.emplace(std::make_pair(fireAt, state_->sequence++), std::move(entry));
     }
@@ -140,7 +142,7 @@ bool RunLoop::runReady()
         }
         if (entry.timer) {
             auto& timer = *entry.timer;
-            if (!timer.isValid())
+            if (!timer.isValid() || entry.timerSchedule != timer.schedule_)
                 continue;
             ran = true;
             if (timer.repeats_) {
@@ -316,6 +318,21 @@ std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Handler h
 void Timer::invalidate()
 {
     valid_ = false;
+}
+
+void Timer::pause()
+{
+    ++schedule_;
+    paused_ = true;
+}
+
+void Timer::resumeNow()
+{
+    if (!valid_)
+        return;
+    ++schedule_;
+    paused_ = false;
+    RunLoop::main().schedule(shared_from_this(), Clock::current().monotonic());
 }
 
 bool Timer::isValid() const

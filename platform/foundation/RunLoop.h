@@ -24,6 +24,13 @@ public:
     bool repeats() const { return repeats_; }
     // Runs the handler now without changing the schedule (a one-shot timer is then invalid).
     void fire();
+    // Moves the next firing to the distant future: the timer stays valid but never fires
+    // until resumed.
+    void pause();
+    // Moves the next firing to now: it fires on the loop's next turn and then keeps its
+    // interval from there. Does nothing to an invalidated timer.
+    void resumeNow();
+    bool isPaused() const { return paused_; }
 
     Timer(double interval, bool repeats, Handler handler);
 
@@ -33,6 +40,9 @@ private:
     bool repeats_;
     Handler handler_;
     bool valid_ = true;
+    bool paused_ = false;
+    // Bumped at each move of the fire date, so that the loop drops the entry of an older one.
+    std::uint64_t schedule_ = 0;
 };
 
 // The main thread's loop: posted tasks first, then timers and delayed performs in time order.

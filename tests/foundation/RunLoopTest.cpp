@@ -41,6 +41,35 @@ TEST(RunLoop, TimersAndPerformsFireInTimeOrderAndSeeTheirOwnTime)
     EXPECT_TRUE(tick->isValid());
 }
 
+TEST(RunLoop, APausedTimerFiresNothingUntilResumedThenAtOnceAndOnItsNewPhase)
+{
+    std::vector<double> firedAt;
+    const double start = fnd::Clock::current().now();
+    auto timer = fnd::Timer::scheduled(1, true, [&](fnd::Timer&) { firedAt.push_back(fnd::Clock::current().now() - start); });
+    advance(2);
+    timer->pause();
+    EXPECT_TRUE(timer->isPaused());
+    EXPECT_TRUE(timer->isValid());
+    advance(30.5);
+    EXPECT_EQ(firedAt, (std::vector<double>{ 1, 2 }));
+
+    timer->resumeNow();
+    timer->resumeNow(); // a second resume is not a second timer
+    runUntilIdle();
+    advance(2);
+    EXPECT_EQ(firedAt, (std::vector<double>{ 1, 2, 32.5, 33.5, 34.5 }));
+
+    // A handler may pause its own timer; an invalidated timer does not come back.
+    timer->invalidate();
+    timer->resumeNow();
+    advance(5);
+    EXPECT_EQ(firedAt.size(), 5u);
+    int selfPaused = 0;
+    auto once = fnd::Timer::scheduled(1, true, [&](fnd::Timer& t) { ++selfPaused; t.pause(); });
+    advance(5);
+    EXPECT_EQ(selfPaused, 1);
+}
+
 TEST(RunLoop, DelayedPerformSkipsATargetThatHasGoneAndHonoursCancel)
 {
     int ran = 0;
