@@ -2,6 +2,7 @@
 
 #include "account/BindingViewController.h"
 #include "account/ForgetViewController.h"
+#include "account/InviteCodePanel.h"
 #include "account/RegisterViewController.h"
 #include "core/AppConfig.h"
 #include "core/Common.h"
@@ -31,9 +32,6 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
-#include "service/CommonReques.h"
-#include "service/ProtocolBase.h"
-#include "service/RequestEnvelope.h"
 #include "service/UserRequest.h"
 #include "share/InviteViewController.h"
 #include "store/PageViewLogManager.h"
@@ -44,7 +42,6 @@ const gfx::Color kTeal = gfx::Color::fromRgb255(0, 195, 195);
 constexpr const char* kCallbackOK = "objc://callbackOK?";
 constexpr const char* kCallbackError = "objc://callbackError?";
 constexpr const char* kCommandScheme = "objc://";
-constexpr double kSlideSeconds = 0.5;
 
 // Defines the page's way back into the client, then lets the page answer through it.
 constexpr const char* kBridgeScript =
@@ -83,28 +80,6 @@ std::shared_ptr<ui::TextField> makeField(const gfx::Rect& frame, std::string pla
     return field;
 }
 
-std::shared_ptr<ui::Label> panelLabel(const gfx::Rect& frame, std::string text, gfx::Font font,
-                                      gfx::TextAlignment alignment)
-{
-    auto label = ui::Label::create(frame);
-    label->setText(std::move(text));
-    label->setTextColor(gfx::Color::white());
-    label->setBackgroundColor(gfx::Color::clear());
-    label->setFont(std::move(font));
-    label->setTextAlignment(alignment);
-    return label;
-}
-
-std::shared_ptr<ui::Button> panelButton(const gfx::Rect& frame, std::string title, std::string_view picture)
-{
-    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    button->setTitle(std::move(title));
-    button->setTitleColor(gfx::Color::white());
-    if (auto image = Common::fileLoadPNGWithName(picture))
-        button->setBackgroundImage(*image);
-    return button;
-}
-
 // The text after the first `marker`; nothing when the marker is absent.
 std::optional<std::string> after(std::string_view text, std::string_view marker)
 {
@@ -122,12 +97,6 @@ double screenHeight()
 bool barBelowStatus()
 {
     return fnd::Device::current().systemVersionNumber() >= 7;
-}
-
-std::shared_ptr<ui::Window> firstWindow()
-{
-    const auto windows = ui::Application::shared().windows();
-    return windows.empty() ? nullptr : windows.front();
 }
 
 void alert(std::string title, std::string message, std::weak_ptr<ui::AlertViewDelegate> delegate = {})
@@ -290,10 +259,12 @@ void UserLoginViewController::rightNavItemClicked()
 
 void UserLoginViewController::endEditing()
 {
-    for (const auto& field : {userField_, passwordField_, inviteField_}) {
+    for (const auto& field : {userField_, passwordField_}) {
         if (field)
             field->endEditing(true);
     }
+    if (invitePanel_)
+        invitePanel_->endEditing();
 }
 
 bool UserLoginViewController::textFieldShouldReturn(ui::TextField&)
@@ -420,121 +391,47 @@ void UserLoginViewController::setMeBadge(const std::shared_ptr<ui::TabBarControl
 
 // Invitation panel.
 
-void UserLoginViewController::initInviteView()
+std::shared_ptr<ui::View> UserLoginViewController::inviteView() const
 {
-    auto window = firstWindow();
-    if (!window)
-        return;
-    std::weak_ptr<UserLoginViewController> weakSelf = self();
-    const double height = screenHeight();
-    inviteView_ = ui::View::create({0, height, 320, height});
-    inviteView_->setBackgroundColor(gfx::Color::black());
-    inviteView_->setAlpha(0.9);
-    inviteView_->addSubview(panelLabel({0, 100, 320, 30}, "激活邀请码", gfx::Font::helveticaBold(26),
-                                       gfx::TextAlignment::Center));
-    auto line = ui::View::create({20, 140, 280, 1});
-    line->setBackgroundColor(gfx::Color::white());
-    inviteView_->addSubview(line);
-    inviteView_->addSubview(panelLabel({20, 170, 280, 30}, "请输入好友给您的邀请码", gfx::Font::helveticaBold(17),
-                                       gfx::TextAlignment::Left));
-    inviteField_ = ui::TextField::create({20, 205, 280, 38});
-    inviteField_->setBackgroundColor(gfx::Color::white());
-    inviteField_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-    inviteField_->setPlaceholder("请输入邀请码");
-    inviteField_->setReturnKeyType(ui::ReturnKeyType::Done);
-    inviteField_->setDelegate(weakSelf);
-    inviteView_->addSubview(inviteField_);
-    auto act = [weakSelf](void (UserLoginViewController::*method)()) {
-        return [weakSelf, method](ui::Control&) {
-            if (auto screen = weakSelf.lock())
-                ((*screen).*method)();
-        };
-    };
-    auto submit = panelButton({20, 260, 280, 35}, "提交", "btn_red");
-    submit->addTarget(weakSelf, act(&UserLoginViewController::submitBtnClick), ui::ControlEvent::TouchUpInside);
-    inviteView_->addSubview(submit);
-    auto cancel = panelButton({20, 310, 280, 35}, "无邀请，返回", "btn_green");
-    cancel->addTarget(weakSelf, act(&UserLoginViewController::cancelBtnClick), ui::ControlEvent::TouchUpInside);
-    inviteView_->addSubview(cancel);
-    window->addSubview(inviteView_);
-
-    auto panel = inviteView_;
-    ui::View::animate(kSlideSeconds, [panel] { panel->setFrame({0, 0, 320, panel->frame().height()}); },
-                      [](bool) { Common::setStringToUserDefaultsWithKey("2", UserRequest::kFirstLoginKey); });
+    return invitePanel_ ? invitePanel_->inviteView() : nullptr;
 }
 
-void UserLoginViewController::slideInviteViewOut()
+std::shared_ptr<ui::TextField> UserLoginViewController::inviteField() const
 {
-    auto panel = std::move(inviteView_);
-    inviteField_.reset();
-    if (!panel)
-        return;
-    ui::View::animate(kSlideSeconds, [panel] { panel->setFrame({0, screenHeight(), 320, panel->frame().height()}); },
-                      [panel](bool) { panel->removeFromSuperview(); });
+    return invitePanel_ ? invitePanel_->inviteField() : nullptr;
+}
+
+void UserLoginViewController::initInviteView()
+{
+    std::weak_ptr<UserLoginViewController> weakSelf = self();
+    invitePanel_ = InviteCodePanel::create();
+    invitePanel_->onCancel = [weakSelf] {
+        if (auto screen = weakSelf.lock()) {
+            if (auto navigation = screen->navigationController())
+                navigation->popToRootViewController(true);
+        }
+    };
+    invitePanel_->onActivated = [weakSelf] {
+        if (auto screen = weakSelf.lock())
+            screen->inviteActivated();
+    };
+    invitePanel_->show();
 }
 
 void UserLoginViewController::submitBtnClick()
 {
-    if (!inviteField_ || activation_)
-        return;
-    inviteField_->endEditing(true);
-    if (inviteField_->text().empty()) {
-        alert("提示", "邀请码不能为空");
-        return;
-    }
-    checkInviteCode();
+    if (invitePanel_)
+        invitePanel_->submitBtnClick();
 }
 
 void UserLoginViewController::cancelBtnClick()
 {
-    slideInviteViewOut();
-    if (auto navigation = navigationController())
-        navigation->popToRootViewController(true);
+    if (invitePanel_)
+        invitePanel_->cancelBtnClick();
 }
 
-void UserLoginViewController::checkInviteCode()
+void UserLoginViewController::inviteActivated()
 {
-    const fnd::Value parameters = {
-        {"userId", UserDataManager::sharedUserDataManager()->getUserId().value_or("")},
-        {"inviteCode", inviteField_ ? inviteField_->text() : std::string()},
-    };
-    constexpr const char* method = "/inviteCode/activateInviteCode";
-    const auto parameter = Common::desEncryptionParma(parameters);
-    activation_ = CommonReques::getAsiHttpRequestAndAndRequestTagAndMethod(
-        std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), parameter, 0, method);
-    activationBody_ = RequestEnvelope::body(method, parameter);
-    activation_->startAsynchronous();
-}
-
-void UserLoginViewController::requestFinished(const std::shared_ptr<net::HttpRequest>& request)
-{
-    if (request != activation_)
-        return;
-    activation_.reset();
-    ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(activationBody_), request->responseData().size());
-    const auto reply = judgeReply(request->error().has_value(), request->responseString());
-    if (reply.outcome == JudgedReply::Outcome::Failed)
-        return;
-    if (reply.outcome == JudgedReply::Outcome::ServiceError) {
-        alert("提示", reply.description);
-        return;
-    }
-    const fnd::Value* result = fnd::member(reply.data, "result");
-    if (result && fnd::stringValue(*result) == "1")
-        alert("提示", "激活成功！", std::static_pointer_cast<ui::AlertViewDelegate>(sharedBase()));
-}
-
-void UserLoginViewController::requestFailed(const std::shared_ptr<net::HttpRequest>& request)
-{
-    if (request != activation_)
-        return;
-    activation_.reset();
-    alert("提示", "请检查网络连接！");
-}
-
-void UserLoginViewController::alertViewClickedButtonAtIndex(ui::AlertView&, int)
-{
-    slideInviteViewOut();
     const fnd::Value record = UserDataManager::sharedUserDataManager()->getUserData();
     const fnd::Value* numberType = fnd::member(record, "numberType");
     std::shared_ptr<BaseViewController> next;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+class InviteCodePanel;
+
 namespace ui {
 class ActivityIndicatorView;
 class BarButtonItem;
@@ -56,8 +58,8 @@ public:
     const std::shared_ptr<ui::TextField>& userField() const { return userField_; }
     const std::shared_ptr<ui::TextField>& passwordField() const { return passwordField_; }
     const std::shared_ptr<ui::ActivityIndicatorView>& activityIndicator() const { return activityIndicator_; }
-    const std::shared_ptr<ui::View>& inviteView() const { return inviteView_; }
-    const std::shared_ptr<ui::TextField>& inviteField() const { return inviteField_; }
+    std::shared_ptr<ui::View> inviteView() const;
+    std::shared_ptr<ui::TextField> inviteField() const;
     const std::shared_ptr<ui::WebView>& web() const { return web_; }
     const std::shared_ptr<ui::Button>& qqBtn() const { return qqBtn_; }
 
@@ -71,16 +73,12 @@ public:
     void registerEvent();
     void disPlayPswBtnClick();
 
-    // The invitation-code panel, over the whole first window; it slides in over 0.5 s and then
-    // marks the offer as made ("userFirstInviteCode" "2").
+    // The invitation-code panel (InviteCodePanel): "无邀请，返回" returns to the root, an
+    // activation leads to the invitation screen, or to the phone binding for an account
+    // without a number type.
     void initInviteView();
-    // Ignored while an activation runs.
     void submitBtnClick();
     void cancelBtnClick();
-    void checkInviteCode();
-    void requestFinished(const std::shared_ptr<net::HttpRequest>& request) override;
-    void requestFailed(const std::shared_ptr<net::HttpRequest>& request) override;
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
 
     // The QQ page over the form, and back.
     void qqLoginBtnClick();
@@ -125,7 +123,7 @@ private:
     void bindinglogining(const std::string& password);
     // After a password or bind sign-in succeeded: the panel at a first sign-in, else `done`.
     void afterSignIn(const std::function<void(UserLoginViewController&)>& done);
-    void slideInviteViewOut();
+    void inviteActivated();
     void endEditing();
     bool onReturnHost(const ui::WebView& webView) const;
     ServiceCall::Overlay cover();
@@ -143,13 +141,9 @@ private:
     std::shared_ptr<ui::Button> registerBtn_;
     std::shared_ptr<ui::Button> qqBtn_;
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;
-    std::shared_ptr<ui::View> inviteView_;
-    std::shared_ptr<ui::TextField> inviteField_;
+    std::shared_ptr<InviteCodePanel> invitePanel_;
     std::shared_ptr<ui::WebView> web_;
     std::shared_ptr<ui::BarButtonItem> qqBackItem_;
 
     ServiceCall calls_;
-    // The activation request in flight and the body it carries, for its traffic record.
-    std::shared_ptr<net::HttpRequest> activation_;
-    fnd::Value activationBody_;
 };

@@ -198,6 +198,12 @@ fnd::Value Common::getPlistData(std::string_view name)
     return list.is_array() ? std::move(list) : fnd::Value();
 }
 
+fnd::Value Common::getPlistDictionary(std::string_view name)
+{
+    fnd::Value dictionary = readPackagePropertyList(name);
+    return dictionary.is_object() ? std::move(dictionary) : fnd::Value();
+}
+
 fnd::Value Common::getCityList()
 {
     return getPlistData("CityCode");

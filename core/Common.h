@@ -61,6 +61,8 @@ public:
     // The array of the package property list "<name>.plist"; null when it is missing or holds
     // no array.
     static fnd::Value getPlistData(std::string_view name);
+    // The package's property list "name.plist" when it is a dictionary; null otherwise.
+    static fnd::Value getPlistDictionary(std::string_view name);
     // The provinces of "CityCode", each {cityCode, cityName, level[, cityList]}; null when
     // missing. A fresh copy on every call.
     static fnd::Value getCityList();

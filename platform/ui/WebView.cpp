@@ -311,6 +311,13 @@ bool WebView::tapLink(std::string_view text)
         return false;
     for (const auto& link : page_->links) {
         if (link.text == text) {
+            // A script address runs in the page, as a browser runs it, and loads nothing.
+            constexpr std::string_view scriptScheme = "javascript:";
+            if (link.url.starts_with(scriptScheme)) {
+                const std::string script = link.url.substr(scriptScheme.size());
+                evaluateScript(fnd::percentDecode(script).value_or(script));
+                return true;
+            }
             scheduleNavigation({Entry{URLRequest::withURL(link.url), std::nullopt}, WebViewNavigationType::LinkClicked, HistoryMove::Push});
             return true;
         }

@@ -98,6 +98,18 @@ TEST_F(WebViewTest, EvaluatesTheClientsScriptsInThePagesContext)
     EXPECT_EQ(ui::WebView::create()->evaluateScript("1"), std::nullopt);
 }
 
+TEST_F(WebViewTest, AScriptLinkRunsInThePageAndLoadsNothing)
+{
+    load(R"(<html><head><title>页</title></head><body><a href="javascript:leave(%22x%22)">返回</a>
+        <script>function leave(why) { document.location = "objc://" + why; }</script></body></html>)",
+        "http://m.example.com/page/");
+    ASSERT_TRUE(web->tapLink("返回"));
+    runUntilIdle();
+    EXPECT_EQ(delegate->asked, (Strings{"http://m.example.com/page/", "objc://x"}));
+    EXPECT_EQ(delegate->events, (Strings{"start", "finish 页"}));
+    EXPECT_EQ(web->request()->url, "http://m.example.com/page/");
+}
+
 TEST_F(WebViewTest, AScriptThatFailsDoesNotStopTheOthers)
 {
     load(R"(<script>undefinedFunction();</script><script>var after = 'ran';</script>)");

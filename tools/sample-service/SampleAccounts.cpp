@@ -28,13 +28,15 @@ fnd::Value SampleAccounts::all() const
     auto contents = fnd::FileManager::defaultManager().textContents(file_);
     auto list = contents ? fnd::parseJson(*contents) : std::nullopt;
     fnd::Value accounts = list && list->is_array() ? std::move(*list) : fnd::Value::array();
+    for (const auto& account : made_)
+        accounts.push_back(account);
     for (auto& account : accounts) {
         const std::string userId = text(account, "userId");
         if (boundOpenIds_.contains(userId))
             account["qqOpenId"] = boundOpenIds_[userId];
+        if (passwords_.contains(userId))
+            account["password"] = passwords_[userId];
     }
-    for (const auto& account : made_)
-        accounts.push_back(account);
     return accounts;
 }
 
@@ -91,12 +93,42 @@ std::optional<SampleAccounts::Reply> SampleAccounts::answer(std::string_view met
         }
         return Reply { ok, "success", { { "status", 1 } } };
     }
+    if (method == "/user/register") {
+        const std::string userName = text(parameter, "userName");
+        if (userName.empty() || find("userName", userName))
+            return Reply { kTakenCode, kTakenNumberText, nullptr };
+        const long long userId = kFirstNewUserId + static_cast<long long>(made_.size());
+        made_.push_back({ { "userName", userName }, { "password", text(parameter, "password") },
+                          { "userId", std::to_string(userId) }, { "subscribe", text(parameter, "subscribe") } });
+        return Reply { ok, "success", { { "userId", std::to_string(userId) } } };
+    }
+    if (method == "/user/findpwd" || method == "/join/sendEmailResetPsw") {
+        const bool byMail = method == "/join/sendEmailResetPsw";
+        const std::string name = text(parameter, byMail ? "email" : "userName");
+        auto account = find(byMail ? "email" : "userName", name);
+        if (!account)
+            return Reply { kUnknownCode, kUnknownText, nullptr };
+        passwords_[text(*account, "userId")] = text(parameter, "password");
+        return Reply { ok, "success", nullptr };
+    }
+    if (method == "/user/changepwd") {
+        auto account = find("userId", text(parameter, "userId"));
+        if (!account)
+            return Reply { kUnknownCode, kUnknownText, nullptr };
+        if (text(*account, "password") != text(parameter, "oldPassword"))
+            return Reply { kWrongPasswordCode, kWrongOldPasswordText, nullptr };
+        if (text(parameter, "newPassword") != text(parameter, "confirmPassword"))
+            return Reply { kMismatchCode, kMismatchText, nullptr };
+        passwords_[text(*account, "userId")] = text(parameter, "newPassword");
+        return Reply { ok, "success", nullptr };
+    }
     if (method == "/join/getBaseInfo") {
         const std::string userId = text(parameter, "userId");
         for (const auto& made : made_) {
             if (text(made, "userId") == userId)
                 return Reply { ok, "success",
-                               { { "userId", userId }, { "showName", "" }, { "skin", "1" }, { "background", "1.jpg" } } };
+                               { { "userId", userId }, { "userName", text(made, "userName") }, { "showName", "" },
+                                 { "numberType", "1" }, { "skin", "1" }, { "background", "1.jpg" } } };
         }
     }
     return std::nullopt;

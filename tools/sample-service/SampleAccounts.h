@@ -12,18 +12,25 @@ namespace sample {
 
 // The sample service's accounts: those of the accounts file, read on every request so that
 // edits show at once, and those made or changed during the run (a QQ registration, a QQ
-// binding), kept in memory until the service stops. Answers the sign-in and the QQ account
-// calls. Thread-safe.
+// binding, a registration, a password reset or change), kept in memory until the service stops.
+// Answers the sign-in, the registration, the password calls and the QQ account calls.
+// Thread-safe.
 class SampleAccounts {
 public:
     static constexpr int kWrongPasswordCode = 4001;
     static constexpr const char* kWrongPasswordText = "用户名或密码错误";
     static constexpr int kTakenCode = 4002;
+    static constexpr const char* kTakenNumberText = "该手机号已注册";
+    static constexpr int kUnknownCode = 4003;
+    static constexpr const char* kUnknownText = "该账号不存在";
+    static constexpr const char* kWrongOldPasswordText = "原密码错误";
+    static constexpr int kMismatchCode = 4005;
+    static constexpr const char* kMismatchText = "两次输入的密码不一致";
     // Accounts made during the run are numbered from here.
     static constexpr long long kFirstNewUserId = 10101;
 
-    // A JSON array of {"userName", "password", "userId"} with the optional "qqOpenId" and
-    // "firstLogin" ("0" when absent).
+    // A JSON array of {"userName", "password", "userId"} with the optional "qqOpenId", "email"
+    // and "firstLogin" ("0" when absent).
     explicit SampleAccounts(std::filesystem::path file);
 
     // The reply of a service call and its code (kSuccessCode or the refusal).
@@ -46,6 +53,8 @@ private:
     // Accounts made during the run, and QQ bindings made during the run by user id.
     fnd::Value made_ = fnd::Value::array();
     fnd::Value boundOpenIds_ = fnd::Value::object();
+    // Passwords changed during the run, by user id.
+    fnd::Value passwords_ = fnd::Value::object();
 };
 
 } // namespace sample
