@@ -79,10 +79,11 @@ std::shared_ptr<ui::View> line(double x, double y, double width, double white)
 std::shared_ptr<ui::Button> tierButton(const gfx::Rect& frame)
 {
     auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    if (auto image = Common::fileLoadPNGWithName("radio.png"))
-        button->setImage(*image);
-    if (auto image = Common::fileLoadPNGWithName("radio-on.png"))
-        button->setImage(*image, ui::ControlState::Selected);
+    const gfx::Size size {frame.width(), frame.height()};
+    if (auto image = Common::fileLoadPNGWithName("radio"))
+        button->setImage(imageByScalingToSize(*image, size));
+    if (auto image = Common::fileLoadPNGWithName("radio-on"))
+        button->setImage(imageByScalingToSize(*image, size), ui::ControlState::Selected);
     return button;
 }
 
@@ -227,9 +228,9 @@ void RegisterViewController::viewDidLoad()
     for (auto state : {ui::ControlState::Normal, ui::ControlState::Highlighted, ui::ControlState::Selected})
         agreeCheck_->setTitleColor(gfx::Color::black(), state);
     agreeCheck_->titleLabel()->setFont(gfx::Font::helvetica(12));
-    if (auto image = Common::fileLoadPNGWithName("radio.png"))
+    if (auto image = Common::fileLoadPNGWithName("radio"))
         agreeCheck_->setImage(imageByScalingToSize(*image, {25, 25}));
-    if (auto image = Common::fileLoadPNGWithName("radio-on2.png"))
+    if (auto image = Common::fileLoadPNGWithName("radio-on2"))
         agreeCheck_->setImage(imageByScalingToSize(*image, {25, 25}), ui::ControlState::Selected);
     agreeCheck_->setChecked(true);
     view()->addSubview(agreeCheck_);
@@ -239,6 +240,9 @@ void RegisterViewController::viewDidLoad()
     terms->titleLabel()->setFont(gfx::Font::helveticaBold(12));
     terms->setTitleColor(kTeal);
     terms->setTitleColor(gfx::Color::white(), ui::ControlState::Highlighted);
+    // Clear of the box's "同意", which the centred title would overlap.
+    terms->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    terms->setTitleEdgeInsets({0, 38, 0, 0});
     terms->addTarget(weakSelf, on(&RegisterViewController::serverBtnEvent), ui::ControlEvent::TouchUpInside);
     view()->addSubview(terms);
 

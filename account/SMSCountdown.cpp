@@ -17,7 +17,7 @@ const gfx::Color kIdleColor = gfx::Color::fromRgb255(0, 153, 252);
 void setBackground(ui::Button& button, std::string_view picture)
 {
     if (auto image = Common::fileLoadPNGWithName(picture))
-        button.setBackgroundImage(*image);
+        button.setBackgroundImage(image->resizable({10, 10, 10, 10}));
 }
 
 } // namespace
