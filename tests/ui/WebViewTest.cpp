@@ -100,8 +100,8 @@ TEST_F(WebViewTest, EvaluatesTheClientsScriptsInThePagesContext)
 
 TEST_F(WebViewTest, AScriptLinkRunsInThePageAndLoadsNothing)
 {
-    load(R"(<html><head><title>页</title></head><body><a href="javascript:leave(%22x%22)">返回</a>
-        <script>function leave(why) { document.location = "objc://" + why; }</script></body></html>)",
+    load(R"html(<html><head><title>页</title></head><body><a href="javascript:leave(%22x%22)">返回</a>
+        <script>function leave(why) { document.location = "objc://" + why; }</script></body></html>)html",
         "http://m.example.com/page/");
     ASSERT_TRUE(web->tapLink("返回"));
     runUntilIdle();
