@@ -156,21 +156,8 @@ void BindingViewController::getValidCodeEvent()
         return;
     }
     countdown_->setRequesting(true);
-    calls_.start(*this, "code",
-                 [userName] {
-                     const long long status = UserRequest::userSendSMSWithPhoneNoReqTypeSNStype(userName, "3", 0);
-                     return std::make_pair(status, status < 0 ? UserDataManager::sharedUserDataManager()->getErrMsg()
-                                                              : std::string());
-                 },
-                 [](BindingViewController& screen, std::pair<long long, std::string> sent) {
-                     screen.countdown_->setRequesting(false);
-                     if (sent.first < 0) {
-                         alert("错误", sent.second);
-                         return;
-                     }
-                     alert("正确", "发送成功！请注意查收!");
-                     screen.countdown_->start();
-                 });
+    calls_.start(*this, "code", [userName] { return SMSCountdown::sendCode(userName, "3"); },
+                 [](BindingViewController& screen, SMSCountdown::Sent sent) { screen.countdown_->codeSent(sent); });
 }
 
 void BindingViewController::bindEvent()

@@ -4,7 +4,9 @@
 #include "core/UserDataManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "service/UserRequest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +84,26 @@ void SMSCountdown::setRequesting(bool requesting)
     requesting_ = requesting;
     if (auto button = button_.lock())
         button->setEnabled(!requesting_ && !isWaiting());
+}
+
+SMSCountdown::Sent SMSCountdown::sendCode(const std::string& phoneNo, const std::string& reqType)
+{
+    Sent sent;
+    sent.status = UserRequest::userSendSMSWithPhoneNoReqTypeSNStype(phoneNo, reqType, 0);
+    if (sent.status < 0)
+        sent.error = UserDataManager::sharedUserDataManager()->getErrMsg();
+    return sent;
+}
+
+void SMSCountdown::codeSent(const Sent& sent)
+{
+    setRequesting(false);
+    const bool failed = sent.status < 0;
+    ui::AlertView::create(failed ? "错误" : "正确", failed ? sent.error : "发送成功！请注意查收!", {},
+                          std::string("确定"))
+        ->show();
+    if (!failed)
+        start();
 }
 
 bool SMSCountdown::isWaiting() const

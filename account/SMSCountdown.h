@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace fnd {
 class Timer;
@@ -43,6 +44,17 @@ public:
     // The code request is out (the button takes no tap) or has come back.
     void setRequesting(bool requesting);
     bool isWaiting() const;
+
+    // What a code request came to: the request's status and, on failure, the error text.
+    struct Sent {
+        long long status = -1;
+        std::string error;
+    };
+    // The SMS code request of `reqType` for `phoneNo`. Blocks; run it on a worker.
+    static Sent sendCode(const std::string& phoneNo, const std::string& reqType);
+    // The request's end on the screen: the button back, then "错误" / the error text, or
+    // "正确" / "发送成功！请注意查收!" and the wait.
+    void codeSent(const Sent& sent);
 
     // The screen's appearance: the tick fires at once and goes on, or pauses.
     void resume();
