@@ -8,6 +8,8 @@
 #include "platform/ui/Window.h"
 #include "home/HomeReplies.h"
 #include "search/AroundJobViewController.h"
+#include "jobs/SendResumeVC.h"
+#include "model/SearchJob.h"
 #include "search/EntPicSearchViewController.h"
 #include "search/JobFunctionPicker.h"
 #include "store/DBConnection.h"
@@ -26,6 +28,8 @@
 // layout of the packaged functions with every section closed, and with every section open.
 // The nearby list: a reload and layout with 20 and with 1,000 jobs loaded, and reading a reply
 // of 1,000 jobs into rows with their distance texts.
+// The batch list the results open: "全选" and "全不选" (each a reload and layout) over 20 and
+// over 1,000 entries.
 namespace {
 
 // A bench key of its own; the client's real key is a setting.
@@ -71,6 +75,15 @@ public:
     }
 
     void answerWith(int count) { service_.on("/job/search", loopback::Reply::success(hits(count))); }
+    void answerBatchWith(int count)
+    {
+        fnd::Value list = fnd::Value::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back({ { "id", std::to_string(880100 + i) }, { "name", "前端开发实习生" },
+                             { "entName", "北京字节跳动科技有限公司" }, { "address", "北京市海淀区知春路甲48号" },
+                             { "workMode", 1 + i % 3 }, { "applied", i % 5 == 0 ? 1 : 0 } });
+        service_.on("/newresume/supportJobs", loopback::Reply::success({ { "jobList", list }, { "surplus", 3 } }));
+    }
 
 private:
     loopback::LoopbackService service_;
@@ -176,6 +189,37 @@ void reloadPicker(benchmark::State& state)
 }
 // 0: every section closed; 1: every section open.
 BENCHMARK(reloadPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+void selectAllInTheBatchList(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    environment().answerBatchWith(count);
+    fnd::UserDefaults::standard().setObject("UserData", { { "userId", "42" }, { "skin", "1" } });
+    auto batch = SendResumeVC::create();
+    std::vector<std::shared_ptr<SearchJob>> jobs;
+    for (int i = 0; i < count; ++i)
+        jobs.push_back(SearchJob::create(fnd::Value { { "jobId", std::to_string(880100 + i) } }));
+    batch->setJobList(std::move(jobs));
+    auto window = ui::Window::create();
+    window->setRootViewController(ui::NavigationController::create(batch));
+    window->makeKeyAndVisible();
+    if (!fnd::RunLoop::main().runUntil([&] { return batch->checkList().size() == static_cast<std::size_t>(count); }, 20))
+        state.SkipWithError("the list did not arrive");
+    auto& table = *batch->table();
+    for (auto _ : state) {
+        batch->leftBtnClick();
+        table.layoutIfNeeded();
+        batch->leftBtnClick();
+        table.layoutIfNeeded();
+        benchmark::DoNotOptimize(table.visibleCells().size());
+    }
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    window.reset();
+    batch.reset();
+    fnd::UserDefaults::standard().removeObjectForKey("UserData");
+    ui::Application::resetForTesting();
+    fnd::RunLoop::main().reset();
+}
+BENCHMARK(selectAllInTheBatchList)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

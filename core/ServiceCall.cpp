@@ -1,5 +1,7 @@
 #include "core/ServiceCall.h"
 
+#include "platform/ui/ProgressHUD.h"
+
 struct ServiceCall::State {
     bool alive = true;
     std::uint64_t nextSerial = 1;
@@ -13,6 +15,18 @@ ServiceCall::Overlay ServiceCall::Overlay::hud()
 {
     return Overlay(
         "hud", [](BaseViewController& screen) { screen.startLoadingAnimation(); },
+        [](BaseViewController& screen) { screen.endLoadingAnimation(); });
+}
+
+ServiceCall::Overlay ServiceCall::Overlay::raisedHud()
+{
+    return Overlay(
+        "hud",
+        [](BaseViewController& screen) {
+            screen.startLoadingAnimation();
+            if (screen.HUD())
+                screen.view()->bringSubviewToFront(screen.HUD().get());
+        },
         [](BaseViewController& screen) { screen.endLoadingAnimation(); });
 }
 

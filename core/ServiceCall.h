@@ -29,6 +29,9 @@ public:
         static Overlay none() { return Overlay({}, {}, {}); }
         // The screen's progress overlay (initProgress()).
         static Overlay hud();
+        // The same overlay, brought in front of views the screen added after it (bars, panels);
+        // it shares hud()'s count.
+        static Overlay raisedHud();
         // The screen's identified overlay (initProgressSub()).
         static Overlay sub(std::string identifier);
         // Any other show and hide, called on the main thread with the live screen.

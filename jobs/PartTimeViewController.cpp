@@ -6,6 +6,7 @@
 #include "core/ImageExtras.h"
 #include "core/ServiceCall.h"
 #include "core/UserDataManager.h"
+#include "jobs/ApplyFlow.h"
 #include "jobs/OtherJobViewController.h"
 #include "jobs/PostingContent.h"
 #include "jobs/SimilarJobViewController.h"
@@ -202,6 +203,19 @@ void PartTimeViewController::viewDidLoad()
     initProgress();
     initNoDataTips(view()->bounds(), kNoPostingText);
     initBtnShare();
+    applyFlow_ = ApplyFlow::create(*this);
+    std::weak_ptr<PartTimeViewController> weakSelf = self();
+    applyFlow_->applyButton = [weakSelf]() -> std::shared_ptr<ui::Button> {
+        auto screen = weakSelf.lock();
+        return screen ? screen->throwBtn_ : nullptr;
+    };
+}
+
+void PartTimeViewController::viewDidAppear(bool animated)
+{
+    BaseViewController::viewDidAppear(animated);
+    if (applyFlow_)
+        applyFlow_->screenDidAppear();
 }
 
 void PartTimeViewController::viewWillAppear(bool animated)
@@ -238,6 +252,8 @@ void PartTimeViewController::viewDidDisappear(bool animated)
     latest_.clear();
     ++similarSerial_;
     calls_->cancelAll();
+    if (applyFlow_)
+        applyFlow_->cancel();
     if (btnShare_)
         btnShare_->removeFromSuperview();
     if (HUD())
@@ -531,8 +547,8 @@ void PartTimeViewController::placeStrips()
 
 void PartTimeViewController::bringSuccessPanelToFront()
 {
-    if (auto panel = view()->viewWithTag(kSuccessPanelTag))
-        view()->bringSubviewToFront(panel.get());
+    if (applyFlow_)
+        applyFlow_->bringPanelsToFront();
 }
 
 // Pages.
@@ -772,6 +788,8 @@ void PartTimeViewController::initBottomView()
     addLine(*bottomView_, { third, 0.5, 1, 40.5 });
     addLine(*bottomView_, { 2 * third, 0.5, 1, 40.5 });
     applyStateTitles();
+    if (applyFlow_ && applyFlow_->isRunning())
+        throwBtn_->setEnabled(false);
     helpBtn_->setEnabled(!usefulRunning_);
     btnCollect_->setEnabled(!collectRunning_);
 
@@ -792,7 +810,14 @@ void PartTimeViewController::initBottomView()
     bringSuccessPanelToFront();
 }
 
-void PartTimeViewController::throwBtnEvent() { }
+void PartTimeViewController::throwBtnEvent()
+{
+    if (!applyFlow_)
+        return;
+    applyFlow_->setJobId(jobID_);
+    applyFlow_->setClubActivity(jobDetail_ && number(jobDetail_->isDoubleChoose()) == 1);
+    applyFlow_->throwBtnEvent();
+}
 
 void PartTimeViewController::helpBtnEvent()
 {

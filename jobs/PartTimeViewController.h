@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class ApplyFlow;
 class EntDetails;
 class JobDetails;
 class ServiceCall;
@@ -85,6 +86,8 @@ public:
     // Runs the load sequence.
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // Back from a page the apply flow opened, the flow may go on.
+    void viewDidAppear(bool animated) override;
     // Leaving the navigation stack ends every pending reply's way to the screen.
     void viewDidDisappear(bool animated) override;
 
@@ -114,8 +117,9 @@ public:
     void segmentChange();
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
-    // The apply flow starts here; it has no action yet.
+    // Applies to the posting (ApplyFlow); the button stays disabled while the flow runs.
     void throwBtnEvent();
+    const std::shared_ptr<ApplyFlow>& applyFlow() const { return applyFlow_; }
     void helpBtnEvent();
     // "/job/mark" on a worker, the overlay up and the button disabled meanwhile.
     void setJobUseful();
@@ -200,4 +204,5 @@ private:
     bool collectRunning_ = false;
     bool usefulRunning_ = false;
     std::unique_ptr<ServiceCall> calls_;
+    std::shared_ptr<ApplyFlow> applyFlow_;
 };

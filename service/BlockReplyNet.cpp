@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-void BlockReplyNet::send(std::string_view method, const fnd::Value& parameters, int tag, Block block)
+void BlockReplyNet::send(std::string_view method, const fnd::Value& parameters, int tag, Block block, Failure failed)
 {
     auto parameter = RequestEnvelope::encipheredParameter(parameters);
     auto request = CommonReques::getAsiHttpRequestAndAndRequestTagAndMethod(weak_from_this(), parameter, tag, method);
-    pending_[request.get()] = { std::move(block), RequestEnvelope::body(method, parameter) };
+    pending_[request.get()] = { std::move(block), std::move(failed), RequestEnvelope::body(method, parameter) };
     request->startAsynchronous();
 }
 
@@ -23,14 +23,29 @@ void BlockReplyNet::requestFinished(const std::shared_ptr<net::HttpRequest>& req
     Pending pending = std::move(found->second);
     pending_.erase(found);
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(pending.sentBody), request->responseData().size());
-    if (request->error() || std::find(tags_.begin(), tags_.end(), request->tag()) == tags_.end())
+    if (std::find(tags_.begin(), tags_.end(), request->tag()) == tags_.end())
         return;
+    if (request->error()) {
+        if (pending.failed && !request->isCancelled())
+            pending.failed(false);
+        return;
+    }
     auto judged = judgeReply(false, request->responseString());
-    if (judged.succeeded() && pending.block)
-        pending.block(judged.reply);
+    if (judged.succeeded()) {
+        if (pending.block)
+            pending.block(judged.reply);
+    } else if (pending.failed) {
+        pending.failed(judged.outcome == JudgedReply::Outcome::ServiceError);
+    }
 }
 
 void BlockReplyNet::requestFailed(const std::shared_ptr<net::HttpRequest>& request)
 {
-    pending_.erase(request.get());
+    auto found = pending_.find(request.get());
+    if (found == pending_.end())
+        return;
+    Failure failed = std::move(found->second.failed);
+    pending_.erase(found);
+    if (failed && !request->isCancelled())
+        failed(false);
 }

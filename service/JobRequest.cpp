@@ -58,10 +58,20 @@ long long JobRequest::applyJobFromUserAndResuID(long long jobId, long long userI
         { { "jobId", std::to_string(jobId) }, { "userId", std::to_string(userId) }, { "resumeId", resumeId } });
 }
 
+namespace {
+
+const RequestCall::StatusRow kClubRow { .success = RequestCall::int64Field("isMember"), .refused = -1 };
+
+} // namespace
+
 long long JobRequest::checkIsJoinQuorl(const std::string& userId)
 {
-    return RequestCall::status("/travel/mClubAuth", { { "userId", userId } },
-                               { .success = RequestCall::int64Field("isMember"), .refused = -1 });
+    return RequestCall::status("/travel/mClubAuth", { { "userId", userId } }, kClubRow);
+}
+
+std::optional<long long> JobRequest::checkIsJoinQuorlAnswer(const std::string& userId)
+{
+    return RequestCall::answeredStatus(RequestCall::send("/travel/mClubAuth", { { "userId", userId } }), kClubRow);
 }
 
 long long JobRequest::joinQuorlIDcard(const std::string& userId, const std::string& idCard)

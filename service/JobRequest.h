@@ -30,6 +30,9 @@ public:
     // data.isMember (1 for a club member, 0 for anyone else); -1 on every failure, so that a
     // failure never reads as an answer. A refusal stores its text.
     static long long checkIsJoinQuorl(const std::string& userId);
+    // The same answer; nothing (and no stored text) when the service could not be reached or
+    // sent no readable reply.
+    static std::optional<long long> checkIsJoinQuorlAnswer(const std::string& userId);
     static long long joinQuorlIDcard(const std::string& userId, const std::string& idCard);
     static long long collectJobFromUser(const std::string& jobId, const std::string& userId);
     static long long collectCampusTalkFromUser(const std::string& campusId, const std::string& userId);

@@ -81,6 +81,20 @@ long long RequestCall::status(const Outcome& outcome, const StatusRow& row)
     return row.transport;
 }
 
+std::optional<long long> RequestCall::answeredStatus(const Outcome& outcome, const StatusRow& row)
+{
+    if (outcome.kind == Outcome::Kind::TransportFailed || outcome.kind == Outcome::Kind::Unreadable)
+        return std::nullopt;
+    return status(outcome, row);
+}
+
+std::optional<long long> RequestCall::answeredValue(const Outcome& outcome, const ValueRow& row)
+{
+    if (outcome.kind == Outcome::Kind::TransportFailed || outcome.kind == Outcome::Kind::Unreadable)
+        return std::nullopt;
+    return value(outcome, row);
+}
+
 long long RequestCall::value(std::string_view path, const fnd::Value& parameters, const ValueRow& row)
 {
     return value(send(path, parameters), row);

@@ -68,6 +68,10 @@ public:
     static long long status(const Outcome& outcome, const StatusRow& row);
     static long long value(std::string_view path, const fnd::Value& parameters, const ValueRow& row);
     static long long value(const Outcome& outcome, const ValueRow& row);
+    // The same readings for callers that must tell a missing answer apart: nothing (and no
+    // stored text) when the service could not be reached or sent no readable reply.
+    static std::optional<long long> answeredStatus(const Outcome& outcome, const StatusRow& row);
+    static std::optional<long long> answeredValue(const Outcome& outcome, const ValueRow& row);
     // `data` of a successful reply; nothing on any failure or when the reply has no data.
     // Stores no text.
     static std::optional<fnd::Value> record(std::string_view path, const fnd::Value& parameters);

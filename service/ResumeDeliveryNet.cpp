@@ -17,12 +17,12 @@ std::shared_ptr<ResumeDeliveryNet> ResumeDeliveryNet::shareResueDeliverNet()
     return shared;
 }
 
-void ResumeDeliveryNet::getIsExistResumeblock(Block block)
+void ResumeDeliveryNet::getIsExistResumeblock(Block block, Failure failed)
 {
-    send("/newresume/exist", userParameters(), 0, std::move(block));
+    send("/newresume/exist", userParameters(), 0, std::move(block), std::move(failed));
 }
 
-void ResumeDeliveryNet::getResumeListBlock(Block block)
+void ResumeDeliveryNet::getResumeListBlock(Block block, Failure failed)
 {
-    send("/newresume/list", userParameters(), 1, std::move(block));
+    send("/newresume/list", userParameters(), 1, std::move(block), std::move(failed));
 }

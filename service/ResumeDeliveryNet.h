@@ -7,8 +7,9 @@ class ResumeDeliveryNet : public BlockReplyNet {
 public:
     static std::shared_ptr<ResumeDeliveryNet> shareResueDeliverNet();
 
-    void getIsExistResumeblock(Block block);
-    void getResumeListBlock(Block block);
+    // `failed` hears a call that brought no successful reply.
+    void getIsExistResumeblock(Block block, Failure failed = {});
+    void getResumeListBlock(Block block, Failure failed = {});
 
     ResumeDeliveryNet()
         : BlockReplyNet({ 0, 1 })

@@ -121,9 +121,14 @@ long long ResumeRequest::checkResumeExist(long long userId)
 
 long long ResumeRequest::checkResumePerfect(long long resumeId)
 {
-    return RequestCall::value("/newresume/iscompleted", { { "resumeId", decimal(resumeId) } },
-                              { .success = RequestCall::int64Field("result"), .refused = 0, .unreadable = 0,
-                                .transport = 0 });
+    return checkResumePerfectAnswer(resumeId).value_or(0);
+}
+
+std::optional<long long> ResumeRequest::checkResumePerfectAnswer(long long resumeId)
+{
+    return RequestCall::answeredValue(
+        RequestCall::send("/newresume/iscompleted", { { "resumeId", decimal(resumeId) } }),
+        { .success = RequestCall::int64Field("result"), .refused = 0 });
 }
 
 std::optional<fnd::Bytes> ResumeRequest::downloadImage(const std::string& address)

@@ -43,6 +43,9 @@ public:
     static long long checkResumeExist(long long userId);
     // data.result: less than 1 when the resume is not complete enough; 0 on every failure.
     static long long checkResumePerfect(long long resumeId);
+    // The same answer (a refusal reads 0); nothing when the service could not be reached or
+    // sent no readable reply.
+    static std::optional<long long> checkResumePerfectAnswer(long long resumeId);
     // The bytes at `address` (http or https); nothing when they cannot be loaded.
     static std::optional<fnd::Bytes> downloadImage(const std::string& address);
 

@@ -21,7 +21,7 @@ std::shared_ptr<ui::View> rule(double y)
     return line;
 }
 
-std::shared_ptr<ui::Button> cardButton(double y, const char* title, gfx::Color colour, std::function<void()> action)
+std::shared_ptr<ui::Button> cardButton(double y, const std::string& title, gfx::Color colour, std::function<void()> action)
 {
     auto button = ui::Button::create(ui::ButtonType::Custom, {0, y, kCardWidth, kButtonHeight});
     button->setTitle(title, ui::ControlState::Normal);
@@ -36,43 +36,55 @@ std::shared_ptr<ui::Button> cardButton(double y, const char* title, gfx::Color c
 std::shared_ptr<ui::View> MemberPopupView::show(ui::View& screenView, std::function<void()> onJoin,
                                                 std::function<void()> onCancel)
 {
+    Card card;
+    card.picture = "custome";
+    card.text = kText;
+    card.buttons = { { "选择您所关心的学校", kGold, std::move(onJoin) }, { "返回", kGrey, onCancel } };
+    return show(screenView, std::move(card), std::move(onCancel));
+}
+
+std::shared_ptr<ui::View> MemberPopupView::show(ui::View& screenView, Card spec, std::function<void()> onDimTap)
+{
     auto dim = ui::View::create(screenView.frame());
     dim->setBackgroundColor(gfx::Color::black().withAlpha(0.5));
     dim->setUserInteractionEnabled(true);
     auto dimTap = ui::TapGestureRecognizer::create();
-    dimTap->addAction([onCancel](ui::GestureRecognizer& recognizer) {
-        if (recognizer.state() == ui::GestureRecognizerState::Ended)
-            onCancel();
+    dimTap->addAction([onDimTap = std::move(onDimTap)](ui::GestureRecognizer& recognizer) {
+        if (recognizer.state() == ui::GestureRecognizerState::Ended && onDimTap)
+            onDimTap();
     });
     dim->addGestureRecognizer(dimTap);
     screenView.addSubview(dim);
 
-    auto card = ui::View::create({20, 150, kCardWidth, 215});
+    auto card = ui::View::create({20, 150, kCardWidth, spec.height});
     card->setBackgroundColor(gfx::Color::white());
     card->setCornerRadius(4);
+    card->setClipsToBounds(true);
     card->setUserInteractionEnabled(true);
     card->setTag(kCardTag);
     screenView.addSubview(card);
 
     auto picture = ui::ImageView::create(gfx::Rect{0, 0, kCardWidth, 80});
-    if (auto image = Common::fileLoadPNGWithName("custome"))
+    if (auto image = Common::fileLoadPNGWithName(spec.picture))
         picture->setImage(*image);
     card->addSubview(picture);
-    auto text = ui::Label::create({10, 80, 260, 50});
-    text->setBackgroundColor(gfx::Color::white());
-    text->setFont(gfx::Font::helvetica(13));
-    text->setTextColor(gfx::Color::fromRgb255(85, 85, 85));
-    text->setNumberOfLines(2);
-    text->setLineBreakMode(gfx::LineBreakMode::CharWrap);
-    text->setText(kText);
-    card->addSubview(text);
-
-    const double joinTop = text->frame().maxY() + kGap;
-    card->addSubview(rule(joinTop - kGap));
-    card->addSubview(cardButton(joinTop, "选择您所关心的学校", gfx::Color::fromRgb255(233, 174, 32), std::move(onJoin)));
-    const double backTop = joinTop + kButtonHeight + kGap;
-    card->addSubview(rule(backTop - kGap));
-    card->addSubview(cardButton(backTop, "返回", gfx::Color::fromRgb255(85, 85, 85), std::move(onCancel)));
+    double top = picture->frame().maxY() + kGap;
+    if (!spec.text.empty()) {
+        auto text = ui::Label::create({10, 80, 260, 50});
+        text->setBackgroundColor(gfx::Color::white());
+        text->setFont(gfx::Font::helvetica(13));
+        text->setTextColor(kGrey);
+        text->setNumberOfLines(spec.textLines);
+        text->setLineBreakMode(gfx::LineBreakMode::CharWrap);
+        text->setText(spec.text);
+        card->addSubview(text);
+        top = text->frame().maxY() + kGap;
+    }
+    for (auto& button : spec.buttons) {
+        card->addSubview(rule(top - kGap));
+        card->addSubview(cardButton(top, button.title, button.colour, std::move(button.action)));
+        top += kButtonHeight + kGap;
+    }
     return dim;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/graphics/Color.h"
+
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ui {
 class View;
@@ -9,11 +13,32 @@ class View;
 
 // The pop-up that offers gold membership to a user who wants to choose the universities whose
 // career talks they hear of: a dimming layer over the whole screen and a white card with a
-// picture, the explanation and the buttons "选择您所关心的学校" and "返回". Main thread only.
+// picture, the explanation and the buttons "选择您所关心的学校" and "返回". Other panels of the
+// same shape (a picture, an optional text and a column of buttons on a card at 20, 150) are
+// shown through Card. Main thread only.
 class MemberPopupView {
 public:
     static constexpr int kCardTag = 111;
     static constexpr const char* kText = "定制您关心学校的最新宣讲会是金领会员特权，升级后可永久免费使用";
+    static inline const gfx::Color kGold = gfx::Color::fromRgb255(233, 174, 32);
+    static inline const gfx::Color kGrey = gfx::Color::fromRgb255(85, 85, 85);
+
+    struct CardButton {
+        std::string title;
+        gfx::Color colour;
+        std::function<void()> action;
+    };
+    struct Card {
+        std::string picture; // a package picture, 280 × 80 at the top
+        std::string text;    // under the picture; none when empty
+        int textLines = 2;
+        double height = 215;
+        std::vector<CardButton> buttons; // 34 points each, separated by thin lines
+    };
+
+    // Adds the dimming layer (a tap runs `onDimTap`) and the card (tag kCardTag) to
+    // `screenView` and answers the layer.
+    static std::shared_ptr<ui::View> show(ui::View& screenView, Card card, std::function<void()> onDimTap);
 
     // Adds the dimming layer and the card (tag kCardTag) to `screenView` and answers the layer.
     // `onJoin` runs for the first button; `onCancel` for "返回" and for a tap on the layer.

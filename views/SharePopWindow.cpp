@@ -6,6 +6,7 @@
 #include "views/CustomScrollView.h"
 
 #include <algorithm>
+#include <utility>
 
 std::shared_ptr<SharePopWindow> SharePopWindow::sharedWindow()
 {
@@ -32,8 +33,10 @@ SharePopWindow::SharePopWindow(const gfx::Rect& frame)
     scrollView_->setMinimumZoomScale(1);
 }
 
-void SharePopWindow::showWithSubView(std::shared_ptr<ui::View> view)
+void SharePopWindow::showWithSubView(std::shared_ptr<ui::View> view, std::function<void()> onDismiss)
 {
+    ++shows_;
+    onDismiss_ = std::move(onDismiss);
     if (auto key = ui::Application::shared().keyWindow())
         key->endEditing(true);
     view_ = std::move(view);
@@ -55,10 +58,12 @@ void SharePopWindow::showWithSubView(std::shared_ptr<ui::View> view)
 
 void SharePopWindow::dismiss()
 {
+    if (auto onDismiss = std::exchange(onDismiss_, nullptr))
+        onDismiss();
     std::weak_ptr<ui::View> weak = weakView();
-    View::animate(kFadeDuration, [this] { setAlpha(0); }, [weak](bool) {
+    View::animate(kFadeDuration, [this] { setAlpha(0); }, [weak, shows = shows_](bool) {
         auto self = std::static_pointer_cast<SharePopWindow>(weak.lock());
-        if (!self)
+        if (!self || self->shows_ != shows)
             return;
         self->resignKeyWindow();
         self->setHidden(true);

@@ -4,6 +4,8 @@
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/Window.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class CustomScrollView;
@@ -25,9 +27,11 @@ public:
 
     // Ends editing in the key window, centres `view` (when given) on the scroll view above any
     // earlier panel, and shows the dimmed window as key window. Without a view the window shows
-    // empty and the next touch anywhere closes it.
-    void showWithSubView(std::shared_ptr<ui::View> view);
-    // Fades out; then resigns key, hides and empties the scroll view.
+    // empty and the next touch anywhere closes it. `onDismiss` (replacing an earlier one) runs
+    // once, at the start of the next dismiss(), however it was asked for.
+    void showWithSubView(std::shared_ptr<ui::View> view, std::function<void()> onDismiss = {});
+    // Fades out; then resigns key, hides and empties the scroll view, unless a show came in
+    // the meantime.
     void dismiss();
     // Empties the scroll view at once, without animation.
     void changeView();
@@ -50,4 +54,7 @@ private:
     std::shared_ptr<ui::View> view_;
     int subViewTag_ = 0;
     gfx::Rect subRect_;
+    std::function<void()> onDismiss_;
+    // Counts shows, so that a fade-out that a new show overtook leaves the new panel alone.
+    std::uint64_t shows_ = 0;
 };

@@ -1,8 +1,12 @@
 #include "platform/foundation/Clock.h"
 #include "service/JobRequest.h"
+#include "service/ResumeRequest.h"
+#include "service/UserRequest.h"
 #include "tests/service/RequestTable.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -161,3 +165,38 @@ TEST_F(JobExpiry, APostingIsOpenOnlyWhileItsFullExpiryTimeLiesAhead)
 }
 
 } // namespace
+
+// The apply flow's checks must tell a missing answer from a negative one.
+TEST_F(JobRequestService, CheckTwinsGiveNothingWithoutAReadableAnswer)
+{
+    testing_support::useSystemClock();
+    struct Check {
+        const char* method;
+        fnd::Value data;
+        std::function<std::optional<long long>()> call;
+        long long answer;
+        long long refused;
+    };
+    const Check checks[] = {
+        { "/join/isPhoneAccount", { { "status", 0 }, { "phone", "" } },
+          [] { return UserRequest::checkIsPhoneUserOutcome("7"); }, -1, -1 },
+        { "/newresume/iscompleted", { { "result", 0 } }, [] { return ResumeRequest::checkResumePerfectAnswer(9001); },
+          0, 0 },
+        { "/travel/mClubAuth", { { "isMember", 0 } }, [] { return JobRequest::checkIsJoinQuorlAnswer("7"); }, 0, -1 },
+    };
+    for (const auto& check : checks) {
+        SCOPED_TRACE(check.method);
+        service.on(check.method, Reply::success(check.data));
+        EXPECT_EQ(check.call(), check.answer);
+        service.on(check.method, Reply::envelope(3001, "no"));
+        EXPECT_EQ(check.call(), check.refused);
+        service.on(check.method, Reply::raw("<html/>"));
+        EXPECT_EQ(check.call(), std::nullopt);
+        service.on(check.method, Reply::dropConnection());
+        EXPECT_EQ(check.call(), std::nullopt);
+    }
+    // The plain calls keep their readings.
+    EXPECT_EQ(UserRequest::CheckIsPhoneUser("7"), -1);
+    EXPECT_EQ(ResumeRequest::checkResumePerfect(9001), 0);
+    EXPECT_EQ(JobRequest::checkIsJoinQuorl("7"), -1);
+}

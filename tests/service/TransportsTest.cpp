@@ -224,6 +224,30 @@ TEST_F(Transports, ResumeChecksSendTheSignedInUserAndAnswerEachCallWithItsOwnRep
         EXPECT_EQ(*request.parameter, (fnd::Value { { "userId", "9" } }));
 }
 
+TEST_F(Transports, ResumeChecksTellFailuresApartInTheirFailureBlock)
+{
+    Common::setObjectToUserDefaultsWithKey({ { "userId", "9" } }, UserDataManager::kUserDataKey);
+    struct Case {
+        loopback::Reply reply;
+        bool answered;
+    };
+    const Case cases[] = {
+        { loopback::Reply::envelope(3001, "no"), true },
+        { loopback::Reply::raw("<html/>"), false },
+        { loopback::Reply::dropConnection(), false },
+    };
+    auto net = ResumeDeliveryNet::shareResueDeliverNet();
+    for (const auto& row : cases) {
+        service.on("/newresume/exist", row.reply);
+        std::optional<bool> failed;
+        bool succeeded = false;
+        net->getIsExistResumeblock([&](const fnd::Value&) { succeeded = true; }, [&](bool answered) { failed = answered; });
+        ASSERT_TRUE(testing_support::runUntil([&] { return failed.has_value(); }));
+        EXPECT_EQ(*failed, row.answered);
+        EXPECT_FALSE(succeeded);
+    }
+}
+
 TEST_F(Transports, CommonBuildsTheEncipheredEnvelopeAndShowsTheTipAlert)
 {
     fnd::Value parameters = { { "keyWord", "java" } };

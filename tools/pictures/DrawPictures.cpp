@@ -359,6 +359,93 @@ bool drawCampusPictures(const std::filesystem::path& dir)
         drawWord(p, "还没有定制学校", { 0, 115, 160, 20 }, 13, gfx::Color::fromRgb255(170, 170, 170));
     });
     return ok;
+// A radio mark of the resume choice: an empty ring, or a ring with a teal dot.
+bool drawRadio(const std::filesystem::path& path, bool chosen)
+{
+    const gfx::Size size { 16, 16 };
+    gfx::ImageContext context(size, false);
+    auto& painter = context.painter();
+    const gfx::Color teal = gfx::Color::fromRgb255(68, 163, 161);
+    painter.setStrokeColor(chosen ? teal : gfx::Color::fromRgb255(170, 170, 170));
+    painter.setLineWidth(1.2);
+    painter.strokeEllipse({ 1, 1, 14, 14 });
+    if (chosen) {
+        painter.setFillColor(teal);
+        painter.fillEllipse({ 4, 4, 8, 8 });
+    }
+    return writePicture(context, path);
+}
+
+// The agreement box of the club panel: an empty square, or a filled one with a tick.
+bool drawAgreeBox(const std::filesystem::path& path, bool ticked)
+{
+    const gfx::Size size { 18, 18 };
+    gfx::ImageContext context(size, false);
+    auto& painter = context.painter();
+    const gfx::Color teal = gfx::Color::fromRgb255(68, 163, 161);
+    if (ticked) {
+        painter.setFillColor(teal);
+        painter.fillRoundedRect({ 1, 1, 16, 16 }, 3);
+        painter.setStrokeColor(gfx::Color::white());
+        painter.setLineWidth(2);
+        painter.beginPath();
+        painter.moveTo({ 4.5, 9 });
+        painter.addLineTo({ 8, 12.5 });
+        painter.addLineTo({ 13.5, 5.5 });
+        painter.strokePath();
+    } else {
+        painter.setStrokeColor(gfx::Color::fromRgb255(170, 170, 170));
+        painter.setLineWidth(1.2);
+        painter.strokeRoundedRect({ 1, 1, 16, 16 }, 3);
+    }
+    return writePicture(context, path);
+}
+
+// The banner of a panel card: a coloured band with a round seal and one line of text.
+bool drawBanner(const std::filesystem::path& path, const std::string& line, gfx::Color from, gfx::Color seal)
+{
+    const gfx::Size size { 280, 80 };
+    gfx::ImageContext context(size, true);
+    auto& painter = context.painter();
+    painter.setFillColor(from);
+    painter.fillRect({ 0, 0, size.width, size.height });
+    painter.setFillColor(gfx::Color::white().withAlpha(0.12));
+    painter.fillEllipse({ 200, -40, 120, 120 });
+    painter.fillEllipse({ -30, 40, 90, 90 });
+    painter.setFillColor(seal);
+    painter.fillEllipse({ 22, 18, 44, 44 });
+    painter.setStrokeColor(gfx::Color::white());
+    painter.setLineWidth(3);
+    painter.beginPath();
+    painter.moveTo({ 33, 40 });
+    painter.addLineTo({ 41, 48 });
+    painter.addLineTo({ 56, 31 });
+    painter.strokePath();
+    gfx::TextStyle style;
+    style.font = gfx::Font::helveticaBold(17);
+    style.color = gfx::Color::white();
+    style.maxLines = 1;
+    painter.drawText(line, { 78, 29, 196, 24 }, style);
+    return writePicture(context, path);
+}
+
+// The applied mark of the batch list: "已投" in grey on an outlined pill.
+bool drawAppliedMark(const std::filesystem::path& path)
+{
+    const gfx::Size size { 33, 18 };
+    gfx::ImageContext context(size, false);
+    auto& painter = context.painter();
+    const gfx::Color grey = gfx::Color::fromRgb255(160, 160, 160);
+    painter.setStrokeColor(grey);
+    painter.setLineWidth(1);
+    painter.strokeRoundedRect({ 0.5, 0.5, 32, 17 }, 3);
+    gfx::TextStyle style;
+    style.font = gfx::Font::helvetica(10);
+    style.color = grey;
+    style.alignment = gfx::TextAlignment::Center;
+    style.maxLines = 1;
+    painter.drawText("已投递", { 0, 2.5, size.width, size.height }, style);
+    return writePicture(context, path);
 }
 
 } // namespace
@@ -396,6 +483,18 @@ int main(int argc, char** argv)
     }
     if (!drawCampusPictures(dir / "campus")) {
         std::fprintf(stderr, "draw-pictures: cannot write the campus pictures\n");
+        return 1;
+    }
+    const gfx::Color gold = gfx::Color::fromRgb255(233, 174, 32);
+    const gfx::Color teal = gfx::Color::fromRgb255(68, 163, 161);
+    const bool drawn = drawRadio(dir / "jobfunc_circle.png", false) && drawRadio(dir / "jobfunc_1.png", true)
+        && drawAgreeBox(dir / "ico_input_agreeoff.png", false) && drawAgreeBox(dir / "ico_input_agreeon.png", true)
+        && drawBanner(dir / "delivery_success.png", "投递成功！", teal, gfx::Color::fromRgb255(46, 140, 138))
+        && drawBanner(dir / "delivery_success_glod.png", "投递成功！", gold, gfx::Color::fromRgb255(205, 148, 18))
+        && drawBanner(dir / "resume_delivery.png", "简历批量投递", gold, gfx::Color::fromRgb255(205, 148, 18))
+        && drawAppliedMark(dir / "throwd.png");
+    if (!drawn) {
+        std::fprintf(stderr, "draw-pictures: cannot write the apply pictures into %s\n", dir.c_str());
         return 1;
     }
     return 0;
