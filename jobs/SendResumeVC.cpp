@@ -353,12 +353,13 @@ void SendResumeVC::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, co
     if (index >= checkList_.size() || isApplied(index))
         return;
     const auto chosen = std::find(sendList_.begin(), sendList_.end(), index);
-    if (chosen == sendList_.end())
+    const bool ticking = chosen == sendList_.end();
+    if (ticking)
         sendList_.push_back(index);
     else
         sendList_.erase(chosen);
     if (auto cell = std::dynamic_pointer_cast<SendResumeCell>(tableView.cellForRowAtIndexPath(indexPath)))
-        cell->fill(checkList_[index], chosen == sendList_.end());
+        cell->fill(checkList_[index], ticking);
     followSendList();
 }
 

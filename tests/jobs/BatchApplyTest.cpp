@@ -134,6 +134,9 @@ TEST_F(BatchTest, RowsTicksAndSelectAll)
     EXPECT_TRUE(screen->sendList().empty()) << "an applied row ignores taps";
     tapRow(0);
     tapRow(2);
+    auto ticked = std::dynamic_pointer_cast<SendResumeCell>(screen->table()->cellForRowAtIndexPath({ 0, 2 }));
+    ASSERT_TRUE(ticked);
+    EXPECT_TRUE(ticked->selectBtn()->isSelected()) << "the tapped row shows its tick at once";
     EXPECT_EQ(sendTitle(), "投递简历（已选2个）");
     EXPECT_TRUE(sendable());
     EXPECT_EQ(leftTitle(), "全选") << "an applied entry keeps it from ever reading 全不选 by taps";

@@ -166,4 +166,22 @@ TEST_F(PopWindow, ScrollViewHandsTouchesToItsSuperViewOrToAControllerDelegate)
     EXPECT_EQ(holder->ended, 1) << "the controller takes the touch instead of the super view";
 }
 
+TEST_F(PopWindow, TellsItsDismissOnceAndAShowDuringTheFadeKeepsTheNewPanel)
+{
+    int dismissed = 0;
+    pop->showWithSubView(panel(), [&] { ++dismissed; });
+    settle();
+    pop->dismiss();
+    EXPECT_EQ(dismissed, 1);
+    auto next = panel(7);
+    pop->showWithSubView(next);
+    settle();
+    EXPECT_TRUE(shown()) << "the earlier fade-out leaves the new panel alone";
+    EXPECT_TRUE(next->superview());
+    pop->dismiss();
+    settle();
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(shown());
+}
+
 } // namespace

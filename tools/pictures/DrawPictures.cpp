@@ -485,16 +485,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "draw-pictures: cannot write the campus pictures\n");
         return 1;
     }
+    // The apply flow's pictures have a folder of their own.
+    const std::filesystem::path apply = dir / "apply";
+    std::error_code ignored;
+    std::filesystem::create_directories(apply, ignored);
     const gfx::Color gold = gfx::Color::fromRgb255(233, 174, 32);
     const gfx::Color teal = gfx::Color::fromRgb255(68, 163, 161);
-    const bool drawn = drawRadio(dir / "jobfunc_circle.png", false) && drawRadio(dir / "jobfunc_1.png", true)
-        && drawAgreeBox(dir / "ico_input_agreeoff.png", false) && drawAgreeBox(dir / "ico_input_agreeon.png", true)
-        && drawBanner(dir / "delivery_success.png", "投递成功！", teal, gfx::Color::fromRgb255(46, 140, 138))
-        && drawBanner(dir / "delivery_success_glod.png", "投递成功！", gold, gfx::Color::fromRgb255(205, 148, 18))
-        && drawBanner(dir / "resume_delivery.png", "简历批量投递", gold, gfx::Color::fromRgb255(205, 148, 18))
-        && drawAppliedMark(dir / "throwd.png");
+    const bool drawn = drawRadio(apply / "jobfunc_circle.png", false) && drawRadio(apply / "jobfunc_1.png", true)
+        && drawAgreeBox(apply / "ico_input_agreeoff.png", false) && drawAgreeBox(apply / "ico_input_agreeon.png", true)
+        && drawBanner(apply / "delivery_success.png", "投递成功！", teal, gfx::Color::fromRgb255(46, 140, 138))
+        && drawBanner(apply / "delivery_success_glod.png", "投递成功！", gold, gfx::Color::fromRgb255(205, 148, 18))
+        && drawBanner(apply / "resume_delivery.png", "简历批量投递", gold, gfx::Color::fromRgb255(205, 148, 18))
+        && drawAppliedMark(apply / "throwd.png");
     if (!drawn) {
-        std::fprintf(stderr, "draw-pictures: cannot write the apply pictures into %s\n", dir.c_str());
+        std::fprintf(stderr, "draw-pictures: cannot write the apply pictures into %s\n", apply.c_str());
         return 1;
     }
     return 0;
