@@ -8,6 +8,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "resume/MyPageListViewController.h"
+#include "store/PageViewLogManager.h"
 
 namespace {
 constexpr const char* kCellIdentifier = "IndividualCenterCell";
@@ -57,4 +59,17 @@ std::shared_ptr<ui::TableViewCell> IndividualCenterViewController::tableViewCell
     cell->textLabel()->setText(kMenuTitles.at(static_cast<std::size_t>(indexPath.row)));
     cell->textLabel()->setFont(gfx::Font::helvetica(16));
     return cell;
+}
+
+void IndividualCenterViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                      const ui::IndexPath& indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, false);
+    if (indexPath.row != 0)
+        return;
+    PageViewLogManager::sharedPageViewLogManager()->userPVLog("129");
+    auto hub = MyPageListViewController::create();
+    hub->setHidesBottomBarWhenPushed(true);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(hub, true);
 }

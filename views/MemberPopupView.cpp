@@ -34,12 +34,12 @@ std::shared_ptr<ui::Button> cardButton(double y, const std::string& title, gfx::
 } // namespace
 
 std::shared_ptr<ui::View> MemberPopupView::show(ui::View& screenView, std::function<void()> onJoin,
-                                                std::function<void()> onCancel)
+                                                std::function<void()> onCancel, const Offer& offer)
 {
     Card card;
-    card.picture = "custome";
-    card.text = kText;
-    card.buttons = { { "选择您所关心的学校", kGold, std::move(onJoin) }, { "返回", kGrey, onCancel } };
+    card.picture = offer.picture;
+    card.text = offer.text;
+    card.buttons = { { offer.joinTitle, kGold, std::move(onJoin) }, { "返回", kGrey, onCancel } };
     return show(screenView, std::move(card), std::move(onCancel));
 }
 

@@ -40,11 +40,24 @@ public:
     // `screenView` and answers the layer.
     static std::shared_ptr<ui::View> show(ui::View& screenView, Card card, std::function<void()> onDimTap);
 
+    // What the membership card offers: its package picture, explanation and first button.
+    struct Offer {
+        const char* picture;
+        const char* text;
+        const char* joinTitle;
+    };
+    // Choosing the universities whose career talks a user hears of.
+    static constexpr Offer kCustomTalks{"custome", kText, "选择您所关心的学校"};
+    // The companies that viewed the user's resume.
+    static constexpr Offer kWhoSeeMe{"delivery_who_seen_me",
+                                     "“谁看过我”让您随时了解哪家企业对您感兴趣，升级金领会员可永久查看“谁看过我”",
+                                     "看看谁看过我"};
+
     // Adds the dimming layer and the card (tag kCardTag) to `screenView` and answers the layer.
     // `onJoin` runs for the first button; `onCancel` for "返回" and for a tap on the layer.
     // Removing is the opener's: the layer it got back and the view with tag kCardTag.
     static std::shared_ptr<ui::View> show(ui::View& screenView, std::function<void()> onJoin,
-                                          std::function<void()> onCancel);
+                                          std::function<void()> onCancel, const Offer& offer = kCustomTalks);
     // Removes both from `screenView`; nothing for parts that are not there.
     static void remove(ui::View& screenView, const std::shared_ptr<ui::View>& dimmingLayer);
 };

@@ -95,23 +95,28 @@ std::string ShareWebViewController::ticketedAddress(const std::string& url, cons
         // a page of another origin opens as it is: the ticket goes only to our own web host
         address = url;
     } else {
-        // Everything after "scheme://host", trailing "/" kept: the pieces from the fourth on.
-        std::string path;
-        std::size_t start = 0;
-        int piece = 0;
-        for (;;) {
-            const auto slash = url.find('/', start);
-            const auto end = slash == std::string::npos ? url.size() : slash;
-            if (++piece >= 4)
-                path += "/" + url.substr(start, end - start);
-            if (slash == std::string::npos)
-                break;
-            start = slash + 1;
-        }
-        address = webRoot + "/touch/teach/login?ticks=" + ticks + "&s=" + path;
+        address = webRoot + "/touch/teach/login?ticks=" + ticks + "&s=" + pathAfterHost(url);
     }
     address += (address.find('?') != std::string::npos ? "&iv=" : "?iv=") + version;
     return address;
+}
+
+std::string ShareWebViewController::pathAfterHost(const std::string& url)
+{
+    // Trailing "/" kept: an empty last piece still adds its slash.
+    std::string path;
+    std::size_t start = 0;
+    int piece = 0;
+    for (;;) {
+        const auto slash = url.find('/', start);
+        const auto end = slash == std::string::npos ? url.size() : slash;
+        if (++piece >= 4)
+            path += "/" + url.substr(start, end - start);
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return path;
 }
 
 void ShareWebViewController::BdhDtmIShZYWTJbd()

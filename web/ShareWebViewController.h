@@ -60,6 +60,10 @@ public:
                                        const std::string& isPassPort, const std::string& isOrginURL,
                                        const std::string& webRoot, const std::string& version);
 
+    // Everything of `url` after "scheme://host": "/" and each piece between slashes from the
+    // fourth on ("http://h/a/b?x=1" gives "/a/b?x=1"); "" when there are fewer pieces.
+    static std::string pathAfterHost(const std::string& url);
+
     const std::string& ticks() const { return ticks_; }
     // Pops the page.
     void back();

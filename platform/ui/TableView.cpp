@@ -163,8 +163,8 @@ void TableView::setBackgroundView(std::shared_ptr<View> view)
 void TableView::setEditing(bool editing, bool)
 {
     editing_ = editing;
-    if (editing)
-        closeDeleteConfirmation();
+    // Either way a row's swipe-to-delete ends, as it does on the phone.
+    closeDeleteConfirmation();
 }
 
 // MARK: loading

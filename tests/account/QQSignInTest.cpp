@@ -334,7 +334,7 @@ TEST_F(UpgradePageTest, EntersTheMembershipPageWithTheUsersTicket)
     const auto asked = service.requestsFor("/inviteCode/getTicks");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].parameter, (fnd::Value{{"userId", "1001"}}));
-    EXPECT_EQ(upgrade->web()->request()->url, service.url("/touch/teach/login?ticks=TK-9&s=/touch/zt/jlhy/upgrade&iv=")
+    EXPECT_EQ(upgrade->web()->request()->url, service.url("/touch/teach/login?ticks=TK-9&s=%2Ftouch%2Fzt%2Fjlhy%2Fupgrade&iv=")
         + Common::getAppVersion());
 }
 

@@ -403,6 +403,60 @@ bool drawAgreeBox(const std::filesystem::path& path, bool ticked)
 
 // The banner of a panel card: a coloured band with a round seal and one line of text.
 bool drawBanner(const std::filesystem::path& path, const std::string& line, gfx::Color from, gfx::Color seal)
+// The eye of "谁看过我": an almond outline with its iris, in the hub's gold.
+bool drawWhoSeeMeIcon(const std::filesystem::path& path)
+{
+    gfx::ImageContext context({ 20, 20 }, false);
+    auto& painter = context.painter();
+    const auto gold = gfx::Color::fromRgb255(233, 174, 32);
+    painter.setStrokeColor(gold);
+    painter.setLineWidth(1.6);
+    painter.beginPath();
+    painter.moveTo({ 1.5, 10 });
+    painter.addCurveTo({ 6, 3.5 }, { 14, 3.5 }, { 18.5, 10 });
+    painter.addCurveTo({ 14, 16.5 }, { 6, 16.5 }, { 1.5, 10 });
+    painter.closePath();
+    painter.strokePath();
+    painter.setFillColor(gold);
+    painter.fillEllipse({ 6.8, 6.8, 6.4, 6.4 });
+    painter.setFillColor(gfx::Color::white());
+    painter.fillEllipse({ 10.2, 7.8, 1.8, 1.8 });
+    return writePicture(context, path);
+}
+
+// The resume row's icon: a page with a folded corner and three text lines.
+bool drawResumeIcon(const std::filesystem::path& path)
+{
+    gfx::ImageContext context({ 20, 20 }, false);
+    auto& painter = context.painter();
+    const auto blue = gfx::Color::fromRgb255(59, 130, 230);
+    painter.setStrokeColor(blue);
+    painter.setLineWidth(1.5);
+    painter.beginPath();
+    painter.moveTo({ 4, 1.5 });
+    painter.addLineTo({ 12.5, 1.5 });
+    painter.addLineTo({ 16.5, 5.5 });
+    painter.addLineTo({ 16.5, 18.5 });
+    painter.addLineTo({ 4, 18.5 });
+    painter.closePath();
+    painter.strokePath();
+    for (double y : { 8.0, 11.5, 15.0 })
+        painter.strokeLine({ 7, y }, { 13.5, y });
+    return writePicture(context, path);
+}
+
+// The unread badge: a red disc the count is written on.
+bool drawRedDot(const std::filesystem::path& path)
+{
+    gfx::ImageContext context({ 20, 20 }, false);
+    auto& painter = context.painter();
+    painter.setFillColor(gfx::Color::fromRgb255(230, 60, 50));
+    painter.fillEllipse({ 0.5, 0.5, 19, 19 });
+    return writePicture(context, path);
+}
+
+// The banner of the "谁看过我" membership offer: gold with an eye and the offer's name.
+bool drawWhoSeeMeBanner(const std::filesystem::path& path)
 {
     const gfx::Size size { 280, 80 };
     gfx::ImageContext context(size, true);
@@ -448,6 +502,68 @@ bool drawAppliedMark(const std::filesystem::path& path)
     return writePicture(context, path);
 }
 
+    painter.setFillColor(gfx::Color::fromRgb255(250, 236, 200));
+    painter.fillRect({ 0, 0, size.width, size.height });
+    painter.setFillColor(gfx::Color::fromRgb255(233, 174, 32));
+    painter.fillRect({ 0, 0, size.width, 6 });
+    painter.setStrokeColor(gfx::Color::fromRgb255(200, 140, 20));
+    painter.setLineWidth(3);
+    painter.beginPath();
+    painter.moveTo({ 24, 42 });
+    painter.addCurveTo({ 38, 22 }, { 62, 22 }, { 76, 42 });
+    painter.addCurveTo({ 62, 62 }, { 38, 62 }, { 24, 42 });
+    painter.closePath();
+    painter.strokePath();
+    painter.setFillColor(gfx::Color::fromRgb255(200, 140, 20));
+    painter.fillEllipse({ 41, 33, 18, 18 });
+    gfx::TextStyle style;
+    style.font = gfx::Font::helveticaBold(20);
+    style.color = gfx::Color::fromRgb255(120, 80, 10);
+    style.maxLines = 1;
+    painter.drawText("谁看过我", { 96, 18, 170, 26 }, style);
+    style.font = gfx::Font::helvetica(12);
+    painter.drawText("金领会员特权", { 96, 48, 170, 18 }, style);
+    return writePicture(context, path);
+}
+
+// A sample company's logo: its first character in white on a square of its colour.
+bool drawLogo(const std::filesystem::path& path, const std::string& word, gfx::Color colour)
+{
+    const gfx::Size size { 40, 40 };
+    gfx::ImageContext context(size, true);
+    auto& painter = context.painter();
+    painter.setFillColor(colour);
+    painter.fillRect({ 0, 0, size.width, size.height });
+    gfx::TextStyle style;
+    style.font = gfx::Font::helveticaBold(22);
+    style.color = gfx::Color::white();
+    style.alignment = gfx::TextAlignment::Center;
+    style.maxLines = 1;
+    painter.drawText(word, { 0, 7, size.width, 28 }, style);
+    return writePicture(context, path);
+}
+
+// The logos of the companies that viewed the sample resume.
+bool drawViewerLogos(const std::filesystem::path& web)
+{
+    struct Logo {
+        const char* file;
+        const char* word;
+        gfx::Color colour;
+    };
+    const Logo logos[] = {
+        { "ent-logo-1.png", "星", gfx::Color::fromRgb255(59, 130, 230) },
+        { "ent-logo-2.png", "蓝", gfx::Color::fromRgb255(20, 160, 170) },
+        { "ent-logo-3.png", "青", gfx::Color::fromRgb255(46, 170, 110) },
+        { "ent-logo-4.png", "远", gfx::Color::fromRgb255(240, 140, 40) },
+    };
+    for (const auto& logo : logos) {
+        if (!drawLogo(web / logo.file, logo.word, logo.colour))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -473,8 +589,28 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    struct Drawn {
+        const char* file;
+        bool (*draw)(const std::filesystem::path&);
+    };
+    const Drawn drawn[] = {
+        { "icon_whoseeme.png", drawWhoSeeMeIcon },
+        { "icon_myresume.png", drawResumeIcon },
+        { "icon_systemnote_reddot.png", drawRedDot },
+        { "delivery_who_seen_me.png", drawWhoSeeMeBanner },
+    };
+    for (const auto& picture : drawn) {
+        if (!picture.draw(dir / picture.file)) {
+            std::fprintf(stderr, "draw-pictures: cannot write %s\n", (dir / picture.file).c_str());
+            return 1;
+        }
+    }
     if (!drawCompanyPictures(dir / "company")) {
         std::fprintf(stderr, "draw-pictures: cannot write the company pictures\n");
+        return 1;
+    }
+    if (argc == 3 && !drawViewerLogos(argv[2])) {
+        std::fprintf(stderr, "draw-pictures: cannot write the viewers' logos\n");
         return 1;
     }
     if (argc == 3 && !drawWebPictures(argv[2])) {
@@ -491,13 +627,13 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(apply, ignored);
     const gfx::Color gold = gfx::Color::fromRgb255(233, 174, 32);
     const gfx::Color teal = gfx::Color::fromRgb255(68, 163, 161);
-    const bool drawn = drawRadio(apply / "jobfunc_circle.png", false) && drawRadio(apply / "jobfunc_1.png", true)
+    const bool applyDrawn = drawRadio(apply / "jobfunc_circle.png", false) && drawRadio(apply / "jobfunc_1.png", true)
         && drawAgreeBox(apply / "ico_input_agreeoff.png", false) && drawAgreeBox(apply / "ico_input_agreeon.png", true)
         && drawBanner(apply / "delivery_success.png", "投递成功！", teal, gfx::Color::fromRgb255(46, 140, 138))
         && drawBanner(apply / "delivery_success_glod.png", "投递成功！", gold, gfx::Color::fromRgb255(205, 148, 18))
         && drawBanner(apply / "resume_delivery.png", "简历批量投递", gold, gfx::Color::fromRgb255(205, 148, 18))
         && drawAppliedMark(apply / "throwd.png");
-    if (!drawn) {
+    if (!applyDrawn) {
         std::fprintf(stderr, "draw-pictures: cannot write the apply pictures into %s\n", apply.c_str());
         return 1;
     }
