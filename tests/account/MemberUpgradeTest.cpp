@@ -11,7 +11,7 @@
 #include "platform/ui/WebView.h"
 #include "search/EntPicSearchViewController.h"
 #include "tests/support/ClientPackage.h"
-#include "tests/web/ScreenFixture.h"
+#include "tests/web/ServiceScreenFixture.h"
 #include "tools/loopback/LoopbackService.h"
 
 #include <functional>
@@ -52,15 +52,11 @@ TEST(UpgradeAddress, TheBridgeScriptIsThePagesOwnText)
 
 // The upgrade page pushed over a root screen, signed in as 1001; the loopback service is both
 // the service root and the web root, and serves the membership page.
-class MemberUpgradeTest : public ScreenFixture {
+class MemberUpgradeTest : public ServiceScreenFixture {
 protected:
     void SetUp() override
     {
-        ScreenFixture::SetUp();
-        testing_support::useSystemClock();
-        ASSERT_TRUE(service.start());
-        testing_support::writeClientPackage({{"serviceRoot", service.baseURL()}, {"webRoot", service.baseURL()}});
-        Common::setObjectToUserDefaultsWithKey({{"userId", "1001"}}, UserDataManager::kUserDataKey);
+        ServiceScreenFixture::SetUp();
         service.on("/msg/memberUpgrade", Reply::success({{"meberUpgradeUrl", "http://m.example/touch/up"}}));
         service.on("/inviteCode/getTicks", Reply::success({{"ticks", "T"}}));
         service.on("/who/watchResume", Reply::success({{"resumeVisiteds", fnd::Value::array()}}));
@@ -85,7 +81,6 @@ protected:
         testing_support::runUntilIdle();
     }
 
-    loopback::LoopbackService service{testing_support::kTestCipherKey};
     std::shared_ptr<UpgradeViewController> upgrade;
 };
 

@@ -10,7 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "store/SQLiteUtil.h"
 #include "tests/support/ClientPackage.h"
-#include "tests/web/ScreenFixture.h"
+#include "tests/web/ServiceScreenFixture.h"
 #include "tools/loopback/LoopbackService.h"
 #include "views/JobCommentCell.h"
 
@@ -28,20 +28,8 @@ fnd::Value visit(const std::string& id, const std::string& name, const std::stri
 }
 
 // The list pushed over a root screen, signed in as 1001, against a loopback service.
-class WhoSeeMeTest : public ScreenFixture {
+class WhoSeeMeTest : public ServiceScreenFixture {
 protected:
-    void SetUp() override
-    {
-        ScreenFixture::SetUp();
-        testing_support::useSystemClock();
-        ASSERT_TRUE(service.start());
-        testing_support::writeClientPackage({{"serviceRoot", service.baseURL()}, {"webRoot", service.baseURL()}});
-        Common::setObjectToUserDefaultsWithKey({{"userId", "1001"}}, UserDataManager::kUserDataKey);
-        // The traffic table.
-        std::filesystem::create_directories(testing_support::sandboxRoot() / "Documents");
-        std::filesystem::copy_file(JOBCLIENT_PACKAGED_JOB_DB, testing_support::sandboxRoot() / "Documents" / "job.db");
-    }
-
     // Pushes the list and waits until its reply has been handled.
     void showList(Reply reply)
     {
@@ -80,38 +68,18 @@ protected:
         testing_support::runUntilIdle();
     }
 
-    static std::vector<std::string> alerts()
-    {
-        std::vector<std::string> shown;
-        for (const auto& alert : ui::Application::shared().alerts())
-            shown.push_back(alert->title() + " / " + alert->message());
-        return shown;
-    }
-
-    void TearDown() override
-    {
-        SQLiteUtil::sharedInstance().closeDataBase();
-        ScreenFixture::TearDown();
-    }
-
-    loopback::LoopbackService service{testing_support::kTestCipherKey};
     std::shared_ptr<WhoSeeMeVC> screen;
 };
 
 TEST_F(WhoSeeMeTest, RowsShowTheCompaniesAsTheServiceGivesThem)
 {
-    const auto rowsBefore = SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow>{}).size();
+    const auto rowsBefore = trafficRows();
     showVisits({visit("1", "星辰科技有限公司", "2015-06-01 10:20"), visit("2", "蓝海证券", "昨天")});
     EXPECT_EQ(screen->title(), "谁看过我");
     const auto asked = service.requestsFor("/who/watchResume");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].parameter, (fnd::Value{{"userId", "1001"}}));
-    EXPECT_TRUE(testing_support::runUntil(
-        [&] {
-            return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow>{}).size()
-                == rowsBefore + 1;
-        },
-        5));
+    EXPECT_TRUE(testing_support::runUntil([&] { return trafficRows() == rowsBefore + 1; }, 5));
 
     ASSERT_EQ(screen->table()->numberOfRowsInSection(0), 2);
     EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(*screen->table(), {0, 0}), 70);

@@ -14,7 +14,7 @@
 #include "resume/SumeWebView.h"
 #include "store/SQLiteUtil.h"
 #include "tests/support/ClientPackage.h"
-#include "tests/web/ScreenFixture.h"
+#include "tests/web/ServiceScreenFixture.h"
 #include "tools/loopback/LoopbackService.h"
 
 #include <filesystem>
@@ -29,26 +29,14 @@ using loopback::Reply;
 constexpr const char* kPopupText = "“谁看过我”让您随时了解哪家企业对您感兴趣，升级金领会员可永久查看“谁看过我”";
 
 // The hub pushed over a root screen, signed in as 1001, against a loopback service.
-class MyPageListTest : public ScreenFixture {
+class MyPageListTest : public ServiceScreenFixture {
 protected:
     void SetUp() override
     {
-        ScreenFixture::SetUp();
-        testing_support::useSystemClock();
-        ASSERT_TRUE(service.start());
-        testing_support::writeClientPackage({{"serviceRoot", service.baseURL()}, {"webRoot", service.baseURL()}});
-        Common::setObjectToUserDefaultsWithKey({{"userId", "1001"}}, UserDataManager::kUserDataKey);
-        // The traffic table.
-        std::filesystem::create_directories(testing_support::sandboxRoot() / "Documents");
-        std::filesystem::copy_file(JOBCLIENT_PACKAGED_JOB_DB, testing_support::sandboxRoot() / "Documents" / "job.db");
+        ServiceScreenFixture::SetUp();
         service.onPath("/touch/teach/login", Reply::raw("<html><head><title>会员中心</title></head></html>"));
         service.on("/msg/memberUpgrade", Reply::success({{"meberUpgradeUrl", "http://m.example/up"}}));
         service.on("/inviteCode/getTicks", Reply::success({{"ticks", "T"}}));
-    }
-
-    static std::size_t trafficRows()
-    {
-        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow>{}).size();
     }
 
     std::optional<std::string> badge() const
@@ -76,21 +64,7 @@ protected:
 
     bool popupShown() const { return hub->checkbgview() && hub->view()->viewWithTag(111) != nullptr; }
 
-    static std::vector<std::string> alerts()
-    {
-        std::vector<std::string> shown;
-        for (const auto& alert : ui::Application::shared().alerts())
-            shown.push_back(alert->title() + " / " + alert->message());
-        return shown;
-    }
 
-    void TearDown() override
-    {
-        SQLiteUtil::sharedInstance().closeDataBase();
-        ScreenFixture::TearDown();
-    }
-
-    loopback::LoopbackService service{testing_support::kTestCipherKey};
     std::shared_ptr<MyPageListViewController> hub;
 };
 

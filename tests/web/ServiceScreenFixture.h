@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/Common.h"
+#include "core/UserDataManager.h"
+#include "platform/ui/AlertView.h"
+#include "store/SQLiteUtil.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/web/ScreenFixture.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Screens against a loopback service that is both the service root and the web root, in real
+// time, signed in as user 1001, with the packaged database in place for the traffic records.
+class ServiceScreenFixture : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        testing_support::useSystemClock();
+        ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({{"serviceRoot", service.baseURL()}, {"webRoot", service.baseURL()}});
+        Common::setObjectToUserDefaultsWithKey({{"userId", "1001"}}, UserDataManager::kUserDataKey);
+        std::filesystem::create_directories(testing_support::sandboxRoot() / "Documents");
+        std::filesystem::copy_file(JOBCLIENT_PACKAGED_JOB_DB, testing_support::sandboxRoot() / "Documents" / "job.db");
+    }
+
+    void TearDown() override
+    {
+        SQLiteUtil::sharedInstance().closeDataBase();
+        ScreenFixture::TearDown();
+    }
+
+    static std::size_t trafficRows()
+    {
+        return SQLiteUtil::sharedInstance().getNetworkFlow().value_or(std::vector<NetWorkForFlow>{}).size();
+    }
+
+    // The alerts shown, oldest first, as "title / message".
+    static std::vector<std::string> alerts()
+    {
+        std::vector<std::string> shown;
+        for (const auto& alert : ui::Application::shared().alerts())
+            shown.push_back(alert->title() + " / " + alert->message());
+        return shown;
+    }
+
+    loopback::LoopbackService service{testing_support::kTestCipherKey};
+};
