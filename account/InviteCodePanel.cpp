@@ -44,7 +44,7 @@ double screenHeight()
     return ui::Screen::main().bounds().height();
 }
 
-void alert(std::string title, std::string message, std::weak_ptr<ui::AlertViewDelegate> delegate = {})
+void inviteCodePanelAlert(std::string title, std::string message, std::weak_ptr<ui::AlertViewDelegate> delegate = {})
 {
     ui::AlertView::create(std::move(title), std::move(message), std::move(delegate), std::string("确定"))->show();
 }
@@ -121,7 +121,7 @@ void InviteCodePanel::submitBtnClick()
         return;
     inviteField_->endEditing(true);
     if (inviteField_->text().empty()) {
-        alert("提示", "邀请码不能为空");
+        inviteCodePanelAlert("提示", "邀请码不能为空");
         return;
     }
     checkInviteCode();
@@ -158,12 +158,12 @@ void InviteCodePanel::requestFinished(const std::shared_ptr<net::HttpRequest>& r
     if (reply.outcome == JudgedReply::Outcome::Failed)
         return;
     if (reply.outcome == JudgedReply::Outcome::ServiceError) {
-        alert("提示", reply.description);
+        inviteCodePanelAlert("提示", reply.description);
         return;
     }
     const fnd::Value* result = fnd::member(reply.data, "result");
     if (result && fnd::stringValue(*result) == "1")
-        alert("提示", "激活成功！", std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this()));
+        inviteCodePanelAlert("提示", "激活成功！", std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this()));
 }
 
 void InviteCodePanel::requestFailed(const std::shared_ptr<net::HttpRequest>& request)
@@ -171,7 +171,7 @@ void InviteCodePanel::requestFailed(const std::shared_ptr<net::HttpRequest>& req
     if (request != activation_)
         return;
     activation_.reset();
-    alert("提示", "请检查网络连接！");
+    inviteCodePanelAlert("提示", "请检查网络连接！");
 }
 
 void InviteCodePanel::alertViewClickedButtonAtIndex(ui::AlertView&, int)

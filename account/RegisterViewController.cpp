@@ -40,7 +40,7 @@ constexpr const char* kFinishScript =
     "var jobclient = { finish: function () { document.location = 'objc://back'; } };";
 constexpr int kIntroductionTag = 1;
 
-void alert(std::string title, std::string message)
+void registerAlert(std::string title, std::string message)
 {
     ui::AlertView::create(std::move(title), std::move(message), {}, std::string("确定"))->show();
 }
@@ -282,7 +282,7 @@ void RegisterViewController::getValidCodeEvent()
         return;
     const std::string userName = userField_->text();
     if (userName.empty()) {
-        alert("提示", "请输入手机号码！");
+        registerAlert("提示", "请输入手机号码！");
         return;
     }
     countdown_->setRequesting(true);
@@ -319,7 +319,7 @@ void RegisterViewController::sendEvent()
         return;
     endEditing();
     if (auto failed = failedCheck()) {
-        alert("提示", *failed);
+        registerAlert("提示", *failed);
         return;
     }
     struct Outcome {
@@ -347,11 +347,11 @@ void RegisterViewController::sendEvent()
         },
         [](RegisterViewController& screen, Outcome outcome) {
             if (outcome.result == 0) {
-                alert("提示", kNetworkText);
+                registerAlert("提示", kNetworkText);
                 return;
             }
             if (outcome.result < 0) {
-                alert("提示", outcome.error);
+                registerAlert("提示", outcome.error);
                 return;
             }
             screen.registered(outcome.result, outcome.followError);
@@ -362,7 +362,7 @@ void RegisterViewController::sendEvent()
 void RegisterViewController::registered(long long, const std::string& followError)
 {
     if (!followError.empty())
-        alert("提示", followError);
+        registerAlert("提示", followError);
     UserDataManager::sharedUserDataManager()->resetUserImage();
     countdown_->reset();
     fnd::NotificationCenter::defaultCenter().post(UserLoginViewController::kDidLoginNotification);
@@ -501,7 +501,7 @@ void RegisterViewController::requestFinished(const std::shared_ptr<net::HttpRequ
     if (reply.outcome == JudgedReply::Outcome::Failed)
         return;
     if (reply.outcome == JudgedReply::Outcome::ServiceError) {
-        alert("提示", reply.description);
+        registerAlert("提示", reply.description);
         return;
     }
     const fnd::Value* address = fnd::member(reply.data, "meberIntroUrl");
@@ -514,7 +514,7 @@ void RegisterViewController::requestFailed(const std::shared_ptr<net::HttpReques
     if (request != introduction_)
         return;
     introduction_.reset();
-    alert("提示", kNetworkText);
+    registerAlert("提示", kNetworkText);
 }
 
 void RegisterViewController::showIntroduction(const std::string& address)

@@ -38,10 +38,10 @@
 
 namespace {
 
-const gfx::Color kTeal = gfx::Color::fromRgb255(0, 195, 195);
+const gfx::Color kUserLoginTeal = gfx::Color::fromRgb255(0, 195, 195);
 constexpr const char* kCallbackOK = "objc://callbackOK?";
 constexpr const char* kCallbackError = "objc://callbackError?";
-constexpr const char* kCommandScheme = "objc://";
+constexpr const char* kUserLoginCommandScheme = "objc://";
 
 // Defines the page's way back into the client, then lets the page answer through it.
 constexpr const char* kBridgeScript =
@@ -179,7 +179,7 @@ void UserLoginViewController::viewDidLoad()
     auto forget = ui::Button::create(ui::ButtonType::Custom, {width - 80, bottom(*passwordField_) + 15, 80, 20});
     forget->setTitle(std::string("忘记密码?"));
     forget->titleLabel()->setFont(gfx::Font::helvetica(15));
-    forget->setTitleColor(kTeal);
+    forget->setTitleColor(kUserLoginTeal);
     forget->setTitleColor(gfx::Color::white(), ui::ControlState::Highlighted);
     forget->addTarget(weakSelf, on(&UserLoginViewController::forgetPDBtnEvent), ui::ControlEvent::TouchUpInside);
     view()->addSubview(forget);
@@ -187,17 +187,17 @@ void UserLoginViewController::viewDidLoad()
     auto login = ui::Button::create(ui::ButtonType::Custom, {10, bottom(*forget) + 10, 300, 40});
     login->setTitle(std::string("登录"));
     login->setTitleColor(gfx::Color::white());
-    login->setBackgroundColor(kTeal);
+    login->setBackgroundColor(kUserLoginTeal);
     login->setCornerRadius(4);
     login->addTarget(weakSelf, on(&UserLoginViewController::rightNavItemClicked), ui::ControlEvent::TouchUpInside);
     view()->addSubview(login);
 
     registerBtn_ = ui::Button::create(ui::ButtonType::Custom, {10, bottom(*login) + 10, 300, 40});
     registerBtn_->setTitle(std::string("注册"));
-    registerBtn_->setTitleColor(kTeal);
+    registerBtn_->setTitleColor(kUserLoginTeal);
     registerBtn_->setBackgroundColor(gfx::Color::white());
     registerBtn_->setBorderWidth(1);
-    registerBtn_->setBorderColor(kTeal);
+    registerBtn_->setBorderColor(kUserLoginTeal);
     registerBtn_->setCornerRadius(4);
     registerBtn_->addTarget(weakSelf, on(&UserLoginViewController::registerEvent), ui::ControlEvent::TouchUpInside);
     view()->addSubview(registerBtn_);
@@ -505,7 +505,7 @@ bool UserLoginViewController::webViewShouldStartLoadWithRequestNavigationType(ui
                                                                                ui::WebViewNavigationType)
 {
     const std::string& address = request.url;
-    if (!fnd::hasPrefix(address, kCommandScheme))
+    if (!fnd::hasPrefix(address, kUserLoginCommandScheme))
         return true;
     // Commands are never loaded, and only the service's return page may give them.
     if (!onReturnHost(webView))

@@ -39,12 +39,6 @@ constexpr std::array<TabRow, MainTabBarViewController::kTabCount> kTabs {{
 
 constexpr int kMeTab = 3;
 
-std::optional<gfx::Image> packageImage(const std::string& name)
-{
-    auto image = Common::fileLoadPNGWithName(name);
-    return image ? std::optional<gfx::Image>(*image) : std::nullopt;
-}
-
 } // namespace
 
 std::shared_ptr<MainTabBarViewController> MainTabBarViewController::create()
@@ -81,11 +75,11 @@ void MainTabBarViewController::viewDidLoad()
         auto item = navigations[index]->tabBarItem();
         item->setTitle(row.title);
         if (system7) {
-            item->setImage(packageImage(row.image));
-            item->setSelectedImage(packageImage(row.selectedImage));
+            item->setImage(Common::packagePicture(row.image));
+            item->setSelectedImage(Common::packagePicture(row.selectedImage));
         } else {
-            item->setFinishedSelectedImage(packageImage(std::string(row.selectedImage) + "@2x"),
-                packageImage(std::string(row.image) + "@2x"));
+            item->setFinishedSelectedImage(Common::packagePicture(std::string(row.selectedImage) + "@2x"),
+                Common::packagePicture(std::string(row.image) + "@2x"));
         }
     }
     updateTabBarItems();

@@ -28,7 +28,7 @@ constexpr const char* kDetailMethod = "/campusTalk/detail";
 constexpr int kDetailTag = 0;
 constexpr double kTop = 79;
 
-const gfx::Color kTeal = gfx::Color::fromRgb255(63, 191, 190);
+const gfx::Color kCampusTalkTeal = gfx::Color::fromRgb255(63, 191, 190);
 const gfx::Color kLineColor = gfx::Color::fromRgb255(229, 229, 229);
 
 gfx::Color grey(double level) { return gfx::Color::fromRgb255(level, level, level); }
@@ -184,7 +184,7 @@ void CampusTalkViewController::initViewBody()
     const std::string name = text(talk.campusTalkName());
     const double width = widthForStringFontSize(name, 17);
     const bool twoLines = width > kTitleLimit;
-    titleLabel_ = addLabel(page, { 15, kTop, twoLines ? kTitleLimit : width, twoLines ? 40.0 : 20.0 }, name, 17, kTeal, 2);
+    titleLabel_ = addLabel(page, { 15, kTop, twoLines ? kTitleLimit : width, twoLines ? 40.0 : 20.0 }, name, 17, kCampusTalkTeal, 2);
     badgeView_ = ui::ImageView::create(twoLines ? gfx::Rect { 275, kTop, 42, 18 } : gfx::Rect { 15 + width + 5, kTop + 1, 42, 18 });
     if (auto image = Common::fileLoadPNGWithName("icon_campustalk"))
         badgeView_->setImage(*image);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const gfx::Color kLineColor = gfx::Color::fromRgb255(229, 229, 229);
+const gfx::Color kCareerTalkDetailCellLineColor = gfx::Color::fromRgb255(229, 229, 229);
 
 std::optional<gfx::Image> picture(std::string_view name)
 {
@@ -45,7 +45,7 @@ CareerTalkDetailCell::CareerTalkDetailCell(ui::TableViewCellStyle style, std::op
     titleLabel_ = addCellLabel(content, { 45, 12, 70, 21 }, 14, gfx::Color::fromRgb255(153, 153, 153));
     infoLabel_ = addCellLabel(content, { 115, 12, width - 125, 21 }, 14, gfx::Color::fromRgb255(51, 51, 51));
     lineImg_ = ui::View::create({ 45, 44.5, width - 45, 0.5 });
-    lineImg_->setBackgroundColor(kLineColor);
+    lineImg_->setBackgroundColor(kCareerTalkDetailCellLineColor);
     content.addSubview(lineImg_);
     badgeView_ = ui::ImageView::create(gfx::Rect {});
     badgeView_->setHidden(true);

@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr const char* kDetailMethod = "/campusTalk/detail";
+constexpr const char* kCareerTalkDetailDetailMethod = "/campusTalk/detail";
 constexpr const char* kCorrelationMethod = "/campusTalk/correlation";
 constexpr const char* kCollectMethod = "/campusTalk/collect";
 constexpr const char* kRemindMethod = "/campusTalk/setRemind";
@@ -48,20 +48,20 @@ constexpr const char* kShareTextKey = "CLIENT_SHARE_ENTDATE";
 constexpr const char* kShareKey = "CLIENT_SHARE_COMPUS";
 constexpr const char* kFixedNotice = "温馨提示：少数宣讲会场次可能临时调整，您可以提前与相关企业或学校联系确认。";
 constexpr double kTableTop = 64;
-// The status and navigation bars and the reminder row stay out of a shared picture.
+// The status and navigation bars and the reminder row stay out of a shared careerTalkDetailPicture.
 constexpr double kShareCutTop = 103;
 constexpr double kNoticeTop = 266;
 constexpr double kRow6Top = 264;
 
 const gfx::Color kBackground = gfx::Color::fromRgb255(248, 248, 248);
-const gfx::Color kLineColor = gfx::Color::fromRgb255(229, 229, 229);
+const gfx::Color kCareerTalkDetailLineColor = gfx::Color::fromRgb255(229, 229, 229);
 const gfx::Color kAuthorColor = gfx::Color::fromRgb255(108, 203, 204);
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
-UserDataManager& session() { return *UserDataManager::sharedUserDataManager(); }
+double careerTalkDetailScreenHeight() { return ui::Screen::main().bounds().height(); }
+UserDataManager& careerTalkDetailSession() { return *UserDataManager::sharedUserDataManager(); }
 
-std::optional<gfx::Image> picture(std::string_view name)
+std::optional<gfx::Image> careerTalkDetailPicture(std::string_view name)
 {
     if (auto image = Common::fileLoadPNGWithName(name))
         return *image;
@@ -178,12 +178,12 @@ void CareerTalkDetailViewController::viewDidLoad()
             screen->shareBtnClick();
     }, ui::ControlEvent::TouchUpInside);
 
-    userId_ = session().getUserId();
+    userId_ = careerTalkDetailSession().getUserId();
     skinIndex_ = storedSkinIndex();
 
     view()->setBackgroundColor(kBackground);
     initTableView();
-    table()->setFrame({ 0, kTableTop, width, screenHeight() - kTableTop });
+    table()->setFrame({ 0, kTableTop, width, careerTalkDetailScreenHeight() - kTableTop });
     table()->setBackgroundColor(kBackground);
     table()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     table()->setTableFooterView(ui::View::create());
@@ -206,7 +206,7 @@ void CareerTalkDetailViewController::buildRemindCell()
     auto& content = *cell->contentView();
 
     remindImgView_ = ui::ImageView::create(gfx::Rect { 14, 12, 19, 18 });
-    remindImgView_->setImage(picture("tips"));
+    remindImgView_->setImage(careerTalkDetailPicture("tips"));
     content.addSubview(remindImgView_);
     remindBtn_ = ui::Button::create(ui::ButtonType::Custom, { 14, 12, 19, 18 });
     remindBtn_->setBackgroundColor(gfx::Color::clear());
@@ -222,11 +222,11 @@ void CareerTalkDetailViewController::buildRemindCell()
     content.addSubview(remindLabel_);
 
     auto separator = ui::ImageView::create(gfx::Rect { width - 40 - 10 - 1, 2, 1, 36 });
-    separator->setImage(picture("line101"));
+    separator->setImage(careerTalkDetailPicture("line101"));
     content.addSubview(separator);
     collectnBtn_ = ui::Button::create(ui::ButtonType::Custom, { width - 40, 5, 30, 30 });
-    collectnBtn_->setImage(picture("星34x34"), ui::ControlState::Normal);
-    collectnBtn_->setImage(picture("星实心34x34"), ui::ControlState::Selected);
+    collectnBtn_->setImage(careerTalkDetailPicture("星34x34"), ui::ControlState::Normal);
+    collectnBtn_->setImage(careerTalkDetailPicture("星实心34x34"), ui::ControlState::Selected);
     collectnBtn_->setImageEdgeInsets({ 5, 5, 5, 5 });
     setResponseEdgeWithTopRightBottomLeft(*collectnBtn_, 20, 10, 10, 10);
     collectnBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
@@ -263,7 +263,7 @@ void CareerTalkDetailViewController::buildRecentlyCell()
     kindlyReminderLabel_->setBackgroundColor(gfx::Color::clear());
     content.addSubview(kindlyReminderLabel_);
     errorBtn_ = ui::Button::create(ui::ButtonType::Custom, { 12 + 216 + 10, noticeY + 6, 70, 38 });
-    errorBtn_->setImage(picture("tips_err"));
+    errorBtn_->setImage(careerTalkDetailPicture("tips_err"));
     errorBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto screen = weakSelf.lock())
             screen->errorBtnClick();
@@ -281,7 +281,7 @@ void CareerTalkDetailViewController::initShareImage()
 {
     const auto origin = view()->frame().origin;
     shareImgView_ = ui::ImageView::create(gfx::Rect { origin.x + 210, origin.y + 50, 80, 40 });
-    shareImgView_->setImage(picture("shareprice"));
+    shareImgView_->setImage(careerTalkDetailPicture("shareprice"));
     shareImgView_->setBackgroundColor(gfx::Color::clear());
     shareImgView_->setTag(kShareImageTag);
 }
@@ -293,7 +293,7 @@ void CareerTalkDetailViewController::initTipsView()
     tipsView_ = ui::View::create(view()->bounds());
     tipsView_->setBackgroundColor(gfx::Color::fromRgb255(0, 0, 0, 0.5));
     auto image = ui::ImageView::create(gfx::Rect { 13, 75, 270, 145 });
-    image->setImage(picture("set_tips"));
+    image->setImage(careerTalkDetailPicture("set_tips"));
     tipsView_->addSubview(image);
     std::weak_ptr<CareerTalkDetailViewController> weakSelf = self();
     tipsView_->addGestureRecognizer(ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer&) {
@@ -322,7 +322,7 @@ void CareerTalkDetailViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     onStack_ = true;
-    userId_ = session().getUserId();
+    userId_ = careerTalkDetailSession().getUserId();
     if (auto navigation = navigationController()) {
         navigation->setNavigationBarHidden(false, animated);
         if (btnShare_ && btnShare_->superview().get() != navigation->navigationBar().get())
@@ -455,7 +455,7 @@ void CareerTalkDetailViewController::post(Kind kind, std::string_view method, co
 
 void CareerTalkDetailViewController::getDetail(const std::string& talkId)
 {
-    post(Kind::Detail, kDetailMethod, { { "userId", userId_.value_or("") }, { "campusTalkId", talkId } },
+    post(Kind::Detail, kCareerTalkDetailDetailMethod, { { "userId", userId_.value_or("") }, { "campusTalkId", talkId } },
          [](CareerTalkDetailViewController& screen, const fnd::Value& reply) {
              const auto* body = fnd::member(reply, "mobileRespBody");
              const auto* data = body ? fnd::member(*body, "data") : nullptr;

@@ -24,7 +24,7 @@ std::string formatted(fnd::Date date, const char* format)
     return formatter.stringFromDate(date);
 }
 
-CareerTalk::Text textOf(const fnd::Value& entry, std::string_view key)
+CareerTalk::Text searchTextOf(const fnd::Value& entry, std::string_view key)
 {
     const fnd::Value* value = fnd::member(entry, key);
     if (!value || value->is_null())
@@ -106,11 +106,11 @@ CareerTalkSearch::Reply CareerTalkSearch::send(net::HttpRequest& request, const 
 CareerTalk CareerTalkSearch::talkFrom(const fnd::Value& entry)
 {
     CareerTalk talk;
-    talk.setCareerTalkId(textOf(entry, "campusTalkId"));
-    talk.setCareerTalkName(textOf(entry, "campusTalkName"));
-    talk.setCityName(textOf(entry, "cityName"));
-    if (auto start = textOf(entry, "startTime"))
+    talk.setCareerTalkId(searchTextOf(entry, "campusTalkId"));
+    talk.setCareerTalkName(searchTextOf(entry, "campusTalkName"));
+    talk.setCityName(searchTextOf(entry, "cityName"));
+    if (auto start = searchTextOf(entry, "startTime"))
         talk.setStartTime(CareerTalkDays::convertDate(*start));
-    talk.setUniversityName(textOf(entry, "universityName"));
+    talk.setUniversityName(searchTextOf(entry, "universityName"));
     return talk;
 }

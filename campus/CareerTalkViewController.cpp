@@ -60,14 +60,6 @@ const gfx::Color kRule = gfx::Color::fromRgb255(229, 229, 229);
 const gfx::Color kHighlight = gfx::Color::fromRgb255(255, 0, 100);
 const gfx::Color kListBackground = gfx::Color::fromRgb255(248, 248, 248);
 
-std::optional<gfx::Image> packageImage(std::string_view name)
-{
-    auto image = Common::fileLoadPNGWithName(name);
-    if (!image)
-        return std::nullopt;
-    return *image;
-}
-
 std::shared_ptr<ui::View> ruleView(const gfx::Rect& frame)
 {
     auto line = ui::View::create(frame);
@@ -75,7 +67,7 @@ std::shared_ptr<ui::View> ruleView(const gfx::Rect& frame)
     return line;
 }
 
-std::string textOf(const fnd::Value& record, std::string_view key)
+std::string talkTextOf(const fnd::Value& record, std::string_view key)
 {
     const fnd::Value* value = fnd::member(record, key);
     return value && !value->is_null() ? fnd::stringValue(*value) : std::string();
@@ -89,7 +81,7 @@ std::string singleValue(const fnd::Value& row)
     return fnd::stringValue(row.begin().value());
 }
 
-const fnd::Value& rowOf(const fnd::Value& list, int index)
+const fnd::Value& talkRowOf(const fnd::Value& list, int index)
 {
     static const fnd::Value none;
     if (!list.is_array() || index < 0 || static_cast<std::size_t>(index) >= list.size())
@@ -166,7 +158,7 @@ void CareerTalkViewController::viewDidLoad()
     maskView_->addGestureRecognizer(maskTap);
 
     noDataView_ = ui::ImageView::create(gfx::Rect{80, 140, 160, 165});
-    noDataView_->setImage(packageImage("hgx_ts_01"));
+    noDataView_->setImage(Common::packagePicture("hgx_ts_01"));
     noDataView_->setHidden(true);
 
     addFooter();
@@ -190,12 +182,12 @@ void CareerTalkViewController::buildBanner(double top)
 {
     const double width = view()->bounds().width();
     bannerView_ = ui::ImageView::create(gfx::Rect{0, top, width, kBannerHeight});
-    bannerView_->setImage(packageImage("ad"));
+    bannerView_->setImage(Common::packagePicture("ad"));
     bannerView_->setUserInteractionEnabled(true);
     view()->addSubview(bannerView_);
 
     closeButton_ = ui::Button::create(ui::ButtonType::Custom, {width - 32, 2, 30, 30});
-    closeButton_->setImage(packageImage("btn_closew"), ui::ControlState::Normal);
+    closeButton_->setImage(Common::packagePicture("btn_closew"), ui::ControlState::Normal);
     closeButton_->setCornerRadius(10);
     std::weak_ptr<CareerTalkViewController> weakSelf = weakOf(*this);
     closeButton_->addAction(
@@ -238,7 +230,7 @@ void CareerTalkViewController::buildSearchBar()
 
     // Made but never placed: editing shows and hides it with no visible effect.
     deleteButton_ = ui::Button::create(ui::ButtonType::Custom, {0, 0, 30, 30});
-    deleteButton_->setImage(packageImage("btn_closeg"), ui::ControlState::Normal);
+    deleteButton_->setImage(Common::packagePicture("btn_closeg"), ui::ControlState::Normal);
     deleteButton_->setHidden(true);
     deleteButton_->addAction(
         [weakSelf](ui::Control&) {
@@ -269,10 +261,10 @@ void CareerTalkViewController::initConditionButtons()
     careerTalkView_->addSubview(ruleView({0, 39.5, width, 0.5}));
 
     // No stored city counts as the whole country.
-    const std::string storedName = textOf(cityItem_, "cityName");
+    const std::string storedName = talkTextOf(cityItem_, "cityName");
     const bool wholeCountry = storedName.empty() || storedName == kWholeCountry;
     if (!wholeCountry)
-        selectCityCode_ = textOf(cityItem_, "cityCode");
+        selectCityCode_ = talkTextOf(cityItem_, "cityCode");
     const std::string initialTitles[] = {wholeCountry ? std::string(kWholeCountry) : storedName, kAnySchool, kDefaultTime};
     const char* names[] = {"地区", "学校", "时间"};
 
@@ -304,7 +296,7 @@ void CareerTalkViewController::initConditionButtons()
         name->setTag(i + 4);
         button->addSubview(name);
         auto arrow = ui::ImageView::create(gfx::Rect{name->frame().maxX() - 2, name->frame().minY() + 7, 8, 6});
-        arrow->setImage(packageImage("arrow_downslcgrey"));
+        arrow->setImage(Common::packagePicture("arrow_downslcgrey"));
         arrow->setTag(i + 7);
         button->addSubview(arrow);
 
@@ -330,7 +322,7 @@ void CareerTalkViewController::initConditionButtons()
     hidebarView_->setUserInteractionEnabled(true);
     hidebarView_->setHidden(true);
     auto handle = ui::ImageView::create(gfx::Rect{145, 6, 30, 8});
-    handle->setImage(packageImage("btn_hidebar"));
+    handle->setImage(Common::packagePicture("btn_hidebar"));
     hidebarView_->addSubview(handle);
     auto hideTap = ui::TapGestureRecognizer::create();
     hideTap->addAction([weakSelf](ui::GestureRecognizer& recognizer) {
@@ -414,15 +406,15 @@ std::string CareerTalkViewController::regionCode() const
     if (filterTitle(kRegion) == kWholeCountry)
         return {};
     if (selectAreaIndex_ == -1)
-        return textOf(cityItem_, "cityCode");
-    return textOf(rowOf(listData_[std::size_t{kRegion}], selectAreaIndex_), "cityCode");
+        return talkTextOf(cityItem_, "cityCode");
+    return talkTextOf(talkRowOf(listData_[std::size_t{kRegion}], selectAreaIndex_), "cityCode");
 }
 
 std::string CareerTalkViewController::universityCode() const
 {
     if (filterTitle(kSchool) == kAnySchool)
         return {};
-    return textOf(rowOf(listData_[std::size_t{kSchool}], selectUniversityIndex_), "universityId");
+    return talkTextOf(talkRowOf(listData_[std::size_t{kSchool}], selectUniversityIndex_), "universityId");
 }
 
 void CareerTalkViewController::BdhDtmIShZYWTJbd()
@@ -658,7 +650,7 @@ void CareerTalkViewController::closeBtnClick()
 
 const fnd::Value& CareerTalkViewController::openFilterRows() const
 {
-    return rowOf(listData_, selectBtnIndex_);
+    return talkRowOf(listData_, selectBtnIndex_);
 }
 
 void CareerTalkViewController::conditionBtnClick(ui::Button& button)
@@ -672,7 +664,7 @@ void CareerTalkViewController::conditionBtnClick(ui::Button& button)
         if (auto name = std::dynamic_pointer_cast<ui::Label>(careerTalkView_->viewWithTag(i + 4)))
             name->setTextColor(kGreyText);
         if (auto arrow = std::dynamic_pointer_cast<ui::ImageView>(careerTalkView_->viewWithTag(i + 7)))
-            arrow->setImage(packageImage("arrow_downslcgrey"));
+            arrow->setImage(Common::packagePicture("arrow_downslcgrey"));
     }
     selectBtnIndex_ = button.tag() - 1;
 
@@ -686,7 +678,7 @@ void CareerTalkViewController::conditionBtnClick(ui::Button& button)
             fnd::Value narrowed = fnd::Value::array();
             narrowed.push_back({{"universityName", kAnySchool}});
             for (const auto& university : universityList_) {
-                if (textOf(university, "regionCode") == selectCityCode_)
+                if (talkTextOf(university, "regionCode") == selectCityCode_)
                     narrowed.push_back(university);
             }
             listData_[std::size_t{kSchool}] = std::move(narrowed);
@@ -696,7 +688,7 @@ void CareerTalkViewController::conditionBtnClick(ui::Button& button)
     if (auto name = std::dynamic_pointer_cast<ui::Label>(button.viewWithTag(selectBtnIndex_ + 4)))
         name->setTextColor(kHighlight);
     if (auto arrow = std::dynamic_pointer_cast<ui::ImageView>(button.viewWithTag(selectBtnIndex_ + 7)))
-        arrow->setImage(packageImage("arrow_downslcviolet"));
+        arrow->setImage(Common::packagePicture("arrow_downslcviolet"));
 
     const double x = selectBtnIndex_ * kSlideLinePitch;
     auto line = slideLine_;
@@ -731,11 +723,11 @@ std::shared_ptr<ui::TableViewCell> CareerTalkViewController::pushTreeViewLevelIn
         clear->setBackgroundColor(gfx::Color::clear());
         cell->setSelectedBackgroundView(clear);
     }
-    const auto& row = rowOf(openFilterRows(), indexPath.row);
+    const auto& row = talkRowOf(openFilterRows(), indexPath.row);
     std::string text;
     switch (selectBtnIndex_) {
-    case kRegion: text = textOf(row, "cityName"); break;
-    case kSchool: text = textOf(row, "universityName"); break;
+    case kRegion: text = talkTextOf(row, "cityName"); break;
+    case kSchool: text = talkTextOf(row, "universityName"); break;
     default: text = singleValue(row); break;
     }
     cell->infoLabel()->setText(text);
@@ -746,20 +738,20 @@ bool CareerTalkViewController::pushTreeViewHasNextLevelCurrentLevelIndexPath(Inf
                                                                              const ui::IndexPath& indexPath)
 {
     const int row = indexPath.row;
-    const auto& choice = rowOf(openFilterRows(), row);
+    const auto& choice = talkRowOf(openFilterRows(), row);
     defaultCity_ = "0";
     switch (selectBtnIndex_) {
     case kRegion:
         selectAreaIndex_ = row;
-        setFilterTitle(kRegion, textOf(choice, "cityName"));
-        selectCityCode_ = textOf(choice, "cityCode");
+        setFilterTitle(kRegion, talkTextOf(choice, "cityName"));
+        selectCityCode_ = talkTextOf(choice, "cityCode");
         conditionBtnArray_[kSchool]->setSelected(false);
         if (filterTitle(kSchool) != kAnySchool)
             setFilterTitle(kSchool, kAnySchool);
         break;
     case kSchool:
         selectUniversityIndex_ = row;
-        setFilterTitle(kSchool, textOf(choice, "universityName"));
+        setFilterTitle(kSchool, talkTextOf(choice, "universityName"));
         break;
     default:
         selectTimeIndex_ = row;

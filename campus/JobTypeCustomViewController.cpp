@@ -29,11 +29,11 @@
 
 namespace {
 
-constexpr const char* kListMethod = "/campusTalk/customizeList";
+constexpr const char* kJobTypeCustomListMethod = "/campusTalk/customizeList";
 constexpr const char* kCommitMethod = "/campusTalk/delOrAddcustomize";
-constexpr const char* kBackCommand = "objc://back";
+constexpr const char* kJobTypeCustomBackCommand = "objc://back";
 constexpr const char* kCommitCommand = "objc://cuostomcampustalk";
-constexpr const char* kBridgeScript = "var jobclient = {"
+constexpr const char* kJobTypeCustomBridgeScript = "var jobclient = {"
                                       "finish: function () { document.location = 'objc://back'; },"
                                       "cuostomcampustalk: function () { document.location = 'objc://cuostomcampustalk'; }"
                                       "};";
@@ -178,7 +178,7 @@ void JobTypeCustomViewController::BdhDtmIShZYWTJbd()
     const auto userId = UserDataManager::sharedUserDataManager()->getUserId();
     if (!userId || userId->empty())
         return;
-    send(LoadTag, kListMethod, { { "userId", *userId } });
+    send(LoadTag, kJobTypeCustomListMethod, { { "userId", *userId } });
 }
 
 void JobTypeCustomViewController::requestFinished(const std::shared_ptr<net::HttpRequest>& request)
@@ -535,7 +535,7 @@ bool JobTypeCustomViewController::webViewShouldStartLoadWithRequestNavigationTyp
     // Commands are never loaded, and only our own pages may give them, as whole addresses.
     if (!onWebHost(webView))
         return false;
-    if (address == kBackCommand)
+    if (address == kJobTypeCustomBackCommand)
         back();
     else if (address == kCommitCommand)
         CuostomCampusTalk();
@@ -545,5 +545,5 @@ bool JobTypeCustomViewController::webViewShouldStartLoadWithRequestNavigationTyp
 void JobTypeCustomViewController::webViewDidFinishLoad(ui::WebView& webView)
 {
     if (onWebHost(webView))
-        webView.evaluateScript(kBridgeScript);
+        webView.evaluateScript(kJobTypeCustomBridgeScript);
 }

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr double kTop = 84;
+constexpr double kJobTypeSubCityTop = 84;
 
-std::optional<gfx::Image> picture(std::string_view name)
+std::optional<gfx::Image> jobTypeSubCityPicture(std::string_view name)
 {
     if (auto image = Common::fileLoadPNGWithName(name))
         return *image;
@@ -56,7 +56,7 @@ void JobTypeSubCityViewController::viewWillAppear(bool animated)
 
 void JobTypeSubCityViewController::initCareBody()
 {
-    auto label = ui::Label::create({ 25, kTop, 270, 34 });
+    auto label = ui::Label::create({ 25, kJobTypeSubCityTop, 270, 34 });
     label->setText(std::string("选择您所关注宣讲会的地区："));
     label->setFont(gfx::Font::helvetica(14));
     label->setBackgroundColor(gfx::Color::clear());
@@ -65,7 +65,7 @@ void JobTypeSubCityViewController::initCareBody()
     std::weak_ptr<JobTypeSubCityViewController> weakSelf
         = std::static_pointer_cast<JobTypeSubCityViewController>(shared_from_this());
     cityBtn_ = ui::Button::create(ui::ButtonType::System, { 25, label->frame().maxY() + 10, 270, 34 });
-    cityBtn_->setBackgroundImage(picture("btnbg_sytle03"));
+    cityBtn_->setBackgroundImage(jobTypeSubCityPicture("btnbg_sytle03"));
     cityBtn_->setTitleColor(gfx::Color::fromRgb255(85, 85, 85));
     cityBtn_->setTitle(careCityName_);
     cityBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
@@ -75,7 +75,7 @@ void JobTypeSubCityViewController::initCareBody()
     view()->addSubview(cityBtn_);
 
     subBtn_ = ui::Button::create(ui::ButtonType::Custom, { 100, cityBtn_->frame().maxY() + 20, 120, 30 });
-    subBtn_->setBackgroundImage(picture("navBtn"));
+    subBtn_->setBackgroundImage(jobTypeSubCityPicture("navBtn"));
     subBtn_->setTitle(std::string("确认关注"));
     subBtn_->setTitleColor(gfx::Color::white());
     subBtn_->titleLabel()->setFont(gfx::Font::helveticaBold(15));

@@ -26,13 +26,13 @@
 namespace {
 
 const gfx::Color kTextGrey = gfx::Color::fromRgb255(85, 85, 85);
-const gfx::Color kHighlight = gfx::Color::fromRgb255(63, 191, 190);
+const gfx::Color kMistakeInfoHighlight = gfx::Color::fromRgb255(63, 191, 190);
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
-bool tallScreen() { return screenHeight() == 568; }
+double mistakeInfoScreenWidth() { return ui::Screen::main().bounds().width(); }
+double mistakeInfoScreenHeight() { return ui::Screen::main().bounds().height(); }
+bool mistakeTallScreen() { return mistakeInfoScreenHeight() == 568; }
 
-std::optional<gfx::Image> picture(std::string_view name)
+std::optional<gfx::Image> mistakeInfoPicture(std::string_view name)
 {
     if (auto image = Common::fileLoadPNGWithName(name))
         return *image;
@@ -109,7 +109,7 @@ void MistakeInfoViewController::viewDidLoad()
     setTitle(std::string("有误信息上报"));
     view()->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
     skinIndex_ = storedSkin();
-    const double width = screenWidth();
+    const double width = mistakeInfoScreenWidth();
     std::weak_ptr<MistakeInfoViewController> weakSelf = self();
     auto endEditing = ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer&) {
         if (auto screen = weakSelf.lock())
@@ -127,7 +127,7 @@ void MistakeInfoViewController::viewDidLoad()
     questionLabel_->setTextColor(kTextGrey);
     questionLabel_->setNumberOfLines(2);
     ui::AttributedString question("您发现" + campTalkName_ + "信息有什么问题?");
-    question.setColor(kHighlight, 3, fnd::utf16Length(campTalkName_));
+    question.setColor(kMistakeInfoHighlight, 3, fnd::utf16Length(campTalkName_));
     questionLabel_->setAttributedText(std::move(question));
     panel->addSubview(questionLabel_);
     for (std::size_t i = 0; i < errorList_.size(); ++i) {
@@ -138,7 +138,7 @@ void MistakeInfoViewController::viewDidLoad()
         button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
         button->setTitleEdgeInsets({ 0, 20, 0, 0 });
         auto radio = ui::ImageView::create(gfx::Rect { 0, 5, 20, 20 });
-        radio->setImage(picture("radio_off"));
+        radio->setImage(mistakeInfoPicture("radio_off"));
         radio->setUserInteractionEnabled(false);
         button->addSubview(radio);
         button->addTarget(weakSelf, [weakSelf](ui::Control& control) {
@@ -150,7 +150,7 @@ void MistakeInfoViewController::viewDidLoad()
         radioViews_.push_back(radio);
     }
 
-    const double textHeight = tallScreen() ? 100 : 60;
+    const double textHeight = mistakeTallScreen() ? 100 : 60;
     errorView_ = ui::TextView::create({ 0, 74 + 160 + 10, width, textHeight });
     errorView_->setBackgroundColor(gfx::Color::white());
     errorView_->setFont(gfx::Font::helvetica(14));
@@ -181,16 +181,16 @@ void MistakeInfoViewController::viewDidLoad()
     pictureLabel->setFont(gfx::Font::helvetica(14));
     pictureLabel->setTextColor(kTextGrey);
     view()->addSubview(pictureLabel);
-    const double side = tallScreen() ? 80 : 60;
+    const double side = mistakeTallScreen() ? 80 : 60;
     picBtn_ = ui::Button::create(ui::ButtonType::Custom, { 110, pictureY, side, side });
-    picBtn_->setBackgroundImage(picture("addimg"));
+    picBtn_->setBackgroundImage(mistakeInfoPicture("addimg"));
     picBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto screen = weakSelf.lock())
             screen->picBtnClick();
     }, ui::ControlEvent::TouchUpInside);
     view()->addSubview(picBtn_);
 
-    commitBtn_ = ui::Button::create(ui::ButtonType::Custom, { 20, screenHeight() - 50, 280, 40 });
+    commitBtn_ = ui::Button::create(ui::ButtonType::Custom, { 20, mistakeInfoScreenHeight() - 50, 280, 40 });
     commitBtn_->setTitle(std::string("提交"));
     commitBtn_->setTitleColor(gfx::Color::white());
     commitBtn_->titleLabel()->setFont(gfx::Font::helveticaBold(18));
@@ -209,7 +209,7 @@ void MistakeInfoViewController::viewDidDisappear(bool animated)
     BaseViewController::viewDidDisappear(animated);
     if (!isMovingFromParentViewController())
         return;
-    // Left without sending (or after the report went): the picture stays nowhere.
+    // Left without sending (or after the report went): the mistakeInfoPicture stays nowhere.
     calls_->cancelAll();
     fnd::FileManager::defaultManager().removeItem(GetTempPath());
 }
@@ -221,7 +221,7 @@ void MistakeInfoViewController::errorBtnClick(ui::Button& button)
     button.setSelected(!button.isSelected());
     for (std::size_t i = 0; i < errorBtnList_.size(); ++i)
         if (errorBtnList_[i].get() == &button)
-            radioViews_[i]->setImage(picture(button.isSelected() ? radioImageName() : "radio_off"));
+            radioViews_[i]->setImage(mistakeInfoPicture(button.isSelected() ? radioImageName() : "radio_off"));
 }
 
 void MistakeInfoViewController::moveView(double dy)
@@ -238,7 +238,7 @@ void MistakeInfoViewController::textViewDidBeginEditing(ui::TextView& textView)
 {
     if (textView.text() == kHint)
         textView.setText("");
-    if (!tallScreen())
+    if (!mistakeTallScreen())
         moveView(-50);
 }
 
@@ -246,7 +246,7 @@ void MistakeInfoViewController::textViewDidEndEditing(ui::TextView& textView)
 {
     if (textView.text().empty())
         textView.setText(kHint);
-    if (!tallScreen())
+    if (!mistakeTallScreen())
         moveView(50);
 }
 
@@ -254,7 +254,7 @@ void MistakeInfoViewController::textFieldDidBeginEditing(ui::TextField&) { moveV
 
 void MistakeInfoViewController::textFieldDidEndEditing(ui::TextField&) { moveView(100); }
 
-// The picture.
+// The mistakeInfoPicture.
 
 void MistakeInfoViewController::picBtnClick()
 {
@@ -309,7 +309,7 @@ void MistakeInfoViewController::sendOnePic(const gfx::Image& image)
     if (cancelImageBtn_)
         cancelImageBtn_->removeFromSuperview();
     cancelImageBtn_ = ui::Button::create(ui::ButtonType::Custom, picBtn_->frame());
-    cancelImageBtn_->setBackgroundImage(picture("delimg_" + std::to_string(skinIndex_ == 0 ? 1 : skinIndex_)));
+    cancelImageBtn_->setBackgroundImage(mistakeInfoPicture("delimg_" + std::to_string(skinIndex_ == 0 ? 1 : skinIndex_)));
     std::weak_ptr<MistakeInfoViewController> weakSelf = self();
     cancelImageBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto screen = weakSelf.lock())
@@ -320,7 +320,7 @@ void MistakeInfoViewController::sendOnePic(const gfx::Image& image)
 
 void MistakeInfoViewController::cancelImageBtnClick()
 {
-    picBtn_->setBackgroundImage(picture("addimg"));
+    picBtn_->setBackgroundImage(mistakeInfoPicture("addimg"));
     imgData_.reset();
     if (cancelImageBtn_)
         cancelImageBtn_->removeFromSuperview();
@@ -363,7 +363,7 @@ void MistakeInfoViewController::BdhDtmIShZYWTJbd()
         *this, "report",
         [fields = std::move(fields)] {
             auto outcome = UserRequest::userUploadPhotoUrlOutcome(fields, AppConfig::serviceRoot() + kPath);
-            // The picture has gone with the upload, whatever came of it.
+            // The mistakeInfoPicture has gone with the upload, whatever came of it.
             fnd::FileManager::defaultManager().removeItem(GetTempPath());
             return outcome;
         },

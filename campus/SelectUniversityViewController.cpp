@@ -20,23 +20,23 @@
 
 namespace {
 
-constexpr const char* kListMethod = "/campusTalk/customizeList";
+constexpr const char* kSelectUniversityListMethod = "/campusTalk/customizeList";
 constexpr double kColumnTop = 108;
 constexpr double kColumnLeft = 100;
 
 const gfx::Color kGrey248 = gfx::Color::fromRgb255(248, 248, 248);
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
+double selectUniversityScreenWidth() { return ui::Screen::main().bounds().width(); }
+double selectUniversityScreenHeight() { return ui::Screen::main().bounds().height(); }
 
-int storedSkin()
+int selectUniversityStoredSkin()
 {
     const auto record = Common::objectFromUserDefaults("UserData");
     const auto* skin = fnd::member(record, "skin");
     return skin && !skin->is_null() ? static_cast<int>(fnd::intValue(*skin)) : 0;
 }
 
-std::string memberText(const fnd::Value& item, std::string_view key)
+std::string selectUniversityMemberText(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
     return value && !value->is_null() ? fnd::stringValue(*value) : std::string();
@@ -66,7 +66,7 @@ void SelectUniversityViewController::setSelectedUniversityList(UniversityLists::
     hasOpenerList_ = true;
 }
 
-double SelectUniversityViewController::resultHeight() const { return screenHeight() == 568 ? 200 : 120; }
+double SelectUniversityViewController::resultHeight() const { return selectUniversityScreenHeight() == 568 ? 200 : 120; }
 
 void SelectUniversityViewController::viewDidLoad()
 {
@@ -76,9 +76,9 @@ void SelectUniversityViewController::viewDidLoad()
     setTitle(std::string("选择定制学校"));
     initRightNavBtm();
     setRightNavBtmTitle("确定");
-    skinIndex_ = storedSkin();
-    const double width = screenWidth();
-    const double height = screenHeight();
+    skinIndex_ = selectUniversityStoredSkin();
+    const double width = selectUniversityScreenWidth();
+    const double height = selectUniversityScreenHeight();
 
     // The city list's first entry is never offered as a region.
     const auto cities = Common::getCityList();
@@ -107,8 +107,8 @@ void SelectUniversityViewController::viewDidLoad()
 
 void SelectUniversityViewController::initSearchTableview()
 {
-    const double width = screenWidth();
-    searchView_ = ui::View::create({ 0, kColumnTop, width, screenHeight() - kColumnTop });
+    const double width = selectUniversityScreenWidth();
+    searchView_ = ui::View::create({ 0, kColumnTop, width, selectUniversityScreenHeight() - kColumnTop });
     searchView_->setHidden(true);
     auto dim = ui::Button::create(ui::ButtonType::Custom, searchView_->bounds());
     dim->setBackgroundColor(gfx::Color::fromRgb255(0, 0, 0, 0.4));
@@ -162,9 +162,9 @@ void SelectUniversityViewController::BdhDtmIShZYWTJbd()
     if (!hasOpenerList_)
         startLoadingAnimation();
     const auto parameter = Common::desEncryptionParma({ { "userId", *userId } });
-    sentBody_ = RequestEnvelope::body(kListMethod, parameter);
+    sentBody_ = RequestEnvelope::body(kSelectUniversityListMethod, parameter);
     request_ = CommonReques::getAsiHttpRequestAndAndRequestTagAndMethod(
-        std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), parameter, 0, kListMethod);
+        std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), parameter, 0, kSelectUniversityListMethod);
     request_->startAsynchronous();
 }
 
@@ -225,7 +225,7 @@ std::shared_ptr<ui::TableViewCell> SelectUniversityViewController::tableViewCell
     auto cell = std::dynamic_pointer_cast<UserInfoCell>(tableView.dequeueReusableCell(UserInfoCell::kReuseIdentifier));
     if (!cell) {
         cell = UserInfoCell::cellFromNib();
-        const double width = screenWidth();
+        const double width = selectUniversityScreenWidth();
         auto selected = ui::View::create({ 0, 0, width, 43 });
         selected->setBackgroundColor(kGrey248);
         cell->setSelectedBackgroundView(selected);
@@ -261,7 +261,7 @@ std::shared_ptr<ui::TableViewCell> SelectUniversityViewController::tableViewCell
         status->setText(std::string(chosen ? "已定制" : "定制"));
         cell->setUserInteractionEnabled(!chosen);
     } else {
-        text->setText(memberText(cityList_.at(row), "cityName"));
+        text->setText(selectUniversityMemberText(cityList_.at(row), "cityName"));
         check->setHidden(true);
         status->setHidden(true);
     }
@@ -275,7 +275,7 @@ void SelectUniversityViewController::tableViewDidSelectRowAtIndexPath(ui::TableV
     if (&tableView == table().get()) {
         if (row >= cityList_.size())
             return;
-        selectCityUniversity_ = UniversityLists::ofRegion(universityList_, memberText(cityList_[row], "cityCode"));
+        selectCityUniversity_ = UniversityLists::ofRegion(universityList_, selectUniversityMemberText(cityList_[row], "cityCode"));
         universityTable_->reloadData();
         if (!columnShown_) {
             columnShown_ = true;
@@ -344,7 +344,7 @@ void SelectUniversityViewController::searchBarSearchButtonClicked(ui::SearchBar&
 {
     searchBar.resignFirstResponder();
     auto frame = searchTableView_->frame();
-    frame.size.height = screenHeight() - kColumnTop;
+    frame.size.height = selectUniversityScreenHeight() - kColumnTop;
     searchTableView_->setFrame(frame);
     didSelect(searchBar.text());
 }

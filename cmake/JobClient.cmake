@@ -5,6 +5,11 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
 
 set(JC_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# In a batch a source is no longer the main file, so a class of its own that holds a file-local
+# type would be taken for a header's.
+if(CMAKE_UNITY_BUILD)
+  list(APPEND JC_WARNINGS -Wno-subobject-linkage)
+endif()
 
 # The JSON header is the one heavy header that many files need. It is precompiled once, in
 # jc_pch, and every target of ours reuses that one: a precompiled header takes about 100 MB,

@@ -30,10 +30,10 @@ namespace {
 
 constexpr const char* kSubscribe = "订阅";
 constexpr const char* kSubscribed = "已订阅";
-const gfx::Color kTextGrey = gfx::Color::fromRgb255(85, 85, 85);
+const gfx::Color kEntDetailTextGrey = gfx::Color::fromRgb255(85, 85, 85);
 const gfx::Color kStripGrey = gfx::Color::fromRgb255(248, 248, 248);
 
-std::optional<std::string> userId() { return UserDataManager::sharedUserDataManager()->getUserId(); }
+std::optional<std::string> entDetailUserId() { return UserDataManager::sharedUserDataManager()->getUserId(); }
 
 double descriptionHeight(const std::string& text)
 {
@@ -90,7 +90,7 @@ void EntDetailViewController::viewDidLoad()
     entTextContent_->setEditable(false);
     entTextContent_->setScrollEnabled(false);
     entTextContent_->setFont(gfx::Font::helvetica(13));
-    entTextContent_->setTextColor(kTextGrey);
+    entTextContent_->setTextColor(kEntDetailTextGrey);
     entTextContent_->setBackgroundColor(gfx::Color::clear());
     scroll()->addSubview(entTextContent_);
 
@@ -125,7 +125,7 @@ void EntDetailViewController::BdhDtmIShZYWTJbd() { sendDetail(true); }
 
 void EntDetailViewController::sendDetail(bool withOverlay)
 {
-    const fnd::Value parameters{{"entId", entID_}, {"userId", userId().value_or("")}};
+    const fnd::Value parameters{{"entId", entID_}, {"userId", entDetailUserId().value_or("")}};
     calls_->start(
         *this, "detail", [parameters] { return RequestCall::send("/partTime/entDetail", parameters); },
         [](EntDetailViewController& screen, RequestCall::Outcome outcome) {
@@ -157,7 +157,7 @@ void EntDetailViewController::handleDetail(const fnd::Value& data)
     const auto* issub = fnd::member(data, "issub");
     if (issub && fnd::intValue(*issub) == 1) {
         setRightNavBtmTitle(kSubscribed);
-        if (userId())
+        if (entDetailUserId())
             CheckUnreadMessage();
     } else {
         setRightNavBtmTitle(kSubscribe);
@@ -176,7 +176,7 @@ void EntDetailViewController::layoutDescription(const std::optional<std::string>
     const double buttonTop = kTextTop + kTextHeight + 10;
     moreBtn_ = ui::Button::create(ui::ButtonType::Custom, {110, buttonTop, 100, 30});
     moreBtn_->setTitle(std::string("查看更多"));
-    moreBtn_->setTitleColor(kTextGrey);
+    moreBtn_->setTitleColor(kEntDetailTextGrey);
     moreBtn_->titleLabel()->setFont(gfx::Font::helvetica(13));
     if (auto background = Common::fileLoadPNGWithName("btnbg_sytle03"))
         moreBtn_->setBackgroundImage(*background);
@@ -223,7 +223,7 @@ void EntDetailViewController::moreBtnClick()
 
 void EntDetailViewController::CheckUnreadMessage()
 {
-    const fnd::Value parameters{{"entId", entID_}, {"userId", userId().value_or("")}};
+    const fnd::Value parameters{{"entId", entID_}, {"userId", entDetailUserId().value_or("")}};
     calls_->start(
         *this, "counters", [parameters] { return RequestCall::send("/like/entMsgCnt", parameters); },
         [](EntDetailViewController& screen, RequestCall::Outcome outcome) {
@@ -244,7 +244,7 @@ std::string EntDetailViewController::rightTitle() const
 
 void EntDetailViewController::rightNavItemClicked()
 {
-    if (!userId()) {
+    if (!entDetailUserId()) {
         flag_ = 1;
         auto signIn = UserLoginViewController::create();
         signIn->setDelegate(sharedBase());
@@ -262,7 +262,7 @@ void EntDetailViewController::subscribe(bool cancel)
         return;
     rightNavItem()->setEnabled(false);
     const auto entId = entID_;
-    const auto user = userId().value_or("");
+    const auto user = entDetailUserId().value_or("");
     calls_->start(
         *this, "subscribe",
         [entId, user, cancel] {

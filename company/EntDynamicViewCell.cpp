@@ -13,8 +13,8 @@
 
 namespace {
 
-const gfx::Color kDark = gfx::Color::fromRgb255(85, 85, 85);
-const gfx::Color kLight = gfx::Color::fromRgb255(153, 153, 153);
+const gfx::Color kEntDynamicViewCellDark = gfx::Color::fromRgb255(85, 85, 85);
+const gfx::Color kEntDynamicViewCellLight = gfx::Color::fromRgb255(153, 153, 153);
 constexpr double kTextLeft = 60;
 constexpr double kTextWidth = 245;
 
@@ -107,16 +107,16 @@ void EntDynamicViewCell::build()
     tapOn(entHeadImg_);
     content.addSubview(entHeadImg_);
 
-    entNameLab_ = CompanyScreens::label({kTextLeft, 15, kTextWidth, 24}, 18, kDark);
+    entNameLab_ = CompanyScreens::label({kTextLeft, 15, kTextWidth, 24}, 18, kEntDynamicViewCellDark);
     tapOn(entNameLab_);
     content.addSubview(entNameLab_);
 
-    entTitleLab_ = CompanyScreens::label({kTextLeft, 38, kTextWidth, 20}, 16, kDark);
+    entTitleLab_ = CompanyScreens::label({kTextLeft, 38, kTextWidth, 20}, 16, kEntDynamicViewCellDark);
     entTitleLab_->setNumberOfLines(2);
     entTitleLab_->setLineBreakMode(gfx::LineBreakMode::CharWrap);
     content.addSubview(entTitleLab_);
 
-    entTimeLab_ = CompanyScreens::label({kTextLeft, 62, 120, 18}, 12, kLight);
+    entTimeLab_ = CompanyScreens::label({kTextLeft, 62, 120, 18}, 12, kEntDynamicViewCellLight);
     entTimeLab_->setHidden(true);
     content.addSubview(entTimeLab_);
 
@@ -138,7 +138,7 @@ void EntDynamicViewCell::build()
     entDetailLab_->setText("查看全文");
     content.addSubview(entDetailLab_);
 
-    entDisplayTime_ = CompanyScreens::label({264, 0, 55, 21}, 12, kLight);
+    entDisplayTime_ = CompanyScreens::label({264, 0, 55, 21}, 12, kEntDynamicViewCellLight);
     entDisplayTime_->setTextAlignment(gfx::TextAlignment::Center);
     content.addSubview(entDisplayTime_);
 }

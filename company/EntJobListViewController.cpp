@@ -23,7 +23,7 @@
 
 namespace {
 
-std::optional<std::string> userId() { return UserDataManager::sharedUserDataManager()->getUserId(); }
+std::optional<std::string> entJobListUserId() { return UserDataManager::sharedUserDataManager()->getUserId(); }
 
 std::shared_ptr<JobCommentCell> makeArticleCell()
 {
@@ -189,7 +189,7 @@ void EntJobListViewController::BdhDtmIShZYWTJbd()
 
 void EntJobListViewController::markRead()
 {
-    const auto user = userId();
+    const auto user = entJobListUserId();
     if (!user || type_ == 9)
         return;
     const auto entId = entID_;

@@ -10,8 +10,8 @@
 
 namespace {
 
-const gfx::Color kDark = gfx::Color::fromRgb255(85, 85, 85);
-const gfx::Color kLight = gfx::Color::fromRgb255(153, 153, 153);
+const gfx::Color kJobDynamicViewCellDark = gfx::Color::fromRgb255(85, 85, 85);
+const gfx::Color kJobDynamicViewCellLight = gfx::Color::fromRgb255(153, 153, 153);
 constexpr double kLeft = 60;
 constexpr double kWidth = 245;
 constexpr double kDescTop = 165;
@@ -65,23 +65,23 @@ void JobDynamicViewCell::build()
     tapOn(headImg_);
     content.addSubview(headImg_);
 
-    labEntName_ = CompanyScreens::label({kLeft, 15, 200, 24}, 18, kDark);
+    labEntName_ = CompanyScreens::label({kLeft, 15, 200, 24}, 18, kJobDynamicViewCellDark);
     tapOn(labEntName_);
     content.addSubview(labEntName_);
-    labRightTime_ = CompanyScreens::label({264, 0, 55, 21}, 12, kLight);
+    labRightTime_ = CompanyScreens::label({264, 0, 55, 21}, 12, kJobDynamicViewCellLight);
     labRightTime_->setTextAlignment(gfx::TextAlignment::Center);
     content.addSubview(labRightTime_);
-    labJobName_ = CompanyScreens::label({kLeft, 40, kWidth, 20}, 16, kDark);
+    labJobName_ = CompanyScreens::label({kLeft, 40, kWidth, 20}, 16, kJobDynamicViewCellDark);
     content.addSubview(labJobName_);
 
     double top = 62;
     for (auto* line : {&labTime_, &labEndTime_, &labEnt_, &labIndusty_, &labLocation_, &labSalary_}) {
-        *line = CompanyScreens::label({kLeft, top, kWidth, 16}, 14, kLight);
+        *line = CompanyScreens::label({kLeft, top, kWidth, 16}, 14, kJobDynamicViewCellLight);
         content.addSubview(*line);
         top += 17;
     }
 
-    labDesc_ = CompanyScreens::label({kLeft, kDescTop, kWidth, 16}, 14, kLight);
+    labDesc_ = CompanyScreens::label({kLeft, kDescTop, kWidth, 16}, 14, kJobDynamicViewCellLight);
     labDesc_->setNumberOfLines(0);
     labDesc_->setLineBreakMode(gfx::LineBreakMode::CharWrap);
     content.addSubview(labDesc_);

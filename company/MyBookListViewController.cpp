@@ -21,7 +21,7 @@
 
 namespace {
 
-std::optional<std::string> userId() { return UserDataManager::sharedUserDataManager()->getUserId(); }
+std::optional<std::string> myBookListUserId() { return UserDataManager::sharedUserDataManager()->getUserId(); }
 
 } // namespace
 
@@ -85,7 +85,7 @@ void MyBookListViewController::reload()
 
 void MyBookListViewController::BdhDtmIShZYWTJbd()
 {
-    const fnd::Value parameters{{"userId", userId().value_or("")}};
+    const fnd::Value parameters{{"userId", myBookListUserId().value_or("")}};
     calls_->start(
         *this, "subscriptions", [parameters] { return RequestCall::send("/ent/mySubList", parameters); },
         [](MyBookListViewController& screen, RequestCall::Outcome outcome) {
@@ -114,7 +114,7 @@ void MyBookListViewController::BookBtnClick(ui::Button& button)
     const auto path = cell ? table()->indexPathForCell(*cell) : std::nullopt;
     if (!path || static_cast<std::size_t>(path->row) >= list_.size())
         return;
-    const auto user = userId();
+    const auto user = myBookListUserId();
     if (!user) {
         auto signIn = UserLoginViewController::create();
         signIn->setDelegate(sharedBase());

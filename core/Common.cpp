@@ -192,6 +192,14 @@ std::shared_ptr<gfx::Image> Common::fileLoadPNGWithName(std::string_view name)
     return image ? std::make_shared<gfx::Image>(std::move(*image)) : nullptr;
 }
 
+std::optional<gfx::Image> Common::packagePicture(std::string_view name)
+{
+    auto path = fnd::Bundle::main().pathForResource(name, "png");
+    if (!path)
+        return std::nullopt;
+    return gfx::ImageCache::shared().imageFromFile(*path);
+}
+
 fnd::Value Common::getPlistData(std::string_view name)
 {
     fnd::Value list = readPackagePropertyList(name);

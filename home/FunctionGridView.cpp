@@ -77,14 +77,6 @@ constexpr std::array<IconSpec, 12> kIcons{{
     {"企业点评", "icon_comment"},
 }};
 
-std::optional<gfx::Image> packageImage(std::string_view name)
-{
-    auto image = Common::fileLoadPNGWithName(name);
-    if (!image)
-        return std::nullopt;
-    return *image;
-}
-
 int entryType(const fnd::Value& entry)
 {
     const fnd::Value* type = fnd::member(entry, "type");
@@ -102,19 +94,19 @@ int slotCount(std::size_t entries)
     return static_cast<int>((entries + 3) / 4 * 4);
 }
 
-double screenWidth()
+double gridScreenWidth()
 {
     return ui::Screen::main().bounds().size.width;
 }
 
-std::shared_ptr<UserDataManager> session()
+std::shared_ptr<UserDataManager> functionGridSession()
 {
     return UserDataManager::sharedUserDataManager();
 }
 
 std::string userIdOrEmpty()
 {
-    return session()->getUserId().value_or("");
+    return functionGridSession()->getUserId().value_or("");
 }
 
 } // namespace
@@ -127,7 +119,7 @@ std::shared_ptr<FunctionGridView> FunctionGridView::create(std::weak_ptr<BaseVie
 }
 
 FunctionGridView::FunctionGridView()
-    : ui::View({0, 0, screenWidth(), kCollapsedHeight})
+    : ui::View({0, 0, gridScreenWidth(), kCollapsedHeight})
 {
 }
 
@@ -162,7 +154,7 @@ double FunctionGridView::rowHeight() const
 void FunctionGridView::initCareListUITableCell(ui::View& cell)
 {
     reloadData();
-    setFrame({0, 0, screenWidth(), rowHeight()});
+    setFrame({0, 0, gridScreenWidth(), rowHeight()});
     cell.addSubview(sharedView());
 }
 
@@ -177,12 +169,12 @@ void FunctionGridView::reloadData()
         view->removeFromSuperview();
     buildTiles();
     applyDisplayState();
-    setFrame({frame().origin.x, frame().origin.y, screenWidth(), rowHeight()});
+    setFrame({frame().origin.x, frame().origin.y, gridScreenWidth(), rowHeight()});
 }
 
 void FunctionGridView::buildTiles()
 {
-    careView_ = ui::View::create({0, 1, screenWidth(), kTileSide});
+    careView_ = ui::View::create({0, 1, gridScreenWidth(), kTileSide});
     careView_->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
     addSubview(careView_);
 
@@ -222,7 +214,7 @@ void FunctionGridView::buildTiles()
         tile->addSubview(title);
 
         auto badge = ui::Button::create(ui::ButtonType::System, {33, -7, 17, 17});
-        badge->setBackgroundImage(packageImage("icon_systemnote_reddot"), ui::ControlState::Normal);
+        badge->setBackgroundImage(Common::packagePicture("icon_systemnote_reddot"), ui::ControlState::Normal);
         badge->titleLabel()->setFont(gfx::Font::helvetica(11));
         badge->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
         badge->setTitleColor(gfx::Color::white(), ui::ControlState::Normal);
@@ -233,8 +225,8 @@ void FunctionGridView::buildTiles()
     }
 
     displayButton_ = ui::Button::create(ui::ButtonType::Custom);
-    displayButton_->setBackgroundImage(packageImage("more_btn"), ui::ControlState::Normal);
-    displayButton_->setBackgroundImage(packageImage("retract_btn"), ui::ControlState::Selected);
+    displayButton_->setBackgroundImage(Common::packagePicture("more_btn"), ui::ControlState::Normal);
+    displayButton_->setBackgroundImage(Common::packagePicture("retract_btn"), ui::ControlState::Selected);
     displayButton_->addAction(
         [weak](ui::Control&) {
             if (auto self = std::static_pointer_cast<FunctionGridView>(weak.lock()))
@@ -264,8 +256,8 @@ void FunctionGridView::applyDisplayState()
     const int slots = slotCount(careList_.size());
     const bool expanded = isDisplayAll_ != 0;
     const double rows = expanded ? slots / 4 : 1;
-    displayButton_->setFrame({0, rows * kTileSide, screenWidth(), kButtonHeight});
-    careView_->setFrame({0, 1, screenWidth(), rows * kTileSide});
+    displayButton_->setFrame({0, rows * kTileSide, gridScreenWidth(), kButtonHeight});
+    careView_->setFrame({0, 1, gridScreenWidth(), rows * kTileSide});
     displayButton_->setSelected(expanded);
     for (int i = 0; i < slots; ++i) {
         const bool hidden = i >= 4 && !expanded;
@@ -355,7 +347,7 @@ void FunctionGridView::careImageClick(int index)
         pushWebPage(webRoot + "/touch/zt/nwft/index");
     } else if (title == "我的宣讲会") {
         pageView("110");
-        if (!session()->isLogin())
+        if (!functionGridSession()->isLogin())
             pushSignIn();
         else
             isCustomize();
@@ -447,7 +439,7 @@ void FunctionGridView::cancelBtnClick()
 
 void FunctionGridView::joinVIPClick()
 {
-    if (session()->getVipState(userIdOrEmpty()) == kGoldTier) {
+    if (functionGridSession()->getVipState(userIdOrEmpty()) == kGoldTier) {
         cancelBtnClick();
         pushSelectUniversity();
     } else {

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kWholeCountry = "全国";
+constexpr const char* kLocatorWholeCountry = "全国";
 constexpr const char* kFallbackProvince = "重庆市";
 constexpr const char* kFallbackDistrict = "渝北区";
 
@@ -62,7 +62,7 @@ void storePlaceNames(const std::string& province, const std::string& location, c
 
 fnd::Value wholeCountry()
 {
-    return Common::getCityItembyName(kWholeCountry);
+    return Common::getCityItembyName(kLocatorWholeCountry);
 }
 
 } // namespace

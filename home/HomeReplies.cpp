@@ -27,7 +27,7 @@ std::vector<fnd::Value> leadingItems(const fnd::Value& data, std::string_view ke
 }
 
 // A member as text for a record's text property: nil (null) when absent or null.
-fnd::Value textMember(const fnd::Value& item, std::string_view key)
+fnd::Value replyTextMember(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
     if (!value || value->is_null())
@@ -80,14 +80,14 @@ std::vector<std::shared_ptr<SearchJob>> HomeReplies::nearbyJobs(const fnd::Value
     std::vector<std::shared_ptr<SearchJob>> jobs;
     for (const auto& item : leadingItems(data, "jobList", limit)) {
         auto job = SearchJob::create();
-        job->setJobId(textMember(item, "jobId"));
-        job->setJobName(textMember(item, "jobName"));
-        job->setEntName(textMember(item, "entName"));
-        job->setAddress(textMember(item, "address"));
-        job->setUpdateTime(textMember(item, "updateTime"));
-        job->setMaxSalary(textMember(item, "maxSalary"));
-        job->setMinSalary(textMember(item, "minSalary"));
-        job->setType(textMember(item, "type"));
+        job->setJobId(replyTextMember(item, "jobId"));
+        job->setJobName(replyTextMember(item, "jobName"));
+        job->setEntName(replyTextMember(item, "entName"));
+        job->setAddress(replyTextMember(item, "address"));
+        job->setUpdateTime(replyTextMember(item, "updateTime"));
+        job->setMaxSalary(replyTextMember(item, "maxSalary"));
+        job->setMinSalary(replyTextMember(item, "minSalary"));
+        job->setType(replyTextMember(item, "type"));
         const auto* distance = fnd::member(item, "distance");
         job->setDistance(distanceText(distance ? *distance : fnd::Value()));
         jobs.push_back(std::move(job));

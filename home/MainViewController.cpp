@@ -84,10 +84,10 @@ constexpr std::array<HeadRow, 3> kHeadRows { {
     { "附近兼职", "附近兼职", "index-lit-03", "全部", "#6d5cec" },
 } };
 
-double screenWidth() { return ui::Screen::main().bounds().size.width; }
-double screenHeight() { return ui::Screen::main().bounds().size.height; }
+double mainScreenWidth() { return ui::Screen::main().bounds().size.width; }
+double mainScreenHeight() { return ui::Screen::main().bounds().size.height; }
 
-UserDataManager& session() { return *UserDataManager::sharedUserDataManager(); }
+UserDataManager& mainSession() { return *UserDataManager::sharedUserDataManager(); }
 
 void pageView(const std::string& code) { PageViewLogManager::sharedPageViewLogManager()->userPVLog(code); }
 
@@ -96,7 +96,7 @@ std::string textOf(const fnd::Value& value)
     return value.is_null() ? std::string() : fnd::stringValue(value);
 }
 
-std::string memberText(const fnd::Value& item, std::string_view key)
+std::string mainMemberText(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
     return value ? textOf(*value) : std::string();
@@ -111,13 +111,6 @@ int memberInt(const fnd::Value& item, std::string_view key)
 std::string salaryText(const fnd::Value& minimum, const fnd::Value& maximum)
 {
     return Common::getSalaryDescAnd(static_cast<int>(fnd::intValue(minimum)), static_cast<int>(fnd::intValue(maximum)));
-}
-
-std::optional<gfx::Image> packagePicture(std::string_view name)
-{
-    if (auto image = Common::fileLoadPNGWithName(name))
-        return *image;
-    return std::nullopt;
 }
 
 // The row dictionary of a stored recommendation: the keys section 1 reads.
@@ -219,9 +212,9 @@ void MainViewController::viewDidAppear(bool animated)
 {
     BaseViewController::viewDidAppear(animated);
     navigationItem().setBackBarButtonItem(nullptr);
-    const auto userId = session().getUserId();
-    if (session().isLogin() && userId) {
-        isVip_ = session().getVipState(*userId);
+    const auto userId = mainSession().getUserId();
+    if (mainSession().isLogin() && userId) {
+        isVip_ = mainSession().getVipState(*userId);
         recommendJobList_.clear();
         getAttentionItem(*userId);
     } else {
@@ -243,9 +236,9 @@ void MainViewController::viewWillDisappear(bool animated)
 void MainViewController::initNavBar()
 {
     navigationItem().setTitle(std::string(kNavigationTitle));
-    auto share = ui::Button::create(ui::ButtonType::Custom, { screenWidth() - 100, 9, 74, 28 });
-    share->setBackgroundImage(packagePicture("icon_Share_Btn"), ui::ControlState::Normal);
-    share->setBackgroundImage(packagePicture("icon_Share_Btn"), ui::ControlState::Highlighted);
+    auto share = ui::Button::create(ui::ButtonType::Custom, { mainScreenWidth() - 100, 9, 74, 28 });
+    share->setBackgroundImage(Common::packagePicture("icon_Share_Btn"), ui::ControlState::Normal);
+    share->setBackgroundImage(Common::packagePicture("icon_Share_Btn"), ui::ControlState::Highlighted);
     std::weak_ptr<MainViewController> weakSelf = self();
     share->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto screen = weakSelf.lock())
@@ -258,7 +251,7 @@ void MainViewController::initNavBar()
 void MainViewController::initBody()
 {
     initTableView();
-    table()->setFrame({ 0, 0, screenWidth(), screenHeight() - 50 });
+    table()->setFrame({ 0, 0, mainScreenWidth(), mainScreenHeight() - 50 });
     table()->registerCellClass<MainCell>(MainCell::kReuseIdentifier);
     table()->registerCellClass<DiscoverViewCell>(DiscoverViewCell::kReuseIdentifier);
     table()->registerCellClass<CareerTalkCell>(CareerTalkCell::kReuseIdentifier);
@@ -350,13 +343,13 @@ std::shared_ptr<ui::TableViewCell> MainViewController::searchRowCell(ui::TableVi
     if (!cell)
         cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, std::string(kSearchCellIdentifier));
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    const auto color = HomeLayout::searchRowColor(session().getUserData(), session().isLogin());
+    const auto color = HomeLayout::searchRowColor(mainSession().getUserData(), mainSession().isLogin());
     cell->setBackgroundColor(color);
     cell->contentView()->setBackgroundColor(color);
     // Colours what a pull past the top uncovers; one per cell, recoloured on reuse.
     auto backdrop = cell->viewWithTag(kSearchBackdropTag);
     if (!backdrop) {
-        backdrop = ui::View::create({ 0, -screenHeight(), screenWidth(), screenHeight() });
+        backdrop = ui::View::create({ 0, -mainScreenHeight(), mainScreenWidth(), mainScreenHeight() });
         backdrop->setTag(kSearchBackdropTag);
         cell->addSubview(backdrop);
     }
@@ -406,7 +399,7 @@ std::shared_ptr<ui::TableViewCell> MainViewController::bannerRowCell()
         adsScroll_.reset();
         return cell;
     }
-    const double width = screenWidth();
+    const double width = mainScreenWidth();
     adsScroll_ = ui::ScrollView::create({ 0, 0, width, HomeLayout::kBannerHeight });
     cell->contentView()->addSubview(adsScroll_);
     adsScroll_->setPagingEnabled(true);
@@ -422,7 +415,7 @@ void MainViewController::showBannerPages()
 {
     if (!adsScroll_ || adsList_.empty())
         return;
-    const double width = screenWidth();
+    const double width = mainScreenWidth();
     const std::size_t count = adsList_.size();
     const double page = std::round(adsScroll_->contentOffset().x / width);
     const std::size_t shown = static_cast<std::size_t>(std::clamp(page, 0.0, static_cast<double>(count - 1)));
@@ -447,13 +440,13 @@ void MainViewController::showBannerPages()
 
 std::shared_ptr<ui::View> MainViewController::bannerPage(std::size_t index)
 {
-    const double width = screenWidth();
+    const double width = mainScreenWidth();
     const auto& banner = adsList_[index];
     auto picture = ui::ImageView::create(
         gfx::Rect { static_cast<double>(index) * width, 0, width, HomeLayout::kBannerHeight });
     picture->setUserInteractionEnabled(true);
     picture->setTag(kBannerTagBase + static_cast<int>(index));
-    const auto address = HomeReplies::pictureAddress(memberText(banner, "img"), AppConfig::webRoot());
+    const auto address = HomeReplies::pictureAddress(mainMemberText(banner, "img"), AppConfig::webRoot());
     if (!address.empty())
         ui::ImageLoader::setImageWithURL(picture, address);
     std::weak_ptr<MainViewController> weakSelf = self();
@@ -466,7 +459,7 @@ std::shared_ptr<ui::View> MainViewController::bannerPage(std::size_t index)
     picture->addGestureRecognizer(tap);
     auto caption = ui::Label::create({ 0, 130, width, 30 });
     caption->setBackgroundColor(gfx::Color::fromRgb255(0, 0, 0, 0.6));
-    caption->setText("     " + memberText(banner, "title"));
+    caption->setText("     " + mainMemberText(banner, "title"));
     caption->setFont(gfx::Font::helvetica(12));
     caption->setTextColor(gfx::Color::white());
     picture->addSubview(caption);
@@ -480,10 +473,10 @@ std::shared_ptr<ui::TableViewCell> MainViewController::headRowCell(ui::TableView
         tableView.dequeueReusableCell(DiscoverViewCell::kReuseIdentifier, { section, 0 }));
     if (!cell)
         cell = DiscoverViewCell::create();
-    const bool signedIn = session().isLogin();
+    const bool signedIn = mainSession().isLogin();
     cell->titleLab()->setText(signedIn ? head.signedInTitle : head.signedOutTitle);
     cell->titleLab()->setFont(gfx::Font::helvetica(14));
-    cell->iconView()->setImage(packagePicture(head.icon));
+    cell->iconView()->setImage(Common::packagePicture(head.icon));
     cell->infoLab()->setText(head.info);
     cell->infoLab()->setFont(gfx::Font::helvetica(13));
     auto info = cell->infoLab()->frame();
@@ -493,7 +486,7 @@ std::shared_ptr<ui::TableViewCell> MainViewController::headRowCell(ui::TableView
     // One line per cell, recoloured on reuse.
     auto line = cell->viewWithTag(kHeadLineTag);
     if (!line) {
-        line = ui::View::create({ 0, 39, screenWidth(), 1 });
+        line = ui::View::create({ 0, 39, mainScreenWidth(), 1 });
         line->setTag(kHeadLineTag);
         cell->addSubview(line);
     }
@@ -510,8 +503,8 @@ std::shared_ptr<ui::TableViewCell> MainViewController::recommendedJobCell(std::s
     auto name = cell->jobNameLab()->frame();
     name.size.width = 280;
     cell->jobNameLab()->setFrame(name);
-    cell->jobNameLab()->setText(memberText(job, "jobName"));
-    cell->companyLab()->setText(memberText(job, "entName"));
+    cell->jobNameLab()->setText(mainMemberText(job, "jobName"));
+    cell->companyLab()->setText(mainMemberText(job, "entName"));
     const auto* minimum = fnd::member(job, "minSalary");
     const auto* maximum = fnd::member(job, "maxSalary");
     cell->salaryLab()->setText(salaryText(minimum ? *minimum : fnd::Value(), maximum ? *maximum : fnd::Value()));
@@ -562,11 +555,11 @@ void MainViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableVi
     const auto entry = static_cast<std::size_t>(row - 1);
     switch (section) {
     case 1: {
-        const bool signedIn = session().isLogin();
+        const bool signedIn = mainSession().isLogin();
         if (row == 0) {
             pageView(signedIn ? "106" : "105");
             if (signedIn)
-                push(JobRecommendedViewController::initUserId(session().getUserId().value_or("")));
+                push(JobRecommendedViewController::initUserId(mainSession().getUserId().value_or("")));
             else
                 push(AdvancedJobsViewController::create());
             return;
@@ -578,7 +571,7 @@ void MainViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableVi
         const auto& job = recommendJobList_[entry];
         auto detail = PartTimeViewController::create();
         detail->setTypeID(memberInt(job, "jobType"));
-        detail->setJobID(memberText(job, "jobId"));
+        detail->setJobID(mainMemberText(job, "jobId"));
         push(detail);
         return;
     }
@@ -626,7 +619,7 @@ void MainViewController::pushSignIn()
 
 void MainViewController::rightNavItemClicked()
 {
-    if (!session().getUserId()) {
+    if (!mainSession().getUserId()) {
         pushSignIn();
         return;
     }
@@ -649,7 +642,7 @@ void MainViewController::scrollTimer()
 {
     if (!adsScroll_)
         return;
-    const auto next = HomeLayout::nextCarouselOffset(adsScroll_->contentOffset().x, screenWidth(), adsList_.size());
+    const auto next = HomeLayout::nextCarouselOffset(adsScroll_->contentOffset().x, mainScreenWidth(), adsList_.size());
     if (!next)
         return;
     std::weak_ptr<ui::ScrollView> weakScroll = adsScroll_;
@@ -825,7 +818,7 @@ void MainViewController::handleAttentionItems(const fnd::Value& data)
                 grid_->setMsgCntForType(fnd::stringValue(*type), fnd::stringValue(*count));
         }
     }
-    const auto userId = session().getUserId();
+    const auto userId = mainSession().getUserId();
     // The provisional record of a QQ account being bound has no id to keep a refresh under.
     if (!userId || userId->empty())
         return;
@@ -865,7 +858,7 @@ void MainViewController::getJobRecordWithNowDate(const std::string& userId, fnd:
                 RecommendedJobsRefresh::markRefreshed(userId, now);
             }
             screen->applyRecommendedCount(userId);
-            screen->getJobRecommand(session().getUserId().value_or(userId));
+            screen->getJobRecommand(mainSession().getUserId().value_or(userId));
             screen->hidLoadingAnimationSubWithTag(HomeRequests::kJobRecoOverlay);
         },
         [weakSelf](const net::Error&) {

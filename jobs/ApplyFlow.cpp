@@ -28,19 +28,19 @@ namespace {
 
 constexpr const char* kWebsiteResumeText = "请到Corvana网站完善你的简历后再申请！";
 constexpr const char* kCompleteResumeText = "请完善你的简历后再申请！";
-constexpr long long kGoldTier = 2;
+constexpr long long kApplyFlowGoldTier = 2;
 const gfx::Color kDisabledGrey = gfx::Color::fromRgb255(153, 153, 153);
 
-UserDataManager& session() { return *UserDataManager::sharedUserDataManager(); }
+UserDataManager& applyFlowSession() { return *UserDataManager::sharedUserDataManager(); }
 
 void showTip(const std::string& message)
 {
     ui::AlertView::create("提示", message, {}, std::string("确定"))->show();
 }
 
-void showNetworkAlert() { Common::alerViewTip(RequestCall::kNetworkErrorText); }
+void applyFlowShowNetworkAlert() { Common::alerViewTip(RequestCall::kNetworkErrorText); }
 
-std::optional<gfx::Image> picture(const char* name)
+std::optional<gfx::Image> applyFlowPicture(const char* name)
 {
     if (auto image = Common::fileLoadPNGWithName(name))
         return *image;
@@ -200,7 +200,7 @@ void ApplyFlow::throwBtnEvent()
 {
     if (running_)
         return;
-    if (!session().isLogin()) {
+    if (!applyFlowSession().isLogin()) {
         pushSignIn();
         return;
     }
@@ -210,7 +210,7 @@ void ApplyFlow::throwBtnEvent()
 
 void ApplyFlow::applyJob()
 {
-    const auto userId = session().getUserId();
+    const auto userId = applyFlowSession().getUserId();
     if (!userId || userId->empty()) {
         pushSignIn();
         finish(false);
@@ -223,7 +223,7 @@ void ApplyFlow::applyJob()
     run("phone", [id = *userId] { return UserRequest::checkIsPhoneUserOutcome(id); },
         [](ApplyFlow& self, std::optional<long long> phone) {
             if (!phone) {
-                showNetworkAlert();
+                applyFlowShowNetworkAlert();
                 self.finish(false);
                 return;
             }
@@ -257,11 +257,11 @@ void ApplyFlow::applyJobSelectResume()
         applyJobMethod();
         return;
     }
-    const auto userId = session().getUserId().value_or("");
+    const auto userId = applyFlowSession().getUserId().value_or("");
     run("club", [userId] { return JobRequest::checkIsJoinQuorlAnswer(userId); },
         [](ApplyFlow& self, std::optional<long long> member) {
             if (!member) {
-                showNetworkAlert();
+                applyFlowShowNetworkAlert();
                 self.finish(false);
                 return;
             }
@@ -279,16 +279,16 @@ void ApplyFlow::applyJobMethod()
     running_ = true;
     setButtonEnabled(false);
     const long long jobId = fnd::intValue(fnd::Value(jobId_));
-    const auto userText = session().getUserId().value_or("");
+    const auto userText = applyFlowSession().getUserId().value_or("");
     const long long userId = fnd::intValue(fnd::Value(userText));
     run("apply",
         [jobId, userId, userText, resumeId = resumeId_] {
             ApplyOutcome outcome;
             outcome.code = JobRequest::applyJobFromUserAndResuID(jobId, userId, resumeId);
             if (outcome.code < 0)
-                outcome.text = session().getErrMsg();
+                outcome.text = applyFlowSession().getErrMsg();
             else
-                outcome.tier = session().getVipState(userText);
+                outcome.tier = applyFlowSession().getVipState(userText);
             return outcome;
         },
         [](ApplyFlow& self, ApplyOutcome outcome) {
@@ -369,8 +369,8 @@ void ApplyFlow::initJoinQuorlView()
     view.addSubview(idCardField_);
 
     auto box = ui::Button::create(ui::ButtonType::Custom, { 40, 218, 20, 20 });
-    box->setImage(picture("ico_input_agreeoff"), ui::ControlState::Normal);
-    box->setImage(picture("ico_input_agreeon"), ui::ControlState::Selected);
+    box->setImage(applyFlowPicture("ico_input_agreeoff"), ui::ControlState::Normal);
+    box->setImage(applyFlowPicture("ico_input_agreeon"), ui::ControlState::Selected);
     box->setSelected(true);
     box->setTag(kAgreementBoxTag);
     box->addTarget(weakSelf, [weakSelf](ui::Control&) {
@@ -449,13 +449,13 @@ void ApplyFlow::joinQuorlMethod()
     running_ = true;
     setButtonEnabled(false);
     submitBtn_->setEnabled(false);
-    const auto userId = session().getUserId().value_or("");
+    const auto userId = applyFlowSession().getUserId().value_or("");
     run("join",
         [userId, idCard] {
             ApplyOutcome outcome;
             outcome.code = JobRequest::joinQuorlIDcard(userId, idCard);
             if (outcome.code < 0)
-                outcome.text = session().getErrMsg();
+                outcome.text = applyFlowSession().getErrMsg();
             return outcome;
         },
         [](ApplyFlow& self, ApplyOutcome outcome) {
@@ -526,7 +526,7 @@ void ApplyFlow::showSuccessPanel(long long tier)
                 ((*self).*method)();
         };
     };
-    checkbgview_ = DeliverySuccessPanel::show(*screen->view(), tier == kGoldTier,
+    checkbgview_ = DeliverySuccessPanel::show(*screen->view(), tier == kApplyFlowGoldTier,
                                               { .track = action(&ApplyFlow::resumeTrackBtnClick),
                                                 .whoSeeMe = action(&ApplyFlow::whoseemeBtnClick),
                                                 .back = action(&ApplyFlow::cancelBtnClick),
@@ -546,11 +546,11 @@ void ApplyFlow::askTierThen(const char* kind, std::function<void(bool gold)> the
     if (tierRunning_)
         return;
     tierRunning_ = true;
-    const auto userId = session().getUserId().value_or("");
-    run(kind, [userId] { return session().getVipState(userId); },
+    const auto userId = applyFlowSession().getUserId().value_or("");
+    run(kind, [userId] { return applyFlowSession().getVipState(userId); },
         [then = std::move(then)](ApplyFlow& self, long long tier) {
             self.tierRunning_ = false;
-            then(tier == kGoldTier);
+            then(tier == kApplyFlowGoldTier);
         });
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kMessageWidth = 200;
 constexpr double kButtonHeight = 30;
-const gfx::Color kTeal = gfx::Color::fromRgb255(68, 163, 161);
+const gfx::Color kCreatBioGraphyTeal = gfx::Color::fromRgb255(68, 163, 161);
 
 } // namespace
 
@@ -49,9 +49,9 @@ void CreatBioGraphyView::build()
 
     std::weak_ptr<CreatBioGraphyView> weakSelf = std::static_pointer_cast<CreatBioGraphyView>(sharedView());
     btnCancel_ = ui::Button::create(ui::ButtonType::Custom, { 15, 0, kWidth / 2 - 22.5, kButtonHeight });
-    btnCancel_->setTitleColor(kTeal);
+    btnCancel_->setTitleColor(kCreatBioGraphyTeal);
     btnCancel_->setBackgroundColor(gfx::Color::white());
-    btnCancel_->setBorderColor(kTeal);
+    btnCancel_->setBorderColor(kCreatBioGraphyTeal);
     btnCancel_->setBorderWidth(1);
     btnCancel_->setCornerRadius(3);
     btnCancel_->titleLabel()->setFont(gfx::Font::helvetica(14));
@@ -63,7 +63,7 @@ void CreatBioGraphyView::build()
 
     btnEnter_ = ui::Button::create(ui::ButtonType::Custom, { kWidth / 2 + 7.5, 0, kWidth / 2 - 22.5, kButtonHeight });
     btnEnter_->setTitleColor(gfx::Color::white());
-    btnEnter_->setBackgroundColor(kTeal);
+    btnEnter_->setBackgroundColor(kCreatBioGraphyTeal);
     btnEnter_->setCornerRadius(3);
     btnEnter_->titleLabel()->setFont(gfx::Font::helvetica(14));
     btnEnter_->addTarget(weakSelf, [weakSelf](ui::Control&) {

@@ -19,16 +19,16 @@
 
 namespace {
 
-constexpr const char* kMethod = "/ent/hotJobList";
+constexpr const char* kOtherJobMethod = "/ent/hotJobList";
 constexpr double kTitleWidth = 200;
 
-std::string memberText(const fnd::Value& item, std::string_view key)
+std::string postingMemberText(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
     return value ? PostingContent::text(*value) : std::string();
 }
 
-int memberInt(const fnd::Value& item, std::string_view key)
+int postingMemberInt(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
     return value && !value->is_null() ? static_cast<int>(fnd::intValue(*value)) : 0;
@@ -109,7 +109,7 @@ void OtherJobViewController::BdhDtmIShZYWTJbd()
         { "endIndex", std::to_string(asked.end) },
     };
     calls_->start(
-        *this, "page", [parameters] { return RequestCall::send(kMethod, parameters); },
+        *this, "page", [parameters] { return RequestCall::send(kOtherJobMethod, parameters); },
         [ticket = *ticket](OtherJobViewController& screen, RequestCall::Outcome outcome) {
             ListPageReply::apply(screen, screen.window_, ticket, outcome, "jobs", screen.jobs_);
         });
@@ -146,8 +146,8 @@ void OtherJobViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
     if (index >= jobs_.size() || !navigation)
         return;
     auto posting = PartTimeViewController::create();
-    posting->setJobID(memberText(jobs_[index], "jobId"));
-    posting->setTypeID(memberInt(jobs_[index], "jobType"));
+    posting->setJobID(postingMemberText(jobs_[index], "jobId"));
+    posting->setTypeID(postingMemberInt(jobs_[index], "jobType"));
     posting->setHidesBottomBarWhenPushed(true);
     navigation->pushViewController(posting, true);
 }

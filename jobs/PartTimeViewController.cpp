@@ -47,12 +47,12 @@
 
 namespace {
 
-constexpr const char* kDetailMethod = "/job/detail";
+constexpr const char* kPartTimeDetailMethod = "/job/detail";
 constexpr const char* kJobStateMethod = "/newresume/hasapplied";
 constexpr const char* kCoursesMethod = "/job/relatedTrain";
 constexpr const char* kSimilarMethod = "/job/similarJob";
 constexpr const char* kCompanyMethod = "/partTime/entDetail";
-constexpr const char* kShareKey = "CLIENT_SHARE_COMPUS";
+constexpr const char* kPartTimeShareKey = "CLIENT_SHARE_COMPUS";
 constexpr const char* kSafetyNotice
     = "温馨提示: 您好，面试时企业要求交纳押金均属于不正当行为 请提高安全防范意识，以防上当受骗。";
 constexpr const char* kNoPostingText = "该职位不存在~";
@@ -62,22 +62,15 @@ constexpr std::size_t kCourseLimit = 4;
 constexpr double kPageWidth = 320;
 constexpr int kNoCompanyTag = 7201;
 
-const gfx::Color kTeal = gfx::Color::fromRgb255(63, 191, 190);
+const gfx::Color kPartTimeTeal = gfx::Color::fromRgb255(63, 191, 190);
 const gfx::Color kRed = gfx::Color::fromRgb255(239, 44, 44);
-const gfx::Color kLineGrey = gfx::Color::fromRgb255(229, 229, 229);
+const gfx::Color kPartTimeLineGrey = gfx::Color::fromRgb255(229, 229, 229);
 const gfx::Color kBarButtonGrey = gfx::Color::fromRgb255(247, 247, 248);
 
-gfx::Color grey(double level) { return gfx::Color::fromRgb255(level, level, level); }
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
-UserDataManager& session() { return *UserDataManager::sharedUserDataManager(); }
-
-std::optional<gfx::Image> packagePicture(std::string_view name)
-{
-    if (auto image = Common::fileLoadPNGWithName(name))
-        return *image;
-    return std::nullopt;
-}
+gfx::Color partTimeGrey(double level) { return gfx::Color::fromRgb255(level, level, level); }
+double partTimeScreenWidth() { return ui::Screen::main().bounds().width(); }
+double partTimeScreenHeight() { return ui::Screen::main().bounds().height(); }
+UserDataManager& partTimeSession() { return *UserDataManager::sharedUserDataManager(); }
 
 std::optional<gfx::Image> packageFile(std::string_view name, std::string_view extension)
 {
@@ -94,13 +87,13 @@ long long memberNumber(const fnd::Value& item, std::string_view key)
     return value ? number(*value) : 0;
 }
 
-std::string memberText(const fnd::Value& item, std::string_view key)
+std::string partTimeMemberText(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
     return value ? PostingContent::text(*value) : std::string();
 }
 
-std::shared_ptr<ui::Label> addLabel(ui::View& parent, const gfx::Rect& frame, std::string text, double fontSize,
+std::shared_ptr<ui::Label> partTimeAddLabel(ui::View& parent, const gfx::Rect& frame, std::string text, double fontSize,
                                     gfx::Color color, bool wrapped = false)
 {
     auto label = ui::Label::create(frame);
@@ -116,19 +109,19 @@ std::shared_ptr<ui::Label> addLabel(ui::View& parent, const gfx::Rect& frame, st
     return label;
 }
 
-void addLine(ui::View& parent, const gfx::Rect& frame)
+void partTimeAddLine(ui::View& parent, const gfx::Rect& frame)
 {
     auto line = ui::View::create(frame);
-    line->setBackgroundColor(kLineGrey);
+    line->setBackgroundColor(kPartTimeLineGrey);
     parent.addSubview(line);
 }
 
-void showAlert(const std::string& title, const std::string& message)
+void partTimeShowAlert(const std::string& title, const std::string& message)
 {
     ui::AlertView::create(title, message, {}, std::string("确定"))->show();
 }
 
-void showNetworkAlert() { Common::alerViewTip(RequestCall::kNetworkErrorText); }
+void partTimeShowNetworkAlert() { Common::alerViewTip(RequestCall::kNetworkErrorText); }
 
 // Lays the rows out from `top`: each title right-aligned in `titleWidth` points at x 12, its
 // value beside it wrapped in 200 points. Gives the rows' summed heights.
@@ -139,9 +132,9 @@ double layRows(ui::View& page, const std::vector<std::string>& titles, const std
     for (std::size_t i = 0; i < values.size(); ++i) {
         const double height = BaseViewController::heightForStringFontSizeAndWidth(values[i], 14, 200);
         const double y = top + 15 + 10 * static_cast<double>(i) + heights;
-        auto title = addLabel(page, { 12, y, titleWidth, 17 }, titles[i], 14, grey(153));
+        auto title = partTimeAddLabel(page, { 12, y, titleWidth, 17 }, titles[i], 14, partTimeGrey(153));
         title->setTextAlignment(gfx::TextAlignment::Right);
-        addLabel(page, { 12 + titleWidth, y, 200, height }, values[i], 14, grey(85), true);
+        partTimeAddLabel(page, { 12 + titleWidth, y, 200, height }, values[i], 14, partTimeGrey(85), true);
         heights += height;
     }
     return heights;
@@ -194,7 +187,7 @@ void PartTimeViewController::viewDidLoad()
     navigationItem().setBackBarButtonItem(back);
     arrrecmmonRecourse_.clear();
     initScrollView();
-    scroll()->setFrame({ 0, kPageTop, kPageWidth, screenHeight() - kPageTop - kBottomBarHeight });
+    scroll()->setFrame({ 0, kPageTop, kPageWidth, partTimeScreenHeight() - kPageTop - kBottomBarHeight });
     scroll()->setBackgroundColor(gfx::Color::white());
     scroll()->setPagingEnabled(true);
     scroll()->setShowsHorizontalScrollIndicator(false);
@@ -292,14 +285,14 @@ void PartTimeViewController::BdhDtmIShZYWTJbd()
     actuallyItemList_.clear();
     actuallyCompList_.clear();
     contentCompList_.clear();
-    send(Detail, kDetailMethod, { { "jobId", jobID_ } });
+    send(Detail, kPartTimeDetailMethod, { { "jobId", jobID_ } });
 }
 
 void PartTimeViewController::getJobState()
 {
     initBottomView();
-    const auto userId = session().getUserId();
-    if (session().isLogin() && userId && !userId->empty())
+    const auto userId = partTimeSession().getUserId();
+    if (partTimeSession().isLogin() && userId && !userId->empty())
         send(JobState, kJobStateMethod, { { "jobId", jobID_ }, { "userId", *userId } });
 }
 
@@ -340,7 +333,7 @@ void PartTimeViewController::getSimilarJob()
                 return;
             }
             if (!judged.succeeded()) {
-                showNetworkAlert();
+                partTimeShowNetworkAlert();
                 return;
             }
             const auto* total = fnd::member(judged.data, "total");
@@ -357,7 +350,7 @@ void PartTimeViewController::getSimilarJob()
         },
         [live](const net::Error&) {
             if (live())
-                showNetworkAlert();
+                partTimeShowNetworkAlert();
         });
 }
 
@@ -434,7 +427,7 @@ void PartTimeViewController::requestFailed(const std::shared_ptr<net::HttpReques
     latest_.erase(latest);
     endOverlay();
     if (tag == Detail)
-        showNetworkAlert();
+        partTimeShowNetworkAlert();
 }
 
 void PartTimeViewController::handleDetail(const fnd::Value& data)
@@ -470,7 +463,7 @@ void PartTimeViewController::handleDetail(const fnd::Value& data)
         NoDataTips()->setText(kNoPostingText);
         NoDataTips()->setHidden(false);
         view()->bringSubviewToFront(NoDataTips().get());
-        notExistImage_ = ui::ImageView::create(gfx::Rect { (screenWidth() - 80) / 2, 193, 80, 80 });
+        notExistImage_ = ui::ImageView::create(gfx::Rect { (partTimeScreenWidth() - 80) / 2, 193, 80, 80 });
         notExistImage_->setImage(packageFile("jobnotexsit", "jpg"));
         view()->addSubview(notExistImage_);
     }
@@ -483,10 +476,10 @@ void PartTimeViewController::handleJobState(const fnd::Value& data)
     applyStateTitles();
     if (memberNumber(jobStateList_, "collected") == 1) {
         btnCollect_->setTitle(std::string("已收藏"));
-        btnCollect_->setImage(packagePicture("星实心34x34"));
+        btnCollect_->setImage(Common::packagePicture("星实心34x34"));
     } else {
         btnCollect_->setTitle(std::string("收藏"));
-        btnCollect_->setImage(packagePicture("星34x34"));
+        btnCollect_->setImage(Common::packagePicture("星34x34"));
     }
 }
 
@@ -571,7 +564,7 @@ void PartTimeViewController::clearPages()
 void PartTimeViewController::initViewBody()
 {
     const gfx::Color skin = Common::getBtnColor();
-    segmentForTitle_ = ui::SegmentedControl::create({ "工作详情", "公司介绍" }, { (screenWidth() - 240) / 2, 71, 240, 35 });
+    segmentForTitle_ = ui::SegmentedControl::create({ "工作详情", "公司介绍" }, { (partTimeScreenWidth() - 240) / 2, 71, 240, 35 });
     segmentForTitle_->setTintColor(skin);
     segmentForTitle_->setTitleFont(gfx::Font::helvetica(15), ui::ControlState::Normal);
     segmentForTitle_->setTitleFont(gfx::Font::helvetica(15), ui::ControlState::Selected);
@@ -597,17 +590,17 @@ void PartTimeViewController::initViewBody()
 
     const auto name = PostingContent::text(job.jobName());
     const double nameWidth = std::min<double>(widthForStringFontSize(name, 20), 220);
-    auto nameLabel = addLabel(page, { 15, 18, nameWidth, heightForStringFontSizeAndWidth(name, 20, nameWidth) }, name,
-                              20, kTeal, true);
+    auto nameLabel = partTimeAddLabel(page, { 15, 18, nameWidth, heightForStringFontSizeAndWidth(name, 20, nameWidth) }, name,
+                              20, kPartTimeTeal, true);
     const gfx::Rect nameFrame = nameLabel->frame();
 
     const long long jobType = number(job.jobType());
     auto badge = ui::ImageView::create(gfx::Rect { nameFrame.maxX() + 5, 18, 33, 18 });
-    badge->setImage(packagePicture(jobType == 1 ? "laber1" : jobType == 2 ? "laber2" : "laber3"));
+    badge->setImage(Common::packagePicture(jobType == 1 ? "laber1" : jobType == 2 ? "laber2" : "laber3"));
     page.addSubview(badge);
     if (number(job.isDoubleChoose()) == 1) {
         auto activity = ui::ImageView::create(gfx::Rect { badge->frame().maxX() + 3, 18, 33, 18 });
-        activity->setImage(packagePicture("activity_icon"));
+        activity->setImage(Common::packagePicture("activity_icon"));
         page.addSubview(activity);
     }
 
@@ -615,31 +608,31 @@ void PartTimeViewController::initViewBody()
     const bool expired = number(job.isValid()) == 0;
     double separatorTop = nameFrame.maxY() + 15;
     if (expired || !updateTime.empty()) {
-        auto date = addLabel(page, { 15, nameFrame.maxY() + 5, 140, 16 },
+        auto date = partTimeAddLabel(page, { 15, nameFrame.maxY() + 5, 140, 16 },
                              expired ? std::string("该职位已过期") : fnd::utf16Prefix(updateTime, 10), 13,
                              expired ? gfx::Color::fromRgb255(255, 90, 90) : gfx::Color::gray());
         separatorTop = date->frame().maxY() + 15;
     }
-    auto salary = addLabel(page, { 160, 40, 140, 22 }, PostingContent::salaryText(job.minSalary(), job.maxSalary()), 18,
+    auto salary = partTimeAddLabel(page, { 160, 40, 140, 22 }, PostingContent::salaryText(job.minSalary(), job.maxSalary()), 18,
                            kRed);
     salary->setTextAlignment(gfx::TextAlignment::Right);
-    addLine(page, { 15, separatorTop, kPageWidth - 30, 0.5 });
+    partTimeAddLine(page, { 15, separatorTop, kPageWidth - 30, 0.5 });
 
     checkExistItem();
     const double heights = layRows(page, actuallyItemList_, contentList_, separatorTop, 75);
     const double secondSeparator = separatorTop + 20 + 10 * static_cast<double>(contentList_.size()) + heights;
-    addLine(page, { 15, secondSeparator, kPageWidth - 30, 0.5 });
+    partTimeAddLine(page, { 15, secondSeparator, kPageWidth - 30, 0.5 });
 
-    auto heading = addLabel(page, { 15, secondSeparator + 10, 200, 17 }, "职位描述", 14, grey(153));
+    auto heading = partTimeAddLabel(page, { 15, secondSeparator + 10, 200, 17 }, "职位描述", 14, partTimeGrey(153));
     heading->setHidden(!PostingContent::hasDescription(job));
     const auto description = PostingContent::descriptionText(job);
-    contentTextView_ = addLabel(
+    contentTextView_ = partTimeAddLabel(
         page, { 15, heading->frame().maxY() + 5, 290, heightForStringFontSizeAndWidth(description, 13, 290) + 20 },
-        description, 13, grey(85), true);
+        description, 13, partTimeGrey(85), true);
 
     const double noticeHeight = heightForStringFontSizeAndWidth(kSafetyNotice, 12, 300);
-    auto notice = addLabel(page, { 10, contentTextView_->frame().maxY() + 10, 300, noticeHeight }, kSafetyNotice, 12,
-                           grey(153), true);
+    auto notice = partTimeAddLabel(page, { 10, contentTextView_->frame().maxY() + 10, 300, noticeHeight }, kSafetyNotice, 12,
+                           partTimeGrey(153), true);
     tipsLabelBottom_ = notice->frame().maxY();
     jobScroll_->setContentSize({ kPageWidth, tipsLabelBottom_ + 20 });
 
@@ -649,7 +642,7 @@ void PartTimeViewController::initViewBody()
     viewRemmon_->setViewRemDeleget(std::static_pointer_cast<ViewRemDeleget>(self()));
     viewRemmon_->setHidden(true);
     page.addSubview(viewRemmon_);
-    similarJobTableView_ = ui::TableView::create({ 0, tipsLabelBottom_ + 20, screenWidth(), 0 }, ui::TableViewStyle::Grouped);
+    similarJobTableView_ = ui::TableView::create({ 0, tipsLabelBottom_ + 20, partTimeScreenWidth(), 0 }, ui::TableViewStyle::Grouped);
     similarJobTableView_->setScrollEnabled(false);
     similarJobTableView_->setBackgroundColor(gfx::Color::clear());
     similarJobTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(sharedBase()));
@@ -681,15 +674,15 @@ void PartTimeViewController::initEntView()
     auto& page = *entScroll_;
     const auto& company = *entDetail_;
     const auto name = PostingContent::text(company.entName());
-    auto nameLabel = addLabel(page, { 15, 18, 290, heightForStringFontSizeAndWidth(name, 20, 290) }, name, 20, kTeal,
+    auto nameLabel = partTimeAddLabel(page, { 15, 18, 290, heightForStringFontSizeAndWidth(name, 20, 290) }, name, 20, kPartTimeTeal,
                               true);
     const double separatorTop = nameLabel->frame().maxY() + 15;
-    addLine(page, { 15, separatorTop, kPageWidth - 30, 0.5 });
+    partTimeAddLine(page, { 15, separatorTop, kPageWidth - 30, 0.5 });
 
     checkEntExistItem();
     const double heights = layRows(page, actuallyCompList_, contentCompList_, separatorTop, 45);
     double y = separatorTop + 20 + 10 * static_cast<double>(contentCompList_.size()) + heights;
-    addLine(page, { 15, y, kPageWidth - 30, 0.5 });
+    partTimeAddLine(page, { 15, y, kPageWidth - 30, 0.5 });
 
     if (jobDetail_ && number(jobDetail_->otherJobNum()) >= 1) {
         auto other = ui::Button::create(ui::ButtonType::Custom, { 0, y + 10, kPageWidth, 50 });
@@ -700,7 +693,7 @@ void PartTimeViewController::initEntView()
         other->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
         other->setTitleEdgeInsets({ 0, 15, 0, 0 });
         auto arrow = ui::ImageView::create(gfx::Rect { kPageWidth - 30, 14, 15, 22 });
-        arrow->setImage(packagePicture("arrow_moreoff"));
+        arrow->setImage(Common::packagePicture("arrow_moreoff"));
         arrow->setUserInteractionEnabled(false);
         other->addSubview(arrow);
         std::weak_ptr<PartTimeViewController> weakSelf = self();
@@ -710,15 +703,15 @@ void PartTimeViewController::initEntView()
         }, ui::ControlEvent::TouchUpInside);
         page.addSubview(other);
         y = other->frame().maxY();
-        addLine(page, { 0, y, kPageWidth, 0.5 });
+        partTimeAddLine(page, { 0, y, kPageWidth, 0.5 });
     }
 
     const auto description = PostingContent::text(company.entDescrption());
-    auto heading = addLabel(page, { 15, y + 15, 200, 17 }, "公司介绍", 14, grey(153));
+    auto heading = partTimeAddLabel(page, { 15, y + 15, 200, 17 }, "公司介绍", 14, partTimeGrey(153));
     heading->setHidden(description.empty());
-    contentEntTextView_ = addLabel(
+    contentEntTextView_ = partTimeAddLabel(
         page, { 15, heading->frame().maxY() + 5, 290, heightForStringFontSizeAndWidth(description, 14, 290) },
-        description, 14, grey(85), true);
+        description, 14, partTimeGrey(85), true);
     entScroll_->setContentSize({ kPageWidth, contentEntTextView_->frame().maxY() + 10 });
 }
 
@@ -734,7 +727,7 @@ void PartTimeViewController::showNoCompany()
         return;
     if (entScroll_->viewWithTag(kNoCompanyTag))
         return;
-    auto label = addLabel(*entScroll_, { 0, 0, screenWidth(), screenHeight() / 2 }, kNoCompanyText, 15, gfx::Color::gray());
+    auto label = partTimeAddLabel(*entScroll_, { 0, 0, partTimeScreenWidth(), partTimeScreenHeight() / 2 }, kNoCompanyText, 15, gfx::Color::gray());
     label->setTag(kNoCompanyTag);
     label->setBackgroundColor(gfx::Color::white());
     label->setTextAlignment(gfx::TextAlignment::Center);
@@ -761,19 +754,19 @@ void PartTimeViewController::initBottomView()
 {
     if (bottomView_)
         bottomView_->removeFromSuperview();
-    const double width = screenWidth();
-    bottomView_ = ui::View::create({ 0, screenHeight() - kBottomBarHeight, width, kBottomBarHeight });
+    const double width = partTimeScreenWidth();
+    bottomView_ = ui::View::create({ 0, partTimeScreenHeight() - kBottomBarHeight, width, kBottomBarHeight });
     bottomView_->setBackgroundColor(gfx::Color::clear());
     const bool shown = jobDetail_ && number(jobDetail_->auditStatus()) != 8 && number(jobDetail_->isValid()) != 0;
     bottomView_->setHidden(!shown);
-    addLine(*bottomView_, { 0, 0, width, 0.5 });
+    partTimeAddLine(*bottomView_, { 0, 0, width, 0.5 });
 
     const double third = width / 3;
     auto button = [&](double x, const std::string& title, std::optional<gfx::Image> image) {
         auto made = ui::Button::create(ui::ButtonType::Custom, { x, 0.5, third, 40.5 });
         made->setBackgroundColor(kBarButtonGrey);
         made->setTitle(title);
-        made->setTitleColor(grey(85));
+        made->setTitleColor(partTimeGrey(85));
         made->titleLabel()->setFont(gfx::Font::helvetica(15));
         if (image)
             made->setImage(std::move(image));
@@ -781,12 +774,12 @@ void PartTimeViewController::initBottomView()
         return made;
     };
     throwBtn_ = button(0, "投递简历", std::nullopt);
-    helpBtn_ = button(third + 1, "有用", packagePicture("ico_goodpr"));
+    helpBtn_ = button(third + 1, "有用", Common::packagePicture("ico_goodpr"));
     helpBtn_->setTitleEdgeInsets({ 0, 30, 0, 0 });
-    btnCollect_ = button(2 * third + 1, "收藏", packagePicture("星34x34"));
+    btnCollect_ = button(2 * third + 1, "收藏", Common::packagePicture("星34x34"));
     btnCollect_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-    addLine(*bottomView_, { third, 0.5, 1, 40.5 });
-    addLine(*bottomView_, { 2 * third, 0.5, 1, 40.5 });
+    partTimeAddLine(*bottomView_, { third, 0.5, 1, 40.5 });
+    partTimeAddLine(*bottomView_, { 2 * third, 0.5, 1, 40.5 });
     applyStateTitles();
     if (applyFlow_ && applyFlow_->isRunning())
         throwBtn_->setEnabled(false);
@@ -821,7 +814,7 @@ void PartTimeViewController::throwBtnEvent()
 
 void PartTimeViewController::helpBtnEvent()
 {
-    if (!session().getUserId()) {
+    if (!partTimeSession().getUserId()) {
         pushSignIn();
         return;
     }
@@ -845,19 +838,19 @@ void PartTimeViewController::setJobUseful()
                 return;
             if (result != 0) {
                 screen.helpBtn_->setEnabled(true);
-                showNetworkAlert();
+                partTimeShowNetworkAlert();
                 return;
             }
             const long long useful = memberNumber(screen.jobStateList_, "usefulNum");
             screen.helpBtn_->setTitle("有用 " + std::to_string(useful + 1));
             screen.helpBtn_->setEnabled(false);
-            showAlert("成功", "感谢你的赞美！");
+            partTimeShowAlert("成功", "感谢你的赞美！");
         });
 }
 
 void PartTimeViewController::btnCollectClicked()
 {
-    const auto userId = session().getUserId();
+    const auto userId = partTimeSession().getUserId();
     if (!userId) {
         pushSignIn();
         return;
@@ -879,7 +872,7 @@ void PartTimeViewController::btnCollectClicked()
             outcome.code = removing ? JobRequest::collectCancelFromUserToType(jobId, userId, "0")
                                     : JobRequest::collectJobFromUser(jobId, userId);
             if (outcome.code < 0)
-                outcome.text = session().getErrMsg();
+                outcome.text = partTimeSession().getErrMsg();
             return outcome;
         },
         [removing](PartTimeViewController& screen, Outcome outcome) {
@@ -892,15 +885,15 @@ void PartTimeViewController::btnCollectClicked()
                 return;
             }
             screen.btnCollect_->setTitle(std::string(removing ? "收藏" : "已收藏"));
-            screen.btnCollect_->setImage(packagePicture(removing ? "星34x34" : "星实心34x34"));
-            showAlert("正确", removing ? "取消收藏成功" : "收藏成功");
+            screen.btnCollect_->setImage(Common::packagePicture(removing ? "星34x34" : "星实心34x34"));
+            partTimeShowAlert("正确", removing ? "取消收藏成功" : "收藏成功");
         });
 }
 
 void PartTimeViewController::rightNavItemClicked()
 {
-    const double width = screenWidth();
-    const auto picture = getPartOfImageRect(screenshot(), { 0, kShareCutTop, width, screenHeight() - kShareCutTop });
+    const double width = partTimeScreenWidth();
+    const auto picture = getPartOfImageRect(screenshot(), { 0, kShareCutTop, width, partTimeScreenHeight() - kShareCutTop });
     const auto path = Common::GetScrrenPath();
     Common::removeItemAtPath(path);
     if (picture)
@@ -908,7 +901,7 @@ void PartTimeViewController::rightNavItemClicked()
             fnd::FileManager::defaultManager().writeAtomically(path, *jpeg);
     auto share = ShareViewController::create();
     share->setIsUpLoadImage(1);
-    share->setKey(kShareKey);
+    share->setKey(kPartTimeShareKey);
     share->setFlag(1);
     share->setIfUserId(1);
     const std::string jobName = jobDetail_ ? PostingContent::text(jobDetail_->jobName()) : "";
@@ -928,7 +921,7 @@ void PartTimeViewController::otherJobBtnClicked()
 
 void PartTimeViewController::phoneBtnEvent()
 {
-    if (!session().getUserId()) {
+    if (!partTimeSession().getUserId()) {
         pushSignIn();
         return;
     }
@@ -962,7 +955,7 @@ void PartTimeViewController::PushRemmonRecourse(int tag)
     const int index = tag - ViewRemmonRecourse::kButtonTagBase;
     if (index < 0 || static_cast<std::size_t>(index) >= arrrecmmonRecourse_.size())
         return;
-    const auto id = memberText(arrrecmmonRecourse_[static_cast<std::size_t>(index)], "id");
+    const auto id = partTimeMemberText(arrrecmmonRecourse_[static_cast<std::size_t>(index)], "id");
     auto page = ShareWebViewController::create();
     page->setUrlWithFlagsOff(PostingContent::courseAddress(AppConfig::webRoot(), id));
     push(page);
@@ -999,10 +992,10 @@ double PartTimeViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, 
 
 std::shared_ptr<ui::View> PartTimeViewController::tableViewViewForHeaderInSection(ui::TableView&, int)
 {
-    const double width = screenWidth();
+    const double width = partTimeScreenWidth();
     auto header = ui::View::create({ 0, 0, width, 30 });
     header->setBackgroundColor(gfx::Color::fromRgb255(235, 235, 236));
-    addLabel(*header, { 15, 5, 150, 20 }, "相似职位", 14, gfx::Color::black());
+    partTimeAddLabel(*header, { 15, 5, 150, 20 }, "相似职位", 14, gfx::Color::black());
     auto all = ui::Button::create(ui::ButtonType::Custom, { width - 110, 0, 100, 30 });
     all->setTitle(std::string("全部"));
     all->setTitleColor(gfx::Color::fromRgb255(0, 195, 195));
@@ -1025,10 +1018,10 @@ std::shared_ptr<ui::TableViewCell> PartTimeViewController::tableViewCellForRowAt
     if (index >= jobGroups_.size())
         return cell;
     const auto& row = jobGroups_[index];
-    const double width = screenWidth();
-    addLabel(*cell->contentView(), { 15, 0, width - 150, 45 }, memberText(row, "name"), 14, grey(85));
+    const double width = partTimeScreenWidth();
+    partTimeAddLabel(*cell->contentView(), { 15, 0, width - 150, 45 }, partTimeMemberText(row, "name"), 14, partTimeGrey(85));
     const auto* maxSalary = fnd::member(row, "maxsalary");
-    auto salary = addLabel(*cell->contentView(), { width - 130, 0, 100, 45 },
+    auto salary = partTimeAddLabel(*cell->contentView(), { width - 130, 0, 100, 45 },
                            PostingContent::similarSalaryText(maxSalary ? *maxSalary : fnd::Value()), 15, kRed);
     salary->setTextAlignment(gfx::TextAlignment::Right);
     return cell;
@@ -1040,7 +1033,7 @@ void PartTimeViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
     const auto index = static_cast<std::size_t>(indexPath.row);
     if (index >= jobGroups_.size())
         return;
-    jobID_ = memberText(jobGroups_[index], "id");
+    jobID_ = partTimeMemberText(jobGroups_[index], "id");
     BdhDtmIShZYWTJbd();
 }
 

@@ -15,7 +15,7 @@ constexpr double kSimilarRowHeight = 45;
 constexpr std::size_t kSimilarRowLimit = 5;
 constexpr const char* kCoursePath = "/touch/zt/pxpd/js/";
 
-long long number(const fnd::Value& value)
+long long postingContentNumber(const fnd::Value& value)
 {
     return value.is_null() ? 0 : fnd::intValue(value);
 }
@@ -49,8 +49,8 @@ const std::vector<std::string>& PostingContent::exceptCompList()
 
 std::string PostingContent::salaryText(const fnd::Value& minSalary, const fnd::Value& maxSalary)
 {
-    const long long minimum = number(minSalary);
-    const long long maximum = number(maxSalary);
+    const long long minimum = postingContentNumber(minSalary);
+    const long long maximum = postingContentNumber(maxSalary);
     if (minimum == 0 && maximum == 0)
         return "面议";
     if (maximum == 0)
@@ -62,7 +62,7 @@ std::string PostingContent::salaryText(const fnd::Value& minSalary, const fnd::V
 
 std::string PostingContent::jobNumText(const fnd::Value& jobNum)
 {
-    return number(jobNum) != 0 ? text(jobNum) + "人" : "若干";
+    return postingContentNumber(jobNum) != 0 ? text(jobNum) + "人" : "若干";
 }
 
 std::vector<PostingContent::Row> PostingContent::informationRows(const JobDetails& job)
@@ -78,7 +78,7 @@ std::vector<PostingContent::Row> PostingContent::informationRows(const JobDetail
     if (!text(job.jobNum()).empty())
         add(3, jobNumText(job.jobNum()));
     add(5, text(job.entContactpPerson()));
-    if (number(job.entId()) == 1 || number(job.showContactFlag()) == 1)
+    if (postingContentNumber(job.entId()) == 1 || postingContentNumber(job.showContactFlag()) == 1)
         add(6, text(job.phoneNo()));
     const auto place = text(job.locationDetail());
     add(7, place.empty() ? text(job.address()) : place);
@@ -127,7 +127,7 @@ std::vector<PostingContent::Row> PostingContent::companyRows(const EntDetails& c
 
 std::string PostingContent::similarSalaryText(const fnd::Value& maxSalary)
 {
-    return number(maxSalary) < 1 ? "面议" : text(maxSalary) + "元/月";
+    return postingContentNumber(maxSalary) < 1 ? "面议" : text(maxSalary) + "元/月";
 }
 
 double PostingContent::similarStripHeight(std::size_t rows)

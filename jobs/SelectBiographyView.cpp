@@ -11,11 +11,11 @@ namespace {
 
 constexpr double kTitleTop = 15;
 constexpr double kOptionsTop = 45;
-constexpr double kButtonHeight = 25;
-const gfx::Color kTeal = gfx::Color::fromRgb255(68, 163, 161);
+constexpr double kSelectBiographyButtonHeight = 25;
+const gfx::Color kSelectBiographyTeal = gfx::Color::fromRgb255(68, 163, 161);
 const gfx::Color kGrey = gfx::Color::fromRgb255(85, 85, 85);
 
-std::optional<gfx::Image> picture(const char* name)
+std::optional<gfx::Image> selectBiographyPicture(const char* name)
 {
     if (auto image = Common::fileLoadPNGWithName(name))
         return *image;
@@ -47,8 +47,8 @@ std::shared_ptr<SelectBiographyView> SelectBiographyView::initWithFrameArrBiogra
             const auto* name = fnd::member(resume, "name");
             auto option = ui::Button::create(ui::ButtonType::Custom, { 20, y, kWidth - 40, kOptionHeight });
             option->setTag(kOptionTagBase + position++);
-            option->setImage(picture("jobfunc_circle"), ui::ControlState::Normal);
-            option->setImage(picture("jobfunc_1"), ui::ControlState::Selected);
+            option->setImage(selectBiographyPicture("jobfunc_circle"), ui::ControlState::Normal);
+            option->setImage(selectBiographyPicture("jobfunc_1"), ui::ControlState::Selected);
             option->setTitle(name ? fnd::stringValue(*name) : std::string());
             option->setTitleColor(kGrey);
             option->titleLabel()->setFont(gfx::Font::helvetica(13));
@@ -66,11 +66,11 @@ std::shared_ptr<SelectBiographyView> SelectBiographyView::initWithFrameArrBiogra
 
     y += 10;
     const double buttonWidth = kWidth / 2 - 15;
-    auto cancel = ui::Button::create(ui::ButtonType::Custom, { 10, y, buttonWidth, kButtonHeight });
+    auto cancel = ui::Button::create(ui::ButtonType::Custom, { 10, y, buttonWidth, kSelectBiographyButtonHeight });
     cancel->setTitle(std::string("取消"));
-    cancel->setTitleColor(kTeal);
+    cancel->setTitleColor(kSelectBiographyTeal);
     cancel->setBackgroundColor(gfx::Color::white());
-    cancel->setBorderColor(kTeal);
+    cancel->setBorderColor(kSelectBiographyTeal);
     cancel->setBorderWidth(1);
     cancel->setCornerRadius(3);
     cancel->titleLabel()->setFont(gfx::Font::helvetica(14));
@@ -80,10 +80,10 @@ std::shared_ptr<SelectBiographyView> SelectBiographyView::initWithFrameArrBiogra
     }, ui::ControlEvent::TouchUpInside);
     view->addSubview(cancel);
 
-    auto enter = ui::Button::create(ui::ButtonType::Custom, { kWidth / 2 + 5, y, buttonWidth, kButtonHeight });
+    auto enter = ui::Button::create(ui::ButtonType::Custom, { kWidth / 2 + 5, y, buttonWidth, kSelectBiographyButtonHeight });
     enter->setTitle(std::string("投递"));
     enter->setTitleColor(gfx::Color::white());
-    enter->setBackgroundColor(kTeal);
+    enter->setBackgroundColor(kSelectBiographyTeal);
     enter->setCornerRadius(3);
     enter->titleLabel()->setFont(gfx::Font::helvetica(14));
     enter->addTarget(weakView, [weakView](ui::Control&) {
@@ -92,7 +92,7 @@ std::shared_ptr<SelectBiographyView> SelectBiographyView::initWithFrameArrBiogra
     }, ui::ControlEvent::TouchUpInside);
     view->addSubview(enter);
 
-    view->setFrame({ 0, 0, kWidth, y + kButtonHeight + 15 });
+    view->setFrame({ 0, 0, kWidth, y + kSelectBiographyButtonHeight + 15 });
     view->setCenter({ frame.midX(), frame.midY() });
     return view;
 }

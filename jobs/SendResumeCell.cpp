@@ -14,14 +14,14 @@ constexpr double kNameX = 45;
 constexpr double kBadgeLimit = 265;
 constexpr double kBadgeFallback = 275;
 
-std::optional<gfx::Image> picture(const char* name)
+std::optional<gfx::Image> sendResumeCellPicture(const char* name)
 {
     if (auto image = Common::fileLoadPNGWithName(name))
         return *image;
     return std::nullopt;
 }
 
-std::string memberText(const fnd::Value& entry, std::string_view key)
+std::string sendResumeCellMemberText(const fnd::Value& entry, std::string_view key)
 {
     const auto* value = fnd::member(entry, key);
     return value ? fnd::stringValue(*value) : std::string();
@@ -46,8 +46,8 @@ SendResumeCell::SendResumeCell(ui::TableViewCellStyle style, std::optional<std::
     content.setFrame(bounds());
     const auto grey = gfx::Color::fromRgb255(153, 153, 153);
     selectBtn_ = ui::Button::create(ui::ButtonType::Custom, { 12, 27, 21, 21 });
-    selectBtn_->setImage(picture("checkbox1"), ui::ControlState::Normal);
-    selectBtn_->setImage(picture("checkbox2"), ui::ControlState::Selected);
+    selectBtn_->setImage(sendResumeCellPicture("checkbox1"), ui::ControlState::Normal);
+    selectBtn_->setImage(sendResumeCellPicture("checkbox2"), ui::ControlState::Selected);
     // The row takes the tap.
     selectBtn_->setUserInteractionEnabled(false);
     content.addSubview(selectBtn_);
@@ -61,7 +61,7 @@ SendResumeCell::SendResumeCell(ui::TableViewCellStyle style, std::optional<std::
     content.addSubview(tagImage_);
     throwdImage_ = ui::ImageView::create(gfx::Rect { kNameX + 38, 10, 33, 18 });
     throwdImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    throwdImage_->setImage(picture("throwd"));
+    throwdImage_->setImage(sendResumeCellPicture("throwd"));
     throwdImage_->setHidden(true);
     content.addSubview(throwdImage_);
 }
@@ -74,10 +74,10 @@ double SendResumeCell::badgeX(double nameX, double nameWidth)
 
 void SendResumeCell::fill(const fnd::Value& entry, bool ticked)
 {
-    const auto name = memberText(entry, "name");
+    const auto name = sendResumeCellMemberText(entry, "name");
     jobNameLab_->setText(name);
-    entNameLab_->setText(memberText(entry, "entName"));
-    adressLab_->setText(memberText(entry, "address"));
+    entNameLab_->setText(sendResumeCellMemberText(entry, "entName"));
+    adressLab_->setText(sendResumeCellMemberText(entry, "address"));
 
     const double nameWidth = BaseViewController::widthForStringFontSize(name, kJobNameFontSize);
     const double x = badgeX(kNameX, nameWidth);
@@ -90,13 +90,13 @@ void SendResumeCell::fill(const fnd::Value& entry, bool ticked)
     const auto* mode = fnd::member(entry, "workMode");
     switch (mode ? fnd::intValue(*mode) : 0) {
     case 1:
-        tagImage_->setImage(picture("laber1"));
+        tagImage_->setImage(sendResumeCellPicture("laber1"));
         break;
     case 2:
-        tagImage_->setImage(picture("laber2"));
+        tagImage_->setImage(sendResumeCellPicture("laber2"));
         break;
     case 3:
-        tagImage_->setImage(picture("laber3"));
+        tagImage_->setImage(sendResumeCellPicture("laber3"));
         break;
     default:
         tagImage_->setImage(std::nullopt);

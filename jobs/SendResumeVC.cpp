@@ -36,10 +36,10 @@ namespace {
 
 constexpr const char* kSupportJobsMethod = "/newresume/supportJobs";
 constexpr const char* kBatchApplyMethod = "/newresume/batchApply";
-constexpr long long kGoldTier = 2;
+constexpr long long kSendResumeVCGoldTier = 2;
 const gfx::Color kIdleGrey = gfx::Color::fromRgb255(210, 210, 210);
 
-UserDataManager& session() { return *UserDataManager::sharedUserDataManager(); }
+UserDataManager& sendResumeVCSession() { return *UserDataManager::sharedUserDataManager(); }
 
 std::string joined(const std::vector<std::string>& ids)
 {
@@ -179,7 +179,7 @@ void SendResumeVC::checkSendResumeState()
     for (const auto& job : jobList_)
         ids.push_back(job ? fnd::stringValue(job->jobId()) : std::string());
     send(SupportJobs, kSupportJobsMethod,
-         { { "userId", session().getUserId().value_or("") }, { "jobIds", joined(ids) } });
+         { { "userId", sendResumeVCSession().getUserId().value_or("") }, { "jobIds", joined(ids) } });
 }
 
 void SendResumeVC::send(int tag, std::string_view method, const fnd::Value& parameters)
@@ -382,12 +382,12 @@ void SendResumeVC::askTierThen(std::function<void(SendResumeVC&, bool gold)> the
     if (tierRunning_)
         return;
     tierRunning_ = true;
-    const auto userId = session().getUserId().value_or("");
+    const auto userId = sendResumeVCSession().getUserId().value_or("");
     calls_->start(
-        *this, "tier", [userId] { return session().getVipState(userId); },
+        *this, "tier", [userId] { return sendResumeVCSession().getVipState(userId); },
         [then = std::move(then)](SendResumeVC& screen, long long tier) {
             screen.tierRunning_ = false;
-            then(screen, tier == kGoldTier);
+            then(screen, tier == kSendResumeVCGoldTier);
         },
         ServiceCall::Overlay::raisedHud());
 }
@@ -424,7 +424,7 @@ void SendResumeVC::sendResumeMethod()
     flowRunning_ = true;
     followSendList();
     send(BatchApply, kBatchApplyMethod,
-         { { "userId", session().getUserId().value_or("") },
+         { { "userId", sendResumeVCSession().getUserId().value_or("") },
            { "jobIds", joined(ids) },
            { "resumeId", resumeChoice_->chosenResumeId() } });
 }

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr const char* kMethod = "/job/similar";
-constexpr const char* kCellIdentifier = "SimilarJobGroupCell";
+constexpr const char* kSimilarJobMethod = "/job/similar";
+constexpr const char* kSimilarCellIdentifier = "SimilarJobGroupCell";
 constexpr int kNameTag = 7301;
 constexpr int kCountTag = 7302;
 
@@ -94,7 +94,7 @@ void SimilarJobViewController::BdhDtmIShZYWTJbd()
         { "endIndex", std::to_string(asked.end) },
     };
     calls_->start(
-        *this, "page", [parameters] { return RequestCall::send(kMethod, parameters); },
+        *this, "page", [parameters] { return RequestCall::send(kSimilarJobMethod, parameters); },
         [ticket = *ticket](SimilarJobViewController& screen, RequestCall::Outcome outcome) {
             ListPageReply::apply(screen, screen.window_, ticket, outcome, "jobgroups", screen.jobGroups_);
         });
@@ -113,9 +113,9 @@ double SimilarJobViewController::tableViewHeightForRowAtIndexPath(ui::TableView&
 std::shared_ptr<ui::TableViewCell> SimilarJobViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
-    auto cell = tableView.dequeueReusableCell(kCellIdentifier);
+    auto cell = tableView.dequeueReusableCell(kSimilarCellIdentifier);
     if (!cell) {
-        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, std::string(kCellIdentifier));
+        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, std::string(kSimilarCellIdentifier));
         const double width = tableView.bounds().width();
         addCellLabel(*cell->contentView(), { 15, 0, width - 130, kRowHeight }, 14, gfx::Color::black())->setTag(kNameTag);
         addCellLabel(*cell->contentView(), { width - 110, 0, 100, kRowHeight }, 14, gfx::Color::lightGray(),

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr double kRowHeight = 44;
-constexpr double kThoughtsRowHeight = 100;
+constexpr double kAssociationRowHeight = 44;
+constexpr double kAssociationThoughtsRowHeight = 100;
 
-std::string shownDate(const std::string& text)
+std::string associationShownDate(const std::string& text)
 {
     return text.empty() ? text : Common::readResumeDate(text).value_or("");
 }
@@ -61,8 +61,8 @@ void AssociationViewController::loadData()
         workContent_ = member(practiceItem_, "workContent");
         viewScope_ = member(practiceItem_, "viewScope");
     }
-    startDate_ = shownDate(startDate_);
-    endDate_ = shownDate(endDate_);
+    startDate_ = associationShownDate(startDate_);
+    endDate_ = associationShownDate(endDate_);
     infoList_ = fnd::Value::array();
     infoList_.push_back({ { "title", "社团名称" }, { "value", name_ } });
     infoList_.push_back({ { "title", "担任职务" }, { "value", duty_ } });
@@ -85,7 +85,7 @@ int AssociationViewController::tableViewNumberOfRowsInSection(ui::TableView&, in
 
 double AssociationViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
 {
-    return indexPath.row == ThoughtsRow ? kThoughtsRowHeight : kRowHeight;
+    return indexPath.row == ThoughtsRow ? kAssociationThoughtsRowHeight : kAssociationRowHeight;
 }
 
 std::shared_ptr<ui::TableViewCell> AssociationViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -97,7 +97,7 @@ std::shared_ptr<ui::TableViewCell> AssociationViewController::tableViewCellForRo
     if (indexPath.row == ThoughtsRow) {
         layout.valueMaxHeight = 80;
         layout.arrowY = 40;
-        layout.lineY = kThoughtsRowHeight - 2;
+        layout.lineY = kAssociationThoughtsRowHeight - 2;
     }
     cell->fill(member(row, "title"), member(row, "value"), layout);
     return cell;

@@ -25,9 +25,9 @@
 
 namespace {
 constexpr const char* kCountMethod = "/resume/unreadCount";
-constexpr int kCountTag = 0;
-constexpr const char* kCellIdentifier = "individualcell";
-constexpr const char* kTierKind = "tier";
+constexpr int kMyPageListCountTag = 0;
+constexpr const char* kMyPageListCellIdentifier = "individualcell";
+constexpr const char* kMyPageListTierKind = "tier";
 } // namespace
 
 std::shared_ptr<MyPageListViewController> MyPageListViewController::create()
@@ -89,7 +89,7 @@ void MyPageListViewController::getUpdateNum()
     if (countRequest_)
         countRequest_->cancel();
     countRequest_ = CommonReques::getAsiHttpRequestAndAndRequestTagAndMethod(
-        std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), parameter, kCountTag, kCountMethod);
+        std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), parameter, kMyPageListCountTag, kCountMethod);
     countBody_ = RequestEnvelope::body(kCountMethod, parameter);
     countRequest_->startAsynchronous();
 }
@@ -139,9 +139,9 @@ double MyPageListViewController::tableViewHeightForRowAtIndexPath(ui::TableView&
 std::shared_ptr<ui::TableViewCell> MyPageListViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<IndividualCenterCell>(tableView.dequeueReusableCell(kCellIdentifier));
+    auto cell = std::dynamic_pointer_cast<IndividualCenterCell>(tableView.dequeueReusableCell(kMyPageListCellIdentifier));
     if (!cell)
-        cell = IndividualCenterCell::create(std::string(kCellIdentifier));
+        cell = IndividualCenterCell::create(std::string(kMyPageListCellIdentifier));
     cell->lineImg()->setHidden(true);
     if (indexPath.section == kResumeSection) {
         cell->titleLab()->setText("个人简历");
@@ -179,11 +179,11 @@ void MyPageListViewController::openWebResume()
 
 void MyPageListViewController::askTier(void (*apply)(MyPageListViewController& self, long long tier))
 {
-    if (calls_.running(kTierKind))
+    if (calls_.running(kMyPageListTierKind))
         return;
     const auto userId = UserDataManager::sharedUserDataManager()->getUserId().value_or("");
     calls_.start(
-        *this, kTierKind, [userId] { return UserDataManager::sharedUserDataManager()->getVipState(userId); },
+        *this, kMyPageListTierKind, [userId] { return UserDataManager::sharedUserDataManager()->getVipState(userId); },
         [apply](MyPageListViewController& self, long long tier) {
             if (tier == kTierUnknown)
                 Common::alerViewTip(RequestCall::kNetworkErrorText);
@@ -225,7 +225,7 @@ void MyPageListViewController::joinVIPClick()
 
 void MyPageListViewController::cancelBtnClick()
 {
-    if (calls_.running(kTierKind))
+    if (calls_.running(kMyPageListTierKind))
         return;
     MemberPopupView::remove(*view(), checkbgview_);
     checkbgview_.reset();

@@ -32,15 +32,9 @@ long long kindOf(const fnd::Value& entry)
     return type ? fnd::intValue(*type) : 0;
 }
 
-std::string shownDate(const fnd::Value& entry, const char* key)
+std::string practiceShownDate(const fnd::Value& entry, const char* key)
 {
     return Common::readResumeDate(member(entry, key)).value_or("");
-}
-
-std::optional<gfx::Image> packageImage(const char* name)
-{
-    auto image = Common::fileLoadPNGWithName(name);
-    return image ? std::optional<gfx::Image>(*image) : std::nullopt;
 }
 
 std::shared_ptr<ui::Label> label(int tag, gfx::Font font, gfx::Color color)
@@ -69,8 +63,8 @@ std::shared_ptr<ui::TableViewCell> makeCell(double width)
     content->addSubview(line);
     auto arrow = ui::ImageView::create({ 300, 14, 7.5, 11 });
     arrow->setTag(PracticeViewController::kArrowTag);
-    arrow->setImage(packageImage("arrow_moreoff"));
-    arrow->setHighlightedImage(packageImage("arrow_moreon"));
+    arrow->setImage(Common::packagePicture("arrow_moreoff"));
+    arrow->setHighlightedImage(Common::packagePicture("arrow_moreon"));
     content->addSubview(arrow);
     auto add = ui::ImageView::create({ 90, 15, 15, 15 });
     add->setTag(PracticeViewController::kAddIconTag);
@@ -118,9 +112,9 @@ PracticeViewController::RowTexts PracticeViewController::textsOf(const fnd::Valu
     else
         texts.title = member(entry, "name") + "/" + member(entry, "duty");
     if (kind == 4 || kind == 5) {
-        texts.period = shownDate(entry, "startTime");
+        texts.period = practiceShownDate(entry, "startTime");
     } else {
-        texts.period = shownDate(entry, "startTime") + "-" + shownDate(entry, "endTime");
+        texts.period = practiceShownDate(entry, "startTime") + "-" + practiceShownDate(entry, "endTime");
         texts.thoughts = "工作感想:" + member(entry, "workContent");
     }
     return texts;
@@ -181,7 +175,7 @@ std::shared_ptr<ui::TableViewCell> PracticeViewController::tableViewCellForRowAt
     // Every part is set on every fill: a reused cell keeps nothing of its last row.
     if (indexPath.row == 0) {
         add->setHidden(false);
-        add->setImage(packageImage("ico_addjl2"));
+        add->setImage(Common::packagePicture("ico_addjl2"));
         title->setFrame({ 110, 8, 200, 30 });
         title->setText(member(row, "title"));
         period->setHidden(true);

@@ -13,12 +13,6 @@ namespace {
 constexpr double kTitleMaxWidth = 220;
 constexpr double kValueRightEdge = 290;
 
-std::optional<gfx::Image> packageImage(const char* name)
-{
-    auto image = Common::fileLoadPNGWithName(name);
-    return image ? std::optional<gfx::Image>(*image) : std::nullopt;
-}
-
 std::shared_ptr<ui::Label> rowLabel(int tag)
 {
     auto label = ui::Label::create();
@@ -55,8 +49,8 @@ void ResumeFormCell::build(double width)
     container->addSubview(value);
     auto arrow = ui::ImageView::create({ 300, 14, 7.5, 11 });
     arrow->setTag(kArrowTag);
-    arrow->setImage(packageImage("arrow_moreoff"));
-    arrow->setHighlightedImage(packageImage("arrow_moreon"));
+    arrow->setImage(Common::packagePicture("arrow_moreoff"));
+    arrow->setHighlightedImage(Common::packagePicture("arrow_moreon"));
     container->addSubview(arrow);
     contentView()->addSubview(container);
     auto line = ui::View::create({ 6, area.height() - 1, width, 1 });

@@ -8,7 +8,7 @@
 #include <string_view>
 
 namespace {
-constexpr std::string_view kCommandScheme = "objc://";
+constexpr std::string_view kSumeWebCommandScheme = "objc://";
 constexpr std::string_view kToColumn = "objc://toColumn";
 } // namespace
 
@@ -29,7 +29,7 @@ void SumeWebView::closePage()
 bool SumeWebView::webViewShouldStartLoadWithRequestNavigationType(ui::WebView& webView, const ui::URLRequest& request,
                                                                   ui::WebViewNavigationType type)
 {
-    if (!std::string_view(request.url).starts_with(kCommandScheme))
+    if (!std::string_view(request.url).starts_with(kSumeWebCommandScheme))
         return ShareWebViewController::webViewShouldStartLoadWithRequestNavigationType(webView, request, type);
     // Only our own pages may drive the client, and only with a whole command.
     const auto shown = webView.request();

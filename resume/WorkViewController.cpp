@@ -5,7 +5,7 @@
 
 namespace {
 
-fnd::Value cachedEntries()
+fnd::Value workCachedEntries()
 {
     fnd::Value entries = Common::objectFromUserDefaults(AddWorkViewController::kCacheKey);
     return entries.is_array() ? entries : fnd::Value::array();
@@ -23,7 +23,7 @@ WorkViewController::WorkViewController() : ResumeRowsScreen("工作经历") { }
 std::vector<std::string> WorkViewController::buildRows()
 {
     std::vector<std::string> rows { "添加工作经历" };
-    for (const auto& entry : cachedEntries()) {
+    for (const auto& entry : workCachedEntries()) {
         const fnd::Value* name = fnd::member(entry, "entName");
         rows.push_back(name ? fnd::stringValue(*name) : std::string());
     }
@@ -36,7 +36,7 @@ void WorkViewController::didSelectRow(int row)
     if (row == 0) {
         editor->setNavTitle("添加");
     } else {
-        const fnd::Value entries = cachedEntries();
+        const fnd::Value entries = workCachedEntries();
         if (static_cast<std::size_t>(row) > entries.size())
             return;
         const fnd::Value& entry = entries[static_cast<std::size_t>(row - 1)];

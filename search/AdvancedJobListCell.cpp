@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string text(const fnd::Value& item, std::string_view key)
+std::string advancedJobListCellText(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
     return value && !value->is_null() ? fnd::stringValue(*value) : std::string();
@@ -51,13 +51,13 @@ AdvancedJobListCell::AdvancedJobListCell(ui::TableViewCellStyle style, std::opti
 
 void AdvancedJobListCell::fillJob(const fnd::Value& job)
 {
-    iconName_ = "ico_salary" + text(job, "jobType") + "off";
+    iconName_ = "ico_salary" + advancedJobListCellText(job, "jobType") + "off";
     auto picture = Common::fileLoadPNGWithName(iconName_);
     icon_->setImage(picture ? std::optional<gfx::Image>(*picture) : std::nullopt);
-    titleLab_->setText(text(job, "jobName"));
+    titleLab_->setText(advancedJobListCellText(job, "jobName"));
     const auto* minimum = fnd::member(job, "minSalary");
     const auto* maximum = fnd::member(job, "maxSalary");
     salaryLab_->setText(Common::getSalaryDescAnd(minimum ? static_cast<int>(fnd::intValue(*minimum)) : 0,
                                                  maximum ? static_cast<int>(fnd::intValue(*maximum)) : 0));
-    companyLab_->setText(text(job, "entName"));
+    companyLab_->setText(advancedJobListCellText(job, "entName"));
 }

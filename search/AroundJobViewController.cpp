@@ -30,17 +30,10 @@ namespace {
 constexpr const char* kSearchMethod = "/job/search";
 const gfx::Color kRose = gfx::Color::fromRgb255(255, 0, 100);
 
-double screenWidth() { return ui::Screen::main().bounds().size.width; }
-double screenHeight() { return ui::Screen::main().bounds().size.height; }
+double aroundJobScreenWidth() { return ui::Screen::main().bounds().size.width; }
+double aroundJobScreenHeight() { return ui::Screen::main().bounds().size.height; }
 
-std::optional<gfx::Image> packagePicture(std::string_view name)
-{
-    if (auto image = Common::fileLoadPNGWithName(name))
-        return *image;
-    return std::nullopt;
-}
-
-bool isNumber(const std::string& text)
+bool aroundJobIsNumber(const std::string& text)
 {
     if (text.empty())
         return false;
@@ -79,7 +72,7 @@ bool AroundJobViewController::isCoordinate(const std::string& coordinate)
     const auto comma = coordinate.find(',');
     if (comma == std::string::npos)
         return false;
-    return isNumber(coordinate.substr(0, comma)) && isNumber(coordinate.substr(comma + 1));
+    return aroundJobIsNumber(coordinate.substr(0, comma)) && aroundJobIsNumber(coordinate.substr(comma + 1));
 }
 
 void AroundJobViewController::viewDidLoad()
@@ -90,7 +83,7 @@ void AroundJobViewController::viewDidLoad()
     setBackBtmTitle("返回");
     initTableView();
     view()->setBackgroundColor(gfx::Color::white());
-    table()->setFrame({ 0, 164, screenWidth(), screenHeight() - 164 });
+    table()->setFrame({ 0, 164, aroundJobScreenWidth(), aroundJobScreenHeight() - 164 });
     table()->registerCellClass<EntJobViewCell>(EntJobViewCell::kReuseIdentifier);
     addFooter();
     initSearchBar();
@@ -103,14 +96,14 @@ void AroundJobViewController::viewDidLoad()
 
 void AroundJobViewController::loadNoDataView()
 {
-    const double width = screenWidth();
-    const double height = screenHeight() - 164;
+    const double width = aroundJobScreenWidth();
+    const double height = aroundJobScreenHeight() - 164;
     noDataView_ = ui::View::create({ 0, 164, width, height });
     noDataView_->setBackgroundColor(gfx::Color::white());
     noDataView_->setHidden(true);
     const double pictureTop = (height - 180) / 2 - 40;
     auto picture = ui::ImageView::create(gfx::Rect { (width - 170) / 2, pictureTop, 170, 180 });
-    picture->setImage(packagePicture("no_search_result_bg"));
+    picture->setImage(Common::packagePicture("no_search_result_bg"));
     noDataView_->addSubview(picture);
     auto title = ui::Label::create({ 0, pictureTop + 190, width, 22 });
     title->setText("未能搜索到相关职位");
@@ -144,9 +137,9 @@ void AroundJobViewController::loadNoDataView()
 
 void AroundJobViewController::initSearchBar()
 {
-    auto strip = ui::View::create({ 0, 64, screenWidth(), 50 });
+    auto strip = ui::View::create({ 0, 64, aroundJobScreenWidth(), 50 });
     strip->setBackgroundColor(gfx::Color::fromRgb255(220, 220, 220));
-    serchBar_ = ui::SearchBar::create({ 0, 0, screenWidth(), 50 });
+    serchBar_ = ui::SearchBar::create({ 0, 0, aroundJobScreenWidth(), 50 });
     serchBar_->setBackgroundImage(imageWithColor(gfx::Color::clear()));
     serchBar_->setPlaceholder("请输入职位关键字");
     serchBar_->setDelegate(std::static_pointer_cast<AroundJobViewController>(sharedBase()));
@@ -171,7 +164,7 @@ void AroundJobViewController::initSearchBtn()
     style.titleTopInset = 25;
     style.selectedColor = kRose;
     style.coverAlpha = 0.5;
-    filterBar_ = SearchFilterBar::create(std::move(filters), *view(), screenHeight(), style);
+    filterBar_ = SearchFilterBar::create(std::move(filters), *view(), aroundJobScreenHeight(), style);
     std::weak_ptr<AroundJobViewController> weak = std::static_pointer_cast<AroundJobViewController>(sharedBase());
     filterBar_->onChoice = [weak] {
         if (auto self = weak.lock())
@@ -195,13 +188,13 @@ void AroundJobViewController::initSearchBtn()
         if (auto label = std::dynamic_pointer_cast<ui::Label>(button->viewWithTag(SearchFilterBar::kLabelTagBase + kType)))
             label->setTextColor(kRose);
         if (auto arrow = std::dynamic_pointer_cast<ui::ImageView>(button->viewWithTag(SearchFilterBar::kArrowTagBase + kType)))
-            arrow->setImage(packagePicture("arrow_downslcviolet"));
+            arrow->setImage(Common::packagePicture("arrow_downslcviolet"));
     }
 }
 
 void AroundJobViewController::initJobFunctionView()
 {
-    jobFunction_ = JobFunctionPicker::create(JobFunctionPicker::Variant::Nearby, 164, screenHeight());
+    jobFunction_ = JobFunctionPicker::create(JobFunctionPicker::Variant::Nearby, 164, aroundJobScreenHeight());
     jobFunction_->loadFunctions(DBUtils::sharedDBUtils().dbo().get());
     std::weak_ptr<AroundJobViewController> weak = std::static_pointer_cast<AroundJobViewController>(sharedBase());
     jobFunction_->onSubmit = [weak] {

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr const char* kCellIdentifier = "CityCell";
-constexpr const char* kWholeCountryCode = "9000000000";
+constexpr const char* kCityCellIdentifier = "CityCell";
+constexpr const char* kCityPageWholeCountryCode = "9000000000";
 
 std::string codeOf(const fnd::Value& entry)
 {
@@ -43,7 +43,7 @@ void CityPageViewController::viewDidLoad()
     if (cities.is_array())
         for (const auto& entry : cities) {
             const auto* level = fnd::member(entry, "level");
-            if (level && fnd::intValue(*level) == 1 && codeOf(entry) != kWholeCountryCode)
+            if (level && fnd::intValue(*level) == 1 && codeOf(entry) != kCityPageWholeCountryCode)
                 cityList_.push_back(entry);
         }
     initTableView();
@@ -102,7 +102,7 @@ int CityPageViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)
 std::shared_ptr<ui::TableViewCell> CityPageViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
-    return cityRow(tableView, kCellIdentifier, cityList_.at(static_cast<std::size_t>(indexPath.row)), true);
+    return cityRow(tableView, kCityCellIdentifier, cityList_.at(static_cast<std::size_t>(indexPath.row)), true);
 }
 
 void CityPageViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)

@@ -12,7 +12,7 @@ namespace {
 
 const gfx::Color kLineGrey = gfx::Color::fromRgb255(229, 229, 229);
 
-std::string memberText(const fnd::Value& item, std::string_view key)
+std::string cellMemberText(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
     return value ? fnd::stringValue(*value) : std::string();
@@ -23,13 +23,6 @@ const fnd::Value& memberOrNull(const fnd::Value& item, std::string_view key)
     static const fnd::Value none;
     const auto* value = fnd::member(item, key);
     return value ? *value : none;
-}
-
-std::optional<gfx::Image> packagePicture(std::string_view name)
-{
-    if (auto image = Common::fileLoadPNGWithName(name))
-        return *image;
-    return std::nullopt;
 }
 
 } // namespace
@@ -98,8 +91,8 @@ void EntJobViewCell::fillNearbyJob(const SearchJob& job)
 
 void EntJobViewCell::fillCompanyJob(const fnd::Value& job)
 {
-    fillTexts(memberText(job, "jobName"), memberText(job, "entName"), memberText(job, "entAddress"),
-              memberText(job, "inValidTime"), memberOrNull(job, "minSalary"), memberOrNull(job, "maxSalary"));
+    fillTexts(cellMemberText(job, "jobName"), cellMemberText(job, "entName"), cellMemberText(job, "entAddress"),
+              cellMemberText(job, "inValidTime"), memberOrNull(job, "minSalary"), memberOrNull(job, "maxSalary"));
     tagImage_->setImage(std::nullopt);
     hideMarks();
 }
@@ -123,13 +116,13 @@ void EntJobViewCell::placeTypeBadge(const fnd::Value& type)
     tagImage_->setFrame(frame);
     switch (fnd::intValue(type)) {
     case 1:
-        tagImage_->setImage(packagePicture("laber1"));
+        tagImage_->setImage(Common::packagePicture("laber1"));
         break;
     case 2:
-        tagImage_->setImage(packagePicture("laber2"));
+        tagImage_->setImage(Common::packagePicture("laber2"));
         break;
     case 3:
-        tagImage_->setImage(packagePicture("laber3"));
+        tagImage_->setImage(Common::packagePicture("laber3"));
         break;
     default:
         tagImage_->setImage(std::nullopt);
@@ -152,7 +145,7 @@ void EntJobViewCell::placeMarks(const fnd::Value& entId, const fnd::Value& isapp
     applied.origin.x = checkTag_->frame().maxX() + 5;
     isAppliedImageView_->setFrame(applied);
     if (fnd::intValue(isapplied) == 1) {
-        isAppliedImageView_->setImage(packagePicture("job_has_send"));
+        isAppliedImageView_->setImage(Common::packagePicture("job_has_send"));
         isAppliedImageView_->setHidden(false);
     } else {
         isAppliedImageView_->setHidden(true);

@@ -35,18 +35,18 @@
 
 namespace {
 
-constexpr int kRegion = 0;
+constexpr int kEntRegion = 0;
 constexpr int kFunction = 1;
 constexpr int kType = 2;
 constexpr int kRecommendTagTag = 7001;
-const char* const kWholeCountry = "全国";
+const char* const kEntWholeCountry = "全国";
 
-double screenWidth() { return ui::Screen::main().bounds().size.width; }
-double screenHeight() { return ui::Screen::main().bounds().size.height; }
+double entPicSearchScreenWidth() { return ui::Screen::main().bounds().size.width; }
+double entPicSearchScreenHeight() { return ui::Screen::main().bounds().size.height; }
 
-void pageView(const std::string& code) { PageViewLogManager::sharedPageViewLogManager()->userPVLog(code); }
+void entPicSearchPageView(const std::string& code) { PageViewLogManager::sharedPageViewLogManager()->userPVLog(code); }
 
-std::string memberText(const fnd::Value& item, std::string_view key)
+std::string entMemberText(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
     return value ? fnd::stringValue(*value) : std::string();
@@ -94,13 +94,6 @@ const fnd::Value& jobListOf(const fnd::Value& data)
     static const fnd::Value none = fnd::Value::array();
     const auto* list = fnd::member(data, "jobList");
     return list && list->is_array() ? *list : none;
-}
-
-std::optional<gfx::Image> packagePicture(std::string_view name)
-{
-    if (auto image = Common::fileLoadPNGWithName(name))
-        return *image;
-    return std::nullopt;
 }
 
 constexpr const char* kHotKeywordMethod = "/job/hotSearchKeyList";
@@ -196,8 +189,8 @@ std::string EntPicSearchViewController::getCityName(const fnd::Value& cityList) 
         return {};
     const std::string code = provinceCode();
     for (const auto& entry : cityList)
-        if (memberText(entry, "cityCode") == code)
-            return memberText(entry, "cityName");
+        if (entMemberText(entry, "cityCode") == code)
+            return entMemberText(entry, "cityName");
     return {};
 }
 
@@ -216,8 +209,8 @@ void EntPicSearchViewController::viewDidLoad()
 
     cityDic_ = fnd::UserDefaults::standard().objectForKey("LOCATION_CITY_KEY").value_or(fnd::Value());
 
-    const double width = screenWidth();
-    const double height = screenHeight();
+    const double width = entPicSearchScreenWidth();
+    const double height = entPicSearchScreenHeight();
     initTableView();
     table()->setFrame({ 0, 104, width, height - 168 });
     table()->registerCellClass<EntJobViewCell>(EntJobViewCell::kReuseIdentifier);
@@ -256,7 +249,7 @@ void EntPicSearchViewController::viewDidLoad()
 
 void EntPicSearchViewController::initJobFunctionView()
 {
-    jobFunction_ = JobFunctionPicker::create(JobFunctionPicker::Variant::Search, 104, screenHeight());
+    jobFunction_ = JobFunctionPicker::create(JobFunctionPicker::Variant::Search, 104, entPicSearchScreenHeight());
     jobFunction_->loadFunctions(DBUtils::sharedDBUtils().dbo().get());
     std::weak_ptr<EntPicSearchViewController> weak = std::static_pointer_cast<EntPicSearchViewController>(sharedBase());
     jobFunction_->onSubmit = [weak] {
@@ -314,7 +307,7 @@ void EntPicSearchViewController::getJobSimilar(const std::string& text)
 {
     const fnd::Value parameters = {
         { "key", text },
-        { "cityCode", condition_[kRegion] },
+        { "cityCode", condition_[kEntRegion] },
         { "workMode", condition_[kType] },
         // The service reads the salary filter's code under this key.
         { "entTypeCode", condition_[3] },
@@ -369,7 +362,7 @@ void EntPicSearchViewController::recordSearchHistory(const std::string& keyword,
     fnd::Value history = fnd::Value::array();
     if (stored.is_array())
         for (const auto& entry : stored)
-            if (entry.is_object() && memberText(entry, "name") != keyword)
+            if (entry.is_object() && entMemberText(entry, "name") != keyword)
                 history.push_back(entry);
     while (history.size() >= kHistoryLimit)
         history.erase(history.size() - 1);
@@ -402,13 +395,13 @@ void EntPicSearchViewController::initSearchBtn()
 {
     const bool both = isParttimeAndInterShip_ == 1;
     std::vector<SearchFilterBar::Filter> filters = {
-        { "地区", kWholeCountry, SearchFilterBar::ListKind::Cities, Common::getCityList(), "", 40 },
+        { "地区", kEntWholeCountry, SearchFilterBar::ListKind::Cities, Common::getCityList(), "", 40 },
         { "职位类别", "不限", SearchFilterBar::ListKind::Picker, Common::getPlistData("IndustryCode"), "", 50 },
         { "类型", "不限", SearchFilterBar::ListKind::Codes, Common::getPlistData("WorkNature"), both ? "4" : "5", 40 },
         { "薪资", "不限", SearchFilterBar::ListKind::Codes, Common::getPlistData("EntTypeCode"), "", 40 },
         { "发布时间", "默认", SearchFilterBar::ListKind::Codes, Common::getPlistData("UpdateTime"), "", 50 },
     };
-    filterBar_ = SearchFilterBar::create(std::move(filters), *view(), screenHeight());
+    filterBar_ = SearchFilterBar::create(std::move(filters), *view(), entPicSearchScreenHeight());
     std::weak_ptr<EntPicSearchViewController> weak = std::static_pointer_cast<EntPicSearchViewController>(sharedBase());
     filterBar_->onChoice = [weak] {
         if (auto self = weak.lock())
@@ -427,12 +420,12 @@ void EntPicSearchViewController::initSearchBtn()
     if (jobDetail_) {
         const std::string province = getCityName(Common::getCityList());
         if (!province.empty())
-            filterBar_->setButtonText(kRegion, province);
+            filterBar_->setButtonText(kEntRegion, province);
     } else {
-        const std::string located = memberText(cityDic_, "cityName");
-        if (!located.empty() && located != kWholeCountry && !isRestCondition_) {
+        const std::string located = entMemberText(cityDic_, "cityName");
+        if (!located.empty() && located != kEntWholeCountry && !isRestCondition_) {
             isLocation_ = true;
-            filterBar_->setButtonText(kRegion, located);
+            filterBar_->setButtonText(kEntRegion, located);
         }
     }
 }
@@ -442,20 +435,20 @@ std::string EntPicSearchViewController::regionValue()
     // A person's choice in the list is what the button shows; it outranks the presets.
     if (const auto& choice = filterBar_->committedCity()) {
         isLocation_ = false;
-        if (auto city = filterBar_->cityOf(kRegion, *choice)) {
-            currentCityName_ = memberText(*city, "cityName");
-            return memberText(*city, "cityCode");
+        if (auto city = filterBar_->cityOf(kEntRegion, *choice)) {
+            currentCityName_ = entMemberText(*city, "cityName");
+            return entMemberText(*city, "cityCode");
         }
-        currentCityName_ = kWholeCountry;
+        currentCityName_ = kEntWholeCountry;
         return {};
     }
     if (jobDetail_) {
-        currentCityName_ = filterBar_->buttonText(kRegion);
+        currentCityName_ = filterBar_->buttonText(kEntRegion);
         return provinceCode();
     }
     if (isLocation_) {
-        currentCityName_ = memberText(cityDic_, "cityName");
-        return memberText(cityDic_, "cityCode");
+        currentCityName_ = entMemberText(cityDic_, "cityName");
+        return entMemberText(cityDic_, "cityCode");
     }
     return {};
 }
@@ -465,15 +458,15 @@ void EntPicSearchViewController::buildCondition()
     for (int index = 0; index < static_cast<int>(filterBar_->count()); ++index) {
         const std::string text = filterBar_->buttonText(index);
         if (text == "实习" || text == "兼职+实习")
-            pageView("34");
+            entPicSearchPageView("34");
         if (text == "兼职" || text == "兼职+实习")
-            pageView("35");
+            entPicSearchPageView("35");
         std::string value;
         if (filterBar_->isDefault(index)) {
             value = filterBar_->filter(index).defaultCode;
-            if (index == kRegion)
-                currentCityName_ = kWholeCountry;
-        } else if (index == kRegion) {
+            if (index == kEntRegion)
+                currentCityName_ = kEntWholeCountry;
+        } else if (index == kEntRegion) {
             value = regionValue();
         } else {
             value = filterBar_->getSearchConditionKeyByValue(index, text);
@@ -496,7 +489,7 @@ void EntPicSearchViewController::BdhDtmIShZYWTJbd()
 void EntPicSearchViewController::sendInterestJobs()
 {
     fnd::Value parameters = { { "userId", UserDataManager::sharedUserDataManager()->getUserId().value_or("") },
-                              { "regionCode", condition_[kRegion] } };
+                              { "regionCode", condition_[kEntRegion] } };
     calls_.start(
         *this, "interest", [parameters] { return RequestCall::send("/newresume/interestJobs", parameters); },
         [](EntPicSearchViewController& screen, RequestCall::Outcome outcome) { screen.interestReplied(outcome); },
@@ -523,7 +516,7 @@ void EntPicSearchViewController::sendSearch()
         { "userId", UserDataManager::sharedUserDataManager()->getUserId().value_or("") },
         { "keyWord", keyword },
         { "jobNames", jobNames_ },
-        { "cityCode", condition_[kRegion] },
+        { "cityCode", condition_[kEntRegion] },
         { "workMode", condition_[kType] },
         { "salary", condition_[3] },
         { "updateTime", condition_[4] },
@@ -564,7 +557,7 @@ void EntPicSearchViewController::searchReplied(PagedWindow::Ticket ticket, const
         const bool ordinary = isTop && isTop->is_string() && isTop->get<std::string>() == "0";
         (ordinary ? jobArray_ : recommendResultList_).push_back(searchHit(item));
     }
-    const double height = screenHeight();
+    const double height = entPicSearchScreenHeight();
     auto frame = table()->frame();
     if (hasResults()) {
         sendResume_->setHidden(false);
@@ -632,8 +625,8 @@ void EntPicSearchViewController::didSelectBtnHot(const std::string& keyword)
 void EntPicSearchViewController::startNewSearch(Source source, const std::string& keyword)
 {
     if (source == Source::SearchKey) {
-        pageView("11");
-        pageView("31");
+        entPicSearchPageView("11");
+        entPicSearchPageView("31");
     }
     pushFlag_ = 0;
     if (source != Source::Rerun) {
@@ -661,7 +654,7 @@ void EntPicSearchViewController::startNewSearch(Source source, const std::string
 void EntPicSearchViewController::restFieldFrame()
 {
     if (searchBar_)
-        searchBar_->setFrame({ 40, 7, screenWidth() - 50, 30 });
+        searchBar_->setFrame({ 40, 7, entPicSearchScreenWidth() - 50, 30 });
 }
 
 void EntPicSearchViewController::openPosting(const SearchJob& job, bool withType)
@@ -699,7 +692,7 @@ void EntPicSearchViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     auto navigation = navigationController();
-    const double width = screenWidth();
+    const double width = entPicSearchScreenWidth();
     std::weak_ptr<EntPicSearchViewController> weak = std::static_pointer_cast<EntPicSearchViewController>(sharedBase());
 
     searchBar_ = ui::SearchBar::create({ 40, 7, width - 50, 30 });
@@ -807,7 +800,7 @@ bool EntPicSearchViewController::searchBarShouldBeginEditing(ui::SearchBar& sear
         getJobSimilar(searchBar.text());
     }
     resultTable_->reloadData();
-    searchBar.setFrame({ 10, 7, screenWidth() - 60, 30 });
+    searchBar.setFrame({ 10, 7, entPicSearchScreenWidth() - 60, 30 });
     return true;
 }
 
@@ -923,7 +916,7 @@ std::shared_ptr<ui::TableViewCell> EntPicSearchViewController::tableViewCellForR
             cell = MainCell::create();
             auto tag = ui::ImageView::create(gfx::Rect { 280, 10, 31, 17 });
             tag->setTag(kRecommendTagTag);
-            tag->setImage(packagePicture("recommendtag"));
+            tag->setImage(Common::packagePicture("recommendtag"));
             cell->contentView()->addSubview(tag);
         }
         const auto row = static_cast<std::size_t>(indexPath.row);
@@ -956,7 +949,7 @@ std::shared_ptr<ui::TableViewCell> EntPicSearchViewController::keywordCell(ui::T
             name->setFont(gfx::Font::helvetica(13));
             name->setBackgroundColor(gfx::Color::clear());
             cell->contentView()->addSubview(name);
-            auto count = ui::Label::create({ screenWidth() - 110, 12, 100, 20 });
+            auto count = ui::Label::create({ entPicSearchScreenWidth() - 110, 12, 100, 20 });
             count->setTag(kSuggestionCountTag);
             count->setFont(gfx::Font::helvetica(13));
             count->setTextColor(gfx::Color::lightGray());
@@ -966,9 +959,9 @@ std::shared_ptr<ui::TableViewCell> EntPicSearchViewController::keywordCell(ui::T
         }
         const fnd::Value entry = row < jobGroups_.size() ? jobGroups_[row] : fnd::Value::object();
         if (auto name = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kSuggestionNameTag)))
-            name->setText(memberText(entry, "name"));
+            name->setText(entMemberText(entry, "name"));
         if (auto count = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kSuggestionCountTag)))
-            count->setText(searchBar_ && !searchBar_->text().empty() ? "约" + memberText(entry, "count") + "结果"
+            count->setText(searchBar_ && !searchBar_->text().empty() ? "约" + entMemberText(entry, "count") + "结果"
                                                                     : std::string());
         return cell;
     }
@@ -988,7 +981,7 @@ std::shared_ptr<ui::TableViewCell> EntPicSearchViewController::keywordCell(ui::T
         cell->textLabel()->setTextColor(gfx::Color::fromRgb255(85, 85, 85));
         cell->textLabel()->setFont(gfx::Font::systemFont(14));
     }
-    cell->textLabel()->setText(row < jobGroups_.size() ? memberText(jobGroups_[row], "name") : std::string());
+    cell->textLabel()->setText(row < jobGroups_.size() ? entMemberText(jobGroups_[row], "name") : std::string());
     return cell;
 }
 
@@ -1058,10 +1051,10 @@ std::shared_ptr<ui::View> EntPicSearchViewController::tableViewViewForHeaderInSe
         return nullptr;
     if (&tableView == resultTable_.get())
         return keywordHeader(section == 1 ? "热门关键词" : "近期搜索记录");
-    auto header = ui::View::create({ 0, 0, screenWidth(), height });
+    auto header = ui::View::create({ 0, 0, entPicSearchScreenWidth(), height });
     header->setBackgroundColor(gfx::Color::fromRgb255(247, 247, 247));
     if (height == kInterestHeaderHeight) {
-        auto label = ui::Label::create({ 10, 0, screenWidth() - 20, height });
+        auto label = ui::Label::create({ 10, 0, entPicSearchScreenWidth() - 20, height });
         label->setText("可能感兴趣的职位");
         label->setFont(gfx::Font::helvetica(12));
         label->setTextColor(gfx::Color::fromRgb255(153, 153, 153));
@@ -1072,9 +1065,9 @@ std::shared_ptr<ui::View> EntPicSearchViewController::tableViewViewForHeaderInSe
 
 std::shared_ptr<ui::View> EntPicSearchViewController::keywordHeader(const std::string& text) const
 {
-    auto header = ui::View::create({ 0, 0, screenWidth(), kKeywordHeaderHeight });
+    auto header = ui::View::create({ 0, 0, entPicSearchScreenWidth(), kKeywordHeaderHeight });
     header->setBackgroundColor(gfx::Color::fromRgb255(247, 247, 247));
-    auto label = ui::Label::create({ 15, 0, screenWidth() - 30, kKeywordHeaderHeight });
+    auto label = ui::Label::create({ 15, 0, entPicSearchScreenWidth() - 30, kKeywordHeaderHeight });
     label->setText(text);
     label->setFont(gfx::Font::systemFont(12));
     label->setTextColor(gfx::Color::gray());
@@ -1094,9 +1087,9 @@ std::shared_ptr<ui::View> EntPicSearchViewController::tableViewViewForFooterInSe
 {
     if (tableViewHeightForFooterInSection(tableView, section) == 0)
         return nullptr;
-    auto footerView = ui::View::create({ 0, 0, screenWidth(), 80 });
+    auto footerView = ui::View::create({ 0, 0, entPicSearchScreenWidth(), 80 });
     footerView->setBackgroundColor(gfx::Color::fromRgb255(247, 247, 247));
-    auto clear = ui::Button::create(ui::ButtonType::Custom, { 0, 20, screenWidth(), 30 });
+    auto clear = ui::Button::create(ui::ButtonType::Custom, { 0, 20, entPicSearchScreenWidth(), 30 });
     clear->setTitle("清除搜索记录");
     clear->setTitleColor(gfx::Color::fromRgb255(80, 190, 174));
     clear->titleLabel()->setFont(gfx::Font::systemFont(13));
@@ -1119,7 +1112,7 @@ void EntPicSearchViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&
     if (&tableView == resultTable_.get()) {
         if (showsSuggestions()) {
             if (row < jobGroups_.size())
-                startNewSearch(Source::Suggestion, memberText(jobGroups_[row], "name"));
+                startNewSearch(Source::Suggestion, entMemberText(jobGroups_[row], "name"));
             return;
         }
         if (isSearch_)
@@ -1127,7 +1120,7 @@ void EntPicSearchViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&
         if (indexPath.section == 0 && row < recommendList_.size())
             openPosting(*recommendList_[row], true);
         else if (indexPath.section == 2 && row < jobGroups_.size())
-            startNewSearch(Source::History, memberText(jobGroups_[row], "name"));
+            startNewSearch(Source::History, entMemberText(jobGroups_[row], "name"));
         return;
     }
     if (indexPath.section == 0) {

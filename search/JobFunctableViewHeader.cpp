@@ -9,14 +9,7 @@
 
 namespace {
 
-const gfx::Color kGrey = gfx::Color::fromRgb255(85, 85, 85);
-
-std::optional<gfx::Image> packagePicture(std::string_view name)
-{
-    if (auto image = Common::fileLoadPNGWithName(name))
-        return *image;
-    return std::nullopt;
-}
+const gfx::Color kJobFunctableViewHeaderGrey = gfx::Color::fromRgb255(85, 85, 85);
 
 } // namespace
 
@@ -56,12 +49,12 @@ void JobFunctableViewHeader::buildGroup(const std::string& name)
     nameLabel_ = ui::Label::create({ 12 + 14 + 7, 0, width - 80, kHeight });
     nameLabel_->setText(name);
     nameLabel_->setFont(gfx::Font::systemFont(14));
-    nameLabel_->setTextColor(kGrey);
+    nameLabel_->setTextColor(kJobFunctableViewHeaderGrey);
     nameLabel_->setUserInteractionEnabled(false);
     headerButton_->addSubview(nameLabel_);
 
     imageRight_ = ui::ImageView::create(gfx::Rect { width - 25 - 10, (kHeight - 6) / 2, 10, 6 });
-    imageRight_->setImage(packagePicture(isSelImage_ ? "gary_top" : "gary_bottom"));
+    imageRight_->setImage(Common::packagePicture(isSelImage_ ? "gary_top" : "gary_bottom"));
     headerButton_->addSubview(imageRight_);
 
     selectControl_ = std::make_shared<ui::Control>(gfx::Rect { 0, top, 50, kHeight });
@@ -73,12 +66,12 @@ void JobFunctableViewHeader::buildGroup(const std::string& name)
         ui::ControlEvent::TouchUpInside);
     addSubview(selectControl_);
     imageSelect_ = ui::ImageView::create(gfx::Rect { 12, 15, 14, 14 });
-    imageSelect_->setImage(packagePicture(isSelJob_ ? "checkbox2" : "checkbox1"));
+    imageSelect_->setImage(Common::packagePicture(isSelJob_ ? "checkbox2" : "checkbox1"));
     imageSelect_->setUserInteractionEnabled(false);
     selectControl_->addSubview(imageSelect_);
 
     auto line = ui::View::create({ 0, top + kHeight - 1, width, 1 });
-    line->setBackgroundColor(kGrey.withAlpha(0.2));
+    line->setBackgroundColor(kJobFunctableViewHeaderGrey.withAlpha(0.2));
     line->setUserInteractionEnabled(false);
     addSubview(line);
 }

@@ -19,22 +19,15 @@
 
 namespace {
 
-const gfx::Color kGrey = gfx::Color::fromRgb255(85, 85, 85);
+const gfx::Color kJobFunctionPickerGrey = gfx::Color::fromRgb255(85, 85, 85);
 
-std::optional<gfx::Image> packagePicture(std::string_view name)
-{
-    if (auto image = Common::fileLoadPNGWithName(name))
-        return *image;
-    return std::nullopt;
-}
-
-std::string text(const fnd::Value& record, std::string_view key)
+std::string jobFunctionPickerText(const fnd::Value& record, std::string_view key)
 {
     const auto* value = fnd::member(record, key);
     return value && !value->is_null() ? fnd::stringValue(*value) : std::string();
 }
 
-std::string idOf(const fnd::Value& record) { return text(record, "id"); }
+std::string idOf(const fnd::Value& record) { return jobFunctionPickerText(record, "id"); }
 
 const fnd::Value& childrenOf(const fnd::Value& record)
 {
@@ -86,12 +79,12 @@ void JobFunctionPicker::loadFunctions(DBConnection* database)
     for (const auto& row : jobFuncTotalList_) {
         const auto level = fnd::intValue(row.at("level"));
         if (level == 3) {
-            auto& list = functionsByGroup[text(row, "parentId")];
+            auto& list = functionsByGroup[jobFunctionPickerText(row, "parentId")];
             if (list.is_null())
                 list = fnd::Value::array();
             list.push_back(row);
         } else if (level == 2) {
-            groupsByCategory[text(row, "parentId")].push_back(&row);
+            groupsByCategory[jobFunctionPickerText(row, "parentId")].push_back(&row);
         }
     }
     for (const auto& category : jobFuncList_) {
@@ -138,18 +131,18 @@ void JobFunctionPicker::build()
     auto title = ui::Label::create({ 15, 0, 100, kTopBackHeight });
     title->setText("已选类别");
     title->setFont(gfx::Font::helvetica(13));
-    title->setTextColor(kGrey);
+    title->setTextColor(kJobFunctionPickerGrey);
     title->setUserInteractionEnabled(false);
     topBack_->addSubview(title);
     countLabel_ = ui::Label::create({ width - 60, 0, 30, kTopBackHeight });
     countLabel_->setTag(kCountTag);
     countLabel_->setFont(gfx::Font::systemFont(14));
-    countLabel_->setTextColor(kGrey);
+    countLabel_->setTextColor(kJobFunctionPickerGrey);
     countLabel_->setUserInteractionEnabled(false);
     topBack_->addSubview(countLabel_);
     auto arrow = ui::ImageView::create(gfx::Rect { width - 30, (kTopBackHeight - 20) / 2, 20, 20 });
     arrow->setTag(kArrowTag);
-    arrow->setImage(packagePicture("green_bottom"));
+    arrow->setImage(Common::packagePicture("green_bottom"));
     arrow->setUserInteractionEnabled(false);
     topBack_->addSubview(arrow);
     slectCountJobCount(0);
@@ -230,10 +223,10 @@ void JobFunctionPicker::didSelectJob(bool group, long section, long row)
         target = &functions[static_cast<std::size_t>(row)];
     }
     const std::string targetId = idOf(*target);
-    const std::string targetParent = text(*target, "parentId");
+    const std::string targetParent = jobFunctionPickerText(*target, "parentId");
     fnd::Value picks = selectFuncList_;
     for (std::size_t i = picks.size(); i-- > 0;) {
-        const bool conflicts = group ? text(picks[i], "parentId") == targetId : idOf(picks[i]) == targetParent;
+        const bool conflicts = group ? jobFunctionPickerText(picks[i], "parentId") == targetId : idOf(picks[i]) == targetParent;
         if (conflicts)
             picks.erase(i);
     }
@@ -252,7 +245,7 @@ void JobFunctionPicker::didSelectJob(bool group, long section, long row)
         }
         fnd::Value pick = fnd::Value::object();
         for (const char* key : { "name", "parentId", "id", "level" })
-            pick[key] = text(*target, key);
+            pick[key] = jobFunctionPickerText(*target, key);
         picks.push_back(std::move(pick));
     }
     selectFuncList_ = std::move(picks);
@@ -281,7 +274,7 @@ void JobFunctionPicker::slectCountJobCount(std::size_t count)
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%ld/5", static_cast<long>(count));
     ui::AttributedString shown { std::string(buffer) };
-    shown.setColor(kGrey, 0, shown.length());
+    shown.setColor(kJobFunctionPickerGrey, 0, shown.length());
     shown.setFont(gfx::Font::systemFont(14), 0, shown.length());
     shown.setColor(gfx::Color::fromRgb255(0, 195, 195).withAlpha(0.9), 0, 1);
     countLabel_->setAttributedText(std::move(shown));
@@ -293,7 +286,7 @@ void JobFunctionPicker::btnJobFunction()
     const bool selected = !topBack_->isSelected();
     topBack_->setSelected(selected);
     if (auto arrow = std::dynamic_pointer_cast<ui::ImageView>(topBack_->viewWithTag(kArrowTag)))
-        arrow->setImage(packagePicture(selected ? "green_bottom" : "green_top"));
+        arrow->setImage(Common::packagePicture(selected ? "green_bottom" : "green_top"));
     isOpenJob_ = selected;
     if (!selectFuncList_.empty()) {
         if (selected) {
@@ -324,7 +317,7 @@ void JobFunctionPicker::initTopBackView()
     // Folded, the area keeps no chips; unfolding lays them out again.
     const std::size_t chips = isOpenJob_ ? selectFuncList_.size() : 0;
     for (std::size_t i = 0; i < chips; ++i) {
-        const std::string name = text(selectFuncList_[i], "name");
+        const std::string name = jobFunctionPickerText(selectFuncList_[i], "name");
         const double chipWidth = measurer->sizeOfText(name, gfx::Font::systemFont(12), width).width + 30;
         if (x + chipWidth > width - 10 && x > 10) {
             x = 10;
@@ -344,7 +337,7 @@ void JobFunctionPicker::initTopBackView()
             },
             ui::ControlEvent::TouchUpInside);
         auto cross = ui::ImageView::create(gfx::Rect { chipWidth - 15, 8, 9, 9 });
-        cross->setImage(packagePicture("delete_suggest"));
+        cross->setImage(Common::packagePicture("delete_suggest"));
         cross->setUserInteractionEnabled(false);
         chip->addSubview(cross);
         x += chipWidth + 10;
@@ -421,7 +414,7 @@ std::string JobFunctionPicker::competencyOf(const fnd::Value& picks) const
         joined += id;
     };
     for (const auto& pick : picks) {
-        if (fnd::intValue(fnd::Value(text(pick, "level"))) != 2) {
+        if (fnd::intValue(fnd::Value(jobFunctionPickerText(pick, "level"))) != 2) {
             append(idOf(pick));
             continue;
         }
@@ -488,10 +481,10 @@ std::shared_ptr<ui::View> JobFunctionPicker::tableViewViewForHeaderInSection(ui:
     if (isCategoryFirst(section)) {
         const auto& category = jobFuncListData_[sections_[static_cast<std::size_t>(section)].category];
         header = JobFuncViewHeaderLevle1AndLevle2::initWithFrame({ 0, 0, width, JobFuncViewHeaderLevle1AndLevle2::kHeight },
-                                                                 open, picked, text(*group, "name"), section, category);
+                                                                 open, picked, jobFunctionPickerText(*group, "name"), section, category);
     } else {
         header = JobFunctableViewHeader::initWithFrame({ 0, 0, width, JobFunctableViewHeader::kHeight }, open, picked,
-                                                       text(*group, "name"), section);
+                                                       jobFunctionPickerText(*group, "name"), section);
     }
     header->setJobFunDeleget(std::static_pointer_cast<JobFunctabeViewHeaderDele>(
         std::static_pointer_cast<JobFunctionPicker>(sharedView())));

@@ -11,23 +11,16 @@
 
 namespace {
 
-const gfx::Color kGrey = gfx::Color::fromRgb255(85, 85, 85);
+const gfx::Color kSearchFilterBarGrey = gfx::Color::fromRgb255(85, 85, 85);
 
-std::optional<gfx::Image> packagePicture(std::string_view name)
-{
-    if (auto image = Common::fileLoadPNGWithName(name))
-        return *image;
-    return std::nullopt;
-}
-
-std::string memberText(const fnd::Value& item, std::string_view key)
+std::string filterMemberText(const fnd::Value& item, std::string_view key)
 {
     const auto* value = fnd::member(item, key);
     return value && !value->is_null() ? fnd::stringValue(*value) : std::string();
 }
 
 // The display text of a code-table entry: its one pair's value.
-std::string entryText(const fnd::Value& entry)
+std::string codeEntryText(const fnd::Value& entry)
 {
     if (!entry.is_object() || entry.empty())
         return {};
@@ -35,8 +28,8 @@ std::string entryText(const fnd::Value& entry)
     return value.is_null() ? std::string() : fnd::stringValue(value);
 }
 
-constexpr double kArrowWidth = 9;
-constexpr double kArrowHeight = 7;
+constexpr double kFilterArrowWidth = 9;
+constexpr double kFilterArrowHeight = 7;
 
 } // namespace
 
@@ -70,7 +63,7 @@ void SearchFilterBar::build(ui::View& host, double bottom)
         auto button = ui::Button::create(ui::ButtonType::Custom, { x, top, kButtonWidth, height });
         button->setTag(kButtonTagBase + index);
         button->setTitle(filters_[i].defaultValue);
-        button->setTitleColor(kGrey, ui::ControlState::Normal);
+        button->setTitleColor(kSearchFilterBarGrey, ui::ControlState::Normal);
         button->setTitleColor(style_.selectedColor, ui::ControlState::Selected);
         button->titleLabel()->setFont(gfx::Font::helvetica(style_.titleFontSize));
         button->setTitleEdgeInsets({ style_.titleTopInset, 0, 0, 0 });
@@ -83,18 +76,18 @@ void SearchFilterBar::build(ui::View& host, double bottom)
             ui::ControlEvent::TouchUpInside);
 
         const double labelWidth = filters_[i].labelWidth;
-        const double labelX = (kButtonWidth - labelWidth - kArrowWidth - 2) / 2;
+        const double labelX = (kButtonWidth - labelWidth - kFilterArrowWidth - 2) / 2;
         auto label = ui::Label::create({ labelX, 6, labelWidth, 18 });
         label->setTag(kLabelTagBase + index);
         label->setText(filters_[i].name);
         label->setFont(gfx::Font::helvetica(12));
-        label->setTextColor(kGrey);
+        label->setTextColor(kSearchFilterBarGrey);
         label->setTextAlignment(gfx::TextAlignment::Center);
         label->setUserInteractionEnabled(false);
         button->addSubview(label);
-        auto arrow = ui::ImageView::create(gfx::Rect { labelX + labelWidth + 2, 12, kArrowWidth, kArrowHeight });
+        auto arrow = ui::ImageView::create(gfx::Rect { labelX + labelWidth + 2, 12, kFilterArrowWidth, kFilterArrowHeight });
         arrow->setTag(kArrowTagBase + index);
-        arrow->setImage(packagePicture("arrow_downslcgrey"));
+        arrow->setImage(Common::packagePicture("arrow_downslcgrey"));
         button->addSubview(arrow);
 
         auto bottomLine = ui::View::create({ 0, height - 1, kButtonWidth, 1 });
@@ -106,7 +99,7 @@ void SearchFilterBar::build(ui::View& host, double bottom)
 
         if (i + 1 < filters_.size()) {
             auto separator = ui::ImageView::create(gfx::Rect { x + kButtonWidth - 0.5, top + 8, 1, height - 16 });
-            separator->setImage(packagePicture("arrow_downslcline"));
+            separator->setImage(Common::packagePicture("arrow_downslcline"));
             host.addSubview(separator);
         }
     }
@@ -141,7 +134,7 @@ void SearchFilterBar::build(ui::View& host, double bottom)
     hideBar_ = ui::View::create({ 0, listTop + kListHeight, 320, 20 });
     hideBar_->setBackgroundColor(gfx::Color::white());
     auto handle = ui::ImageView::create(gfx::Rect { 140, 4, 40, 12 });
-    handle->setImage(packagePicture("btn_hidebar"));
+    handle->setImage(Common::packagePicture("btn_hidebar"));
     hideBar_->addSubview(handle);
     hideBar_->setHidden(true);
     host.addSubview(hideBar_);
@@ -156,9 +149,9 @@ void SearchFilterBar::selectButton(int index)
         each->setSelected(false);
         const int i = each->tag() - kButtonTagBase;
         if (auto label = std::dynamic_pointer_cast<ui::Label>(each->viewWithTag(kLabelTagBase + i)))
-            label->setTextColor(kGrey);
+            label->setTextColor(kSearchFilterBarGrey);
         if (auto arrow = std::dynamic_pointer_cast<ui::ImageView>(each->viewWithTag(kArrowTagBase + i)))
-            arrow->setImage(packagePicture("arrow_downslcgrey"));
+            arrow->setImage(Common::packagePicture("arrow_downslcgrey"));
     }
     const auto& tapped = buttons_[static_cast<std::size_t>(index)];
     tapped->setSelected(true);
@@ -166,7 +159,7 @@ void SearchFilterBar::selectButton(int index)
     if (auto label = std::dynamic_pointer_cast<ui::Label>(tapped->viewWithTag(kLabelTagBase + index)))
         label->setTextColor(style_.selectedColor);
     if (auto arrow = std::dynamic_pointer_cast<ui::ImageView>(tapped->viewWithTag(kArrowTagBase + index)))
-        arrow->setImage(packagePicture("arrow_downslcviolet"));
+        arrow->setImage(Common::packagePicture("arrow_downslcviolet"));
     auto line = slideLine_;
     const double x = index * kButtonWidth;
     ui::View::animate(kSlideDuration, [line, x] {
@@ -292,11 +285,11 @@ std::string SearchFilterBar::rowText(long level, int row) const
     const auto& filter = filters_.at(static_cast<std::size_t>(selectBtnIndex_));
     const auto* entry = entryAt(selectBtnIndex_, static_cast<std::size_t>(level == 0 ? row : 0));
     if (filter.kind == ListKind::Codes)
-        return entry ? entryText(*entry) : std::string();
+        return entry ? codeEntryText(*entry) : std::string();
     if (level == 0)
-        return entry ? memberText(*entry, "cityName") : std::string();
+        return entry ? filterMemberText(*entry, "cityName") : std::string();
     auto city = cityOf(selectBtnIndex_, { level1rowIndex_, static_cast<std::size_t>(row) });
-    return city ? memberText(*city, "cityName") : std::string();
+    return city ? filterMemberText(*city, "cityName") : std::string();
 }
 
 int SearchFilterBar::numberOfSectionsInLevel(long)
@@ -354,7 +347,7 @@ bool SearchFilterBar::pushTreeViewHasNextLevelCurrentLevelIndexPath(InfiniteTree
         const auto* entry = entryAt(index, row);
         if (!entry)
             return false;
-        setButtonText(index, entryText(*entry));
+        setButtonText(index, codeEntryText(*entry));
     } else if (level == 0) {
         const auto* entry = entryAt(index, row);
         if (!entry)
@@ -362,7 +355,7 @@ bool SearchFilterBar::pushTreeViewHasNextLevelCurrentLevelIndexPath(InfiniteTree
         level1rowIndex_ = row;
         selectLevelTwoIndex_ = row;
         if (row == 0)
-            commitCity(0, 0, memberText(*entry, "cityName"));
+            commitCity(0, 0, filterMemberText(*entry, "cityName"));
         else
             opensNext = true;
     } else {
@@ -370,7 +363,7 @@ bool SearchFilterBar::pushTreeViewHasNextLevelCurrentLevelIndexPath(InfiniteTree
         if (!city)
             return false;
         selectLevelTwoIndex_ = row;
-        commitCity(level1rowIndex_, row, memberText(*city, "cityName"));
+        commitCity(level1rowIndex_, row, filterMemberText(*city, "cityName"));
     }
     if (opensNext)
         return true;

@@ -17,7 +17,7 @@ JudgedReply sendBody(fnd::Value body)
     return judgeReply(protocol->error().has_value(), protocol->responseText());
 }
 
-std::optional<fnd::Value> present(const fnd::Value* value)
+std::optional<fnd::Value> presentValue(const fnd::Value* value)
 {
     if (!value || value->is_null())
         return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<fnd::Value> MiscRequest::getCityList()
     auto judged = sendBody(RequestEnvelope::body("/dict/citylist", std::nullopt));
     if (!judged.succeeded())
         return std::nullopt;
-    return present(&judged.data);
+    return presentValue(&judged.data);
 }
 
 std::optional<fnd::Value> MiscRequest::updateCheck(const std::string& intVer)
@@ -55,5 +55,5 @@ std::optional<fnd::Value> MiscRequest::updateCheck(const std::string& intVer)
         return std::nullopt;
     // The version lies in the reply header, not in the body.
     const fnd::Value* header = fnd::member(judged.reply, "mobileRespHeader");
-    return present(header ? fnd::member(*header, "lastVerInfo") : nullptr);
+    return presentValue(header ? fnd::member(*header, "lastVerInfo") : nullptr);
 }

@@ -8,11 +8,11 @@
 
 namespace {
 
-using Row = RequestCall::StatusRow;
+using ResumeRow = RequestCall::StatusRow;
 
 // An edit that was not plainly accepted must not read as saved: an unreadable reply fails
 // like a lost connection.
-const Row kEditRow { .unreadableText = ResumeRequest::kEditNetworkErrorText,
+const ResumeRow kEditRow { .unreadableText = ResumeRequest::kEditNetworkErrorText,
                      .transportText = ResumeRequest::kEditNetworkErrorText };
 
 std::string decimal(long long value)

@@ -10,10 +10,10 @@
 
 namespace {
 
-using Row = RequestCall::StatusRow;
+using UserRow = RequestCall::StatusRow;
 
 // The sign-in and registration give a user id on success, so 0 already tells a failure apart.
-const Row kUserIdRow { .success = RequestCall::int32Field("userId"), .unreadable = 0, .transport = 0 };
+const UserRow kUserIdRow { .success = RequestCall::int32Field("userId"), .unreadable = 0, .transport = 0 };
 
 void postFileForm(const fnd::Value& fields, const std::string& address)
 {
@@ -138,7 +138,7 @@ long long UserRequest::userPasswordUpdateWithUserIdOldPasswordNewPasswordConfirm
 long long UserRequest::userSendSMSWithPhoneNoReqTypeSNStype(const std::string& phoneNo, const std::string& reqType,
                                                             long long SNStype)
 {
-    const Row row { .transportText = kSMSTimeOutText };
+    const UserRow row { .transportText = kSMSTimeOutText };
     if (SNStype == 0)
         return RequestCall::status("/user/sendsms", { { "phoneNo", phoneNo }, { "reqType", reqType } }, row);
     return RequestCall::status("/join/sendEmailVeriCode", { { "email", phoneNo }, { "type", reqType } }, row);

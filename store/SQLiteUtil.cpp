@@ -38,7 +38,7 @@ bool bindAll(sqlite3_stmt* statement, const SQLiteUtil::Arguments& arguments)
     return true;
 }
 
-sqlite3_stmt* prepare(sqlite3* database, std::string_view sql)
+sqlite3_stmt* prepareStatement(sqlite3* database, std::string_view sql)
 {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(database, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
@@ -151,7 +151,7 @@ int SQLiteUtil::runOnQueue(std::string_view sql, const Arguments& arguments, boo
 {
     if (!database_)
         return -1;
-    sqlite3_stmt* statement = prepare(database_, sql);
+    sqlite3_stmt* statement = prepareStatement(database_, sql);
     if (!statement)
         return -1;
     int result = -1;
@@ -182,7 +182,7 @@ bool SQLiteUtil::forEachRow(std::string_view sql, const Arguments& arguments, co
         if (!database_)
             return;
         connected = true;
-        sqlite3_stmt* statement = prepare(database_, sql);
+        sqlite3_stmt* statement = prepareStatement(database_, sql);
         if (!statement)
             return;
         if (bindAll(statement, arguments)) {

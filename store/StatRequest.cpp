@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string text(const std::optional<std::string>& value)
+std::string statRequestText(const std::optional<std::string>& value)
 {
     return value.value_or(std::string());
 }
@@ -75,8 +75,8 @@ void StatRequest::StartRecord(const NetWorkForFlow& flow)
     parameters["imsi"] = "";
     parameters["iccid"] = "";
     parameters["brand"] = device.model();
-    parameters["carrier"] = text(flow.carrier());
-    parameters["netType"] = text(flow.netType());
+    parameters["carrier"] = statRequestText(flow.carrier());
+    parameters["netType"] = statRequestText(flow.netType());
     parameters["mac"] = "";
     parameters["phoneNo"] = "";
     parameters["pkgBrand"] = "";
@@ -115,12 +115,12 @@ fnd::Value StatRequest::flowLogEntry(const NetWorkForFlow& group)
 {
     fnd::Value entry = fnd::Value::object();
     entry["moduleCode"] = "all";
-    entry["netType"] = text(group.netType());
-    entry["carrier"] = text(group.carrier());
+    entry["netType"] = statRequestText(group.netType());
+    entry["carrier"] = statRequestText(group.carrier());
     entry["ip"] = "";
-    entry["upBytes"] = text(group.uploadTotal());
-    entry["downBytes"] = text(group.downloadTotal());
-    entry["recordTime"] = text(group.recordTime());
+    entry["upBytes"] = statRequestText(group.uploadTotal());
+    entry["downBytes"] = statRequestText(group.downloadTotal());
+    entry["recordTime"] = statRequestText(group.recordTime());
     return entry;
 }
 

@@ -7,12 +7,6 @@
 
 namespace {
 
-std::optional<gfx::Image> packageImage(const char* name)
-{
-    auto image = Common::fileLoadPNGWithName(name);
-    return image ? std::optional<gfx::Image>(*image) : std::nullopt;
-}
-
 } // namespace
 
 std::shared_ptr<ChoiceRowCell> ChoiceRowCell::create(const std::string& identifier, double width, const Look& look)
@@ -45,8 +39,8 @@ void ChoiceRowCell::build(double width)
     container->addSubview(label);
     auto picture = ui::ImageView::create(look_.markerFrame);
     picture->setTag(look_.markerTag);
-    picture->setImage(packageImage(look_.markerImage));
-    picture->setHighlightedImage(packageImage(look_.highlightedMarkerImage));
+    picture->setImage(Common::packagePicture(look_.markerImage));
+    picture->setHighlightedImage(Common::packagePicture(look_.highlightedMarkerImage));
     picture->setHidden(look_.markerHidden);
     container->addSubview(picture);
     contentView()->addSubview(container);

@@ -23,7 +23,7 @@ gfx::Color screenBackground()
     return gfx::Color::fromRgb255(248, 248, 248);
 }
 
-double screenWidth()
+double commonInputScreenWidth()
 {
     return fnd::Device::current().screenSize().width;
 }
@@ -134,7 +134,7 @@ std::shared_ptr<ui::TableViewCell> CommonInputViewController::tableViewCellForRo
         return cell_;
     cell_ = ui::TableViewCell::create(ui::TableViewCellStyle::Default, std::string("CommonInputCell"));
     cell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    const double inputWidth = screenWidth() - 15;
+    const double inputWidth = commonInputScreenWidth() - 15;
     if (usesTextView()) {
         textView_ = ui::TextView::create({ 10, 0, inputWidth, kBoxRowHeight });
         textView_->setBackgroundColor(gfx::Color::white());

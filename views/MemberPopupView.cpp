@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double kCardWidth = 280;
-constexpr double kButtonHeight = 34;
+constexpr double kMemberPopupButtonHeight = 34;
 constexpr double kGap = 5;
 
 std::shared_ptr<ui::View> rule(double y)
@@ -23,7 +23,7 @@ std::shared_ptr<ui::View> rule(double y)
 
 std::shared_ptr<ui::Button> cardButton(double y, const std::string& title, gfx::Color colour, std::function<void()> action)
 {
-    auto button = ui::Button::create(ui::ButtonType::Custom, {0, y, kCardWidth, kButtonHeight});
+    auto button = ui::Button::create(ui::ButtonType::Custom, {0, y, kCardWidth, kMemberPopupButtonHeight});
     button->setTitle(title, ui::ControlState::Normal);
     button->titleLabel()->setFont(gfx::Font::helvetica(13));
     button->setTitleColor(colour, ui::ControlState::Normal);
@@ -83,7 +83,7 @@ std::shared_ptr<ui::View> MemberPopupView::show(ui::View& screenView, Card spec,
     for (auto& button : spec.buttons) {
         card->addSubview(rule(top - kGap));
         card->addSubview(cardButton(top, button.title, button.colour, std::move(button.action)));
-        top += kButtonHeight + kGap;
+        top += kMemberPopupButtonHeight + kGap;
     }
     return dim;
 }

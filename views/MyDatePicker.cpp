@@ -6,7 +6,7 @@
 
 namespace {
 
-std::shared_ptr<ui::Button> barButton(const gfx::Rect& frame, const char* title)
+std::shared_ptr<ui::Button> myDatePickerBarButton(const gfx::Rect& frame, const char* title)
 {
     auto button = ui::Button::create(ui::ButtonType::Custom, frame);
     button->setTitle(title, ui::ControlState::Normal);
@@ -37,8 +37,8 @@ void MyDatePicker::build()
     setBackgroundColor(gfx::Color::white());
     auto bar = ui::View::create(gfx::Rect{0, 0, 320, 45});
     bar->setBackgroundColor(gfx::Color::fromRgb255(242, 242, 242));
-    cancelBtn_ = barButton(gfx::Rect{0, 12.5, 80, 20}, "取消");
-    confirmBtn_ = barButton(gfx::Rect{230, 12.5, 80, 20}, "确定");
+    cancelBtn_ = myDatePickerBarButton(gfx::Rect{0, 12.5, 80, 20}, "取消");
+    confirmBtn_ = myDatePickerBarButton(gfx::Rect{230, 12.5, 80, 20}, "确定");
     bar->addSubview(cancelBtn_);
     bar->addSubview(confirmBtn_);
     addSubview(bar);

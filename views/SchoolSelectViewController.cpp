@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string textOf(const fnd::Value& row, const char* key)
+std::string schoolTextOf(const fnd::Value& row, const char* key)
 {
     const fnd::Value* found = fnd::member(row, key);
     return found ? fnd::stringValue(*found) : std::string();
@@ -40,8 +40,8 @@ void SchoolSelectViewController::setAreaWith(const std::string& code)
             const fnd::Value* level = fnd::member(province, "level");
             if (!level || fnd::intValue(*level) <= 0)
                 continue;
-            const std::string cityCode = textOf(province, "cityCode");
-            areaList_.push_back({ { "cityName", textOf(province, "cityName") }, { "cityCode", cityCode },
+            const std::string cityCode = schoolTextOf(province, "cityCode");
+            areaList_.push_back({ { "cityName", schoolTextOf(province, "cityName") }, { "cityCode", cityCode },
                 { "isSelect", cityCode == code ? 1 : 0 } });
         }
     }
@@ -98,7 +98,7 @@ std::shared_ptr<ui::TableViewCell> SchoolSelectViewController::tableViewCellForR
     }
     const fnd::Value& row = areaList_.at(static_cast<std::size_t>(indexPath.row));
     if (auto text = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kTextTag))) {
-        text->setText(textOf(row, "cityName"));
+        text->setText(schoolTextOf(row, "cityName"));
         const gfx::Size fits = text->sizeThatFits({ 220, 60 });
         text->setFrame({ 12, 12, std::min(fits.width, 220.0), std::min(fits.height, 60.0) });
     }
@@ -115,7 +115,7 @@ void SchoolSelectViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= areaList_.size())
         return;
-    std::string code = textOf(areaList_[static_cast<std::size_t>(indexPath.row)], "cityCode");
+    std::string code = schoolTextOf(areaList_[static_cast<std::size_t>(indexPath.row)], "cityCode");
     if (code == "-1")
         code.clear();
     searchActivityIndicator_->startAnimating();

@@ -8,15 +8,15 @@ namespace fnd {
 
 namespace {
 
-constexpr double kSecondsFrom1970To2001 = 978307200.0;
-constexpr const char* kUidKey = "CF$UID";
+constexpr double kArchiveSecondsFrom1970To2001 = 978307200.0;
+constexpr const char* kArchiveUidKey = "CF$UID";
 constexpr const char* kRootKey = "root";
-constexpr int kMaxDepth = 512;
+constexpr int kArchiveMaxDepth = 512;
 
 Value uidValue(std::uint64_t uid)
 {
     Value value = Value::object();
-    value[kUidKey] = uid;
+    value[kArchiveUidKey] = uid;
     return value;
 }
 
@@ -24,7 +24,7 @@ std::optional<std::uint64_t> uidOf(const Value& value)
 {
     if (!value.is_object() || value.size() != 1)
         return std::nullopt;
-    auto it = value.find(kUidKey);
+    auto it = value.find(kArchiveUidKey);
     if (it == value.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0)
         return std::nullopt;
     return it->get<std::uint64_t>();
@@ -124,7 +124,7 @@ private:
         std::uint64_t slot = append(Value::object());
         std::uint64_t classRef = classUid("NSDate");
         Value& entry = objects_[slot];
-        entry["NS.time"] = dateSeconds(value) - kSecondsFrom1970To2001;
+        entry["NS.time"] = dateSeconds(value) - kArchiveSecondsFrom1970To2001;
         entry["$class"] = uidValue(classRef);
         return slot;
     }
@@ -152,7 +152,7 @@ public:
 
     std::optional<Value> decode(std::uint64_t uid, int depth)
     {
-        if (depth > kMaxDepth || uid >= objects_.size() || !spend(16))
+        if (depth > kArchiveMaxDepth || uid >= objects_.size() || !spend(16))
             return std::nullopt;
         if (uid == 0)
             return Value(nullptr);
@@ -240,7 +240,7 @@ private:
             const Value* time = member(instance, "NS.time");
             if (!time || !time->is_number())
                 return std::nullopt;
-            return makeDate(time->get<double>() + kSecondsFrom1970To2001);
+            return makeDate(time->get<double>() + kArchiveSecondsFrom1970To2001);
         }
         case Kind::Null:
             return Value(nullptr);

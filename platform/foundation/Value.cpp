@@ -25,7 +25,7 @@ std::string_view skipBlanks(std::string_view text)
     return text.substr(i);
 }
 
-bool isDigit(char c)
+bool valueIsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -43,7 +43,7 @@ long long leadingInteger(std::string_view text)
     constexpr long long minValue = std::numeric_limits<long long>::min();
     long long result = 0;
     for (char c : text) {
-        if (!isDigit(c))
+        if (!valueIsDigit(c))
             break;
         int digit = c - '0';
         if (negative) {
@@ -69,7 +69,7 @@ double leadingDouble(std::string_view text)
     }
     // Only a decimal number is read: no "inf", "nan" or hexadecimal forms.
     bool startsNumber = !text.empty()
-        && (isDigit(text.front()) || (text.front() == '.' && text.size() > 1 && isDigit(text[1])));
+        && (valueIsDigit(text.front()) || (text.front() == '.' && text.size() > 1 && valueIsDigit(text[1])));
     if (!startsNumber)
         return 0;
     double value = 0;

@@ -17,9 +17,9 @@ namespace ui {
 
 namespace {
 
-constexpr double padding = 16;
-constexpr double buttonHeight = 44;
-constexpr double fieldHeight = 30;
+constexpr double alertPadding = 16;
+constexpr double alertButtonHeight = 44;
+constexpr double alertFieldHeight = 30;
 const gfx::Color separatorColor = gfx::Color::fromWhite(0.8);
 
 } // namespace
@@ -165,43 +165,43 @@ void AlertView::rebuildContent()
 
 double AlertView::contentHeight()
 {
-    const double inner = width - 2 * padding;
-    double y = padding + 4;
+    const double inner = width - 2 * alertPadding;
+    double y = alertPadding + 4;
     const auto place = [&](Label& label) {
         if (label.text().empty()) {
-            label.setFrame({padding, y, inner, 0});
+            label.setFrame({alertPadding, y, inner, 0});
             return;
         }
         const gfx::Size size = label.sizeThatFits({inner, std::numeric_limits<double>::infinity()});
-        label.setFrame({padding, y, inner, size.height});
+        label.setFrame({alertPadding, y, inner, size.height});
         y += size.height + 4;
     };
     place(*titleLabel_);
     place(*messageLabel_);
     for (auto& field : fields_) {
         y += 6;
-        field->setFrame({padding, y, inner, fieldHeight});
-        y += fieldHeight;
+        field->setFrame({alertPadding, y, inner, alertFieldHeight});
+        y += alertFieldHeight;
     }
-    y += padding;
+    y += alertPadding;
     const std::size_t count = buttons_.size();
     if (count == 2) {
         // Cancel on the left, the other button on the right.
         const std::size_t left = cancelIndex_ == 1 ? 1 : 0;
-        buttons_[left]->setFrame({0, y, width / 2, buttonHeight});
-        buttons_[1 - left]->setFrame({width / 2, y, width / 2, buttonHeight});
-        y += buttonHeight;
+        buttons_[left]->setFrame({0, y, width / 2, alertButtonHeight});
+        buttons_[1 - left]->setFrame({width / 2, y, width / 2, alertButtonHeight});
+        y += alertButtonHeight;
     } else {
         // Stacked, with the cancel button at the bottom.
         for (std::size_t index = 0; index < count; ++index) {
             if (static_cast<int>(index) == cancelIndex_)
                 continue;
-            buttons_[index]->setFrame({0, y, width, buttonHeight});
-            y += buttonHeight;
+            buttons_[index]->setFrame({0, y, width, alertButtonHeight});
+            y += alertButtonHeight;
         }
         if (cancelIndex_ >= 0 && static_cast<std::size_t>(cancelIndex_) < count) {
-            buttons_[static_cast<std::size_t>(cancelIndex_)]->setFrame({0, y, width, buttonHeight});
-            y += buttonHeight;
+            buttons_[static_cast<std::size_t>(cancelIndex_)]->setFrame({0, y, width, alertButtonHeight});
+            y += alertButtonHeight;
         }
     }
     return y;

@@ -23,7 +23,7 @@ double now()
 }
 
 // One UTF-8 character at a time.
-std::vector<std::string> characters(std::string_view text)
+std::vector<std::string> typedCharacters(std::string_view text)
 {
     std::vector<std::string> result;
     for (std::size_t index = 0; index < text.size();) {
@@ -175,7 +175,7 @@ bool Driver::typeText(std::string_view text)
     if (!input)
         return false;
     auto owner = Keyboard::shared().owner();
-    for (const auto& character : characters(text)) {
+    for (const auto& character : typedCharacters(text)) {
         input = keyboardInput();
         if (!input)
             return false;

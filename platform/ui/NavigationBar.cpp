@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 
-constexpr double buttonHeight = 30;
+constexpr double barButtonHeight = 30;
 constexpr double statusBarReach = 20;
 const gfx::Color defaultBarColor = gfx::Color::fromRgb255(248, 248, 248);
 const gfx::Color hairlineColor = gfx::Color::fromWhite(0, 0.3);
@@ -159,7 +159,7 @@ void NavigationBar::configureButton(Button& button, const BarButtonItem& item)
     button.setEnabled(item.isEnabled());
     gfx::Size fitted = button.sizeThatFits({0, 0});
     const double width = item.width() > 0 ? item.width() : fitted.width;
-    button.setFrame({0, 0, width, std::max(buttonHeight, fitted.height)});
+    button.setFrame({0, 0, width, std::max(barButtonHeight, fitted.height)});
 }
 
 void NavigationBar::configureBackButton(const NavigationItem& back)

@@ -10,8 +10,8 @@ namespace ui {
 
 namespace {
 
-const gfx::Color defaultBarColor = gfx::Color::fromRgb255(248, 248, 248);
-const gfx::Color hairlineColor = gfx::Color::fromWhite(0, 0.3);
+const gfx::Color defaultTabBarColor = gfx::Color::fromRgb255(248, 248, 248);
+const gfx::Color tabHairlineColor = gfx::Color::fromWhite(0, 0.3);
 
 } // namespace
 
@@ -80,9 +80,9 @@ void TabBar::drawBackground(gfx::Painter& painter)
     if (backgroundImage_) {
         painter.drawImage(*backgroundImage_, area);
     } else {
-        painter.setFillColor(barTintColor_.value_or(defaultBarColor));
+        painter.setFillColor(barTintColor_.value_or(defaultTabBarColor));
         painter.fillRect(area);
-        painter.setFillColor(hairlineColor);
+        painter.setFillColor(tabHairlineColor);
         painter.fillRect({area.x(), area.y(), area.width(), 0.5});
     }
     View::drawBackground(painter);

@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 
-constexpr double margin = 15;
+constexpr double cellMargin = 15;
 const gfx::Color selectionGrey = gfx::Color::fromRgb255(217, 217, 217);
 const gfx::Color detailGrey = gfx::Color::fromRgb255(142, 142, 147);
 const gfx::Color accessoryGrey = gfx::Color::fromRgb255(199, 199, 204);
@@ -205,7 +205,7 @@ void TableViewCell::hideDeleteConfirmation()
 double TableViewCell::accessoryWidth() const
 {
     if (accessoryView_)
-        return accessoryView_->frame().width() + margin;
+        return accessoryView_->frame().width() + cellMargin;
     switch (accessoryType_) {
     case TableViewCellAccessoryType::None:
         return 0;
@@ -238,7 +238,7 @@ void TableViewCell::layoutSubviews()
         selectedBackgroundView_->setFrame(area);
     if (accessoryView_) {
         const gfx::Size size = accessoryView_->frame().size;
-        accessoryView_->setFrame({area.width() - margin - size.width - shift, (area.height() - size.height) / 2, size.width, size.height});
+        accessoryView_->setFrame({area.width() - cellMargin - size.width - shift, (area.height() - size.height) / 2, size.width, size.height});
     }
     if (deleteButton_) {
         const double width = deleteButton_->frame().width();
@@ -247,16 +247,16 @@ void TableViewCell::layoutSubviews()
     }
 
     const double height = area.height();
-    double left = margin;
+    double left = cellMargin;
     if (imageView_ && imageView_->image()) {
         gfx::Size size = imageView_->image()->size();
         if (size.height > height) {
             size = {size.width * height / size.height, height};
         }
-        imageView_->setFrame({margin, (height - size.height) / 2, size.width, size.height});
-        left = margin + size.width + margin;
+        imageView_->setFrame({cellMargin, (height - size.height) / 2, size.width, size.height});
+        left = cellMargin + size.width + cellMargin;
     }
-    const double right = contentWidth - margin;
+    const double right = contentWidth - cellMargin;
     const bool hasDetail = detailTextLabel_ && !detailTextLabel_->text().empty();
     switch (style_) {
     case TableViewCellStyle::Default:
@@ -302,7 +302,7 @@ void TableViewCell::drawRect(gfx::Painter& painter, const gfx::Rect&)
         return;
     const double shift = deleteButton_ ? deleteButton_->frame().width() : 0;
     const double midY = area.height() / 2;
-    const double right = area.width() - margin - shift;
+    const double right = area.width() - cellMargin - shift;
     painter.save();
     painter.setLineCap(gfx::LineCap::Round);
     painter.setLineJoin(gfx::LineJoin::Round);

@@ -37,7 +37,7 @@ public:
     std::string text;
 };
 
-bool isWebAddress(const std::string& url)
+bool isWebPageAddress(const std::string& url)
 {
     const std::string lower = fnd::toLower(url.substr(0, 8));
     return fnd::hasPrefix(lower, "http://") || fnd::hasPrefix(lower, "https://");
@@ -166,7 +166,7 @@ void WebView::navigate(Navigation navigation)
         });
         return;
     }
-    if (!isWebAddress(url)) {
+    if (!isWebPageAddress(url)) {
         fnd::RunLoop::main().post([weak, serial, url] {
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             if (view && view->loadSerial_ == serial)

@@ -13,7 +13,7 @@ namespace {
 using gfx::Color;
 using gfx::Image;
 
-const Color kRed = Color::fromRgb255(220, 20, 20);
+const Color kPureRed = Color::fromRgb255(220, 20, 20);
 const Color kBlue = Color::fromRgb255(20, 40, 220);
 
 bool near(const Color& a, const Color& b)
@@ -46,11 +46,11 @@ protected:
 
 TEST_F(ImageExtrasTest, ColourImageIsOnePixelAtScaleOne)
 {
-    const Image image = imageWithColor(kRed.withAlpha(0.5));
+    const Image image = imageWithColor(kPureRed.withAlpha(0.5));
     EXPECT_EQ(image.pixelWidth(), 1);
     EXPECT_EQ(image.pixelHeight(), 1);
     EXPECT_EQ(image.scale(), 1);
-    EXPECT_TRUE(near(image.colorAt(0, 0), kRed.withAlpha(0.5)));
+    EXPECT_TRUE(near(image.colorAt(0, 0), kPureRed.withAlpha(0.5)));
 }
 
 TEST_F(ImageExtrasTest, AspectFitLeavesTransparentBandsOnTheLongSide)
@@ -62,12 +62,12 @@ TEST_F(ImageExtrasTest, AspectFitLeavesTransparentBandsOnTheLongSide)
         gfx::Rect drawn; // pixels of the result, at scale 1
     };
     const Case cases[] = {
-        {"wide", Image::filled(kRed, {200, 100}), {100, 100}, {0, 25, 100, 50}},
-        {"tall", Image::filled(kRed, {100, 200}), {100, 100}, {25, 0, 50, 100}},
-        {"same shape", Image::filled(kRed, {50, 25}), {100, 50}, {0, 0, 100, 50}},
-        {"same size", Image::filled(kRed, {40, 30}), {40, 30}, {0, 0, 40, 30}},
+        {"wide", Image::filled(kPureRed, {200, 100}), {100, 100}, {0, 25, 100, 50}},
+        {"tall", Image::filled(kPureRed, {100, 200}), {100, 100}, {25, 0, 50, 100}},
+        {"same shape", Image::filled(kPureRed, {50, 25}), {100, 50}, {0, 0, 100, 50}},
+        {"same size", Image::filled(kPureRed, {40, 30}), {40, 30}, {0, 0, 40, 30}},
         // Sizes are points: a 2x picture of 200 × 100 pixels is 100 × 50 points.
-        {"2x", Image::filled(kRed, {100, 50}, 2), {100, 100}, {0, 25, 100, 50}},
+        {"2x", Image::filled(kPureRed, {100, 50}, 2), {100, 100}, {0, 25, 100, 50}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,8 +79,8 @@ TEST_F(ImageExtrasTest, AspectFitLeavesTransparentBandsOnTheLongSide)
         const int top = static_cast<int>(c.drawn.y());
         const int right = static_cast<int>(c.drawn.maxX()) - 1;
         const int bottom = static_cast<int>(c.drawn.maxY()) - 1;
-        EXPECT_TRUE(near(result.colorAt(left, top), kRed));
-        EXPECT_TRUE(near(result.colorAt(right, bottom), kRed));
+        EXPECT_TRUE(near(result.colorAt(left, top), kPureRed));
+        EXPECT_TRUE(near(result.colorAt(right, bottom), kPureRed));
         if (left > 0) {
             EXPECT_EQ(result.colorAt(left - 1, top).alpha, 0);
             EXPECT_EQ(result.colorAt(right + 1, bottom).alpha, 0);
@@ -131,7 +131,7 @@ TEST_F(ImageExtrasTest, ClipRendersAtPointSizeBeforeCropping)
     Image::Pixels pixels;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
-            pixels.push_back((x < 20 ? kRed : kBlue).premultipliedArgb());
+            pixels.push_back((x < 20 ? kPureRed : kBlue).premultipliedArgb());
     const Image image = Image::fromPixels(40, 40, std::move(pixels), 2);
 
     const auto clip = clipImageInRect(image, {5, 0, 10, 4});
@@ -139,7 +139,7 @@ TEST_F(ImageExtrasTest, ClipRendersAtPointSizeBeforeCropping)
     EXPECT_EQ(clip->pixelWidth(), 10);
     EXPECT_EQ(clip->pixelHeight(), 4);
     EXPECT_EQ(clip->scale(), 1);
-    EXPECT_TRUE(near(clip->colorAt(0, 0), kRed));
+    EXPECT_TRUE(near(clip->colorAt(0, 0), kPureRed));
     EXPECT_TRUE(near(clip->colorAt(9, 3), kBlue));
     EXPECT_FALSE(clipImageInRect(image, {20, 0, 5, 5}));
 }
@@ -149,7 +149,7 @@ TEST_F(ImageExtrasTest, ScreenshotShowsEveryWindowWhereItStandsAtTheScreensScale
     auto window = ui::Window::create();
     window->setBackgroundColor(Color::white());
     auto view = ui::View::create({10, 20, 50, 30});
-    view->setBackgroundColor(kRed);
+    view->setBackgroundColor(kPureRed);
     window->addSubview(view);
     window->makeKeyAndVisible();
 
@@ -162,8 +162,8 @@ TEST_F(ImageExtrasTest, ScreenshotShowsEveryWindowWhereItStandsAtTheScreensScale
     EXPECT_EQ(shot.scale(), 2);
     ASSERT_EQ(shot.pixelWidth(), 640);
     ASSERT_EQ(shot.pixelHeight(), 1136);
-    EXPECT_TRUE(near(shot.colorAt(20, 40), kRed));
-    EXPECT_TRUE(near(shot.colorAt(119, 99), kRed));
+    EXPECT_TRUE(near(shot.colorAt(20, 40), kPureRed));
+    EXPECT_TRUE(near(shot.colorAt(119, 99), kPureRed));
     EXPECT_TRUE(near(shot.colorAt(120, 100), Color::white()));
     EXPECT_TRUE(near(shot.colorAt(400, 600), kBlue));
     EXPECT_TRUE(near(shot.colorAt(479, 679), kBlue));

@@ -26,7 +26,7 @@ using loopback::Reply;
 
 namespace {
 
-fnd::Value posting(const fnd::Value& changes = fnd::Value::object())
+fnd::Value partTimeScreenPosting(const fnd::Value& changes = fnd::Value::object())
 {
     fnd::Value job {
         { "jobId", "880100" }, { "jobType", "1" }, { "jobName", "Java开发" }, { "isDoubleChoose", "0" },
@@ -66,7 +66,7 @@ fnd::Value courses(int count)
 
 class PostingScreenTest : public PostingFixture {
 protected:
-    void serve(const fnd::Value& job = posting(), const fnd::Value& similar = similarRows(8, 5),
+    void serve(const fnd::Value& job = partTimeScreenPosting(), const fnd::Value& similar = similarRows(8, 5),
                const fnd::Value& courseList = courses(6))
     {
         service.on("/job/detail", Reply::success(job));
@@ -84,7 +84,7 @@ protected:
         return screen;
     }
 
-    // The posting is drawn and both strips have had their replies.
+    // The partTimeScreenPosting is drawn and both strips have had their replies.
     bool loaded()
     {
         return waitFor([&] {
@@ -276,18 +276,18 @@ TEST_F(PostingScreenTest, PostingStates)
         std::vector<std::string> companyMissing;
     };
     const Case cases[] = {
-        { "removed", posting({ { "auditStatus", "8" } }), false, "该职位不存在~", { "Java开发" }, { "云启科技" }, {} },
-        { "expired", posting({ { "isValid", "0" } }), false, "", { "该职位已过期" }, {}, {} },
-        { "validity missing", posting({ { "isValid", nullptr } }), false, "", { "该职位已过期" }, {}, {} },
+        { "removed", partTimeScreenPosting({ { "auditStatus", "8" } }), false, "该职位不存在~", { "Java开发" }, { "云启科技" }, {} },
+        { "expired", partTimeScreenPosting({ { "isValid", "0" } }), false, "", { "该职位已过期" }, {}, {} },
+        { "validity missing", partTimeScreenPosting({ { "isValid", nullptr } }), false, "", { "该职位已过期" }, {}, {} },
         { "no data", nullptr, false, "数据不存在~", {}, {}, {} },
         { "no information rows",
-          posting({ { "entName", "" }, { "entLocationFullName", nullptr }, { "jobNum", nullptr },
+          partTimeScreenPosting({ { "entName", "" }, { "entLocationFullName", nullptr }, { "jobNum", nullptr },
                     { "entContactpPerson", nullptr }, { "locationDetail", nullptr } }),
           true, "", { "Java开发" }, { "暂无公司介绍~" }, { "一家做云服务的公司" } },
-        { "no other jobs", posting({ { "otherJobNum", "0" } }), true, "", {}, { "云启科技" }, { "该公司其它职位" } },
-        { "other jobs", posting(), true, "", {}, { "该公司其它职位" }, {} },
-        { "phone shown for company 1", posting({ { "entId", "1" } }), true, "", { "023-6866 1234" }, {}, {} },
-        { "club activity", posting({ { "isDoubleChoose", "1" }, { "jobNum", "abc" } }), true, "", { "若干" }, {}, {} },
+        { "no other jobs", partTimeScreenPosting({ { "otherJobNum", "0" } }), true, "", {}, { "云启科技" }, { "该公司其它职位" } },
+        { "other jobs", partTimeScreenPosting(), true, "", {}, { "该公司其它职位" }, {} },
+        { "phone shown for company 1", partTimeScreenPosting({ { "entId", "1" } }), true, "", { "023-6866 1234" }, {}, {} },
+        { "club activity", partTimeScreenPosting({ { "isDoubleChoose", "1" }, { "jobNum", "abc" } }), true, "", { "若干" }, {}, {} },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -330,7 +330,7 @@ TEST_F(PostingScreenTest, StripsTakeTheirHeightsAndPlacesFromTheCurrentPosting)
     for (const auto& row : cases) {
         SCOPED_TRACE(std::to_string(row.total) + " similar, " + std::to_string(row.courses) + " courses");
         service.clearRequests();
-        serve(posting(), similarRows(row.total, row.rows), courses(row.courses));
+        serve(partTimeScreenPosting(), similarRows(row.total, row.rows), courses(row.courses));
         showRoot(ui::ViewController::create());
         open();
         ASSERT_TRUE(loaded());
@@ -478,7 +478,7 @@ TEST_F(PostingScreenTest, ShareSavesTheScreenBelowThePageSwitchAndOpensThePanel)
 
 TEST_F(PostingScreenTest, FailuresAndLateRepliesLeaveTheScreenSound)
 {
-    // A failed posting says so once and lets the overlay go; the others stay silent.
+    // A failed partTimeScreenPosting says so once and lets the overlay go; the others stay silent.
     service.on("/job/detail", Reply::dropConnection());
     open();
     ASSERT_TRUE(waitFor([] { return shownAlert() != nullptr; }));
@@ -498,12 +498,12 @@ TEST_F(PostingScreenTest, FailuresAndLateRepliesLeaveTheScreenSound)
     EXPECT_EQ(alertCount(), 0u);
     EXPECT_TRUE(screen->viewRemmon()->isHidden());
 
-    // Only the latest posting counts.
+    // Only the latest partTimeScreenPosting counts.
     service.clearRequests();
     service.on("/job/detail", [](const loopback::ReceivedRequest& request) {
         const bool first = request.parameter && request.parameter->value("jobId", "") == "1";
-        return first ? Reply::success(posting({ { "jobName", "甲" } })).after(0.8)
-                     : Reply::success(posting({ { "jobName", "乙" } }));
+        return first ? Reply::success(partTimeScreenPosting({ { "jobName", "甲" } })).after(0.8)
+                     : Reply::success(partTimeScreenPosting({ { "jobName", "乙" } }));
     });
     showRoot(ui::ViewController::create());
     open("1");
@@ -516,7 +516,7 @@ TEST_F(PostingScreenTest, FailuresAndLateRepliesLeaveTheScreenSound)
 
     // Nothing reaches a screen that has left its stack.
     service.clearRequests();
-    service.on("/job/detail", Reply::success(posting()).after(0.5));
+    service.on("/job/detail", Reply::success(partTimeScreenPosting()).after(0.5));
     showRoot(ui::ViewController::create());
     open();
     ASSERT_TRUE(waitFor([&] { return sent("/job/detail").size() == 1; }));
@@ -543,7 +543,7 @@ TEST_F(PostingScreenTest, PhoneOffersACheckedNumberAndDialsOnlyWhenAsked)
     EXPECT_EQ(ui::Application::shared().openedURLs(), (std::vector<std::string> { "tel://023-6866%201234" }));
 
     service.clearRequests();
-    serve(posting({ { "phoneNo", "023;reboot" } }));
+    serve(partTimeScreenPosting({ { "phoneNo", "023;reboot" } }));
     showRoot(ui::ViewController::create());
     open();
     ASSERT_TRUE(loaded());

@@ -39,8 +39,8 @@ std::shared_ptr<ui::ActivityIndicatorView> veilOf(const std::shared_ptr<BaseView
 
 using EntrySaveTest = ResumeFixture;
 
-const fnd::Value kOldCache = fnd::Value::array({ { { "id", "old" } } });
-const fnd::Value kFreshList = fnd::Value::array({ { { "id", "fresh" } } });
+const fnd::Value kEntrySaveOldCache = fnd::Value::array({ { { "id", "old" } } });
+const fnd::Value kEntrySaveFreshList = fnd::Value::array({ { { "id", "fresh" } } });
 
 TEST_F(EntrySaveTest, OutcomesOfASave)
 {
@@ -53,22 +53,22 @@ TEST_F(EntrySaveTest, OutcomesOfASave)
         bool popped;
     };
     const std::vector<Case> cases = {
-        { "saved", Answer::Saved, "正确 / 添加成功!", kFreshList, true },
-        { "refused", Answer::Refused, "提示 / X", kOldCache, false },
-        { "offline", Answer::Offline, "提示 / 网络访问失败！", kOldCache, false },
-        { "not JSON", Answer::NotJson, "提示 / 网络访问失败！", kOldCache, false },
-        { "list failed", Answer::SavedButListFailed, "正确 / 添加成功!", kOldCache, true },
+        { "saved", Answer::Saved, "正确 / 添加成功!", kEntrySaveFreshList, true },
+        { "refused", Answer::Refused, "提示 / X", kEntrySaveOldCache, false },
+        { "offline", Answer::Offline, "提示 / 网络访问失败！", kEntrySaveOldCache, false },
+        { "not JSON", Answer::NotJson, "提示 / 网络访问失败！", kEntrySaveOldCache, false },
+        { "list failed", Answer::SavedButListFailed, "正确 / 添加成功!", kEntrySaveOldCache, true },
     };
     for (const Editor& kind : editors()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(kind.name) + " " + c.name);
             restart();
             service.removeAllHandlers();
-            Common::setObjectToUserDefaultsWithKey(kOldCache, kind.cacheKey);
+            Common::setObjectToUserDefaultsWithKey(kEntrySaveOldCache, kind.cacheKey);
             switch (c.answer) {
             case Answer::Saved:
                 service.on(kind.edit, Reply::success(fnd::Value::object()));
-                service.on(kind.list, Reply::success(kFreshList));
+                service.on(kind.list, Reply::success(kEntrySaveFreshList));
                 break;
             case Answer::Refused:
                 service.on(kind.edit, Reply::envelope(3001, "X"));
@@ -107,7 +107,7 @@ TEST_F(EntrySaveTest, WhileTheReplyIsHeldTheVeilSpinsAndASecondSaveSendsNothing)
             released = false;
         }
         hold(kind.edit, Reply::success(fnd::Value::object()));
-        service.on(kind.list, Reply::success(kFreshList));
+        service.on(kind.list, Reply::success(kEntrySaveFreshList));
         auto editor = open(kind.make());
         tapRightItem(*editor);
         ASSERT_TRUE(waitFor([&] { return service.requestsFor(kind.edit).size() == 1; }));
@@ -135,7 +135,7 @@ TEST_F(EntrySaveTest, ASaveEndingAfterItsEditorWasLeftShowsNothingAndPopsNothing
             released = false;
         }
         hold(kind.edit, Reply::success(fnd::Value::object()));
-        service.on(kind.list, Reply::success(kFreshList));
+        service.on(kind.list, Reply::success(kEntrySaveFreshList));
         // The editor stays alive (held here) after it was left.
         auto editor = open(kind.make());
         tapRightItem(*editor);
@@ -149,7 +149,7 @@ TEST_F(EntrySaveTest, ASaveEndingAfterItsEditorWasLeftShowsNothingAndPopsNothing
         EXPECT_EQ(top(), list);
         EXPECT_EQ(navigation->viewControllers().size(), 1u);
         // The entry was saved all the same, so the list shows it.
-        EXPECT_EQ(Common::objectFromUserDefaults(kind.cacheKey), kFreshList);
+        EXPECT_EQ(Common::objectFromUserDefaults(kind.cacheKey), kEntrySaveFreshList);
     }
 }
 

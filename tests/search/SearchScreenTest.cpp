@@ -56,7 +56,7 @@ fnd::Value hit(const std::string& id, const fnd::Value& isTop, const fnd::Value&
     return job;
 }
 
-fnd::Value page(std::initializer_list<fnd::Value> jobs)
+fnd::Value searchScreenPage(std::initializer_list<fnd::Value> jobs)
 {
     fnd::Value list = fnd::Value::array();
     for (const auto& job : jobs)
@@ -91,7 +91,7 @@ protected:
             service.on(quiet, Reply::success());
         service.on("/newresume/interestJobs", Reply::success(interest(6)));
         service.on("/job/hotSearchKeyList", Reply::success(hotKeywords({ "会计", "软件工程师" })));
-        answer([](long long) { return page({}); });
+        answer([](long long) { return searchScreenPage({}); });
     }
 
     static fnd::Value hotKeywords(std::initializer_list<const char*> keys)
@@ -172,7 +172,7 @@ protected:
         fnd::UserDefaults::standard().setObject("LOCATION_CITY_KEY", { { "cityCode", code }, { "cityName", name } });
     }
 
-    // The search replies with the page that `pages` gives for the window's beginning.
+    // The search replies with the searchScreenPage that `pages` gives for the window's beginning.
     void answer(std::function<fnd::Value(long long)> pages)
     {
         service.on("/job/search", [pages](const loopback::ReceivedRequest& request) {
@@ -248,8 +248,8 @@ TEST_F(SearchScreen, HitsSplitByIsTopAndTheGapShowsOnlyUnderRecommendedRows)
 {
     answer([](long long begin) {
         if (begin > 0)
-            return page({});
-        return page({ hit("A", "1"), hit("B", "0"), hit("C", nullptr) });
+            return searchScreenPage({});
+        return searchScreenPage({ hit("A", "1"), hit("B", "0"), hit("C", nullptr) });
     });
     open();
     ASSERT_EQ(search->recommendResultList().size(), 2u);
@@ -270,7 +270,7 @@ TEST_F(SearchScreen, HitsSplitByIsTopAndTheGapShowsOnlyUnderRecommendedRows)
     EXPECT_FALSE(search->footer()->isHidden());
     EXPECT_EQ(search->beginIndex(), 20);
 
-    answer([](long long) { return page({ hit("D", "0") }); });
+    answer([](long long) { return searchScreenPage({ hit("D", "0") }); });
     search->searchFromFirstWindow();
     awaitSearches(2);
     EXPECT_EQ(rows(0), 0);
@@ -295,7 +295,7 @@ TEST_F(SearchScreen, AnEmptyFirstPageShowsThePlaceholderAndFourInterestJobs)
     EXPECT_TRUE(search->footer()->isHidden());
     search->footer()->beginRefreshing();
     testing_support::runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(searches().size(), 1u) << "a hidden footer asks for no page";
+    EXPECT_EQ(searches().size(), 1u) << "a hidden footer asks for no searchScreenPage";
     EXPECT_EQ(search->beginIndex(), 0);
     EXPECT_EQ(search->endIndex(), 20);
     EXPECT_EQ(search->recommendList().size(), 4u);
@@ -303,7 +303,7 @@ TEST_F(SearchScreen, AnEmptyFirstPageShowsThePlaceholderAndFourInterestJobs)
 
 TEST_F(SearchScreen, TheWindowAdvancesOnlyPastAPageThatBroughtHits)
 {
-    answer([](long long begin) { return begin == 0 ? page({ hit("A", "0") }) : page({}); });
+    answer([](long long begin) { return begin == 0 ? searchScreenPage({ hit("A", "0") }) : searchScreenPage({}); });
     open();
     EXPECT_EQ(search->beginIndex(), 20);
     search->BdhDtmIShZYWTJbd();
@@ -313,7 +313,7 @@ TEST_F(SearchScreen, TheWindowAdvancesOnlyPastAPageThatBroughtHits)
     const auto sent = searches();
     EXPECT_EQ(sent[1]["beginIndex"], "20");
     EXPECT_EQ(sent[1]["endIndex"], "40");
-    EXPECT_EQ(sent[2]["beginIndex"], "20") << "a pull after an empty page asks the same window again";
+    EXPECT_EQ(sent[2]["beginIndex"], "20") << "a pull after an empty searchScreenPage asks the same window again";
     EXPECT_EQ(search->jobArray().size(), 1u);
     EXPECT_FALSE(search->footer()->isHidden()) << "the footer stays while results exist";
     EXPECT_EQ(rows(0), 0) << "no placeholder while results exist";
@@ -321,7 +321,7 @@ TEST_F(SearchScreen, TheWindowAdvancesOnlyPastAPageThatBroughtHits)
 
 TEST_F(SearchScreen, FailuresAlertAndLeaveTheListsAsTheyWere)
 {
-    answer([](long long begin) { return begin == 0 ? page({ hit("A", "0") }) : page({}); });
+    answer([](long long begin) { return begin == 0 ? searchScreenPage({ hit("A", "0") }) : searchScreenPage({}); });
     open();
     service.on("/job/search", Reply::envelope(3001, "关键词过长"));
     search->BdhDtmIShZYWTJbd();
@@ -342,10 +342,10 @@ TEST_F(SearchScreen, FailuresAlertAndLeaveTheListsAsTheyWere)
 
 TEST_F(SearchScreen, ANewSearchMakesThePendingReplyCountForNothing)
 {
-    answer([](long long) { return page({ hit("OLD", "0") }); });
+    answer([](long long) { return searchScreenPage({ hit("OLD", "0") }); });
     service.on("/job/search", [](const loopback::ReceivedRequest& request) {
         const bool old = request.parameter && (*request.parameter)["keyWord"] == "";
-        return Reply::success(page({ hit(old ? "OLD" : "NEW", "0") })).after(old ? 0.5 : 0);
+        return Reply::success(searchScreenPage({ hit(old ? "OLD" : "NEW", "0") })).after(old ? 0.5 : 0);
     });
     search = EntPicSearchViewController::initWithKeyWord("");
     push(search);
@@ -358,7 +358,7 @@ TEST_F(SearchScreen, ANewSearchMakesThePendingReplyCountForNothing)
 
 TEST_F(SearchScreen, AReplyAfterTheScreenClosedNeverReachesIt)
 {
-    service.on("/job/search", Reply::success(page({ hit("A", "0") })).after(0.3));
+    service.on("/job/search", Reply::success(searchScreenPage({ hit("A", "0") })).after(0.3));
     std::weak_ptr<EntPicSearchViewController> gone;
     {
         auto screen = EntPicSearchViewController::initWithKeyWord("");
@@ -503,10 +503,10 @@ TEST_F(SearchScreen, BatchApplyingNeedsASignInAndTakesEveryLoadedResult)
 {
     answer([](long long begin) {
         if (begin == 0)
-            return page({ hit("R1", "1"), hit("O1", "0") });
+            return searchScreenPage({ hit("R1", "1"), hit("O1", "0") });
         if (begin == 20)
-            return page({ hit("O2", "0"), hit("R2", "1") });
-        return page({});
+            return searchScreenPage({ hit("O2", "0"), hit("R2", "1") });
+        return searchScreenPage({});
     });
     open();
     search->BdhDtmIShZYWTJbd();
@@ -533,7 +533,7 @@ TEST_F(SearchScreen, BatchApplyingNeedsASignInAndTakesEveryLoadedResult)
 
 TEST_F(SearchScreen, ComingBackFromAPostingRerunsTheSameSearchFromTheFirstWindow)
 {
-    answer([](long long) { return page({ hit("A", "0") }); });
+    answer([](long long) { return searchScreenPage({ hit("A", "0") }); });
     auto screen = EntPicSearchViewController::initWithKeyWord("会计");
     screen->setJobNames("财务");
     open(screen);
@@ -557,14 +557,14 @@ TEST_F(SearchScreen, ComingBackFromAPostingRerunsTheSameSearchFromTheFirstWindow
 TEST_F(SearchScreen, HistoryRecordsOnceASearchBringsResultsAndKeepsThreePerUser)
 {
     answer([](long long begin) {
-        return begin < 40 ? page({ hit("A", "0") }) : page({});
+        return begin < 40 ? searchScreenPage({ hit("A", "0") }) : searchScreenPage({});
     });
     service.on("/job/search", [](const loopback::ReceivedRequest& request) {
         const auto keyword = (*request.parameter)["keyWord"].get<std::string>();
         const auto begin = fnd::intValue((*request.parameter)["beginIndex"]);
         if (keyword == "无结果" || begin >= 40)
-            return Reply::success(page({}));
-        fnd::Value reply = page({ hit("A", "0") });
+            return Reply::success(searchScreenPage({}));
+        fnd::Value reply = searchScreenPage({ hit("A", "0") });
         reply["total"] = keyword.size();
         return Reply::success(reply);
     });
@@ -583,7 +583,7 @@ TEST_F(SearchScreen, HistoryRecordsOnceASearchBringsResultsAndKeepsThreePerUser)
 
     service.on("/job/search", [](const loopback::ReceivedRequest& request) {
         const auto begin = fnd::intValue((*request.parameter)["beginIndex"]);
-        fnd::Value reply = begin >= 40 ? page({}) : page({ hit("B", "0") });
+        fnd::Value reply = begin >= 40 ? searchScreenPage({}) : searchScreenPage({ hit("B", "0") });
         reply["total"] = 99;
         return Reply::success(reply);
     });
@@ -594,14 +594,14 @@ TEST_F(SearchScreen, HistoryRecordsOnceASearchBringsResultsAndKeepsThreePerUser)
     searchOnce([&] { search->BdhDtmIShZYWTJbd(); });
     searchOnce([&] { search->BdhDtmIShZYWTJbd(); });
     EXPECT_EQ(history(), fnd::Value::array());
-    service.on("/job/search", Reply::success(page({})));
+    service.on("/job/search", Reply::success(searchScreenPage({})));
     searchOnce([&] { search->didSelectBtnHot("无结果"); });
     EXPECT_EQ(history(), fnd::Value::array()) << "a search without results records nothing";
 
     // Each user keeps a history of their own; clearing removes only the current one.
     Common::setObjectToUserDefaultsWithKey(fnd::Value::array({ { { "name", "出纳" } } }), "jobHistory");
     Common::setObjectToUserDefaultsWithKey(fnd::Value { { "userId", "10001" }, { "skin", "1" } }, "UserData");
-    service.on("/job/search", Reply::success(page({ hit("C", "0") })));
+    service.on("/job/search", Reply::success(searchScreenPage({ hit("C", "0") })));
     searchOnce([&] { search->didSelectBtnHot("会计"); });
     EXPECT_EQ(names(history("jobHistory_10001")), (std::vector<std::string> { "会计:1" }));
     EXPECT_EQ(names(history()), (std::vector<std::string> { "出纳:" }));
@@ -749,7 +749,7 @@ TEST_F(SearchScreen, TheFieldKeepsTwentyCharactersAndAsksNothingPastThem)
 TEST_F(SearchScreen, ASuggestionSearchesByItsGroupName)
 {
     service.on("/job/similar", Reply::success({ { "total", 1 }, { "jobgroups", { { { "name", "软件测试" }, { "count", "12" } } } } }));
-    answer([](long long) { return page({ hit("A", "0") }); });
+    answer([](long long) { return searchScreenPage({ hit("A", "0") }); });
     open();
     ui::Driver::tap(*search->searchBar());
     ui::Driver::typeText("软件");

@@ -11,12 +11,12 @@ using JobFairRequestService = RequestService;
 
 using loopback::Reply;
 
-constexpr const char* kRefusalText = "已收藏过该招聘会";
+constexpr const char* kJobFairRequestRefusalText = "已收藏过该招聘会";
 
 const fnd::Value kFair = { { "recruitId", "9" },       { "recruitName", "春季招聘会" }, { "startTime", "2099-06-01" },
                            { "cityName", "北京" },      { "address", "国展中心" },     { "isCollected", "1" } };
 
-std::vector<Case> cases()
+std::vector<Case> jobFairRequestCases()
 {
     std::vector<Case> list;
     list.push_back(record("SearchJobFairs", "/recruit/search",
@@ -48,10 +48,10 @@ class JobFairRequestTable : public JobFairRequestService,
 TEST_P(JobFairRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
 {
     const auto& [row, outcome] = GetParam();
-    runRow(service, row, outcome, kRefusalText, R"({"mobileRespBody": {"data": {"recruitId": "9"}}})");
+    runRow(service, row, outcome, kJobFairRequestRefusalText, R"({"mobileRespBody": {"data": {"recruitId": "9"}}})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, JobFairRequestTable, testing::Combine(testing::ValuesIn(cases()), allOutcomes()), paramName);
+INSTANTIATE_TEST_SUITE_P(Rows, JobFairRequestTable, testing::Combine(testing::ValuesIn(jobFairRequestCases()), allOutcomes()), paramName);
 
 using JobFairExpiry = ExpiryService;
 
@@ -83,7 +83,7 @@ TEST_F(JobFairExpiry, AFairWithoutAStartDayIsOpenAndOneThatCannotBeFetchedIsExpi
         service.on("/recruit/detail", Reply::success(data));
         EXPECT_EQ(JobFairRequest::checkJobFairExpireWithUser("9", "7"), 0) << data;
     }
-    service.on("/recruit/detail", Reply::envelope(3001, kRefusalText));
+    service.on("/recruit/detail", Reply::envelope(3001, kJobFairRequestRefusalText));
     EXPECT_EQ(JobFairRequest::checkJobFairExpireWithUser("9", "7"), -1);
     service.on("/recruit/detail", Reply::success());
     EXPECT_EQ(JobFairRequest::checkJobFairExpireWithUser("9", "7"), -1);

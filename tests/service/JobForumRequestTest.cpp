@@ -19,7 +19,7 @@ using JobForumRequestService = RequestService;
 
 using loopback::Reply;
 
-constexpr const char* kRefusalText = "内容含有敏感词";
+constexpr const char* kJobForumRequestRefusalText = "内容含有敏感词";
 
 fnd::Value entriesValue(const std::vector<JobForumRequest::FitManJobEntry>& entries)
 {
@@ -64,7 +64,7 @@ constexpr const char* kLectureReply = R"({
     }
 })";
 
-std::vector<Case> cases()
+std::vector<Case> jobForumRequestCases()
 {
     std::vector<Case> list;
     list.push_back(fetch("HotJob", "/jobLecture/hotList", { { "userId", "7" } },
@@ -145,10 +145,10 @@ class JobForumRequestTable : public JobForumRequestService,
 TEST_P(JobForumRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
 {
     const auto& [row, outcome] = GetParam();
-    runRow(service, row, outcome, kRefusalText, R"({"mobileRespBody": {"data": {"praiseNum": 3}}})");
+    runRow(service, row, outcome, kJobForumRequestRefusalText, R"({"mobileRespBody": {"data": {"praiseNum": 3}}})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, JobForumRequestTable, testing::Combine(testing::ValuesIn(cases()), allOutcomes()), paramName);
+INSTANTIATE_TEST_SUITE_P(Rows, JobForumRequestTable, testing::Combine(testing::ValuesIn(jobForumRequestCases()), allOutcomes()), paramName);
 
 TEST_F(JobForumRequestService, SuitedJobsEndWithTheHeadingEvenWhenThereAreNone)
 {
@@ -249,9 +249,9 @@ TEST_F(JobForumRequestService, ASuccessfulCommentTellsTheCountersAndARefusedOneT
     EXPECT_EQ(counts, std::vector<fnd::Value> { 13 });
 
     session()->setErrMsg(kStaleText);
-    service.on("/ent/articleComment", Reply::envelope(3001, kRefusalText));
+    service.on("/ent/articleComment", Reply::envelope(3001, kJobForumRequestRefusalText));
     EXPECT_FALSE(JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType("有用", "8", "7", "26"));
-    EXPECT_EQ(session()->getErrMsg(), kRefusalText);
+    EXPECT_EQ(session()->getErrMsg(), kJobForumRequestRefusalText);
     EXPECT_EQ(counts.size(), 1u);
 
     // A type that is neither a lecture nor an article comment is not sent.

@@ -13,7 +13,7 @@ namespace {
 using loopback::Reply;
 using namespace request_table;
 
-constexpr const char* kRefusalText = "职位已下线";
+constexpr const char* kJobRequestRefusalText = "职位已下线";
 
 using JobRequestService = RequestService;
 
@@ -41,7 +41,7 @@ Case readMark(std::string name, std::string method, fnd::Value parameter, std::f
                  kNone, kNone, kNone, kNone);
 }
 
-std::vector<Case> cases()
+std::vector<Case> jobRequestCases()
 {
     std::vector<Case> list;
     list.push_back(record("JobSearch", "/job/search",
@@ -117,10 +117,10 @@ class JobRequestTable : public RequestService, public testing::WithParamInterfac
 TEST_P(JobRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
 {
     const auto& [row, outcome] = GetParam();
-    runRow(service, row, outcome, kRefusalText, R"({"mobileRespBody": {"data": {"isMember": 1}}})");
+    runRow(service, row, outcome, kJobRequestRefusalText, R"({"mobileRespBody": {"data": {"isMember": 1}}})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, JobRequestTable, testing::Combine(testing::ValuesIn(cases()), allOutcomes()), paramName);
+INSTANTIATE_TEST_SUITE_P(Rows, JobRequestTable, testing::Combine(testing::ValuesIn(jobRequestCases()), allOutcomes()), paramName);
 
 TEST_F(JobRequestService, ClubMembershipIsReadFromTheAnswerAndNeverFromAFailure)
 {
@@ -159,7 +159,7 @@ TEST_F(JobExpiry, APostingIsOpenOnlyWhileItsFullExpiryTimeLiesAhead)
         service.on("/job/detail", Reply::success(row.data));
         EXPECT_EQ(JobRequest::checkJobExpire("42"), row.expected) << row.data;
     }
-    service.on("/job/detail", Reply::envelope(3001, kRefusalText));
+    service.on("/job/detail", Reply::envelope(3001, kJobRequestRefusalText));
     EXPECT_EQ(JobRequest::checkJobExpire("42"), -1);
     EXPECT_EQ(trafficRows().size(), std::size(rows) + 1);
 }

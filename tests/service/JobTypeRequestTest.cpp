@@ -28,7 +28,7 @@ using request_table::result;
 
 using loopback::Reply;
 
-constexpr const char* kRefusalText = "订阅失败";
+constexpr const char* kJobTypeRequestRefusalText = "订阅失败";
 
 fnd::Value result(const WXBaseModel& record)
 {
@@ -41,8 +41,8 @@ fnd::Value result(const std::vector<std::shared_ptr<Record>>& records)
     return recordListValue(records);
 }
 
-const fnd::Value kEmptyList = fnd::Value::array();
-const fnd::Value kEmptyRecord = fnd::Value::object();
+const fnd::Value kEmptyTypeList = fnd::Value::array();
+const fnd::Value kEmptyTypeRecord = fnd::Value::object();
 
 const fnd::Value kTalk = { { "campusTalkId", "11" },       { "campusTalkName", "宣讲会" }, { "startTime", "2014-06-01 14:00" },
                            { "cityName", "北京" },          { "universityName", "北京大学" }, { "infoSource", "官网" },
@@ -56,7 +56,7 @@ fnd::Value with(fnd::Value object, const char* key, fnd::Value value)
     return object;
 }
 
-std::vector<Case> cases()
+std::vector<Case> jobTypeRequestCases()
 {
     std::vector<Case> list;
     const fnd::Value page = { { "beginIndex", "1" }, { "endIndex", "20" } };
@@ -64,7 +64,7 @@ std::vector<Case> cases()
     list.push_back(fetch("CampusTalkList", "/campusTalk/search",
                          { { "keyWord", "" }, { "cityCode", "1101" }, { "beginIndex", "1" }, { "endIndex", "20" } },
                          { { "campusTalkList", { with(kTalk, "cityList", "x"), { { "campusTalkId", "12" } } } } },
-                         { kTalk, { { "campusTalkId", "12" } } }, kEmptyList, [] {
+                         { kTalk, { { "campusTalkId", "12" } } }, kEmptyTypeList, [] {
                              return result(JobTypeRequest::campusTalkListCityCodeBeginIndexEndIndex("", "1101", "1", "20"));
                          }));
     list.push_back(fetch("JobFairList", "/recruit/search",
@@ -75,7 +75,7 @@ std::vector<Case> cases()
                                  { "address", "not read" } } } } },
                          { { { "campusTalkId", "9" }, { "campusTalkName", "春季招聘会" }, { "startTime", "2014-06-01" },
                              { "cityName", "北京" }, { "universityName", "北京大学" } } },
-                         kEmptyList, [] {
+                         kEmptyTypeList, [] {
                              return result(JobTypeRequest::JobFairListCityCodeBeginIndexEndIndex("春季", "1101", "1", "20"));
                          }));
     const fnd::Value partTime = { { "partTimeId", "5" }, { "partTimeName", "家教" }, { "entName", "某机构" },
@@ -84,7 +84,7 @@ std::vector<Case> cases()
     list.push_back(fetch("PartTimeListWithoutKeywordOrCity", "/partTime/search",
                          { { "partTimeKey", "" }, { "partTimeCity", "" }, { "beginIndex", "1" }, { "endIndex", "20" },
                            { "jobType", "1" } },
-                         { { "partTimeList", { partTime } } }, { partTime }, kEmptyList, [] {
+                         { { "partTimeList", { partTime } } }, { partTime }, kEmptyTypeList, [] {
                              return result(JobTypeRequest::partTimeListCityCodeBeginIndexEndIndex(std::nullopt, std::nullopt,
                                                                                                   "1", "20"));
                          }));
@@ -94,7 +94,7 @@ std::vector<Case> cases()
     list.push_back(fetch("InternList", "/intern/search",
                          { { "internKey", "Java" }, { "internCity", "3101" }, { "beginIndex", "21" }, { "endIndex", "40" },
                            { "jobType", "2" } },
-                         { { "internList", { intern } } }, { intern }, kEmptyList, [] {
+                         { { "internList", { intern } } }, { intern }, kEmptyTypeList, [] {
                              return result(JobTypeRequest::internListCityCodeBeginIndexEndIndex("Java", "3101", "21", "40"));
                          }));
     list.push_back(status("SubscribeRegion", "/like/subCampustalk", { { "userId", "7" }, { "regionCode", "1101" } },
@@ -107,11 +107,11 @@ std::vector<Case> cases()
                          { { "activeState", "2" } }, 2, -1, [] { return result(JobTypeRequest::getActivityStatus()); }));
     list.push_back(fetch("GetJobDetails", "/job/detail", { { "jobId", "42" } },
                          { { "jobId", 42 }, { "jobName", "Java 工程师" }, { "entId", "3" }, { "cityList", "x" } },
-                         { { "jobId", 42 }, { "jobName", "Java 工程师" }, { "entId", "3" } }, kEmptyRecord,
+                         { { "jobId", 42 }, { "jobName", "Java 工程师" }, { "entId", "3" } }, kEmptyTypeRecord,
                          [] { return result(*JobTypeRequest::getJobDetails("42")); }));
     list.push_back(fetch("GetEntDetails", "/partTime/entDetail", { { "entId", "3" } },
                          { { "entId", "3" }, { "entName", "某公司" }, { "entDescrption", "简介" } },
-                         { { "entId", "3" }, { "entName", "某公司" }, { "entDescrption", "简介" } }, kEmptyRecord,
+                         { { "entId", "3" }, { "entName", "某公司" }, { "entDescrption", "简介" } }, kEmptyTypeRecord,
                          [] { return result(*JobTypeRequest::getEntDetails("3")); }));
     return list;
 }
@@ -122,10 +122,10 @@ class JobTypeRequestTable : public JobTypeRequestService,
 TEST_P(JobTypeRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
 {
     const auto& [row, outcome] = GetParam();
-    runRow(service, row, outcome, kRefusalText, R"({"mobileRespBody": {"data": {"activeState": 2}}})");
+    runRow(service, row, outcome, kJobTypeRequestRefusalText, R"({"mobileRespBody": {"data": {"activeState": 2}}})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, JobTypeRequestTable, testing::Combine(testing::ValuesIn(cases()), allOutcomes()), paramName);
+INSTANTIATE_TEST_SUITE_P(Rows, JobTypeRequestTable, testing::Combine(testing::ValuesIn(jobTypeRequestCases()), allOutcomes()), paramName);
 
 TEST_F(JobTypeRequestService, ACampusListWhoseListIsMissingOrNoListIsAnEmptyPage)
 {

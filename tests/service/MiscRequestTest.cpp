@@ -35,7 +35,7 @@ const fnd::Value kMajors = fnd::Value::array({ { { "majorId", "080901" }, { "maj
 const fnd::Value kCities = { { "cityList", fnd::Value::array({ { { "cityCode", "1101" }, { "cityName", "北京" } } }) } };
 const fnd::Value kVersion = { { "verName", "3.3.0" }, { "url", "https://example.invalid/app" } };
 
-std::vector<Case> cases()
+std::vector<Case> miscRequestCases()
 {
     return {
         { .name = "UniversityList", .method = "/dict/university/list", .parameter = fnd::Value({ { "provCode", "11" } }),
@@ -102,7 +102,7 @@ TEST_P(MiscRequestTable, GivesTheReplysValueOnSuccessOnlyAndRecordsOneExchange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MiscRequestTable,
-                         testing::Combine(testing::ValuesIn(cases()), request_table::allOutcomes()),
+                         testing::Combine(testing::ValuesIn(miscRequestCases()), request_table::allOutcomes()),
                          [](const testing::TestParamInfo<MiscRequestTable::ParamType>& info) {
                              return std::get<0>(info.param).name + "_" + outcomeName(std::get<1>(info.param));
                          });

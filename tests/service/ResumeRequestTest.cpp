@@ -13,7 +13,7 @@ using ResumeRequestService = RequestService;
 
 using loopback::Reply;
 
-constexpr const char* kRefusalText = "学校不存在";
+constexpr const char* kResumeRequestRefusalText = "学校不存在";
 
 Case edit(std::string name, std::string method, fnd::Value parameter, std::function<fnd::Value()> call)
 {
@@ -47,7 +47,7 @@ fnd::Value without(fnd::Value entry, const char* key)
     return entry;
 }
 
-std::vector<Case> cases()
+std::vector<Case> resumeRequestCases()
 {
     std::vector<Case> rows;
     rows.push_back(edit("EditEdu", "/resume/edu/edit", without(kEduEntry, "schoolName"),
@@ -103,10 +103,10 @@ class ResumeRequestTable : public ResumeRequestService, public testing::WithPara
 TEST_P(ResumeRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
 {
     const auto& [row, outcome] = GetParam();
-    runRow(service, row, outcome, kRefusalText, R"({"mobileRespBody": {"data": {}}})");
+    runRow(service, row, outcome, kResumeRequestRefusalText, R"({"mobileRespBody": {"data": {}}})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ResumeRequestTable, testing::Combine(testing::ValuesIn(cases()), allOutcomes()), paramName);
+INSTANTIATE_TEST_SUITE_P(Rows, ResumeRequestTable, testing::Combine(testing::ValuesIn(resumeRequestCases()), allOutcomes()), paramName);
 
 TEST_F(ResumeRequestService, PracticeEditsGoUrlEncodedUpToClassPostsAndMultipartFromCertificates)
 {

@@ -15,7 +15,7 @@ using UserRequestService = RequestService;
 
 using loopback::Reply;
 
-constexpr const char* kRefusalText = "账号或密码错误";
+constexpr const char* kUserRequestRefusalText = "账号或密码错误";
 
 const fnd::Value kEmpty = fnd::Value::object();
 
@@ -24,7 +24,7 @@ const fnd::Value kProfile = { { "userId", "7" },      { "realName", "张三" }, 
                               { "cityCode", "1101" }, { "jobIntent", "Java" }, { "jobType", "1" },
                               { "skin", "2" } };
 
-std::vector<Case> cases()
+std::vector<Case> userRequestCases()
 {
     std::vector<Case> list;
     list.push_back({ .name = "Register", .method = "/user/register",
@@ -129,10 +129,10 @@ class UserRequestTable : public UserRequestService, public testing::WithParamInt
 TEST_P(UserRequestTable, GivesTheTableValueStoresItsTextAndRecordsOneExchange)
 {
     const auto& [row, outcome] = GetParam();
-    runRow(service, row, outcome, kRefusalText, R"({"mobileRespHeader": {"respDesc": "?"}})");
+    runRow(service, row, outcome, kUserRequestRefusalText, R"({"mobileRespHeader": {"respDesc": "?"}})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, UserRequestTable, testing::Combine(testing::ValuesIn(cases()), allOutcomes()), paramName);
+INSTANTIATE_TEST_SUITE_P(Rows, UserRequestTable, testing::Combine(testing::ValuesIn(userRequestCases()), allOutcomes()), paramName);
 
 TEST_F(UserRequestService, SignInStoresTheFirstLoginFlagOnlyWhenAccepted)
 {

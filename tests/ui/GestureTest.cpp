@@ -35,7 +35,7 @@ protected:
     std::vector<State> states;
 };
 
-class TouchLog : public ui::View {
+class GestureTouchLog : public ui::View {
 public:
     using View::View;
     void touchesBegan(const ui::TouchSet&, const ui::Event&) override { log.push_back("began"); }
@@ -117,7 +117,7 @@ TEST_F(GestureTest, TapsCountTapsAndFailOnMovement)
 
 TEST_F(GestureTest, ARecognizedGestureCancelsTheTouchInTheViewUnlessToldNot)
 {
-    auto log = std::make_shared<TouchLog>(gfx::Rect{10, 10, 100, 100});
+    auto log = std::make_shared<GestureTouchLog>(gfx::Rect{10, 10, 100, 100});
     pad->addSubview(log);
     auto tap = ui::TapGestureRecognizer::create();
     tap->addAction(record());

@@ -28,7 +28,7 @@ struct LinkLog : ui::LinkLabelDelegate {
     void linkLabelDidSelectLink(ui::LinkLabel&, const std::string& address) override { addresses.push_back(address); }
 };
 
-class TouchLog : public ui::View {
+class LabelTouchLog : public ui::View {
 public:
     using View::View;
     void touchesEnded(const ui::TouchSet&, const ui::Event&) override { ++ended; }
@@ -107,7 +107,7 @@ TEST_F(LabelTest, AttributedTextWrapsAtWordsAndWideCharactersWithLineSpacing)
 TEST_F(LabelTest, ALinkLabelTellsItsDelegateWhichLinkWasTapped)
 {
     auto log = std::make_shared<LinkLog>();
-    auto behind = std::make_shared<TouchLog>(gfx::Rect{0, 0, 320, 568});
+    auto behind = std::make_shared<LabelTouchLog>(gfx::Rect{0, 0, 320, 568});
     window->addSubview(behind);
     auto label = ui::LinkLabel::create({10, 100, 200, 21});
     label->setFont(gfx::Font::helvetica(10));

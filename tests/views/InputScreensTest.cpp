@@ -35,7 +35,7 @@ public:
     std::vector<std::pair<std::string, long>> saved;
 };
 
-void writePicture(ui::Window& window, const std::string& name)
+void writeInputPicture(ui::Window& window, const std::string& name)
 {
     window.layoutIfNeeded();
     auto png = window.snapshot(1).pngData();
@@ -197,7 +197,7 @@ TEST_F(InputScreenTest, TheInputScreenLooksRight)
 {
     auto screen = push(InputViewController::initWithMaxCount(10));
     screen->setInputFieldWithString("李雷");
-    writePicture(*window, "input-screen.png");
+    writeInputPicture(*window, "input-screen.png");
     EXPECT_EQ(screen->inputField()->frame(), (gfx::Rect { 5, 68, 310, 44 }));
 }
 
@@ -262,7 +262,7 @@ TEST_F(InputScreenTest, TheModalScreensLookRight)
 {
     Common::setBoolToUserDefaultsWithKey(true, "rightBarBtnColorIsWhite");
     auto box = present(1, 200, "欢迎各专业同学参加本次宣讲会，现场可投递简历。");
-    writePicture(*window, "common-input-box.png");
+    writeInputPicture(*window, "common-input-box.png");
     EXPECT_EQ(box->textView()->frame(), (gfx::Rect { 10, 0, 305, 150 }));
     EXPECT_EQ(box->navigationItem().leftBarButtonItem()->titleTextAttributes().color, gfx::Color::white());
     EXPECT_GE(box->textView()->convertRectToView(box->textView()->bounds(), nullptr).origin.y, 64);
@@ -270,7 +270,7 @@ TEST_F(InputScreenTest, TheModalScreensLookRight)
     settle();
 
     auto field = present(0, 25, "软件工程师专场");
-    writePicture(*window, "common-input-field.png");
+    writeInputPicture(*window, "common-input-field.png");
     EXPECT_EQ(field->textField()->frame().height(), 45);
 }
 

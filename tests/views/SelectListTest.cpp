@@ -32,7 +32,7 @@ public:
     std::vector<std::pair<fnd::Value, fnd::Value>> chosen;
 };
 
-void writePackageList(const std::string& name, const fnd::Value& list)
+void writeSelectList(const std::string& name, const fnd::Value& list)
 {
     const auto bytes = fnd::writePropertyList(list, fnd::PlistFormat::Xml);
     std::ofstream(testing_support::packageDir() / (name + ".plist"), std::ios::binary)
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(SelectListTest, WorkNatureDropsItsLastEntryInFileOrderBeforeSorting)
 {
-    writePackageList("WorkNature",
+    writeSelectList("WorkNature",
         fnd::Value::array({ { { "2", "兼职" } }, { { "1", "全职" } }, { { "4", "兼职+实习" } }, { { "3", "实习" } } }));
     auto screen = SelectViewController::create();
     screen->setTableViewDataWithPlistValue("WorkNature", "2");
@@ -101,7 +101,7 @@ TEST_F(SelectListTest, WorkNatureDropsItsLastEntryInFileOrderBeforeSorting)
 
 TEST_F(SelectListTest, OtherPlainListsKeepEveryEntry)
 {
-    writePackageList("EntScale", fnd::Value::array({ { { "3", "100-499人" } }, { { "1", "50人以下" } } }));
+    writeSelectList("EntScale", fnd::Value::array({ { { "3", "100-499人" } }, { { "1", "50人以下" } } }));
     auto screen = SelectViewController::create();
     screen->setTableViewDataWithPlistValue("EntScale", std::nullopt);
     EXPECT_EQ(column(screen->menuList(), "value"), (std::vector<std::string> { "50人以下", "100-499人" }));
@@ -117,7 +117,7 @@ class SelectListTicks : public SelectListTest, public testing::WithParamInterfac
 
 TEST_P(SelectListTicks, RecordModesTickTheRowWhoseCodeIsTheValue)
 {
-    writePackageList("Degree",
+    writeSelectList("Degree",
         fnd::Value::array({ { { "key", "4" }, { "value", "本科" } }, { { "key", "3" }, { "value", "大专" } },
             { { "key", "5" }, { "value", "硕士" } } }));
     auto screen = SelectViewController::create();
@@ -160,7 +160,7 @@ TEST_F(SelectListTest, SortingIsASelectionSortByIntegerCode)
 
 TEST_F(SelectListTest, ChoosingHandsBackTheRowWithTheUserInfoAndPops)
 {
-    writePackageList("Degree",
+    writeSelectList("Degree",
         fnd::Value::array({ { { "key", "4" }, { "value", "本科" } }, { { "key", "5" }, { "value", "硕士" } } }));
     auto screen = SelectViewController::create();
     screen->setTableViewDataWithPlistArrayValueWithKeyName("Degree", "4", "key");
@@ -177,7 +177,7 @@ TEST_F(SelectListTest, ChoosingHandsBackTheRowWithTheUserInfoAndPops)
 
 TEST_F(SelectListTest, WithoutAReceiverATapStaysAndTheBackControlSendsNothing)
 {
-    writePackageList("Degree", fnd::Value::array({ { { "key", "4" }, { "value", "本科" } } }));
+    writeSelectList("Degree", fnd::Value::array({ { { "key", "4" }, { "value", "本科" } } }));
     auto screen = SelectViewController::create();
     screen->setTableViewDataWithPlistArrayValueWithKeyName("Degree", "4", "key");
     show(screen);
