@@ -1,37 +1,40 @@
 #pragma once
 
+#include "platform/graphics/Rect.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace ui {
 class ImageView;
 class Label;
-}
+} // namespace ui
 
-// The menu row of the personal centre and of the my-resume hub: an icon, a title in Helvetica
-// 17, a hidden rule along the top and a rule along the bottom from x 15. Openers move, hide or
-// show the rules and replace the icon per row. Main thread only.
+// A menu row of the personal centre and of the resume hub: an icon, a title in Helvetica 17, a
+// hairline along the top (hidden unless asked for) and one along the bottom. Main thread only.
 class IndividualCenterCell : public ui::TableViewCell {
 public:
-    static constexpr const char* kReuseIdentifier = "IndividualCenterCell";
-    // The icon every row starts with.
-    static constexpr const char* kDefaultIcon = "icon_myresume";
+    static constexpr double kRowHeight = 45;
+    // Where the bottom hairline starts by default; the icon sits left of it.
+    static constexpr double kLineInset = 15;
 
-    static std::shared_ptr<IndividualCenterCell> create(
-        std::optional<std::string> reuseIdentifier = std::string(kReuseIdentifier));
     IndividualCenterCell(ui::TableViewCellStyle style, std::optional<std::string> reuseIdentifier);
 
     const std::shared_ptr<ui::ImageView>& iconImg() const { return iconImg_; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::View>& topline() const { return topline_; }
-    const std::shared_ptr<ui::View>& lineImg() const { return lineImg_; }
+    const std::shared_ptr<ui::ImageView>& topline() const { return topline_; }
+    const std::shared_ptr<ui::ImageView>& lineImg() const { return lineImg_; }
+
+    // A menu row: every part shown again, the package PNG `icon`, `title`, the top line hidden and
+    // the bottom line at `line`. Whatever an earlier fill left is replaced.
+    void fill(const std::string& icon, const std::string& title, const gfx::Rect& line);
+    // No icon, title or lines: the head row and the spacer.
+    void clear();
 
 private:
     std::shared_ptr<ui::ImageView> iconImg_;
     std::shared_ptr<ui::Label> titleLab_;
-    std::shared_ptr<ui::View> topline_;
-    std::shared_ptr<ui::View> lineImg_;
+    std::shared_ptr<ui::ImageView> topline_;
+    std::shared_ptr<ui::ImageView> lineImg_;
 };

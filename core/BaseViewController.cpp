@@ -418,7 +418,12 @@ void BaseViewController::cancelBindClick()
                 return;
             }
             fnd::NotificationCenter::defaultCenter().post("UserDidLoginNotification");
-            if (screen.table_)
-                screen.table_->reloadData();
+            screen.didSignInFromBindOverlay();
         });
+}
+
+void BaseViewController::didSignInFromBindOverlay()
+{
+    if (table_)
+        table_->reloadData();
 }

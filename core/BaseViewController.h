@@ -92,6 +92,8 @@ public:
     // "不用了": registers the QQ account and signs in with it on a worker under the progress
     // overlay; a failure drops the placeholder record.
     void cancelBindClick();
+    // After "不用了" has signed the QQ account in, on the main thread: reloads the table.
+    virtual void didSignInFromBindOverlay();
     const std::string& openid() const { return openid_; }
     const std::string& nickname() const { return nickname_; }
     static constexpr int kBindDimTag = 1888;

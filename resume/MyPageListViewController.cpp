@@ -141,15 +141,12 @@ std::shared_ptr<ui::TableViewCell> MyPageListViewController::tableViewCellForRow
 {
     auto cell = std::dynamic_pointer_cast<IndividualCenterCell>(tableView.dequeueReusableCell(kMyPageListCellIdentifier));
     if (!cell)
-        cell = IndividualCenterCell::create(std::string(kMyPageListCellIdentifier));
+        cell = std::make_shared<IndividualCenterCell>(ui::TableViewCellStyle::Default,
+                                                      std::string(kMyPageListCellIdentifier));
+    const bool resume = indexPath.section == kResumeSection;
+    cell->fill(resume ? "icon_myresume" : "icon_whoseeme", resume ? "个人简历" : "谁看过我",
+               cell->lineImg()->frame());
     cell->lineImg()->setHidden(true);
-    if (indexPath.section == kResumeSection) {
-        cell->titleLab()->setText("个人简历");
-    } else {
-        cell->titleLab()->setText("谁看过我");
-        if (auto icon = Common::fileLoadPNGWithName("icon_whoseeme"))
-            cell->iconImg()->setImage(*icon);
-    }
     return cell;
 }
 

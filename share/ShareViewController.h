@@ -13,6 +13,9 @@ public:
 
     const std::string& key() const { return key_; }
     void setKey(std::string key) { key_ = std::move(key); }
+    // Names the opener in the share records.
+    const std::string& shareClass() const { return shareClass_; }
+    void setShareClass(std::string shareClass) { shareClass_ = std::move(shareClass); }
     // 1: the share text is fetched by key alone, without the user's id.
     int ifUserId() const { return ifUserId_; }
     void setIfUserId(int flag) { ifUserId_ = flag; }
@@ -43,6 +46,7 @@ public:
 
 private:
     std::string key_;
+    std::string shareClass_;
     int ifUserId_ = 0;
     std::string sharContent_;
     int isUpLoadImage_ = 0;

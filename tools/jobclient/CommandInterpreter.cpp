@@ -10,6 +10,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ControllerDriver.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -180,6 +181,8 @@ CommandInterpreter::Status CommandInterpreter::execute(std::string_view line)
         return needsArgument(&CommandInterpreter::push);
     if (command == "link")
         return needsArgument(&CommandInterpreter::link);
+    if (command == "pick")
+        return needsArgument(&CommandInterpreter::pick);
     if (command == "locate")
         return needsArgument(&CommandInterpreter::locate);
     if (command == "deny-location")
@@ -458,6 +461,26 @@ CommandInterpreter::Status CommandInterpreter::link(std::string_view argument)
         return fail("link: no web page is shown");
     if (!page->tapLink(text))
         return fail("link: the page has no link " + inQuotes(text));
+    settle();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::pick(std::string_view argument)
+{
+    const std::string choice = textArgument(argument).first;
+    auto picker = ui::ImagePickerController::visiblePicker();
+    if (!picker)
+        return fail("pick: no picture chooser is shown");
+    if (choice == "cancel") {
+        picker->cancel();
+        settle();
+        return Status::Ran;
+    }
+    auto picture = gfx::Image::fromFile(choice);
+    if (!picture)
+        return fail("pick: " + inQuotes(choice) + " is no picture that can be read");
+    if (!picker->finishPickingImage(*picture))
+        return fail("pick: the chooser takes no pictures");
     settle();
     return Status::Ran;
 }

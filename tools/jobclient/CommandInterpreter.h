@@ -61,6 +61,8 @@ private:
     Status shot(std::string_view file);
     Status open(std::string_view url);
     Status link(std::string_view text);
+    // A picture file for the shown picture chooser, or "cancel".
+    Status pick(std::string_view argument);
     Status push(std::string_view json);
     Status locate(std::string_view argument);
     Status denyLocation();
