@@ -74,13 +74,13 @@ constexpr double kHeadViewHeight = 356;
 constexpr double kCounterHeight = 47;
 constexpr int kCoverCount = 12;
 
-const gfx::Color kLineColour = gfx::Color::fromRgb255(229, 229, 229);
+const gfx::Color kIndividualCenterLineColour = gfx::Color::fromRgb255(229, 229, 229);
 const gfx::Color kPageColour = gfx::Color::fromRgb255(248, 248, 248);
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double screenHeight() { return ui::Screen::main().bounds().height(); }
-double bottom(const ui::View& view) { return view.frame().maxY(); }
-double right(const ui::View& view) { return view.frame().maxX(); }
+double viewBottom(const ui::View& view) { return view.frame().maxY(); }
+double viewRight(const ui::View& view) { return view.frame().maxX(); }
 
 void pageView(const std::string& code) { PageViewLogManager::sharedPageViewLogManager()->userPVLog(code); }
 
@@ -120,7 +120,7 @@ fnd::Value field(const fnd::Value& object, std::string_view key)
     return value ? *value : fnd::Value();
 }
 
-void alert(std::string title, std::string message)
+void individualCenterAlert(std::string title, std::string message)
 {
     ui::AlertView::create(std::move(title), std::move(message), {}, std::string("确定"))->show();
 }
@@ -267,7 +267,7 @@ void IndividualCenterViewController::initUserInfoView()
     userHeadView_ = ui::View::create({(width - 72) / 2, 90, 72, 72});
     userHeadView_->setCornerRadius(36);
     userHeadView_->setBorderWidth(2);
-    userHeadView_->setBorderColor(kLineColour);
+    userHeadView_->setBorderColor(kIndividualCenterLineColour);
     userHeadView_->setBackgroundColor(gfx::Color::clear());
     const double inset = (72 - 68.5) / 2;
     userHeadImageView_ = ui::ImageView::create({inset, inset, 68.5, 68.5});
@@ -279,13 +279,13 @@ void IndividualCenterViewController::initUserInfoView()
         ui::TapGestureRecognizer::create(weakSelf, tapped(&IndividualCenterViewController::userHeadImageDidClicked)));
     userHeadView_->addSubview(userHeadImageView_);
 
-    userName_ = ui::Label::create({(width - 200) / 2, bottom(*userHeadView_) + 4, 200, 20});
+    userName_ = ui::Label::create({(width - 200) / 2, viewBottom(*userHeadView_) + 4, 200, 20});
     userName_->setFont(gfx::Font::helveticaBold(16));
     userName_->setTextColor(gfx::Color::white());
     userName_->setTextAlignment(gfx::TextAlignment::Center);
     userName_->setBackgroundColor(gfx::Color::clear());
 
-    bindingAccount_ = ui::Label::create({(width - 200) / 2, bottom(*userName_) - 3, 200, 40});
+    bindingAccount_ = ui::Label::create({(width - 200) / 2, viewBottom(*userName_) - 3, 200, 40});
     bindingAccount_->setFont(gfx::Font::helvetica(12));
     bindingAccount_->setTextColor(gfx::Color::white());
     bindingAccount_->setTextAlignment(gfx::TextAlignment::Center);
@@ -295,11 +295,11 @@ void IndividualCenterViewController::initUserInfoView()
     bindingAccount_->addGestureRecognizer(
         ui::TapGestureRecognizer::create(weakSelf, tapped(&IndividualCenterViewController::bindingTapAction)));
 
-    bindingIcon_ = ui::ImageView::create({right(*bindingAccount_) - 60, bindingAccount_->frame().minY() + 14, 24, 12});
+    bindingIcon_ = ui::ImageView::create({viewRight(*bindingAccount_) - 60, bindingAccount_->frame().minY() + 14, 24, 12});
     bindingIcon_->setImage(packagePNG("user&"));
     bindingIcon_->setHidden(true);
 
-    vipIcon_ = ui::ImageView::create({right(*userName_) + 5, userName_->frame().minY() + 2, 15, 15});
+    vipIcon_ = ui::ImageView::create({viewRight(*userName_) + 5, userName_->frame().minY() + 2, 15, 15});
     vipIcon_->setHidden(true);
     setUserInfo();
 }
@@ -373,7 +373,7 @@ std::shared_ptr<ui::TableViewCell> IndividualCenterViewController::headCell()
     }));
     cell->addSubview(headView_);
 
-    auto edit = ui::Button::create(ui::ButtonType::System, {(width - 65) / 2, bottom(*bindingAccount_) + 2, 65, 24});
+    auto edit = ui::Button::create(ui::ButtonType::System, {(width - 65) / 2, viewBottom(*bindingAccount_) + 2, 65, 24});
     edit->setTitle(std::string("编辑资料"));
     edit->titleLabel()->setFont(gfx::Font::helvetica(12));
     edit->setCornerRadius(3);
@@ -387,7 +387,7 @@ std::shared_ptr<ui::TableViewCell> IndividualCenterViewController::headCell()
 
     std::vector<std::shared_ptr<ui::Button>> counters;
     for (int i = 0; i < 3; ++i) {
-        auto button = ui::Button::create(ui::ButtonType::Custom, {i * 107.0, bottom(*headView_), 106, kCounterHeight});
+        auto button = ui::Button::create(ui::ButtonType::Custom, {i * 107.0, viewBottom(*headView_), 106, kCounterHeight});
         button->setBackgroundColor(gfx::Color::white());
         button->titleLabel()->setFont(gfx::Font::helvetica(13));
         button->setTitle(btnTitle_[static_cast<std::size_t>(i)]);
@@ -403,7 +403,7 @@ std::shared_ptr<ui::TableViewCell> IndividualCenterViewController::headCell()
     }
     auto line = [&](const gfx::Rect& frame) {
         auto view = ui::View::create(frame);
-        view->setBackgroundColor(kLineColour);
+        view->setBackgroundColor(kIndividualCenterLineColour);
         cell->addSubview(view);
     };
     const auto first = counters.front()->frame();
@@ -696,9 +696,9 @@ void IndividualCenterViewController::setUserInfo()
     const auto nickName = Common::stringFromUserDefaults(UserLoginViewController::kQQNickNameKey).value_or("");
     const auto name = displayName(record, nickName);
     const double width = calculateLabelSize(name);
-    userName_->setFrame({(screenWidth() - width) / 2, bottom(*userHeadView_) + 4, width + 5, 20});
+    userName_->setFrame({(screenWidth() - width) / 2, viewBottom(*userHeadView_) + 4, width + 5, 20});
     userName_->setText(name);
-    vipIcon_->setFrame({right(*userName_), userName_->frame().minY() + 2, 15, 15});
+    vipIcon_->setFrame({viewRight(*userName_), userName_->frame().minY() + 2, 15, 15});
 }
 
 void IndividualCenterViewController::setUserHeadImage()
@@ -868,11 +868,11 @@ void IndividualCenterViewController::getOnlineChatURL(const std::string& userId)
             [](BaseViewController& screen) { screen.HUD()->hide(true); }));
 }
 
-void IndividualCenterViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex)
+void IndividualCenterViewController::alertViewClickedButtonAtIndex(ui::AlertView& individualCenterAlert, int buttonIndex)
 {
-    if (alert.tag() == kBindAlertTag && buttonIndex == 0)
+    if (individualCenterAlert.tag() == kBindAlertTag && buttonIndex == 0)
         pushBinding();
-    else if (alert.tag() == kRestoreAlertTag && buttonIndex == 1)
+    else if (individualCenterAlert.tag() == kRestoreAlertTag && buttonIndex == 1)
         gotoDeleteHeadImage();
 }
 
@@ -984,7 +984,7 @@ void IndividualCenterViewController::saveActionSheet(ui::GestureRecognizer& pres
 
 void IndividualCenterViewController::saveImageToPhotos(const gfx::Image& image)
 {
-    ui::PhotoAlbum::saveImage(image, [](bool saved) { alert("提示", saved ? "保存图片成功" : "保存图片失败"); });
+    ui::PhotoAlbum::saveImage(image, [](bool saved) { individualCenterAlert("提示", saved ? "保存图片成功" : "保存图片失败"); });
 }
 
 void IndividualCenterViewController::takePhoto()
@@ -1052,7 +1052,7 @@ void IndividualCenterViewController::saveEditing()
     auto failed = [weakSelf] {
         if (auto screen = weakSelf.lock()) {
             screen->endLoadingAnimation();
-            alert("提示", "上传头像失败！");
+            individualCenterAlert("提示", "上传头像失败！");
         }
     };
     client->post(

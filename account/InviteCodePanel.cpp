@@ -39,7 +39,7 @@ std::shared_ptr<ui::Button> panelButton(const gfx::Rect& frame, std::string titl
     return button;
 }
 
-double screenHeight()
+double inviteCodePanelScreenHeight()
 {
     return ui::Screen::main().bounds().height();
 }
@@ -62,7 +62,7 @@ void InviteCodePanel::show()
     if (windows.empty())
         return;
     std::weak_ptr<InviteCodePanel> weakSelf = weak_from_this();
-    const double height = screenHeight();
+    const double height = inviteCodePanelScreenHeight();
     inviteView_ = ui::View::create({0, height, 320, height});
     inviteView_->setBackgroundColor(gfx::Color::black());
     inviteView_->setAlpha(0.9);
@@ -111,7 +111,7 @@ void InviteCodePanel::slideOut()
     inviteField_.reset();
     if (!panel)
         return;
-    ui::View::animate(kSlideSeconds, [panel] { panel->setFrame({0, screenHeight(), 320, panel->frame().height()}); },
+    ui::View::animate(kSlideSeconds, [panel] { panel->setFrame({0, inviteCodePanelScreenHeight(), 320, panel->frame().height()}); },
                       [panel](bool) { panel->removeFromSuperview(); });
 }
 

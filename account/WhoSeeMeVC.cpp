@@ -27,7 +27,7 @@ constexpr const char* kDeleteMethod = "/resume/delete";
 constexpr int kListTag = 0;
 constexpr int kLineTag = 690;
 
-std::string field(const fnd::Value& record, std::string_view key)
+std::string whoSeeMeVCField(const fnd::Value& record, std::string_view key)
 {
     const auto* value = fnd::member(record, key);
     return value ? fnd::stringValue(*value) : std::string();
@@ -159,17 +159,17 @@ std::shared_ptr<ui::TableViewCell> WhoSeeMeVC::tableViewCellForRowAtIndexPath(ui
     auto title = cell->commentLab();
     auto frame = title->frame();
     title->setFrame({frame.x(), frame.y(), 260, frame.height()});
-    title->setText(field(record, "entName"));
+    title->setText(whoSeeMeVCField(record, "entName"));
     if (auto logo = cell->headImageView()) {
         // A reused row never shows the logo of the company it showed before.
         logo->setImage(std::nullopt);
-        const auto address = field(record, "entheadImages");
+        const auto address = whoSeeMeVCField(record, "entheadImages");
         if (address.empty())
             ui::ImageLoader::cancelImageLoad(*logo);
         else
             ui::ImageLoader::setImageWithURL(logo, address);
     }
-    cell->contentLab()->setText("查看时间：" + field(record, "createTime"));
+    cell->contentLab()->setText("查看时间：" + whoSeeMeVCField(record, "createTime"));
     return cell;
 }
 
@@ -203,7 +203,7 @@ void WhoSeeMeVC::deleteRecord(const fnd::Value& record)
         auto screen = weakSelf.lock();
         return screen && screen->deleteSerial_ == serial ? screen : nullptr;
     };
-    const std::string id = field(record, "id");
+    const std::string id = whoSeeMeVCField(record, "id");
     deleteRequest_ = Common::newOperationManager()->post(
         "", Common::setRequestBodyWithMethod({{"id", id}}, kDeleteMethod),
         [live, id](const fnd::Value& reply) {
@@ -214,7 +214,7 @@ void WhoSeeMeVC::deleteRecord(const fnd::Value& record)
             const auto judged = judgeReply(false, fnd::jsonText(reply));
             if (judged.succeeded()) {
                 auto& rows = screen->list_;
-                auto gone = std::find_if(rows.begin(), rows.end(), [&](const fnd::Value& row) { return field(row, "id") == id; });
+                auto gone = std::find_if(rows.begin(), rows.end(), [&](const fnd::Value& row) { return whoSeeMeVCField(row, "id") == id; });
                 if (gone != rows.end())
                     rows.erase(gone);
                 screen->table()->reloadData();

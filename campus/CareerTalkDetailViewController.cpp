@@ -57,7 +57,7 @@ const gfx::Color kBackground = gfx::Color::fromRgb255(248, 248, 248);
 const gfx::Color kCareerTalkDetailLineColor = gfx::Color::fromRgb255(229, 229, 229);
 const gfx::Color kAuthorColor = gfx::Color::fromRgb255(108, 203, 204);
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
+double careerTalkDetailScreenWidth() { return ui::Screen::main().bounds().width(); }
 double careerTalkDetailScreenHeight() { return ui::Screen::main().bounds().height(); }
 UserDataManager& careerTalkDetailSession() { return *UserDataManager::sharedUserDataManager(); }
 
@@ -163,7 +163,7 @@ void CareerTalkDetailViewController::viewDidLoad()
     initNavBar();
     setBackBtmTitle("返回");
     setTitle(std::string("详情"));
-    const double width = screenWidth();
+    const double width = careerTalkDetailScreenWidth();
     std::weak_ptr<CareerTalkDetailViewController> weakSelf = self();
 
     btnShare_ = ui::Button::create(ui::ButtonType::Custom, { width - 55, 13, 45, 20 });
@@ -196,7 +196,7 @@ void CareerTalkDetailViewController::viewDidLoad()
 
 void CareerTalkDetailViewController::buildRemindCell()
 {
-    const double width = screenWidth();
+    const double width = careerTalkDetailScreenWidth();
     std::weak_ptr<CareerTalkDetailViewController> weakSelf = self();
     auto cell = CareerTalkDetailCell::create(std::nullopt);
     cell->iconView()->setHidden(true);
@@ -239,7 +239,7 @@ void CareerTalkDetailViewController::buildRemindCell()
 
 void CareerTalkDetailViewController::buildRecentlyCell()
 {
-    const double width = screenWidth();
+    const double width = careerTalkDetailScreenWidth();
     std::weak_ptr<CareerTalkDetailViewController> weakSelf = self();
     auto cell = CareerTalkDetailCell::create(std::nullopt);
     cell->iconView()->setHidden(true);

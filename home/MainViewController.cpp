@@ -89,7 +89,7 @@ double mainScreenHeight() { return ui::Screen::main().bounds().size.height; }
 
 UserDataManager& mainSession() { return *UserDataManager::sharedUserDataManager(); }
 
-void pageView(const std::string& code) { PageViewLogManager::sharedPageViewLogManager()->userPVLog(code); }
+void mainPageView(const std::string& code) { PageViewLogManager::sharedPageViewLogManager()->userPVLog(code); }
 
 std::string textOf(const fnd::Value& value)
 {
@@ -557,7 +557,7 @@ void MainViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableVi
     case 1: {
         const bool signedIn = mainSession().isLogin();
         if (row == 0) {
-            pageView(signedIn ? "106" : "105");
+            mainPageView(signedIn ? "106" : "105");
             if (signedIn)
                 push(JobRecommendedViewController::initUserId(mainSession().getUserId().value_or("")));
             else
@@ -567,7 +567,7 @@ void MainViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableVi
         if (entry >= recommendJobList_.size())
             return;
         if (!signedIn)
-            pageView("36");
+            mainPageView("36");
         const auto& job = recommendJobList_[entry];
         auto detail = PartTimeViewController::create();
         detail->setTypeID(memberInt(job, "jobType"));
@@ -623,7 +623,7 @@ void MainViewController::rightNavItemClicked()
         pushSignIn();
         return;
     }
-    pageView("101");
+    mainPageView("101");
     auto share = ShareViewController::create();
     share->setKey(kShareKey);
     push(share);
@@ -631,7 +631,7 @@ void MainViewController::rightNavItemClicked()
 
 void MainViewController::searchBtnClick()
 {
-    pageView("30");
+    mainPageView("30");
     navigationItem().setBackBarButtonItem(ui::BarButtonItem::create(std::string(), ui::BarButtonItemStyle::Plain));
     auto searchScreen = EntPicSearchViewController::initWithKeyWord("");
     searchScreen->setPushFlag(1);

@@ -225,7 +225,7 @@ void drawWord(gfx::Painter& painter, const std::string& word, const gfx::Rect& r
     painter.drawText(word, rect, style);
 }
 
-const gfx::Color kTeal = gfx::Color::fromRgb255(63, 191, 190);
+const gfx::Color kDrawPicturesTeal = gfx::Color::fromRgb255(63, 191, 190);
 const gfx::Color kSkins[] = { gfx::Color::fromRgb255(0, 187, 218), gfx::Color::fromRgb255(0, 195, 195),
                               gfx::Color::fromRgb255(255, 0, 131), gfx::Color::fromRgb255(113, 176, 205) };
 
@@ -239,7 +239,7 @@ bool drawCampusPictures(const std::filesystem::path& dir)
     };
     for (const auto& [name, word] : facts)
         ok &= drawPicture(dir / (std::string(name) + ".png"), { 20, 20 }, 2, [word = std::string(word)](gfx::Painter& p) {
-            p.setFillColor(kTeal);
+            p.setFillColor(kDrawPicturesTeal);
             p.fillRoundedRect({ 1, 1, 18, 18 }, 4);
             drawWord(p, word, { 0, 3, 20, 16 }, 11, gfx::Color::white(), true);
         });
@@ -263,13 +263,13 @@ bool drawCampusPictures(const std::filesystem::path& dir)
         drawWord(p, "信息报错", { 4, 11, 62, 16 }, 11, red);
     });
     ok &= drawPicture(dir / "xjh.png", { 45, 20 }, 2, [](gfx::Painter& p) {
-        p.setStrokeColor(kTeal);
+        p.setStrokeColor(kDrawPicturesTeal);
         p.setLineWidth(1);
         p.strokeRoundedRect({ 2.5, 2.5, 40, 15 }, 3);
-        drawWord(p, "宣讲会", { 2, 4, 41, 13 }, 9, kTeal);
+        drawWord(p, "宣讲会", { 2, 4, 41, 13 }, 9, kDrawPicturesTeal);
     });
     ok &= drawPicture(dir / "icon_campustalk.png", { 42, 18 }, 2, [](gfx::Painter& p) {
-        p.setFillColor(kTeal);
+        p.setFillColor(kDrawPicturesTeal);
         p.fillRoundedRect({ 0, 0, 42, 18 }, 3);
         drawWord(p, "宣讲会", { 0, 3, 42, 13 }, 10, gfx::Color::white(), true);
     });
@@ -298,7 +298,7 @@ bool drawCampusPictures(const std::filesystem::path& dir)
         p.addLineTo({ 18, 20 });
         p.closePath();
         p.fillPath();
-        drawWord(p, "点这里设置提醒", { 10, 40, 250, 24 }, 17, kTeal, true);
+        drawWord(p, "点这里设置提醒", { 10, 40, 250, 24 }, 17, kDrawPicturesTeal, true);
         drawWord(p, "宣讲会开始前一天，我们会提醒你准时参加。", { 20, 74, 230, 44 }, 13,
                  gfx::Color::fromRgb255(85, 85, 85), false, 2);
     });
