@@ -282,12 +282,16 @@ void IndividualCenterViewController::initUserInfoView()
     userName_ = ui::Label::create({(width - 200) / 2, viewBottom(*userHeadView_) + 4, 200, 20});
     userName_->setFont(gfx::Font::helveticaBold(16));
     userName_->setTextColor(gfx::Color::white());
+    userName_->setShadowColor(gfx::Color::black());
+    userName_->setShadowOffset({0, 1});
     userName_->setTextAlignment(gfx::TextAlignment::Center);
     userName_->setBackgroundColor(gfx::Color::clear());
 
     bindingAccount_ = ui::Label::create({(width - 200) / 2, viewBottom(*userName_) - 3, 200, 40});
     bindingAccount_->setFont(gfx::Font::helvetica(12));
     bindingAccount_->setTextColor(gfx::Color::white());
+    bindingAccount_->setShadowColor(gfx::Color::black());
+    bindingAccount_->setShadowOffset({0, 1});
     bindingAccount_->setTextAlignment(gfx::TextAlignment::Center);
     bindingAccount_->setBackgroundColor(gfx::Color::clear());
     bindingAccount_->setText(kUnboundText);

@@ -121,7 +121,15 @@ void Label::drawRect(gfx::Painter& painter, const gfx::Rect& rect)
         double height = 0;
         for (const auto& fragment : block.fragments)
             height = std::max(height, fragment.rect.maxY());
-        internal::drawTextBlock(painter, block, {rect.x(), textTop(height)});
+        const gfx::Point origin {rect.x(), textTop(height)};
+        if (shadowColor_) {
+            internal::TextBlock shadow = block;
+            for (auto& fragment : shadow.fragments)
+                fragment.color = *shadowColor_;
+            internal::drawTextBlock(painter, shadow,
+                                    {origin.x + shadowOffset_.width, origin.y + shadowOffset_.height});
+        }
+        internal::drawTextBlock(painter, block, origin);
         return;
     }
     gfx::TextLayoutOptions options;
@@ -136,7 +144,13 @@ void Label::drawRect(gfx::Painter& painter, const gfx::Rect& rect)
     style.alignment = alignment_;
     style.lineBreak = lineBreakMode_;
     style.maxLines = numberOfLines_;
-    painter.drawText(text_, {rect.x(), textTop(size.height), rect.width(), size.height + 0.01}, style);
+    const gfx::Rect textRect {rect.x(), textTop(size.height), rect.width(), size.height + 0.01};
+    if (shadowColor_) {
+        gfx::TextStyle shadow = style;
+        shadow.color = *shadowColor_;
+        painter.drawText(text_, textRect.offsetBy(shadowOffset_.width, shadowOffset_.height), shadow);
+    }
+    painter.drawText(text_, textRect, style);
 }
 
 } // namespace ui

@@ -37,6 +37,11 @@ public:
     void setNumberOfLines(int lines) { numberOfLines_ = lines; }
     gfx::LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(gfx::LineBreakMode mode) { lineBreakMode_ = mode; }
+    // A copy of the text drawn under it in this colour, moved by the offset; none by default.
+    const std::optional<gfx::Color>& shadowColor() const { return shadowColor_; }
+    void setShadowColor(std::optional<gfx::Color> color) { shadowColor_ = color; }
+    gfx::Size shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(gfx::Size offset) { shadowOffset_ = offset; }
 
     // Attributed text; its unset attributes fall back to the label's font and colour.
     const std::optional<AttributedString>& attributedText() const { return attributedText_; }
@@ -72,6 +77,8 @@ private:
     gfx::TextAlignment alignment_ = gfx::TextAlignment::Left;
     int numberOfLines_ = 1;
     gfx::LineBreakMode lineBreakMode_ = gfx::LineBreakMode::TruncateTail;
+    std::optional<gfx::Color> shadowColor_;
+    gfx::Size shadowOffset_ {0, -1};
     std::optional<AttributedString> attributedText_;
 };
 

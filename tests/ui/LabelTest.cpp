@@ -177,3 +177,29 @@ TEST_F(LabelTest, ImagesFollowTheContentMode)
     EXPECT_EQ(ui::ImageView::rectForContentMode(ContentMode::Center, {20, 10}, bounds), (gfx::Rect{40, 45, 20, 10}));
     EXPECT_EQ(ui::ImageView::rectForContentMode(ContentMode::BottomRight, {20, 10}, bounds), (gfx::Rect{80, 90, 20, 10}));
 }
+
+TEST_F(LabelTest, AShadowColourDrawsADarkCopyUnderTheTextOnlyWhenSet)
+{
+    auto darkPixels = [](bool shadowed) {
+        auto label = Label::create({0, 0, 80, 30});
+        label->setBackgroundColor(gfx::Color::fromRgb255(255, 0, 0));
+        label->setTextColor(gfx::Color::white());
+        label->setFont(gfx::Font::helveticaBold(16));
+        label->setText("WMW");
+        if (shadowed) {
+            label->setShadowColor(gfx::Color::black());
+            label->setShadowOffset({0, 1});
+        }
+        const gfx::Image picture = label->snapshot(1);
+        int dark = 0;
+        for (int y = 0; y < picture.pixelHeight(); ++y) {
+            for (int x = 0; x < picture.pixelWidth(); ++x) {
+                const auto c = picture.colorAt(x, y);
+                dark += c.red < 0.3 && c.green < 0.3 && c.blue < 0.3;
+            }
+        }
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(false), 0) << "white on red has no dark pixel";
+    EXPECT_GT(darkPixels(true), 0);
+}
