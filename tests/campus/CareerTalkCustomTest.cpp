@@ -105,6 +105,13 @@ protected:
         service.on("/inviteCode/getTicks", Reply::success({ { "ticks", "TK20150601demo" } }));
     }
 
+    // The service's handlers read this fixture's members: it stops before they go.
+    void TearDown() override
+    {
+        PostingFixture::TearDown();
+        service.stop();
+    }
+
     static std::vector<std::string> names(const UniversityLists::List& list)
     {
         std::vector<std::string> found;
