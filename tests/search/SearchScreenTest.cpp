@@ -572,8 +572,11 @@ TEST_F(SearchScreen, HistoryRecordsOnceASearchBringsResultsAndKeepsThreePerUser)
     EXPECT_TRUE(history().is_null()) << "the empty keyword records nothing";
     auto names = [](const fnd::Value& list) {
         std::vector<std::string> out;
-        for (const auto& entry : list)
-            out.push_back(entry["name"].get<std::string>() + ":" + fnd::stringValue(entry["count"]));
+        for (const auto& entry : list) {
+            // An entry may lack its count: a missing key must not be read through operator[].
+            const auto* count = fnd::member(entry, "count");
+            out.push_back(entry["name"].get<std::string>() + ":" + (count ? fnd::stringValue(*count) : std::string()));
+        }
         return out;
     };
     for (const char* keyword : { "会计", "出纳", "审计", "税务" }) {
