@@ -299,6 +299,9 @@ TEST_F(UserDataManagerTest, ReadersNeverSeeATornErrorText)
                 manager->setErrMsg(text);
         });
     }
+    // The reads start once a writer has run: on a slow build they could all come first.
+    while (manager->getErrMsg().empty())
+        std::this_thread::yield();
     int torn = 0;
     for (int read = 0; read < 10000; ++read) {
         auto text = manager->getErrMsg();
