@@ -9,12 +9,15 @@
 #include "platform/ui/Window.h"
 #include "tools/loopback/LoopbackService.h"
 
+#include "bench/TableReloadBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 // The company screens: one reload and layout of a company's article list holding one page (10)
 // and 1,000 rows, of the follow screen holding 20 and 1,000 companies, and the row heights of
@@ -110,22 +113,9 @@ void reloadArticleList(benchmark::State& state)
     auto list = EntJobListViewController::create();
     list->setType(0);
     list->setEntID("41");
-    auto window = ui::Window::create();
-    window->setRootViewController(ui::NavigationController::create(list));
-    window->makeKeyAndVisible();
-    if (!fnd::RunLoop::main().runUntil([&] { return list->list().size() == static_cast<std::size_t>(count); }, 20))
-        state.SkipWithError("the articles did not arrive");
-    auto& table = *list->table();
-    for (auto _ : state) {
-        table.reloadData();
-        table.layoutIfNeeded();
-        benchmark::DoNotOptimize(table.visibleCells().size());
-    }
-    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
-    window.reset();
-    list.reset();
-    ui::Application::resetForTesting();
-    fnd::RunLoop::main().reset();
+    auto* shown = list.get();
+    timeTableReloads(state, std::move(list), [shown]() -> ui::TableView& { return *shown->table(); },
+                     [shown, count] { return shown->list().size() == static_cast<std::size_t>(count); });
 }
 BENCHMARK(reloadArticleList)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -135,22 +125,9 @@ void reloadFollowScreen(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     environment().answerCompanies(count);
     auto follow = BookEntViewController::create();
-    auto window = ui::Window::create();
-    window->setRootViewController(ui::NavigationController::create(follow));
-    window->makeKeyAndVisible();
-    if (!fnd::RunLoop::main().runUntil([&] { return follow->list().size() == static_cast<std::size_t>(count); }, 20))
-        state.SkipWithError("the companies did not arrive");
-    auto& table = *follow->table();
-    for (auto _ : state) {
-        table.reloadData();
-        table.layoutIfNeeded();
-        benchmark::DoNotOptimize(table.visibleCells().size());
-    }
-    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
-    window.reset();
-    follow.reset();
-    ui::Application::resetForTesting();
-    fnd::RunLoop::main().reset();
+    auto* shown = follow.get();
+    timeTableReloads(state, std::move(follow), [shown]() -> ui::TableView& { return *shown->table(); },
+                     [shown, count] { return shown->list().size() == static_cast<std::size_t>(count); });
 }
 BENCHMARK(reloadFollowScreen)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,8 @@
 #include "store/DBConnection.h"
 #include "tools/loopback/LoopbackService.h"
 
+#include "bench/TableReloadBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 // The search screen's results table: one full reload and layout with one page of ordinary
 // results (20 hits) and with 1,000 hits loaded. The job-function picker's table: a reload and
@@ -104,22 +107,9 @@ void reloadResults(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     environment().answerWith(count);
     auto search = EntPicSearchViewController::initWithKeyWord("");
-    auto window = ui::Window::create();
-    window->setRootViewController(ui::NavigationController::create(search));
-    window->makeKeyAndVisible();
-    if (!fnd::RunLoop::main().runUntil([&] { return search->jobArray().size() == static_cast<std::size_t>(count); }, 20))
-        state.SkipWithError("the results did not arrive");
-    auto& table = *search->table();
-    for (auto _ : state) {
-        table.reloadData();
-        table.layoutIfNeeded();
-        benchmark::DoNotOptimize(table.visibleCells().size());
-    }
-    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
-    window.reset();
-    search.reset();
-    ui::Application::resetForTesting();
-    fnd::RunLoop::main().reset();
+    auto* shown = search.get();
+    timeTableReloads(state, std::move(search), [shown]() -> ui::TableView& { return *shown->table(); },
+                     [shown, count] { return shown->jobArray().size() == static_cast<std::size_t>(count); });
 }
 BENCHMARK(reloadResults)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -129,22 +119,9 @@ void reloadNearby(benchmark::State& state)
     environment().answerWith(count);
     auto nearby = AroundJobViewController::create();
     nearby->setGeoCoord("116.400000,39.900000");
-    auto window = ui::Window::create();
-    window->setRootViewController(ui::NavigationController::create(nearby));
-    window->makeKeyAndVisible();
-    if (!fnd::RunLoop::main().runUntil([&] { return nearby->jobArray().size() == static_cast<std::size_t>(count); }, 20))
-        state.SkipWithError("the jobs did not arrive");
-    auto& table = *nearby->table();
-    for (auto _ : state) {
-        table.reloadData();
-        table.layoutIfNeeded();
-        benchmark::DoNotOptimize(table.visibleCells().size());
-    }
-    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
-    window.reset();
-    nearby.reset();
-    ui::Application::resetForTesting();
-    fnd::RunLoop::main().reset();
+    auto* shown = nearby.get();
+    timeTableReloads(state, std::move(nearby), [shown]() -> ui::TableView& { return *shown->table(); },
+                     [shown, count] { return shown->jobArray().size() == static_cast<std::size_t>(count); });
 }
 BENCHMARK(reloadNearby)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
