@@ -186,6 +186,20 @@ void Button::layoutContent(gfx::Rect& image, gfx::Rect& title) const
     };
     shift(image, imageInsets_);
     shift(title, titleInsets_);
+
+    // Right-aligned insets that give the picture a column of its own right of the title's put
+    // the picture there, after the title: the way a trailing arrow is set up.
+    if (contentHorizontalAlignment() == ContentHorizontalAlignment::Right && shownImage) {
+        const gfx::Rect imageBox = content.insetBy(imageInsets_);
+        const gfx::Rect titleBox = content.insetBy(titleInsets_);
+        if (imageBox.width() > 0 && imageBox.minX() >= titleBox.maxX()) {
+            const gfx::Size fitted{std::min(imageSize.width, imageBox.width()),
+                                   std::min(imageSize.height, std::max(0.0, imageBox.height()))};
+            image = {imageBox.maxX() - fitted.width, imageBox.minY() + (imageBox.height() - fitted.height) / 2,
+                     fitted.width, fitted.height};
+            title.origin.x = titleBox.maxX() - title.width();
+        }
+    }
 }
 
 gfx::Rect Button::titleRect() const

@@ -150,6 +150,17 @@ TEST_F(LabelTest, ButtonsLayTheirImageBesideTheTitleAndMoveThemByInsets)
     EXPECT_EQ(button->titleRect().x(), 35);
     EXPECT_EQ(button->imageRect().x(), 55);
 
+    // Right-aligned, together unless the insets give the picture its own column after the title.
+    button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
+    button->setTitleEdgeInsets({});
+    button->setImageEdgeInsets({});
+    EXPECT_EQ(button->imageRect().x(), 70);
+    EXPECT_EQ(button->titleRect().x(), 80);
+    button->setTitleEdgeInsets({0, 0, 0, 20});
+    button->setImageEdgeInsets({11, 80, 11, 10});
+    EXPECT_EQ(button->imageRect(), (gfx::Rect{80, 15, 10, 10}));
+    EXPECT_EQ(button->titleRect().x(), 60);
+
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     button->setTitleEdgeInsets({});
     button->setImageEdgeInsets({});
