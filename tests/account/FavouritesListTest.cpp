@@ -10,7 +10,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/RefreshView.h"
 #include "platform/ui/TableView.h"
-#include "tests/web/ServiceScreenFixture.h"
+#include "tests/account/PagedListFixture.h"
 
 #include <atomic>
 #include <string>
@@ -29,8 +29,10 @@ fnd::Value favouriteJob(int id, const std::string& type = "1")
 
 // The favourites over a root screen, against a service that lists `stored` favourites and cuts
 // them to the asked window (0 to the end for a window from 0, else from begin on, end included).
-class FavouritesListTest : public ServiceScreenFixture {
+class FavouritesListTest : public PagedListFixture<CollectMessageViewController> {
 protected:
+    FavouritesListTest() : PagedListFixture("/personal/collect") { }
+
     void serve(std::vector<fnd::Value> stored)
     {
         service.on("/personal/collect", [this, stored](const ReceivedRequest& request) {
@@ -58,44 +60,12 @@ protected:
         return list;
     }
 
-    void open()
-    {
-        showRoot(ui::ViewController::create());
-        screen = push(CollectMessageViewController::create());
-        settle(1);
-    }
-
-    void settle(std::size_t count)
-    {
-        ASSERT_TRUE(testing_support::runUntil(
-            [&] { return service.requestsFor("/personal/collect").size() >= count && !screen->HUD()->isShowing(); },
-            5));
-        testing_support::runUntilIdle();
-    }
-
-    void pull()
-    {
-        const auto asked = service.requestsFor("/personal/collect").size();
-        screen->BdhDtmIShZYWTJbd();
-        settle(asked + 1);
-    }
-
-    std::vector<std::string> windows() const
-    {
-        std::vector<std::string> asked;
-        for (const auto& request : service.requestsFor("/personal/collect"))
-            asked.push_back(request.parameter->value("beginIndex", "") + "-" + request.parameter->value("endIndex", ""));
-        return asked;
-    }
-
-    int rows() const { return screen->table()->numberOfRowsInSection(0); }
 
     std::shared_ptr<CollectMessageCell> cell(int row) const
     {
         return std::dynamic_pointer_cast<CollectMessageCell>(screen->table()->cellForRowAtIndexPath({0, row}));
     }
 
-    std::shared_ptr<CollectMessageViewController> screen;
     std::atomic<bool> refuse{false};
     std::atomic<bool> slow{false};
 };

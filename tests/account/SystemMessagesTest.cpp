@@ -10,7 +10,7 @@
 #include "platform/ui/RefreshView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
-#include "tests/web/ServiceScreenFixture.h"
+#include "tests/account/PagedListFixture.h"
 
 #include <atomic>
 #include <string>
@@ -35,8 +35,10 @@ int windowBound(const ReceivedRequest& request, const char* key)
 
 // The message list over a root screen, against a service holding `total` messages of which it
 // lists the ones given, cut to the asked window (1-based, end included).
-class SystemMessagesTest : public ServiceScreenFixture {
+class SystemMessagesTest : public PagedListFixture<MessageNotifyViewController> {
 protected:
+    SystemMessagesTest() : PagedListFixture("/msg/sysMsgList") { }
+
     void serveMessages(long long total, std::vector<fnd::Value> messages)
     {
         service.on("/msg/sysMsgList", [this, total, messages](const ReceivedRequest& request) {
@@ -68,37 +70,6 @@ protected:
         service.on("/msg/sysMsgDetail", Reply::success({{"msgTypeDesc", "系统公告"}, {"content", "正文"}}));
     }
 
-    void open()
-    {
-        showRoot(ui::ViewController::create());
-        screen = push(MessageNotifyViewController::create());
-        settle(1);
-    }
-
-    // Until the list has been asked `count` times in all and the answer has been handled.
-    void settle(std::size_t count)
-    {
-        ASSERT_TRUE(testing_support::runUntil(
-            [&] { return service.requestsFor("/msg/sysMsgList").size() >= count && !screen->HUD()->isShowing(); }, 5));
-        testing_support::runUntilIdle();
-    }
-
-    void pull()
-    {
-        const auto asked = service.requestsFor("/msg/sysMsgList").size();
-        screen->BdhDtmIShZYWTJbd();
-        settle(asked + 1);
-    }
-
-    std::vector<std::string> windows() const
-    {
-        std::vector<std::string> asked;
-        for (const auto& request : service.requestsFor("/msg/sysMsgList"))
-            asked.push_back(request.parameter->value("beginIndex", "") + "-" + request.parameter->value("endIndex", ""));
-        return asked;
-    }
-
-    int rows() const { return screen->table()->numberOfRowsInSection(0); }
     bool footerShown() const { return !screen->footer()->isHidden(); }
 
     std::shared_ptr<MessageNotifyCell> cell(int row) const
@@ -115,7 +86,6 @@ protected:
         testing_support::runUntilIdle();
     }
 
-    std::shared_ptr<MessageNotifyViewController> screen;
     std::atomic<bool> refuse{false};
     std::atomic<int> slowBegin{-1};
 };
