@@ -25,6 +25,9 @@ public:
     // 1: sharing to WeChat first uploads the saved screenshot and shares its link.
     int isUpLoadImage() const { return isUpLoadImage_; }
     void setIsUpLoadImage(int flag) { isUpLoadImage_ = flag; }
+    // The invitation text a page hands over for the panel to share.
+    const std::string& inviteCode() const { return inviteCode_; }
+    void setInviteCode(std::string text) { inviteCode_ = std::move(text); }
     // 1: no check that the account has a bound phone number.
     int flag() const { return flag_; }
     void setFlag(int flag) { flag_ = flag; }
@@ -51,6 +54,7 @@ private:
     std::string sharContent_;
     int isUpLoadImage_ = 0;
     int flag_ = 0;
+    std::string inviteCode_;
     fnd::Value dicParama_;
     bool isSeminar_ = false;
     std::string company_;

@@ -1,22 +1,46 @@
 #include "web/ShareWebViewController.h"
 
+#include "account/UpgradeViewController.h"
+#include "account/UserLoginViewController.h"
+#include "account/WhoSeeMeVC.h"
+#include "assessment/BeginExamViewController.h"
+#include "assessment/CreativityExamViewController.h"
+#include "assessment/EQExamViewController.h"
+#include "assessment/JobExamViewController.h"
+#include "assessment/PressureExamResultViewController.h"
+#include "assessment/SkillsExamResultViewController.h"
+#include "campus/SelectUniversityViewController.h"
+#include "company/EntJobListViewController.h"
 #include "core/AppConfig.h"
 #include "core/Common.h"
 #include "core/UserDataManager.h"
 #include "home/OutsideAddress.h"
+#include "jobs/DeliverRecordViewController.h"
+#include "jobs/PartTimeViewController.h"
+#include "jobs/SimilarJobViewController.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/WebView.h"
 #include "service/CommonReques.h"
 #include "service/ProtocolBase.h"
 #include "service/RequestEnvelope.h"
+#include "resume/MyPageViewController.h"
+#include "search/EntPicSearchViewController.h"
+#include "share/InviteViewController.h"
+#include "share/ShareViewController.h"
 
 #include <string_view>
 
 namespace {
 constexpr const char* kTicketMethod = "/inviteCode/getTicks";
 constexpr int kTicketTag = 0;
+// Query values keep only the unreserved characters.
+constexpr std::string_view kTicketValueAllowed
+    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
 }
 
 std::shared_ptr<ShareWebViewController> ShareWebViewController::create()
@@ -90,12 +114,13 @@ std::string ShareWebViewController::ticketedAddress(const std::string& url, cons
     std::string address;
     const bool onWebHost = OutsideAddress::isSameOrigin(url, webRoot);
     if (isPassPort == "1" && onWebHost) {
-        address = url + "?ticks=" + ticks;
+        address = url + "?ticks=" + fnd::percentEncode(ticks, kTicketValueAllowed);
     } else if (isOrginURL == "1" || isPassPort == "1") {
         // a page of another origin opens as it is: the ticket goes only to our own web host
         address = url;
     } else {
-        address = webRoot + "/touch/teach/login?ticks=" + ticks + "&s=" + pathAfterHost(url);
+        address = webRoot + "/touch/teach/login?ticks=" + fnd::percentEncode(ticks, kTicketValueAllowed)
+            + "&s=" + fnd::percentEncode(pathAfterHost(url), kTicketValueAllowed);
     }
     address += (address.find('?') != std::string::npos ? "&iv=" : "?iv=") + version;
     return address;
@@ -200,3 +225,131 @@ void ShareWebViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertV
     else
         loadAddress(showReplyStr_);
 }
+
+// Page commands.
+
+void ShareWebViewController::pushCommandScreen(const std::shared_ptr<ui::ViewController>& screen)
+{
+    screen->setHidesBottomBarWhenPushed(true);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(screen, true);
+}
+
+void ShareWebViewController::loginmethod()
+{
+    if (UserDataManager::sharedUserDataManager()->getUserId()) {
+        BdhDtmIShZYWTJbd();
+        return;
+    }
+    auto login = UserLoginViewController::create();
+    login->setDelegate(std::static_pointer_cast<BaseViewController>(sharedBase()));
+    pushCommandScreen(login);
+}
+
+void ShareWebViewController::invitefriends(const std::string& text)
+{
+    auto panel = ShareViewController::create();
+    panel->setKey("SHARE_CONTENT_CLIENT");
+    panel->setInviteCode(text);
+    panel->setFlag(1);
+    pushCommandScreen(panel);
+}
+
+void ShareWebViewController::checkinvite() { pushCommandScreen(InviteViewController::create()); }
+
+void ShareWebViewController::toColumn() { pushCommandScreen(MyPageViewController::create()); }
+
+void ShareWebViewController::bindPhone()
+{
+    auto binding = BindingViewController::create();
+    binding->setDelegate(std::static_pointer_cast<ShareWebViewController>(sharedBase()));
+    binding->setFlag(1);
+    pushCommandScreen(binding);
+}
+
+void ShareWebViewController::bindingPhoneDidSuccess() { loadAddress(url_); }
+
+void ShareWebViewController::hotJobList(const std::string& entId)
+{
+    auto jobs = EntJobListViewController::create();
+    jobs->setEntID(entId);
+    jobs->setType(1);
+    pushCommandScreen(jobs);
+}
+
+void ShareWebViewController::enterJobDetail(const std::string& jobId)
+{
+    auto posting = PartTimeViewController::create();
+    posting->setTypeID(0);
+    posting->setJobID(jobId);
+    pushCommandScreen(posting);
+}
+
+void ShareWebViewController::jobExam(const std::string& title, const std::string& type)
+{
+    auto introduction = BeginExamViewController::create();
+    introduction->setExamTitle(title);
+    introduction->setExamType(static_cast<int>(fnd::intValue(fnd::Value(type))));
+    pushCommandScreen(introduction);
+}
+
+void ShareWebViewController::examresult()
+{
+    auto centre = JobExamViewController::create();
+    centre->setIsDisplayResult(true);
+    pushCommandScreen(centre);
+}
+
+void ShareWebViewController::jobsearch() { jobsearchWithKeyWord(""); }
+
+void ShareWebViewController::jobsearchWithKeyWord(const std::string& keyword)
+{
+    // The search's back button shows no text.
+    navigationItem().setBackBarButtonItem(ui::BarButtonItem::create(std::string()));
+    auto search = EntPicSearchViewController::initWithKeyWord(keyword);
+    search->setPushFlag(1);
+    pushCommandScreen(search);
+}
+
+void ShareWebViewController::similarJob(const std::string& name)
+{
+    pushCommandScreen(SimilarJobViewController::initWithKey(name));
+}
+
+void ShareWebViewController::examresultForIndex(long long index)
+{
+    const std::string userId = UserDataManager::sharedUserDataManager()->getUserId().value_or("");
+    std::shared_ptr<ui::ViewController> report;
+    switch (index) {
+    case 1:
+    case 4:
+        report = SkillsExamResultViewController::initUserId(userId, static_cast<int>(index));
+        break;
+    case 2:
+        report = CreativityExamViewController::initWithUserId(userId);
+        break;
+    case 3:
+        report = EQExamViewController::initWithUserId(userId);
+        break;
+    case 5:
+    case 6:
+        report = PressureExamResultViewController::initUserId(userId, static_cast<int>(index));
+        break;
+    default:
+        return;
+    }
+    pushCommandScreen(report);
+}
+
+void ShareWebViewController::whoseeme() { pushCommandScreen(WhoSeeMeVC::create()); }
+
+void ShareWebViewController::deliverlist() { pushCommandScreen(DeliverRecordViewController::create()); }
+
+void ShareWebViewController::mycustomized()
+{
+    auto choice = SelectUniversityViewController::create();
+    choice->setIsFromCustom(true);
+    pushCommandScreen(choice);
+}
+
+void ShareWebViewController::upgradeMethod() { pushCommandScreen(UpgradeViewController::create()); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/BindingViewController.h"
 #include "core/BaseViewController.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/WebViewDelegate.h"
@@ -19,7 +20,7 @@ class WebView;
 // texts before pushing it; a flag counts as set only when it is exactly "1". Signed out, the
 // page loads its address as set each time it comes on screen. Signed in, it first asks the
 // service for a web sign-in ticket and enters the site through the ticketed address, once.
-class ShareWebViewController : public BaseViewController, public ui::WebViewDelegate {
+class ShareWebViewController : public BaseViewController, public ui::WebViewDelegate, public BindingViewDelegate {
 public:
     static std::shared_ptr<ShareWebViewController> create();
     ShareWebViewController();
@@ -55,7 +56,7 @@ public:
     // ticket when it has the origin of `webRoot` (else unchanged: a ticket never leaves our own
     // web host), else with isOrginURL "1" the address unchanged, else the web root's sign-in
     // address carrying the ticket and the path of `url` after its host; then the build version.
-    // Neither value is escaped: both come from our own service.
+    // Ticket and path are percent-encoded: a value of the query never ends it early.
     static std::string ticketedAddress(const std::string& url, const std::string& ticks,
                                        const std::string& isPassPort, const std::string& isOrginURL,
                                        const std::string& webRoot, const std::string& version);
@@ -66,7 +67,35 @@ public:
 
     const std::string& ticks() const { return ticks_; }
     // Pops the page.
-    void back();
+    virtual void back();
+
+    // What a page may ask of the client. Each opens its screen with the bottom bar hidden.
+    // Signed in, the web ticket again (the page reloads ticketed); signed out, the sign-in.
+    void loginmethod();
+    // The share panel with the page's invitation text.
+    void invitefriends(const std::string& text);
+    void checkinvite();
+    // The resume overview.
+    void toColumn();
+    // The phone binding; a binding reloads `url`.
+    void bindPhone();
+    void hotJobList(const std::string& entId);
+    void enterJobDetail(const std::string& jobId);
+    // The introduction of the assessment of that type.
+    void jobExam(const std::string& title, const std::string& type);
+    // The assessment centre on the user's reports.
+    void examresult();
+    void jobsearch();
+    void jobsearchWithKeyWord(const std::string& keyword);
+    void similarJob(const std::string& name);
+    // The report screen of assessment 1 to 6; any other index opens nothing.
+    void examresultForIndex(long long index);
+    void whoseeme();
+    void deliverlist();
+    // The university choice of the career-talk customisation.
+    void mycustomized();
+    void upgradeMethod();
+    void bindingPhoneDidSuccess() override;
     // Asks for the web sign-in ticket; its reply loads the ticketed address.
     void BdhDtmIShZYWTJbd() override;
 
@@ -83,6 +112,7 @@ public:
     void requestFailed(const std::shared_ptr<net::HttpRequest>& request) override;
 
 protected:
+    void pushCommandScreen(const std::shared_ptr<ui::ViewController>& screen);
     // The web view's frame in the screen's view: below the navigation bar, to the bottom.
     virtual gfx::Rect webFrame();
     void loadAddress(const std::string& address);

@@ -4,6 +4,14 @@
 #   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... "-DOPTIONS=--demo" [-DSHOT=home.png] -P RunScript.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
+# Files named as the script (resume-video.mov beside resume-video.jcs) are what it picks.
+get_filename_component(script_dir ${SCRIPT} DIRECTORY)
+get_filename_component(script_name ${SCRIPT} NAME_WE)
+file(GLOB script_inputs ${script_dir}/${script_name}.*)
+list(FILTER script_inputs EXCLUDE REGEX "\\.jcs$")
+if(script_inputs)
+  file(COPY ${script_inputs} DESTINATION ${WORK_DIR})
+endif()
 execute_process(
   COMMAND ${JOBCLIENT} ${OPTIONS} --fresh --home ${WORK_DIR}/home --screen 320x568 --script ${SCRIPT}
   WORKING_DIRECTORY ${WORK_DIR}

@@ -54,7 +54,7 @@ TEST_F(ResumeWayInTest, OnlyTheWholeCommandFromAPageOfTheWebHostOpensTheOverview
     for (const Case& c : { Case { "web host", true, "objc://toColumn", true },
                            Case { "other host", false, "objc://toColumn", false },
                            Case { "longer command", true, "objc://toColumnX", false },
-                           Case { "with a query", true, "objc://toColumn?x=1", false } }) {
+                           Case { "with a query", true, "objc://toColumn?x=1", true } }) {
         SCOPED_TRACE(c.name);
         restart();
         auto& host = c.webHost ? service : otherHost;

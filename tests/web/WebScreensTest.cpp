@@ -140,24 +140,27 @@ TEST(TicketedAddressTest, BuildsTheSignedInFormOfTheAddress)
 {
     const std::string web = "http://w.example";
     const struct {
-        std::string url, passPort, orginURL, expected;
+        std::string url, passPort, orginURL, expected, ticks = "T1";
     } cases[] = {
-        {web + "/touch/zt/zdlm/", "0", "0", web + "/touch/teach/login?ticks=T1&s=/touch/zt/zdlm/&iv=320"},
+        {web + "/touch/zt/zdlm/", "0", "0", web + "/touch/teach/login?ticks=T1&s=%2Ftouch%2Fzt%2Fzdlm%2F&iv=320"},
         {web + "/touch/zt/jlhy/upgrade?type=1", "0", "0",
-            web + "/touch/teach/login?ticks=T1&s=/touch/zt/jlhy/upgrade?type=1&iv=320"},
+            web + "/touch/teach/login?ticks=T1&s=%2Ftouch%2Fzt%2Fjlhy%2Fupgrade%3Ftype%3D1&iv=320"},
         {"http://w.example", "0", "0", web + "/touch/teach/login?ticks=T1&s=&iv=320"},
         {web + "/a?x=1", "1", "0", web + "/a?x=1?ticks=T1&iv=320"},
         {web + "/a", "1", "1", web + "/a?ticks=T1&iv=320"},
+        // a ticket never ends the query early
+        {web + "/a", "1", "0", web + "/a?ticks=A%26B&iv=320", "A&B"},
+        {web + "/r", "0", "0", web + "/touch/teach/login?ticks=A%26B&s=%2Fr&iv=320", "A&B"},
         {web + "/a", "0", "1", web + "/a?iv=320"},
         {web + "/a?x=1", "0", "1", web + "/a?x=1&iv=320"},
-        {web + "/a", "yes", "0", web + "/touch/teach/login?ticks=T1&s=/a&iv=320"},
+        {web + "/a", "yes", "0", web + "/touch/teach/login?ticks=T1&s=%2Fa&iv=320"},
         // a page of another origin with the ticket flag opens as it is, without the ticket
         {"http://w.example:8081/a", "1", "0", "http://w.example:8081/a?iv=320"},
         {"https://w.example/a", "1", "0", "https://w.example/a?iv=320"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(ShareWebViewController::ticketedAddress(c.url, "T1", c.passPort, c.orginURL, web, "320"), c.expected);
+        EXPECT_EQ(ShareWebViewController::ticketedAddress(c.url, c.ticks, c.passPort, c.orginURL, web, "320"), c.expected);
     }
 }
 
@@ -189,7 +192,7 @@ TEST_F(SignedInWebPageTest, EntersTheSiteWithTheTicketOnceAndNotOnLaterAppearanc
     EXPECT_EQ(asked[0].parameter, (fnd::Value{{"userId", "1001"}}));
     EXPECT_EQ(page->isLogined(), 1);
     EXPECT_EQ(page->web()->request()->url,
-        service.url("/touch/teach/login?ticks=TK-77&s=/touch/zt/zdlm/&iv=") + Common::getAppVersion());
+        service.url("/touch/teach/login?ticks=TK-77&s=%2Ftouch%2Fzt%2Fzdlm%2F&iv=") + Common::getAppVersion());
 
     // Covered by another screen and shown again: nothing new is asked or loaded.
     const auto before = service.requestCount();

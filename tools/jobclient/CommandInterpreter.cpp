@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/TransferWorker.h"
 #include "platform/ui/Application.h"
@@ -24,6 +25,7 @@
 #include "tools/jobclient/ScreenReader.h"
 
 #include <charconv>
+#include <filesystem>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -473,6 +475,15 @@ CommandInterpreter::Status CommandInterpreter::pick(std::string_view argument)
         return fail("pick: no picture chooser is shown");
     if (choice == "cancel") {
         picker->cancel();
+        settle();
+        return Status::Ran;
+    }
+    const auto extension = fnd::toLower(std::filesystem::path(choice).extension().string());
+    if (extension == ".mov" || extension == ".mp4") {
+        if (!std::filesystem::is_regular_file(choice))
+            return fail("pick: " + inQuotes(choice) + " is no movie file");
+        if (!picker->finishPickingMovie(std::filesystem::absolute(choice)))
+            return fail("pick: the chooser takes no movies");
         settle();
         return Status::Ran;
     }

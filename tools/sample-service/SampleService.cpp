@@ -12,18 +12,25 @@ namespace {
 // then so that a long session does not grow without end.
 constexpr std::size_t kRecordLimit = 2000;
 
-// The web sign-in with a ticket: the page its "s" names on the web root, else the sign-in
-// page itself.
-constexpr std::string_view kTicketSignInPath = "/touch/teach/login";
+// Addresses that forward to a page of this web root named in their query: the web sign-in
+// with a ticket ("s") and the session refresh after a phone binding ("retUrl"); without one,
+// the address's own page.
+struct ForwardingAddress {
+    std::string_view path;
+    std::string_view parameter;
+};
+constexpr ForwardingAddress kForwardingAddresses[] = {{"/touch/teach/login", "s"}, {"/user/refeshsession", "retUrl"}};
 
 std::string pagePath(const loopback::ReceivedRequest& request)
 {
-    if (request.path != kTicketSignInPath)
-        return request.path;
-    for (const auto& [name, value] : loopback::BodyParser::urlEncoded(request.query)) {
-        // Only a path of this web root: "//host/..." would name another one.
-        if (name == "s" && value.starts_with('/') && !value.starts_with("//"))
-            return value.substr(0, value.find('?'));
+    for (const auto& forwarding : kForwardingAddresses) {
+        if (request.path != forwarding.path)
+            continue;
+        for (const auto& [name, value] : loopback::BodyParser::urlEncoded(request.query)) {
+            // Only a path of this web root: "//host/..." would name another one.
+            if (name == forwarding.parameter && value.starts_with('/') && !value.starts_with("//"))
+                return value.substr(0, value.find('?'));
+        }
     }
     return request.path;
 }
