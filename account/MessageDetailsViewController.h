@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseViewController.h"
+#include "platform/foundation/Value.h"
 
 #include <memory>
 #include <string>

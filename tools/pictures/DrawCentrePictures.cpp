@@ -1,6 +1,6 @@
 // Draws the pictures of the personal centre into the package: the twelve covers (JPEG, twice
 // their point size), the menu icons, the member icons, the bound-phone mark, "hot", the red
-// marker dot and the upload check mark. `draw-centre-pictures DIR` writes them into DIR.
+// marker dot, the upload check mark and the customer-service head of the feedback threads. `draw-centre-pictures DIR` writes them into DIR.
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/ImageContext.h"
@@ -214,6 +214,32 @@ int main(int argc, char** argv)
         p.moveTo({7, 19});
         p.addLineTo({15, 27});
         p.addLineTo({30, 10});
+        p.strokePath();
+    }) && ok;
+    // Customer service: a head with a headset on a teal disc.
+    ok = drawIcon(dir / "severhead.png", {72, 72}, [](gfx::Painter& p) {
+        p.setFillColor(kTeal);
+        p.fillEllipse({0, 0, 72, 72});
+        p.setFillColor(gfx::Color::white());
+        p.fillEllipse({24, 16, 24, 26});
+        p.beginPath();
+        p.moveTo({14, 64});
+        p.addArc({36, 64}, 22, kPi, 2 * kPi, true);
+        p.closePath();
+        p.fillPath();
+        p.setStrokeColor(gfx::Color::white());
+        p.setLineWidth(3.5);
+        p.setLineCap(gfx::LineCap::Round);
+        p.beginPath();
+        p.addArc({36, 30}, 17, kPi, 2 * kPi, true);
+        p.strokePath();
+        p.fillRoundedRect({15, 27, 7, 13}, 3);
+        p.fillRoundedRect({50, 27, 7, 13}, 3);
+        p.setLineWidth(2.5);
+        p.beginPath();
+        p.moveTo({18, 40});
+        p.addLineTo({22, 47});
+        p.addLineTo({30, 47});
         p.strokePath();
     }) && ok;
     if (!ok) {
