@@ -1,5 +1,6 @@
 #include "account/BindingViewController.h"
 
+#include "account/AccountFormViews.h"
 #include "account/SMSCountdown.h"
 #include "core/Common.h"
 #include "core/UserDataManager.h"
@@ -20,36 +21,6 @@ namespace {
 void alert(std::string title, std::string message)
 {
     ui::AlertView::create(std::move(title), std::move(message), {}, std::string("确定"))->show();
-}
-
-std::shared_ptr<ui::TextField> makeField(const gfx::Rect& frame, std::string placeholder, int tag,
-                                         std::string_view picture, const gfx::Rect& pictureFrame)
-{
-    auto field = ui::TextField::create(frame);
-    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-    field->setBackgroundColor(gfx::Color::white());
-    field->setFont(gfx::Font::helvetica(15));
-    field->setPlaceholder(std::move(placeholder));
-    field->setTextAlignment(gfx::TextAlignment::Left);
-    field->setReturnKeyType(ui::ReturnKeyType::Done);
-    field->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
-    field->setTag(tag);
-    auto left = ui::View::create({0, 0, 30, 20});
-    auto mark = ui::ImageView::create(pictureFrame);
-    if (auto image = Common::fileLoadPNGWithName(picture))
-        mark->setImage(*image);
-    left->addSubview(mark);
-    field->setLeftView(left);
-    field->setLeftViewMode(ui::TextFieldViewMode::Always);
-    return field;
-}
-
-std::optional<gfx::Image> stretchable(std::string_view picture)
-{
-    auto image = Common::fileLoadPNGWithName(picture);
-    if (!image)
-        return std::nullopt;
-    return image->resizable({10, 10, 10, 10});
 }
 
 } // namespace
@@ -91,17 +62,17 @@ void BindingViewController::viewDidLoad()
     tips->setBackgroundColor(gfx::Color::clear());
     view()->addSubview(tips);
 
-    userNameField_ = makeField({5, 98, 310, 44}, "输入Telvo手机号码", kNumberFieldTag, "ico_input_name", {10, 0, 20, 20});
+    userNameField_ = AccountFormViews::field({5, 98, 310, 44}, "输入Telvo手机号码", kNumberFieldTag, "ico_input_name", {10, 0, 20, 20});
     userNameField_->setKeyboardType(ui::KeyboardType::NumberPad);
     userNameField_->setDelegate(weakSelf);
     view()->addSubview(userNameField_);
-    codeField_ = makeField({5, 142, 310, 44}, "请输入验证码", kCodeFieldTag, "ico_input_code", {10, 0, 14.5, 22.5});
+    codeField_ = AccountFormViews::field({5, 142, 310, 44}, "请输入验证码", kCodeFieldTag, "ico_input_code", {10, 0, 14.5, 22.5});
     codeField_->setDelegate(weakSelf);
     view()->addSubview(codeField_);
 
     sendBtn_ = ui::Button::create(ui::ButtonType::Custom, {5, 250, 310, 44});
-    sendBtn_->setBackgroundImage(stretchable("btn_blue_loginOn"));
-    sendBtn_->setBackgroundImage(stretchable("btn_blue_on"), ui::ControlState::Highlighted);
+    sendBtn_->setBackgroundImage(AccountFormViews::stretchable("btn_blue_loginOn"));
+    sendBtn_->setBackgroundImage(AccountFormViews::stretchable("btn_blue_on"), ui::ControlState::Highlighted);
     sendBtn_->setTitle(std::string("确定绑定"));
     sendBtn_->setTitleColor(gfx::Color::white());
     sendBtn_->titleLabel()->setFont(gfx::Font::helvetica(16));
@@ -114,7 +85,7 @@ void BindingViewController::viewDidLoad()
     aginBtn_ = ui::Button::create(ui::ButtonType::Custom, {210, 200, 102, 34});
     if (auto image = Common::fileLoadPNGWithName("btn_blue_emptyon"))
         aginBtn_->setBackgroundImage(*image);
-    aginBtn_->setBackgroundImage(stretchable("btn_blue"), ui::ControlState::Highlighted);
+    aginBtn_->setBackgroundImage(AccountFormViews::stretchable("btn_blue"), ui::ControlState::Highlighted);
     aginBtn_->setTitle(std::string(SMSCountdown::kIdleTitle));
     aginBtn_->titleLabel()->setFont(gfx::Font::helvetica(15));
     aginBtn_->setTitleColor(gfx::Color::fromRgb255(0, 153, 252));

@@ -118,11 +118,12 @@ long long UserRequest::userFindPasswordWithUserNamePasswordValidCodeType(const s
                                                                          const std::string& password,
                                                                          const std::string& validCode, long long type)
 {
+    const UserRow row { .transportText = kSMSTimeOutText };
     if (type == 0)
         return RequestCall::status(
-            "/user/findpwd", { { "userName", userName }, { "password", password }, { "validCode", validCode } });
+            "/user/findpwd", { { "userName", userName }, { "password", password }, { "validCode", validCode } }, row);
     return RequestCall::status("/join/sendEmailResetPsw",
-                               { { "email", userName }, { "password", password }, { "veriCode", validCode } });
+                               { { "email", userName }, { "password", password }, { "veriCode", validCode } }, row);
 }
 
 long long UserRequest::userPasswordUpdateWithUserIdOldPasswordNewPasswordConfirmPassword(

@@ -50,7 +50,8 @@ public:
                                                  const std::string& type, const std::string& vericode);
     // `data`; an empty object on every failure, nothing when a successful reply has no data.
     static std::optional<fnd::Value> getQQInformation(const std::string& openId);
-    // `type` 0 resets by phone, any other value by e-mail.
+    // `type` 0 resets by phone, any other value by e-mail. A transport failure stores
+    // kSMSTimeOutText.
     static long long userFindPasswordWithUserNamePasswordValidCodeType(const std::string& userName,
                                                                        const std::string& password,
                                                                        const std::string& validCode, long long type);

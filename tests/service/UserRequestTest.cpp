@@ -69,12 +69,16 @@ std::vector<Case> userRequestCases()
                      .call = [] { return result(UserRequest::getQQInformation("qq-open-id")); },
                      .success = { { "userId", "55" } }, .refused = kEmpty, .unreadable = kEmpty, .offline = kEmpty,
                      .storesText = false });
-    list.push_back(status("FindPasswordByPhone", "/user/findpwd",
-                          { { "userName", "13800000000" }, { "password", "new-pw1" }, { "validCode", "1234" } },
-                          [] { return result(UserRequest::userFindPasswordWithUserNamePasswordValidCodeType("13800000000", "new-pw1", "1234", 0)); }));
-    list.push_back(status("FindPasswordByEmail", "/join/sendEmailResetPsw",
-                          { { "email", "a@b.c" }, { "password", "new-pw1" }, { "veriCode", "1234" } },
-                          [] { return result(UserRequest::userFindPasswordWithUserNamePasswordValidCodeType("a@b.c", "new-pw1", "1234", 1)); }));
+    auto resetByPhone = status("FindPasswordByPhone", "/user/findpwd",
+                               { { "userName", "13800000000" }, { "password", "new-pw1" }, { "validCode", "1234" } },
+                               [] { return result(UserRequest::userFindPasswordWithUserNamePasswordValidCodeType("13800000000", "new-pw1", "1234", 0)); });
+    resetByPhone.offlineText = "服务器超时!";
+    list.push_back(resetByPhone);
+    auto resetByEmail = status("FindPasswordByEmail", "/join/sendEmailResetPsw",
+                               { { "email", "a@b.c" }, { "password", "new-pw1" }, { "veriCode", "1234" } },
+                               [] { return result(UserRequest::userFindPasswordWithUserNamePasswordValidCodeType("a@b.c", "new-pw1", "1234", 1)); });
+    resetByEmail.offlineText = "服务器超时!";
+    list.push_back(resetByEmail);
     list.push_back(status("PasswordUpdate", "/user/changepwd",
                           { { "userId", "7" }, { "oldPassword", "old-pw1" }, { "newPassword", "new-pw1" }, { "confirmPassword", "new-pw1" } },
                           [] { return result(UserRequest::userPasswordUpdateWithUserIdOldPasswordNewPasswordConfirmPassword("7", "old-pw1", "new-pw1", "new-pw1")); }));
