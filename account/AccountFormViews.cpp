@@ -2,9 +2,11 @@
 
 #include "core/Common.h"
 #include "platform/graphics/Font.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 
 std::shared_ptr<ui::TextField> AccountFormViews::field(const gfx::Rect& frame, std::string placeholder, int tag,
@@ -46,4 +48,26 @@ std::shared_ptr<ui::Button> AccountFormViews::blueButton(const gfx::Rect& frame,
     button->setTitleColor(gfx::Color::white());
     button->titleLabel()->setFont(gfx::Font::helvetica(16));
     return button;
+}
+
+std::shared_ptr<ui::ActivityIndicatorView> AccountFormViews::activityCover(const gfx::Rect& frame)
+{
+    auto cover = ui::ActivityIndicatorView::create(ui::ActivityIndicatorStyle::White);
+    cover->setFrame(frame);
+    cover->setBackgroundColor(gfx::Color::fromWhite(235.0 / 255));
+    cover->setAlpha(0.8);
+    cover->setColor(gfx::Color::fromRgb255(255, 0, 0));
+    cover->setHidesWhenStopped(true);
+    return cover;
+}
+
+void AccountFormViews::onTap(ui::View& view, std::weak_ptr<const void> owner, std::function<void()> action)
+{
+    view.setUserInteractionEnabled(true);
+    auto tap = ui::TapGestureRecognizer::create(owner, [owner, action = std::move(action)](ui::GestureRecognizer&) {
+        if (!owner.expired())
+            action();
+    });
+    tap->setCancelsTouchesInView(false);
+    view.addGestureRecognizer(tap);
 }

@@ -9,7 +9,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "service/UserRequest.h"
 
@@ -42,13 +41,10 @@ void BindingViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     std::weak_ptr<BindingViewController> weakSelf = self();
     view()->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
-    view()->setUserInteractionEnabled(true);
-    auto tap = ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer&) {
+    AccountFormViews::onTap(*view(), weakSelf, [weakSelf] {
         if (auto screen = weakSelf.lock())
             screen->viewClickEvent();
     });
-    tap->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tap);
 
     setTitle(std::string("绑定账号"));
     initNavBar();

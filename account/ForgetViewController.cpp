@@ -12,7 +12,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "service/UserRequest.h"
 #include "views/MaskedPasswordEntry.h"
@@ -91,13 +90,10 @@ void ForgetViewController::viewDidLoad()
     const double lift = fnd::Device::current().systemVersionNumber() >= 7 ? 0 : 64;
 
     view()->setBackgroundColor(gfx::Color::fromWhite(248.0 / 255));
-    view()->setUserInteractionEnabled(true);
-    auto tap = ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer&) {
+    AccountFormViews::onTap(*view(), weakSelf, [weakSelf] {
         if (auto screen = weakSelf.lock())
             screen->viewClickEvent();
     });
-    tap->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tap);
 
     setTitle(std::string("找回密码"));
     initNavBar();
@@ -155,12 +151,7 @@ void ForgetViewController::viewDidLoad()
     view()->addSubview(sendBtn_);
 
     const gfx::Rect bounds = view()->bounds();
-    sendPhoneActivityIndicator_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorStyle::White);
-    sendPhoneActivityIndicator_->setFrame({0, 0, bounds.width(), bounds.height()});
-    sendPhoneActivityIndicator_->setBackgroundColor(gfx::Color::fromWhite(235.0 / 255));
-    sendPhoneActivityIndicator_->setAlpha(0.8);
-    sendPhoneActivityIndicator_->setColor(gfx::Color::fromRgb255(255, 0, 0));
-    sendPhoneActivityIndicator_->setHidesWhenStopped(true);
+    sendPhoneActivityIndicator_ = AccountFormViews::activityCover({0, 0, bounds.width(), bounds.height()});
     view()->addSubview(sendPhoneActivityIndicator_);
 }
 

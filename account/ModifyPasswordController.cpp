@@ -9,7 +9,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "service/UserRequest.h"
 #include "views/MaskedPasswordEntry.h"
@@ -41,13 +40,10 @@ void ModifyPasswordController::viewDidLoad()
     const double lift = fnd::Device::current().systemVersionNumber() >= 7 ? 0 : 64;
 
     view()->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
-    view()->setUserInteractionEnabled(true);
-    auto tap = ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer&) {
+    AccountFormViews::onTap(*view(), weakSelf, [weakSelf] {
         if (auto screen = weakSelf.lock())
             screen->viewClickEvent();
     });
-    tap->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tap);
 
     setTitle(std::string("修改密码"));
     initNavBar();

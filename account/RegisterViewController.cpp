@@ -1,5 +1,6 @@
 #include "account/RegisterViewController.h"
 
+#include "account/AccountFormViews.h"
 #include "account/InviteCodePanel.h"
 #include "account/SMSCountdown.h"
 #include "account/ServeTremViewController.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -147,13 +147,10 @@ void RegisterViewController::viewDidLoad()
     const double height = screenBounds.height();
 
     view()->setBackgroundColor(gfx::Color::fromWhite(248.0 / 255));
-    view()->setUserInteractionEnabled(true);
-    auto tap = ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer&) {
+    AccountFormViews::onTap(*view(), weakSelf, [weakSelf] {
         if (auto screen = weakSelf.lock())
             screen->viewClickEvent();
     });
-    tap->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tap);
 
     setTitle(std::string("注册"));
     initNavBar();
@@ -249,12 +246,7 @@ void RegisterViewController::viewDidLoad()
     countdown_->resumeIfWaiting();
 
     const auto bounds = view()->bounds();
-    activityIndicator_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorStyle::White);
-    activityIndicator_->setFrame({0, 0, bounds.width(), bounds.height()});
-    activityIndicator_->setBackgroundColor(gfx::Color::fromWhite(235.0 / 255));
-    activityIndicator_->setAlpha(0.8);
-    activityIndicator_->setColor(gfx::Color::fromRgb255(255, 0, 0));
-    activityIndicator_->setHidesWhenStopped(true);
+    activityIndicator_ = AccountFormViews::activityCover({0, 0, bounds.width(), bounds.height()});
     view()->addSubview(activityIndicator_);
 }
 
