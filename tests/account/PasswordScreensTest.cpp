@@ -250,7 +250,7 @@ TEST_F(ForgetPasswordTest, EachChannelAsksForACodeAndResetsThroughItsOwnCalls)
         openForget();
         EXPECT_EQ(forget->title(), "找回密码");
         next(c.account);
-        settle([&] { return !service.requestsFor(c.codePath).empty(); });
+        settle([&] { return showsStep2(); });
         EXPECT_EQ(lastSent(c.codePath), c.codeSent);
         EXPECT_TRUE(showsStep2());
         EXPECT_TRUE(ui::Application::shared().alerts().empty());
@@ -287,7 +287,7 @@ TEST_F(ForgetPasswordTest, TheCodeRequestHoldsItsButtonAndAFailureKeepsStep1)
     settle([&] { return showsStep2(); });
     ASSERT_TRUE(showsStep2());
     ASSERT_TRUE(ui::Driver::tap(*forget->aginBtn()));
-    settle([&] { return service.requestsFor("/user/sendsms").size() == 3; });
+    settle([&] { return service.requestsFor("/user/sendsms").size() == 3 && forget->aginBtn()->isEnabled(); });
     EXPECT_EQ(service.requestsFor("/user/sendsms").size(), 3u);
     EXPECT_TRUE(ui::Application::shared().alerts().empty()) << "a resend that succeeds shows nothing";
     EXPECT_TRUE(forget->aginBtn()->isEnabled());
