@@ -2,6 +2,9 @@
 
 #include "core/Common.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/URLCache.h"
@@ -193,8 +196,16 @@ void UserDataManager::resetUserImage()
 
 void UserDataManager::logout()
 {
-    for (const char* key : { kUserDataKey, kEduDataKey, kExpDataKey, kWorkDataKey })
+    for (const char* key : { kUserDataKey, kEduDataKey, kExpDataKey, kWorkDataKey, kAwardPictureName })
         Common::setObjectToUserDefaultsWithKey(nullptr, key);
+    // Pictures of the account's certificates and awards are not the next user's.
+    auto& defaults = fnd::UserDefaults::standard();
+    const fnd::Value stored = defaults.dictionaryRepresentation();
+    for (const auto& [key, value] : stored.items()) {
+        if (key.starts_with("practice_") && key.ends_with(".png"))
+            defaults.removeObjectForKey(key);
+    }
+    fnd::FileManager::defaultManager().removeItem(fnd::Sandbox::tmp() / kAwardPictureName);
     net::CookieStore::shared().deleteAllCookies();
     net::URLCache::shared().removeAllCachedResponses();
 }

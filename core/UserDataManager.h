@@ -22,6 +22,8 @@ public:
     static constexpr const char* kUserDataKey = "UserData";
     static constexpr const char* kEduDataKey = "QoUserEduData";
     static constexpr const char* kExpDataKey = "QoUserExpData";
+    // The award editor's working picture: a defaults entry and a file of this name in tmp.
+    static constexpr const char* kAwardPictureName = "reward_temp.png";
     static constexpr const char* kWorkDataKey = "QoUserWorkData";
     static constexpr const char* kHeadImageKey = "headimage.jpg";
     static constexpr const char* kCityDataKey = "UserCityData";
@@ -62,8 +64,9 @@ public:
     void reloadUserImage();
     // Stores the packaged default avatar as the user's picture.
     void resetUserImage();
-    // Removes the record and the lists and empties the cookie store and URL cache; the avatar
-    // stays for the next user to replace.
+    // Removes the record, the lists, the cached practice pictures ("practice_<id>.png") and the
+    // award editor's working picture (entry and file), and empties the cookie store and URL
+    // cache; the avatar stays for the next user to replace.
     void logout();
 
     // Safe from any thread: readers always get a whole text.

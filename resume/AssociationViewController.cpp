@@ -204,13 +204,5 @@ void AssociationViewController::saveEvent()
 
 void AssociationViewController::savedAndShown()
 {
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    const auto& stack = navigation->viewControllers();
-    const std::size_t down = practiceId_ ? 1 : 2;
-    // The screen `down` places below this one, or the root on a shallower stack.
-    const std::size_t index = stack.size() > down ? stack.size() - 1 - down : 0;
-    auto target = stack[index];
-    navigation->popToViewController(target, true);
+    popDown(practiceId_ ? 1 : 2);
 }

@@ -119,6 +119,22 @@ bool ResumeEntryEditor::stillOpen() const
     return navigation && navigation->topViewController().get() == this;
 }
 
+bool ResumeEntryEditor::saving() const
+{
+    return serviceCall_.running(kSaveCall);
+}
+
+void ResumeEntryEditor::popDown(std::size_t places)
+{
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    const auto& stack = navigation->viewControllers();
+    const std::size_t index = stack.size() > places ? stack.size() - 1 - places : 0;
+    auto target = stack[index];
+    navigation->popToViewController(target, true);
+}
+
 void ResumeEntryEditor::pushPicker(std::shared_ptr<ui::ViewController> picker)
 {
     picker->setHidesBottomBarWhenPushed(true);

@@ -4,6 +4,7 @@
 #include "core/ServiceCall.h"
 #include "platform/foundation/Value.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +45,10 @@ protected:
     virtual void savedAndShown();
     // Whether the editor is still the screen on top of its stack.
     bool stillOpen() const;
+    // Whether a save started by startSave() has not ended yet.
+    bool saving() const;
+    // Back to the screen `places` below this one, or the root on a shallower stack.
+    void popDown(std::size_t places);
 
     void pushPicker(std::shared_ptr<ui::ViewController> picker);
     void reloadRows();

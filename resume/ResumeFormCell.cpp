@@ -47,6 +47,11 @@ void ResumeFormCell::build(double width)
     auto value = rowLabel(kValueTag);
     value->setTextAlignment(gfx::TextAlignment::Left);
     container->addSubview(value);
+    auto thumbnail = ui::ImageView::create({ 255, 8, 30, 30 });
+    thumbnail->setTag(kThumbnailTag);
+    thumbnail->setBackgroundColor(gfx::Color::clear());
+    thumbnail->setHidden(true);
+    container->addSubview(thumbnail);
     auto arrow = ui::ImageView::create({ 300, 14, 7.5, 11 });
     arrow->setTag(kArrowTag);
     arrow->setImage(Common::packagePicture("arrow_moreoff"));
@@ -66,7 +71,12 @@ void ResumeFormCell::fill(const std::string& title, const std::string& value, co
         const gfx::Size fits = label->sizeThatFits({ kTitleMaxWidth, 30 });
         label->setFrame({ 6, 12, std::min(fits.width, kTitleMaxWidth), std::min(fits.height, 30.0) });
     }
+    if (auto picture = thumbnail()) {
+        picture->setImage(std::nullopt);
+        picture->setHidden(true);
+    }
     if (auto label = valueLabel()) {
+        label->setHidden(false);
         label->setText(value);
         label->setNumberOfLines(layout.valueLines);
         label->setLineBreakMode(layout.valueLines == 1 ? gfx::LineBreakMode::TruncateTail : gfx::LineBreakMode::WordWrap);
@@ -78,6 +88,16 @@ void ResumeFormCell::fill(const std::string& title, const std::string& value, co
         picture->setFrame({ 300, layout.arrowY, 7.5, 11 });
     if (auto rule = line())
         rule->setFrame({ 6, layout.lineY, bounds().width(), 1 });
+}
+
+void ResumeFormCell::showThumbnail(std::optional<gfx::Image> picture)
+{
+    if (auto label = valueLabel())
+        label->setHidden(true);
+    if (auto shown = thumbnail()) {
+        shown->setImage(std::move(picture));
+        shown->setHidden(false);
+    }
 }
 
 std::shared_ptr<ui::Label> ResumeFormCell::titleLabel()
@@ -93,6 +113,11 @@ std::shared_ptr<ui::Label> ResumeFormCell::valueLabel()
 std::shared_ptr<ui::ImageView> ResumeFormCell::arrow()
 {
     return std::dynamic_pointer_cast<ui::ImageView>(viewWithTag(kArrowTag));
+}
+
+std::shared_ptr<ui::ImageView> ResumeFormCell::thumbnail()
+{
+    return std::dynamic_pointer_cast<ui::ImageView>(viewWithTag(kThumbnailTag));
 }
 
 std::shared_ptr<ui::View> ResumeFormCell::line()

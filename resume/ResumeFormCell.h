@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -19,6 +21,7 @@ public:
     static constexpr int kLineTag = 102;
     static constexpr int kTitleTag = 1000;
     static constexpr int kValueTag = 1002;
+    static constexpr int kThumbnailTag = 1003;
     static constexpr int kArrowTag = 1004;
 
     // Where the value and the marks stand in one row.
@@ -33,12 +36,16 @@ public:
     static std::shared_ptr<ResumeFormCell> create(double width);
     ResumeFormCell();
 
-    // Sets both texts and places every part by `layout`; nothing of an earlier fill stays.
+    // Sets both texts and places every part by `layout`; nothing of an earlier fill stays (the
+    // thumbnail is hidden again).
     void fill(const std::string& title, const std::string& value, const Layout& layout);
+    // In place of the value: a 30-point picture before the arrow, empty without `picture`.
+    void showThumbnail(std::optional<gfx::Image> picture);
 
     std::shared_ptr<ui::Label> titleLabel();
     std::shared_ptr<ui::Label> valueLabel();
     std::shared_ptr<ui::ImageView> arrow();
+    std::shared_ptr<ui::ImageView> thumbnail();
     std::shared_ptr<ui::View> line();
 
     void setSelected(bool selected, bool animated) override;

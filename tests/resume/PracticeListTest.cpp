@@ -116,19 +116,29 @@ TEST_F(PracticeListTest, TapsOpenTheKindsEditorWithItsCallsInOrder)
              Case { 1, { "setPracticeItem", "setPracticeId", "setNavTitle", "loadData" }, "学生会" },
              Case { 3, { "setPracticeItem", "setPracticeId", "loadData", "setNavTitle" }, "班级" },
              Case { 4, { "setPracticeItem", "setPracticeId", "setIsPicModify", "setNavTitle", "loadData" }, "证书" },
-             Case { 5, { "setPracticeItem", "setIsPicModify", "setPracticeId", "setNavTitle", "loadData" }, "获奖" },
-             Case { 6, { "setPracticeItem", "setIsPicModify", "setPracticeId", "setNavTitle", "loadData" }, "获奖" },
          }) {
         SCOPED_TRACE(c.row);
         tapRow(practice->tableView(), c.row);
         auto editor = std::dynamic_pointer_cast<PracticeEditorStandIn>(top());
         ASSERT_TRUE(editor);
-        // Kind 5 and unknown kinds open the award editor.
-        EXPECT_EQ(std::dynamic_pointer_cast<AwardViewController>(editor) != nullptr, c.row >= 5);
         EXPECT_EQ(editor->calls(), c.calls);
         EXPECT_EQ(editor->title(), c.title);
         EXPECT_EQ(editor->practiceId(), fnd::stringValue(practice->practiceList()[c.row]["practiceId"]));
         EXPECT_TRUE(editor->hidesBottomBarWhenPushed());
+        navigation->popViewController(false);
+        settle();
+    }
+    // Kind 5 and unknown kinds open the award editor on the stored entry.
+    for (int row : { 5, 6 }) {
+        SCOPED_TRACE(row);
+        tapRow(practice->tableView(), row);
+        auto award = std::dynamic_pointer_cast<AwardViewController>(top());
+        ASSERT_TRUE(award);
+        EXPECT_EQ(award->title(), "获奖");
+        EXPECT_EQ(award->practiceId(), fnd::stringValue(practice->practiceList()[row]["practiceId"]));
+        EXPECT_EQ(award->actionType(), "modify");
+        EXPECT_TRUE(award->isPicModify());
+        EXPECT_TRUE(award->hidesBottomBarWhenPushed());
         navigation->popViewController(false);
         settle();
     }
