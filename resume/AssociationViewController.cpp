@@ -18,11 +18,6 @@ std::string associationShownDate(const std::string& text)
     return text.empty() ? text : Common::readResumeDate(text).value_or("");
 }
 
-std::string visibilityTitle(const std::string& viewScope)
-{
-    return viewScope == "1" ? "所有人可见" : "仅企业可见";
-}
-
 } // namespace
 
 std::shared_ptr<AssociationViewController> AssociationViewController::create()
@@ -133,13 +128,9 @@ void AssociationViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& 
         pushPicker(picker);
         break;
     }
-    case VisibilityRow: {
-        auto picker = AuthorityViewController::create();
-        picker->setTouchdelegate(std::static_pointer_cast<selectAuthorityDelegate>(self()));
-        picker->setAuthority(fnd::intValue(fnd::Value(viewScope_)));
-        pushPicker(picker);
+    case VisibilityRow:
+        pushVisibilityPicker(std::static_pointer_cast<selectAuthorityDelegate>(self()), viewScope_);
         break;
-    }
     case ThoughtsRow: {
         auto editor = TextViewController::create();
         editor->setTouchdelegate(self());

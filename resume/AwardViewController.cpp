@@ -23,11 +23,6 @@ constexpr const char* kAwardDefaultDate = "2014-06-01";
 // The date panel's place below the screen.
 const gfx::Rect kAwardPanelHidden { 0, 960, 320, 140 };
 
-std::string awardVisibilityTitle(const std::string& viewScope)
-{
-    return viewScope == "1" ? "所有人可见" : "仅企业可见";
-}
-
 void awardAlert(const std::string& message)
 {
     ui::AlertView::create("提示", message, {}, std::string("确定"))->show();
@@ -91,7 +86,7 @@ void AwardViewController::loadData()
     awardList_.push_back({ { "title", "获奖名称" }, { "value", name_ } });
     awardList_.push_back({ { "title", "上传照片" }, { "value", "" } });
     awardList_.push_back({ { "title", "获得时间" }, { "value", Common::readResumeDate(startTime_).value_or("") } });
-    awardList_.push_back({ { "title", "权限" }, { "value", awardVisibilityTitle(viewScope_) } });
+    awardList_.push_back({ { "title", "权限" }, { "value", visibilityTitle(viewScope_) } });
     reloadRows();
 }
 
@@ -165,13 +160,9 @@ void AwardViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableV
             mydatePicker_->setCurDateWith(panelSeconds());
         inView();
         break;
-    case VisibilityRow: {
-        auto picker = AuthorityViewController::create();
-        picker->setTouchdelegate(std::static_pointer_cast<selectAuthorityDelegate>(self()));
-        picker->setAuthority(fnd::intValue(fnd::Value(viewScope_)));
-        pushPicker(picker);
+    case VisibilityRow:
+        pushVisibilityPicker(std::static_pointer_cast<selectAuthorityDelegate>(self()), viewScope_);
         break;
-    }
     default:
         break;
     }

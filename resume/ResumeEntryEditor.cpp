@@ -6,6 +6,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "resume/AuthorityViewController.h"
 #include "resume/ResumeFormCell.h"
 
 namespace {
@@ -140,6 +141,20 @@ void ResumeEntryEditor::pushPicker(std::shared_ptr<ui::ViewController> picker)
     picker->setHidesBottomBarWhenPushed(true);
     if (auto navigation = navigationController())
         navigation->pushViewController(std::move(picker), true);
+}
+
+void ResumeEntryEditor::pushVisibilityPicker(std::weak_ptr<selectAuthorityDelegate> receiver,
+    const std::string& viewScope)
+{
+    auto picker = AuthorityViewController::create();
+    picker->setTouchdelegate(std::move(receiver));
+    picker->setAuthority(fnd::intValue(fnd::Value(viewScope)));
+    pushPicker(picker);
+}
+
+std::string ResumeEntryEditor::visibilityTitle(const std::string& viewScope)
+{
+    return viewScope == "1" ? "所有人可见" : "仅企业可见";
 }
 
 void ResumeEntryEditor::reloadRows()

@@ -15,6 +15,7 @@ class ActivityIndicatorView;
 }
 
 class ResumeFormCell;
+class selectAuthorityDelegate;
 
 // What the resume entry editors share: the form table under the bar, the "保存" item, the busy
 // veil, pickers pushed with the tab bar hidden, and the save: the edit on a worker, then the
@@ -51,6 +52,10 @@ protected:
     void popDown(std::size_t places);
 
     void pushPicker(std::shared_ptr<ui::ViewController> picker);
+    // The visibility picker marking `viewScope`, answering `receiver`.
+    void pushVisibilityPicker(std::weak_ptr<selectAuthorityDelegate> receiver, const std::string& viewScope);
+    // "所有人可见" for "1", else "仅企业可见".
+    static std::string visibilityTitle(const std::string& viewScope);
     void reloadRows();
     // A form row of `tableView`, reused or new.
     static std::shared_ptr<ResumeFormCell> formCell(ui::TableView& tableView);
