@@ -2,7 +2,9 @@
 
 #include "core/BaseViewController.h"
 #include "platform/foundation/Value.h"
+#include "views/MyDatePicker.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,11 +17,14 @@ public:
     virtual void returnSelectDate(const fnd::Value& /*dates*/) { }
 };
 
-// The start and end year picker. For now the screen shows its title and hands back the two
-// texts it was given when "保存" is tapped, then pops; the openers' setters are kept.
-class DateSelectViewController : public BaseViewController {
+// The start and end year picker of the resume editors: two rows with the opener's texts; a tap
+// on one slides a date panel up, and its "确定" writes the picked year as "yyyy年" into that
+// row and its side of the answer. "保存" hands {startTime, endTime} back and pops; the standard
+// back control hands nothing back. Main thread only.
+class DateSelectViewController : public BaseViewController, public MyDatePickerDelegate {
 public:
     static std::shared_ptr<DateSelectViewController> create();
+    DateSelectViewController();
 
     // Two rows {"title", "value"}: start, then end.
     const fnd::Value& dateList() const { return dateList_; }
@@ -38,12 +43,37 @@ public:
 
     // "保存": hands {startTime, endTime} to the delegate, then pops.
     void saveEvent();
+    void PopViewController() override;
+
+    // The panel slides in (0.6 s) and out again; rows take taps only once it is out.
+    void inView();
+    void popView();
+    void animationFinished();
+    void datePickerCancel() override;
+    void datePickerConfirm() override;
+    // Seconds since 1970 where the panel opens for a row's text: 1 January of a "yyyy年"
+    // text, now for anything else.
+    static std::int64_t startingSeconds(const std::string& text);
+
+    int dateIndex() const { return dateIndex_; }
+    bool isTouchTableView() const { return isTouchTableView_; }
+    const std::shared_ptr<MyDatePicker>& mydatePicker() const { return mydatePicker_; }
+    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
 
     void rightNavItemClicked() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+        const ui::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 private:
+    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<MyDatePicker> mydatePicker_;
+    int dateIndex_ = 0;
+    bool isTouchTableView_ = true;
     fnd::Value dateList_ = fnd::Value::array();
     std::shared_ptr<DateSelectDelegate> selectDelegate_;
     std::string navTitleString_;
