@@ -54,10 +54,10 @@ std::size_t CareerTalkDays::countOf(const std::vector<Section>& sections)
     return count;
 }
 
-std::string CareerTalkDays::calculateWeekDay(std::string_view startTime)
+std::string CareerTalkDays::calculateWeekDay(std::string_view startTime, std::string_view format)
 {
     static const std::array<const char*, 7> names{"周日", "周一", "周二", "周三", "周四", "周五", "周六"};
-    const auto date = posixFormatter(kMinuteFormat).dateFromString(startTime);
+    const auto date = posixFormatter(format).dateFromString(startTime);
     if (!date)
         return {};
     const int weekday = fnd::Calendar::current().weekday(*date);

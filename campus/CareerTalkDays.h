@@ -25,8 +25,9 @@ public:
     static void merge(std::vector<Section>& sections, const std::vector<CareerTalk>& page);
     static std::size_t countOf(const std::vector<Section>& sections);
 
-    // "周日" to "周六" for a "yyyy-MM-dd HH:mm" start time; "" when it does not read.
-    static std::string calculateWeekDay(std::string_view startTime);
+    // "周日" to "周六" for a start time in `format` (the calendar's weekday, whatever the
+    // device's language); "" when it does not read.
+    static std::string calculateWeekDay(std::string_view startTime, std::string_view format = "yyyy-MM-dd HH:mm");
     // "<day> <weekday>" of the section's first talk; "" for an empty section.
     static std::string headerText(const Section& section);
     // The 12-hour clock time of a "yyyy-MM-dd HH:mm" start time, "02:30 PM"; "" when it does

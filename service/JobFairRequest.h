@@ -16,6 +16,12 @@ public:
     // `data`, or nothing on any failure; stores no text. A missing user id is sent as "".
     static std::optional<fnd::Value> getJobFairDetailWithUser(const std::string& recruitId,
                                                               const std::optional<std::string>& userId);
+    // The same calls for screens that must tell a failure from an empty answer: nothing only
+    // when the service could not be reached, sent no readable reply or refused; a success
+    // without `data` gives an empty object.
+    static std::optional<fnd::Value> searchJobFairsOutcome(const fnd::Value& request);
+    static std::optional<fnd::Value> getJobFairDetailWithUserOutcome(const std::string& recruitId,
+                                                                     const std::optional<std::string>& userId);
     // 0 on success; the negated respCode after storing respDesc as the session's last error
     // text; -1 after storing a network error text when the service could not be reached or
     // sent no readable reply.

@@ -36,16 +36,17 @@ struct Field {
 };
 
 // One record per object entry of the list `listKey` in `data` of a successful reply, each
-// listed field set from its member; a member the entry lacks leaves its field nil. Nothing
-// for a failure or a list that is missing or no list.
+// listed field set from its member; a member the entry lacks leaves its field nil. An empty
+// page for a list that is missing or no list; nothing for a failure.
 template <class Record>
-std::vector<std::shared_ptr<Record>> records(std::string_view path, const fnd::Value& parameters,
-                                             std::string_view listKey, std::initializer_list<Field> fields)
+std::optional<std::vector<std::shared_ptr<Record>>> records(std::string_view path, const fnd::Value& parameters,
+                                                            std::string_view listKey,
+                                                            std::initializer_list<Field> fields)
 {
-    std::vector<std::shared_ptr<Record>> made;
     auto outcome = RequestCall::send(path, parameters);
     if (!outcome.succeeded())
-        return made;
+        return std::nullopt;
+    std::vector<std::shared_ptr<Record>> made;
     const fnd::Value* list = fnd::member(outcome.data, listKey);
     if (!list || !list->is_array())
         return made;
@@ -64,7 +65,7 @@ std::vector<std::shared_ptr<Record>> records(std::string_view path, const fnd::V
 
 } // namespace
 
-std::vector<std::shared_ptr<CampusTalk>> JobTypeRequest::campusTalkListCityCodeBeginIndexEndIndex(
+std::optional<std::vector<std::shared_ptr<CampusTalk>>> JobTypeRequest::campusTalkListOutcome(
     const std::string& keyWord, const std::string& cityCode, const std::string& beginIndex, const std::string& endIndex)
 {
     return records<CampusTalk>(
@@ -76,7 +77,7 @@ std::vector<std::shared_ptr<CampusTalk>> JobTypeRequest::campusTalkListCityCodeB
           "universityName" });
 }
 
-std::vector<std::shared_ptr<CampusTalk>> JobTypeRequest::JobFairListCityCodeBeginIndexEndIndex(
+std::optional<std::vector<std::shared_ptr<CampusTalk>>> JobTypeRequest::JobFairListOutcome(
     const std::string& keyWord, const std::string& cityCode, const std::string& beginIndex, const std::string& endIndex)
 {
     // The list spells the fair's name "recuritName"; the detail spells it "recruitName".
@@ -88,7 +89,7 @@ std::vector<std::shared_ptr<CampusTalk>> JobTypeRequest::JobFairListCityCodeBegi
           { "universityName", "university" } });
 }
 
-std::vector<std::shared_ptr<PartTime>> JobTypeRequest::partTimeListCityCodeBeginIndexEndIndex(
+std::optional<std::vector<std::shared_ptr<PartTime>>> JobTypeRequest::partTimeListOutcome(
     const std::optional<std::string>& keyWord, const std::optional<std::string>& cityCode,
     const std::string& beginIndex, const std::string& endIndex)
 {
@@ -100,7 +101,7 @@ std::vector<std::shared_ptr<PartTime>> JobTypeRequest::partTimeListCityCodeBegin
                                "cityCode" });
 }
 
-std::vector<std::shared_ptr<Intern>> JobTypeRequest::internListCityCodeBeginIndexEndIndex(
+std::optional<std::vector<std::shared_ptr<Intern>>> JobTypeRequest::internListOutcome(
     const std::optional<std::string>& keyWord, const std::optional<std::string>& cityCode,
     const std::string& beginIndex, const std::string& endIndex)
 {
@@ -110,6 +111,32 @@ std::vector<std::shared_ptr<Intern>> JobTypeRequest::internListCityCodeBeginInde
                            "internList",
                            { "internId", "internName", "entName", "updateDate", "jobType", "isTutor", "cityName",
                              "cityCode" });
+}
+
+std::vector<std::shared_ptr<CampusTalk>> JobTypeRequest::campusTalkListCityCodeBeginIndexEndIndex(
+    const std::string& keyWord, const std::string& cityCode, const std::string& beginIndex, const std::string& endIndex)
+{
+    return campusTalkListOutcome(keyWord, cityCode, beginIndex, endIndex).value_or(std::vector<std::shared_ptr<CampusTalk>>{});
+}
+
+std::vector<std::shared_ptr<CampusTalk>> JobTypeRequest::JobFairListCityCodeBeginIndexEndIndex(
+    const std::string& keyWord, const std::string& cityCode, const std::string& beginIndex, const std::string& endIndex)
+{
+    return JobFairListOutcome(keyWord, cityCode, beginIndex, endIndex).value_or(std::vector<std::shared_ptr<CampusTalk>>{});
+}
+
+std::vector<std::shared_ptr<PartTime>> JobTypeRequest::partTimeListCityCodeBeginIndexEndIndex(
+    const std::optional<std::string>& keyWord, const std::optional<std::string>& cityCode,
+    const std::string& beginIndex, const std::string& endIndex)
+{
+    return partTimeListOutcome(keyWord, cityCode, beginIndex, endIndex).value_or(std::vector<std::shared_ptr<PartTime>>{});
+}
+
+std::vector<std::shared_ptr<Intern>> JobTypeRequest::internListCityCodeBeginIndexEndIndex(
+    const std::optional<std::string>& keyWord, const std::optional<std::string>& cityCode,
+    const std::string& beginIndex, const std::string& endIndex)
+{
+    return internListOutcome(keyWord, cityCode, beginIndex, endIndex).value_or(std::vector<std::shared_ptr<Intern>>{});
 }
 
 long long JobTypeRequest::collectJobTypeTypeCityCode(const std::string& userId, long long type,

@@ -33,6 +33,20 @@ public:
     static std::vector<std::shared_ptr<Intern>> internListCityCodeBeginIndexEndIndex(
         const std::optional<std::string>& keyWord, const std::optional<std::string>& cityCode,
         const std::string& beginIndex, const std::string& endIndex);
+    // The same pages for screens that must tell a failure from an empty page: nothing when
+    // the service could not be reached, sent no readable reply or refused.
+    static std::optional<std::vector<std::shared_ptr<CampusTalk>>> campusTalkListOutcome(
+        const std::string& keyWord, const std::string& cityCode, const std::string& beginIndex,
+        const std::string& endIndex);
+    static std::optional<std::vector<std::shared_ptr<CampusTalk>>> JobFairListOutcome(
+        const std::string& keyWord, const std::string& cityCode, const std::string& beginIndex,
+        const std::string& endIndex);
+    static std::optional<std::vector<std::shared_ptr<PartTime>>> partTimeListOutcome(
+        const std::optional<std::string>& keyWord, const std::optional<std::string>& cityCode,
+        const std::string& beginIndex, const std::string& endIndex);
+    static std::optional<std::vector<std::shared_ptr<Intern>>> internListOutcome(
+        const std::optional<std::string>& keyWord, const std::optional<std::string>& cityCode,
+        const std::string& beginIndex, const std::string& endIndex);
     // `type` 0 subscribes to the region's career talks; any other value ends the subscription
     // (the region is then not sent). 0 on success; the negated respCode after storing respDesc
     // as the session's last error text; -1 after storing a network error text when the
