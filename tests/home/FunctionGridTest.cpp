@@ -76,6 +76,9 @@ protected:
         service.on("/job/search", Reply::success({{"jobList", fnd::Value::array()}}));
         service.on("/newresume/interestJobs", Reply::success({{"jobList", fnd::Value::array()}}));
         service.on("/job/hotSearchKeyList", Reply::success({{"hotsearchkeys", fnd::Value::array()}}));
+        // So does the job-fair list, after its subscription status.
+        service.on("/like/subCampustalkMsg", Reply::success(fnd::Value::object()));
+        service.on("/recruit/search", Reply::success({{"recruitList", fnd::Value::array()}}));
 
         home = BaseViewController::create();
         navigation = ui::NavigationController::create(home);
@@ -266,7 +269,8 @@ TEST_F(FunctionGrid, EveryTileTapFirstMarksItsMessagesRead)
         std::erase_if(requests, [](const loopback::ReceivedRequest& request) {
             return !request.envelope || request.serviceMethod == "/campusTalk/search"
                 || request.serviceMethod == "/job/search" || request.serviceMethod == "/newresume/interestJobs"
-                || request.serviceMethod == "/job/hotSearchKeyList";
+                || request.serviceMethod == "/job/hotSearchKeyList" || request.serviceMethod == "/like/subCampustalkMsg"
+                || request.serviceMethod == "/recruit/search";
         });
         ASSERT_FALSE(requests.empty()) << i;
         EXPECT_EQ(requests.front().serviceMethod, "/like/msgSetReaded") << i;
