@@ -675,15 +675,7 @@ void CareerTalkDetailViewController::shareBtnClick()
         pushSignIn();
         return;
     }
-    const auto shot = screenshot();
-    const double width = shot.size().width;
-    const double height = shot.size().height;
-    const auto part = getPartOfImageRect(shot, { 0, kShareCutTop, width, height - kShareCutTop });
-    const auto path = Common::GetScrrenPath();
-    Common::removeItemAtPath(path);
-    if (part)
-        if (auto jpeg = part->jpegData(0.5))
-            fnd::FileManager::defaultManager().writeAtomically(path, *jpeg);
+    saveSharePicture(kShareCutTop);
 
     auto share = ShareViewController::create();
     share->setDicParama({ { "userid", userId_.value_or("") },

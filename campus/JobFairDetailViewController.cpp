@@ -5,7 +5,6 @@
 #include "core/ImageExtras.h"
 #include "core/UserDataManager.h"
 #include "platform/foundation/Device.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -289,14 +288,7 @@ void JobFairDetailViewController::btnColloectDidselect()
 
 void JobFairDetailViewController::rightNavItemClicked()
 {
-    const double width = jobFairScreenWidth();
-    const auto part = getPartOfImageRect(screenshot(),
-                                         { 0, kJobFairShareCutTop, width, jobFairScreenHeight() - kJobFairShareCutTop });
-    const auto path = Common::GetScrrenPath();
-    Common::removeItemAtPath(path);
-    if (part)
-        if (auto jpeg = part->jpegData(0.5))
-            fnd::FileManager::defaultManager().writeAtomically(path, *jpeg);
+    saveSharePicture(kJobFairShareCutTop);
 
     auto share = ShareViewController::create();
     share->setIsUpLoadImage(1);

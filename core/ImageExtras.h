@@ -20,6 +20,10 @@ gfx::Image screenshot();
 // The part of the image under `rect` (points): the rectangle is multiplied by the image's
 // scale into pixels. Scale 1. Nothing when the part lies outside the image.
 std::optional<gfx::Image> getPartOfImageRect(const gfx::Image& image, const gfx::Rect& rect);
+// Saves what the screen shows below `cutTop` points as a JPEG of quality 0.5 at
+// Common::GetScrrenPath(), the picture the share panel uploads; the old file there is deleted
+// first, and nothing is left when the picture cannot be made. Main thread only.
+void saveSharePicture(double cutTop);
 // The image rendered at its point size at scale 1, cropped to `rect` (points). Nothing when
 // the rectangle lies outside it.
 std::optional<gfx::Image> clipImageInRect(const gfx::Image& image, const gfx::Rect& rect);

@@ -892,13 +892,7 @@ void PartTimeViewController::btnCollectClicked()
 
 void PartTimeViewController::rightNavItemClicked()
 {
-    const double width = partTimeScreenWidth();
-    const auto picture = getPartOfImageRect(screenshot(), { 0, kShareCutTop, width, partTimeScreenHeight() - kShareCutTop });
-    const auto path = Common::GetScrrenPath();
-    Common::removeItemAtPath(path);
-    if (picture)
-        if (auto jpeg = picture->jpegData(0.5))
-            fnd::FileManager::defaultManager().writeAtomically(path, *jpeg);
+    saveSharePicture(kShareCutTop);
     auto share = ShareViewController::create();
     share->setIsUpLoadImage(1);
     share->setKey(kPartTimeShareKey);
