@@ -1,17 +1,22 @@
 #pragma once
 
-#include "resume/ResumeRowsScreen.h"
+#include "resume/ResumeEntryListScreen.h"
 
 #include <memory>
 
-// The education list of the resume: an add row, then one row per entry cached under
-// "QoUserEduData" (the school's name), rebuilt each time it comes into view.
-class TeachViewController : public ResumeRowsScreen {
+// "教育经历": the add row "添加教育经历", then the education entries cached under
+// "QoUserEduData" ("school/degree/major" over the years exactly as cached). Row 0 opens the
+// education editor empty, row n on entry n - 1. Main thread only.
+class TeachViewController : public ResumeEntryListScreen {
 public:
     static std::shared_ptr<TeachViewController> create();
     TeachViewController();
 
+    const fnd::Value& teachList() const { return entryList(); }
+    void getTeachList() { appendCachedEntries(); }
+
 protected:
-    std::vector<std::string> buildRows() override;
+    fnd::Value cachedEntries() const override;
+    Lines linesOf(const fnd::Value& entry) const override;
     void didSelectRow(int row) override;
 };

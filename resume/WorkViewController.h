@@ -1,17 +1,24 @@
 #pragma once
 
-#include "resume/ResumeRowsScreen.h"
+#include "resume/ResumeEntryListScreen.h"
 
 #include <memory>
 
-// The work list of the resume: an add row, then one row per entry cached under
-// "QoUserWorkData" (the company's name), rebuilt each time it comes into view.
-class WorkViewController : public ResumeRowsScreen {
+// "工作经历": the add row "添加工作经历", then the work entries cached under "QoUserWorkData"
+// ("company/position/industry" over the period as "yyyy年MM月-yyyy年MM月"). Row 0 opens the
+// work editor empty, row n on entry n - 1. Main thread only.
+class WorkViewController : public ResumeEntryListScreen {
 public:
     static std::shared_ptr<WorkViewController> create();
     WorkViewController();
 
+    const fnd::Value& workList() const { return entryList(); }
+    void getWorkList() { appendCachedEntries(); }
+
+    void viewDidLoad() override;
+
 protected:
-    std::vector<std::string> buildRows() override;
+    fnd::Value cachedEntries() const override;
+    Lines linesOf(const fnd::Value& entry) const override;
     void didSelectRow(int row) override;
 };

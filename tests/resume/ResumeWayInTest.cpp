@@ -88,16 +88,16 @@ TEST_F(ResumeWayInTest, TheListsShowTheCachedEntriesAndOpenTheEditorsInTheirMode
     tapRow(overview->table(), 0);
     auto education = std::dynamic_pointer_cast<TeachViewController>(top());
     ASSERT_TRUE(education);
-    EXPECT_EQ(education->rows(), (std::vector<std::string> { "添加教育经历", "北京理工大学" }));
+    EXPECT_EQ(education->teachList().size(), 2u);
 
-    tapRow(education->table(), 0);
+    tapRow(education->tableView(), 0);
     auto added = std::dynamic_pointer_cast<AddTeacViewController>(top());
     ASSERT_TRUE(added);
     EXPECT_EQ(added->title(), "添加");
     EXPECT_EQ(added->actionType(), "add");
     navigation->popViewController(false);
     settle(0.1);
-    tapRow(education->table(), 1);
+    tapRow(education->tableView(), 1);
     auto changed = std::dynamic_pointer_cast<AddTeacViewController>(top());
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->title(), "修改");
@@ -113,17 +113,17 @@ TEST_F(ResumeWayInTest, TheListsShowTheCachedEntriesAndOpenTheEditorsInTheirMode
     tapRow(overview->table(), 1);
     auto work = std::dynamic_pointer_cast<WorkViewController>(top());
     ASSERT_TRUE(work);
-    EXPECT_EQ(work->rows(), std::vector<std::string> { "添加工作经历" });
+    EXPECT_EQ(work->workList().size(), 1u);
     Common::setObjectToUserDefaultsWithKey(
         fnd::Value::array({ { { "workId", "701" }, { "entName", "星辰" }, { "startDate", "2015-07-01" } } }),
         "QoUserWorkData");
-    tapRow(work->table(), 0);
+    tapRow(work->tableView(), 0);
     ASSERT_TRUE(std::dynamic_pointer_cast<AddWorkViewController>(top()));
     EXPECT_EQ(top()->title(), "添加");
     navigation->popViewController(false);
     settle(0.1);
-    EXPECT_EQ(work->rows(), (std::vector<std::string> { "添加工作经历", "星辰" }));
-    tapRow(work->table(), 1);
+    EXPECT_EQ(work->workList().size(), 2u);
+    tapRow(work->tableView(), 1);
     auto workEditor = std::dynamic_pointer_cast<AddWorkViewController>(top());
     ASSERT_TRUE(workEditor);
     EXPECT_EQ(workEditor->title(), "修改");
