@@ -10,6 +10,7 @@
 #include "core/Common.h"
 #include "resume/AddTeacViewController.h"
 #include "resume/PracticeViewController.h"
+#include "resume/TeachViewController.h"
 #include "service/MiscRequest.h"
 #include "tools/loopback/LoopbackService.h"
 #include "views/SelectViewController.h"
@@ -147,6 +148,32 @@ void practiceListReload(benchmark::State& state)
     ui::Application::resetForTesting();
 }
 BENCHMARK(practiceListReload)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The education list's reload (rebuild from the cache and table reload) with 1,000 stored
+// entries, beside the same with 10.
+void teachListReload(benchmark::State& state)
+{
+    environment();
+    fnd::Value entries = fnd::Value::array();
+    for (int i = 0; i < state.range(0); ++i)
+        entries.push_back({ { "eduId", std::to_string(i) }, { "universityName", "北京理工大学" },
+                            { "graduateName", "本科" }, { "majorName", "计算机科学与技术" },
+                            { "enrolDate", "2012-09-01" }, { "graduateDate", "2016-07-01" } });
+    Common::setObjectToUserDefaultsWithKey(entries, "QoUserEduData");
+    auto window = ui::Window::create();
+    auto education = TeachViewController::create();
+    auto navigation = ui::NavigationController::create(education);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    fnd::RunLoop::main().runUntilIdle();
+    for (auto _ : state) {
+        education->reload();
+        education->tableView()->layoutIfNeeded();
+    }
+    window.reset();
+    ui::Application::resetForTesting();
+}
+BENCHMARK(teachListReload)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
