@@ -35,6 +35,7 @@ protected:
     std::shared_ptr<ModifyPasswordController> openChange()
     {
         securityList = push(ModifyListViewController::create());
+        testing_support::keepPicture(ui::Screen::main().snapshot(), "security-list.png");
         ui::ControllerDriver::tapRow(*securityList->table(), {0, 0});
         testing_support::advance(1);
         return std::dynamic_pointer_cast<ModifyPasswordController>(navigation->topViewController());
