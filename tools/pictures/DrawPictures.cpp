@@ -359,6 +359,8 @@ bool drawCampusPictures(const std::filesystem::path& dir)
         drawWord(p, "还没有定制学校", { 0, 115, 160, 20 }, 13, gfx::Color::fromRgb255(170, 170, 170));
     });
     return ok;
+}
+
 // A radio mark of the resume choice: an empty ring, or a ring with a teal dot.
 bool drawRadio(const std::filesystem::path& path, bool chosen)
 {
@@ -403,6 +405,51 @@ bool drawAgreeBox(const std::filesystem::path& path, bool ticked)
 
 // The banner of a panel card: a coloured band with a round seal and one line of text.
 bool drawBanner(const std::filesystem::path& path, const std::string& line, gfx::Color from, gfx::Color seal)
+{
+    const gfx::Size size { 280, 80 };
+    gfx::ImageContext context(size, true);
+    auto& painter = context.painter();
+    painter.setFillColor(from);
+    painter.fillRect({ 0, 0, size.width, size.height });
+    painter.setFillColor(gfx::Color::white().withAlpha(0.12));
+    painter.fillEllipse({ 200, -40, 120, 120 });
+    painter.fillEllipse({ -30, 40, 90, 90 });
+    painter.setFillColor(seal);
+    painter.fillEllipse({ 22, 18, 44, 44 });
+    painter.setStrokeColor(gfx::Color::white());
+    painter.setLineWidth(3);
+    painter.beginPath();
+    painter.moveTo({ 33, 40 });
+    painter.addLineTo({ 41, 48 });
+    painter.addLineTo({ 56, 31 });
+    painter.strokePath();
+    gfx::TextStyle style;
+    style.font = gfx::Font::helveticaBold(17);
+    style.color = gfx::Color::white();
+    style.maxLines = 1;
+    painter.drawText(line, { 78, 29, 196, 24 }, style);
+    return writePicture(context, path);
+}
+
+// The applied mark of the batch list: "已投" in grey on an outlined pill.
+bool drawAppliedMark(const std::filesystem::path& path)
+{
+    const gfx::Size size { 33, 18 };
+    gfx::ImageContext context(size, false);
+    auto& painter = context.painter();
+    const gfx::Color grey = gfx::Color::fromRgb255(160, 160, 160);
+    painter.setStrokeColor(grey);
+    painter.setLineWidth(1);
+    painter.strokeRoundedRect({ 0.5, 0.5, 32, 17 }, 3);
+    gfx::TextStyle style;
+    style.font = gfx::Font::helvetica(10);
+    style.color = grey;
+    style.alignment = gfx::TextAlignment::Center;
+    style.maxLines = 1;
+    painter.drawText("已投递", { 0, 2.5, size.width, size.height }, style);
+    return writePicture(context, path);
+}
+
 // The eye of "谁看过我": an almond outline with its iris, in the hub's gold.
 bool drawWhoSeeMeIcon(const std::filesystem::path& path)
 {
@@ -461,47 +508,6 @@ bool drawWhoSeeMeBanner(const std::filesystem::path& path)
     const gfx::Size size { 280, 80 };
     gfx::ImageContext context(size, true);
     auto& painter = context.painter();
-    painter.setFillColor(from);
-    painter.fillRect({ 0, 0, size.width, size.height });
-    painter.setFillColor(gfx::Color::white().withAlpha(0.12));
-    painter.fillEllipse({ 200, -40, 120, 120 });
-    painter.fillEllipse({ -30, 40, 90, 90 });
-    painter.setFillColor(seal);
-    painter.fillEllipse({ 22, 18, 44, 44 });
-    painter.setStrokeColor(gfx::Color::white());
-    painter.setLineWidth(3);
-    painter.beginPath();
-    painter.moveTo({ 33, 40 });
-    painter.addLineTo({ 41, 48 });
-    painter.addLineTo({ 56, 31 });
-    painter.strokePath();
-    gfx::TextStyle style;
-    style.font = gfx::Font::helveticaBold(17);
-    style.color = gfx::Color::white();
-    style.maxLines = 1;
-    painter.drawText(line, { 78, 29, 196, 24 }, style);
-    return writePicture(context, path);
-}
-
-// The applied mark of the batch list: "已投" in grey on an outlined pill.
-bool drawAppliedMark(const std::filesystem::path& path)
-{
-    const gfx::Size size { 33, 18 };
-    gfx::ImageContext context(size, false);
-    auto& painter = context.painter();
-    const gfx::Color grey = gfx::Color::fromRgb255(160, 160, 160);
-    painter.setStrokeColor(grey);
-    painter.setLineWidth(1);
-    painter.strokeRoundedRect({ 0.5, 0.5, 32, 17 }, 3);
-    gfx::TextStyle style;
-    style.font = gfx::Font::helvetica(10);
-    style.color = grey;
-    style.alignment = gfx::TextAlignment::Center;
-    style.maxLines = 1;
-    painter.drawText("已投递", { 0, 2.5, size.width, size.height }, style);
-    return writePicture(context, path);
-}
-
     painter.setFillColor(gfx::Color::fromRgb255(250, 236, 200));
     painter.fillRect({ 0, 0, size.width, size.height });
     painter.setFillColor(gfx::Color::fromRgb255(233, 174, 32));
