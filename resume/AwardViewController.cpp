@@ -2,13 +2,11 @@
 
 #include "core/Common.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Device.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImagePickerController.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "resume/ResumeFormCell.h"
 #include "service/ResumeRequest.h"
@@ -196,27 +194,19 @@ std::int64_t AwardViewController::panelSeconds() const
 
 void AwardViewController::inView()
 {
-    if (!mydatePicker_)
-        return;
-    double top = 320;
-    if (fnd::Device::current().systemVersionNumber() < 7)
-        top = ui::Screen::main().bounds().height() == 568 ? 250 : 160;
-    auto panel = mydatePicker_;
-    ui::View::animate(0.3, 0, ui::AnimationOptions::CurveEaseInOut,
-        [panel, top] { panel->setFrame({ 0, top, 320, 140 }); });
+    if (mydatePicker_)
+        mydatePicker_->slideIn(0.3);
 }
 
 void AwardViewController::popView()
 {
     if (!mydatePicker_)
         return;
-    auto panel = mydatePicker_;
     std::weak_ptr<AwardViewController> weakSelf = self();
-    ui::View::animate(0.3, 0, ui::AnimationOptions::CurveEaseInOut, [panel] { panel->setFrame(kAwardPanelHidden); },
-        [weakSelf](bool) {
-            if (auto editor = weakSelf.lock())
-                editor->animationFinished();
-        });
+    mydatePicker_->slideOut(0.3, [weakSelf] {
+        if (auto screen = weakSelf.lock())
+            screen->animationFinished();
+    });
 }
 
 void AwardViewController::animationFinished()

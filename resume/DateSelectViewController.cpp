@@ -2,9 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Device.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "resume/ResumeFormCell.h"
@@ -118,28 +116,19 @@ void DateSelectViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& t
 
 void DateSelectViewController::inView()
 {
-    if (!mydatePicker_)
-        return;
-    double top = 320;
-    if (fnd::Device::current().systemVersionNumber() < 7)
-        top = ui::Screen::main().bounds().height() == 568 ? 250 : 160;
-    auto panel = mydatePicker_;
-    ui::View::animate(kYearPanelSeconds, 0, ui::AnimationOptions::CurveEaseInOut,
-        [panel, top] { panel->setFrame({ 0, top, 320, 140 }); });
+    if (mydatePicker_)
+        mydatePicker_->slideIn(kYearPanelSeconds);
 }
 
 void DateSelectViewController::popView()
 {
     if (!mydatePicker_)
         return;
-    auto panel = mydatePicker_;
     std::weak_ptr<DateSelectViewController> weakSelf = std::static_pointer_cast<DateSelectViewController>(sharedBase());
-    ui::View::animate(kYearPanelSeconds, 0, ui::AnimationOptions::CurveEaseInOut,
-        [panel] { panel->setFrame(kYearPanelHidden); },
-        [weakSelf](bool) {
-            if (auto screen = weakSelf.lock())
-                screen->animationFinished();
-        });
+    mydatePicker_->slideOut(kYearPanelSeconds, [weakSelf] {
+        if (auto screen = weakSelf.lock())
+            screen->animationFinished();
+    });
 }
 
 void DateSelectViewController::animationFinished()

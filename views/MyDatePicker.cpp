@@ -1,8 +1,10 @@
 #include "views/MyDatePicker.h"
 
+#include "platform/foundation/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -54,6 +56,27 @@ void MyDatePicker::build()
 void MyDatePicker::setCurDateWith(std::int64_t seconds)
 {
     myDatePicker_->setDate(fnd::Date::fromSeconds(static_cast<double>(seconds)), true);
+}
+
+void MyDatePicker::slideIn(double seconds)
+{
+    double top = 320;
+    if (fnd::Device::current().systemVersionNumber() < 7)
+        top = ui::Screen::main().bounds().height() == 568 ? 250 : 160;
+    auto panel = std::static_pointer_cast<MyDatePicker>(sharedView());
+    ui::View::animate(seconds, 0, ui::AnimationOptions::CurveEaseInOut,
+        [panel, top] { panel->setFrame({ 0, top, 320, 140 }); });
+}
+
+void MyDatePicker::slideOut(double seconds, std::function<void()> arrived)
+{
+    auto panel = std::static_pointer_cast<MyDatePicker>(sharedView());
+    ui::View::animate(seconds, 0, ui::AnimationOptions::CurveEaseInOut,
+        [panel] { panel->setFrame({ 0, 960, 320, 140 }); },
+        [arrived = std::move(arrived)](bool) {
+            if (arrived)
+                arrived();
+        });
 }
 
 void MyDatePicker::attachActions()

@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -31,6 +32,11 @@ public:
 
     // Seconds since 1970-01-01 00:00 UTC; the wheel turns there, animated.
     void setCurDateWith(std::int64_t seconds);
+    // Slides the panel, 320 × 140, up to y 320 (before iOS 7: 250 on a 568-point screen, 160
+    // on others) or back down to y 960, easing in and out over `seconds`; `arrived` runs when
+    // the slide down has ended.
+    void slideIn(double seconds);
+    void slideOut(double seconds, std::function<void()> arrived);
     // The wheel's date at the last confirm; the moment of creation before any.
     fnd::Date selectData() const { return selectData_; }
     const std::shared_ptr<ui::DatePicker>& myDatePicker() const { return myDatePicker_; }
