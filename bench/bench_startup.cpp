@@ -87,12 +87,31 @@ void freshInstallation(int run)
     fnd::UserDefaults::standard().setString("userFirstLogV3.2.0", "1");
 }
 
+// The same installation after the process ended: what is in memory goes, the files stay.
+void reopenInstallation()
+{
+    fnd::UserDefaults::standard().synchronize();
+    fnd::RunLoop::main().reset();
+    fnd::NotificationCenter::defaultCenter().removeAllObservers();
+    ui::Application::resetForTesting();
+    svc::resetStandIns();
+    DBUtils::sharedDBUtils().closeDB();
+    SQLiteUtil::sharedInstance().closeDataBase();
+    fnd::UserDefaults::resetStandard();
+}
+
+bool tabFrameVisible()
+{
+    auto window = ui::Application::shared().keyWindow();
+    return window && !window->isHidden() && std::dynamic_pointer_cast<MainTabBarViewController>(window->rootViewController());
+}
+
+// Until the tab frame is visible: what the workers finish after it (traffic rows, pictures) is
+// not the start's.
 std::shared_ptr<ui::ApplicationDelegate> launch()
 {
     auto delegate = ui::launchApplication([] { return std::make_shared<AppDelegate>(); });
-    fnd::RunLoop::main().runUntilIdle();
-    auto window = ui::Application::shared().keyWindow();
-    if (!window || window->isHidden() || !std::dynamic_pointer_cast<MainTabBarViewController>(window->rootViewController()))
+    if (!fnd::RunLoop::main().runUntil(tabFrameVisible, 30))
         std::abort();
     return delegate;
 }
@@ -110,6 +129,7 @@ void startOnVirtualClock(benchmark::State& state, int firstRun)
         auto delegate = launch();
         benchmark::DoNotOptimize(delegate);
         state.PauseTiming();
+        fnd::RunLoop::main().runUntilIdle();
         delegate.reset();
         state.ResumeTiming();
     }
@@ -131,6 +151,35 @@ void BM_StartupFlushes(benchmark::State& state)
     flushesStubbed = false;
 }
 BENCHMARK(BM_StartupFlushes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A returning user's start, the common one: the installation has started once before (the
+// device identifier, the tables and the first settings are written), then the same start with
+// real flushes (0) and with every flush stubbed out (1).
+void BM_StartupReturningFlushes(benchmark::State& state)
+{
+    package();
+    flushesStubbed = state.range(0) == 1;
+    int run = 5000 + static_cast<int>(state.range(0)) * 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshInstallation(run++);
+        fnd::Clock::install(std::make_shared<fnd::VirtualClock>());
+        launch();
+        fnd::RunLoop::main().runUntilIdle();
+        reopenInstallation();
+        fnd::Clock::install(std::make_shared<fnd::VirtualClock>());
+        state.ResumeTiming();
+        auto delegate = launch();
+        benchmark::DoNotOptimize(delegate);
+        state.PauseTiming();
+        fnd::RunLoop::main().runUntilIdle();
+        delegate.reset();
+        state.ResumeTiming();
+    }
+    fnd::Clock::install(nullptr);
+    flushesStubbed = false;
+}
+BENCHMARK(BM_StartupReturningFlushes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StartupSystemClockWithoutHold(benchmark::State& state)
 {

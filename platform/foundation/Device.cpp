@@ -63,7 +63,8 @@ std::string Device::identifierForVendor()
     } else {
         identifier_ = makeUuid();
         files.createDirectory(file.parent_path(), true);
-        files.writeTextAtomically(file, identifier_);
+        // Written once per install; its flush need not hold up the first request.
+        files.writeTextAtomically(file, identifier_, FileManager::Flush::Later);
     }
     identifierFile_ = file.string();
     return identifier_;

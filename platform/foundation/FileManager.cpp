@@ -1,5 +1,7 @@
 #include "platform/foundation/FileManager.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -36,7 +38,16 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-bool writeFileAtomically(const fs::path& path, const std::uint8_t* data, std::size_t size)
+void flushToDisk(const fs::path& path, int extraFlags)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | extraFlags);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool writeFileAtomically(const fs::path& path, const std::uint8_t* data, std::size_t size, FileManager::Flush flush)
 {
     static std::atomic<unsigned long> counter { 0 };
     if (path.filename().empty())
@@ -47,10 +58,17 @@ bool writeFileAtomically(const fs::path& path, const std::uint8_t* data, std::si
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, data, size) && (flush == FileManager::Flush::Later || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0)
+    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) {
+        if (flush == FileManager::Flush::Later) {
+            DispatchQueue::global().async([path] {
+                flushToDisk(path, 0);
+                flushToDisk(path.parent_path(), O_DIRECTORY);
+            });
+        }
         return true;
+    }
     ::unlink(temporary.c_str());
     return false;
 }
@@ -143,14 +161,14 @@ std::optional<std::string> FileManager::textContents(const fs::path& path)
     return std::string(bytes->begin(), bytes->end());
 }
 
-bool FileManager::writeAtomically(const fs::path& path, const Bytes& bytes)
+bool FileManager::writeAtomically(const fs::path& path, const Bytes& bytes, Flush flush)
 {
-    return writeFileAtomically(path, bytes.data(), bytes.size());
+    return writeFileAtomically(path, bytes.data(), bytes.size(), flush);
 }
 
-bool FileManager::writeTextAtomically(const fs::path& path, std::string_view text)
+bool FileManager::writeTextAtomically(const fs::path& path, std::string_view text, Flush flush)
 {
-    return writeFileAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return writeFileAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), flush);
 }
 
 std::optional<std::uint64_t> FileManager::fileSize(const fs::path& path)

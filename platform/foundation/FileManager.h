@@ -30,11 +30,16 @@ public:
 
     std::optional<Bytes> contents(const std::filesystem::path& path);
     std::optional<std::string> textContents(const std::filesystem::path& path);
-    // Writes a temporary file in the same folder, flushes it to disk and renames it over
-    // `path`: a reader sees the old file or the new one, never a part. The folder must exist.
-    // The file is readable by its owner only, as files in an application's sandbox are.
-    bool writeAtomically(const std::filesystem::path& path, const Bytes& bytes);
-    bool writeTextAtomically(const std::filesystem::path& path, std::string_view text);
+    // When a written file reaches the disk: before it replaces the old one, or (Later) from a
+    // worker just after, which keeps the flush off the caller's thread. Either way a killed
+    // process leaves the old file or the new one whole; Later leans on the file system's
+    // ordering of a replacing rename should the machine itself stop in between.
+    enum class Flush { Now, Later };
+    // Writes a temporary file in the same folder and renames it over `path`: a reader sees the
+    // old file or the new one, never a part. The folder must exist. The file is readable by
+    // its owner only, as files in an application's sandbox are.
+    bool writeAtomically(const std::filesystem::path& path, const Bytes& bytes, Flush flush = Flush::Now);
+    bool writeTextAtomically(const std::filesystem::path& path, std::string_view text, Flush flush = Flush::Now);
     std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
     // Names of the entries, sorted; empty when `path` is no folder.
     std::vector<std::string> contentsOfDirectory(const std::filesystem::path& path);

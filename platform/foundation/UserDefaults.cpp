@@ -188,7 +188,7 @@ void UserDefaults::setData(std::string_view key, Bytes value) { setObject(key, m
 bool UserDefaults::synchronize()
 {
     if (!isMainThread())
-        return write(false);
+        return write(false, FileManager::Flush::Now);
     {
         std::lock_guard lock(mutex_);
         writeRequested_ = true;
@@ -207,15 +207,16 @@ void UserDefaults::writeRequested()
             return;
         writeRequested_ = false;
     }
-    write(false);
+    // The end of a turn: the flush follows on a worker, off the main thread.
+    write(false, FileManager::Flush::Later);
 }
 
 bool UserDefaults::synchronizeIfDirty()
 {
-    return write(true);
+    return write(true, FileManager::Flush::Now);
 }
 
-bool UserDefaults::write(bool onlyIfDirty)
+bool UserDefaults::write(bool onlyIfDirty, FileManager::Flush flush)
 {
     std::lock_guard writeLock(writeMutex_);
     Value snapshot;
@@ -237,7 +238,7 @@ bool UserDefaults::write(bool onlyIfDirty)
     // folder, removed before the exit flush) is not brought back.
     auto folder = file.parent_path();
     bool written = !bytes.empty() && (files.isDirectory(folder) || files.createDirectory(folder, false))
-        && files.writeAtomically(file, bytes);
+        && files.writeAtomically(file, bytes, flush);
     if (!written) {
         std::lock_guard lock(mutex_);
         if (generation == generation_)

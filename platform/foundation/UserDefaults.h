@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Value.h"
 
 #include <cstdint>
@@ -64,7 +65,7 @@ private:
     bool synchronizeIfDirty();
     // The write that the main thread's synchronize calls of a turn asked for.
     void writeRequested();
-    bool write(bool onlyIfDirty);
+    bool write(bool onlyIfDirty, FileManager::Flush flush);
 
     mutable std::mutex mutex_;
     mutable bool loaded_ = false;
