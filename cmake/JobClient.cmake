@@ -7,8 +7,13 @@ find_package(GTest REQUIRED)
 set(JC_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 # In a batch a source is no longer the main file, so a class of its own that holds a file-local
 # type would be taken for a header's.
-if(CMAKE_UNITY_BUILD)
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND JC_WARNINGS -Wno-subobject-linkage)
+endif()
+# The g++ build is the warning gate; the clang fuzz tree reports clang's own warnings without
+# stopping on them.
+if(JOBCLIENT_FUZZ)
+  list(APPEND JC_WARNINGS -Wno-error)
 endif()
 
 # The JSON header is the one heavy header that many files need. It is precompiled once, in

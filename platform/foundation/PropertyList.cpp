@@ -1,5 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/Text.h"
+
 #include <plist/plist.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace fnd {
 
@@ -23,6 +26,19 @@ struct PlistDeleter {
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
 bool toValue(plist_t node, Value& out, int depth);
+plist_t newDate(double secondsSince1970);
+std::int64_t writableMicroseconds(std::int64_t micro);
+
+// libplist keeps a date as one double and gives it back as its whole seconds cut toward zero
+// and the fraction's size cut to microseconds: before 2001 the fraction counts backwards.
+std::int64_t dateMicroseconds(plist_t node)
+{
+    int32_t seconds = 0;
+    int32_t microseconds = 0;
+    plist_get_date_val(node, &seconds, &microseconds);
+    std::int64_t whole = std::int64_t(seconds) * 1000000;
+    return seconds < 0 ? whole - microseconds : whole + microseconds;
+}
 
 bool dictToValue(plist_t node, Value& out, int depth)
 {
@@ -42,6 +58,8 @@ bool dictToValue(plist_t node, Value& out, int depth)
         }
         std::string name = key ? key : "";
         std::free(key);
+        if (!isValidUtf8(name))
+            name = fromUtf16(toUtf16(name));
         Value child;
         if (!toValue(item, child, depth + 1)) {
             ok = false;
@@ -50,6 +68,12 @@ bool dictToValue(plist_t node, Value& out, int depth)
         out[name] = std::move(child);
     }
     std::free(iter);
+    // A dictionary of that one number is how a date is held: it reads as the date it will be
+    // written as, so that reading what is written gives the same value.
+    if (ok && isDate(out)) {
+        PlistPtr date(newDate(dateSeconds(out)));
+        ok = toValue(date.get(), out, depth);
+    }
     return ok;
 }
 
@@ -75,7 +99,11 @@ bool toValue(plist_t node, Value& out, int depth)
     case PLIST_KEY: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        out = text ? std::string(text, length) : std::string();
+        std::string_view read = text ? std::string_view(text, length) : std::string_view();
+        // Texts end at their first NUL, as they are written, and are Unicode: a bad byte reads
+        // as U+FFFD, as everywhere else, instead of being mangled when written again.
+        read = read.substr(0, read.find('\0'));
+        out = isValidUtf8(read) ? std::string(read) : fromUtf16(toUtf16(read));
         return true;
     }
     case PLIST_BOOLEAN: {
@@ -105,10 +133,8 @@ bool toValue(plist_t node, Value& out, int depth)
         return true;
     }
     case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        out = makeDate(seconds + microseconds / 1e6 + kSecondsFrom1970To2001);
+        auto micro = writableMicroseconds(dateMicroseconds(node));
+        out = makeDate(static_cast<double>(micro) / 1e6 + kSecondsFrom1970To2001);
         return true;
     }
     case PLIST_UID: {
@@ -131,6 +157,56 @@ bool isUid(const Value& value)
     return it != value.end() && (it->is_number_unsigned() || (it->is_number_integer() && it->get<std::int64_t>() >= 0));
 }
 
+// What a date reads back as from the binary form.
+std::optional<std::int64_t> binaryMicroseconds(plist_t date)
+{
+    PlistPtr array(plist_new_array());
+    plist_array_append_item(array.get(), plist_copy(date));
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(array.get(), &bytes, &length);
+    plist_t read = nullptr;
+    if (bytes)
+        plist_from_bin(bytes, length, &read);
+    plist_to_bin_free(bytes);
+    PlistPtr owner(read);
+    if (!read || plist_get_node_type(read) != PLIST_ARRAY || plist_array_get_size(read) != 1)
+        return std::nullopt;
+    return dateMicroseconds(plist_array_get_item(read, 0));
+}
+
+plist_t newDateAt(std::int64_t micro)
+{
+    auto seconds = micro >= 0 ? micro / 1000000 : -((-micro + 999999) / 1000000);
+    return plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(micro - seconds * 1000000));
+}
+
+// libplist's binary form of a date reads back up to a few microseconds short, and some
+// microseconds it never reads back: a date node that reads back as `micro`, else nullptr.
+plist_t exactDate(std::int64_t micro)
+{
+    for (std::int64_t nudge : {0, 1, 2, 3}) {
+        plist_t date = newDateAt(micro + nudge);
+        if (binaryMicroseconds(date) == micro)
+            return date;
+        plist_free(date);
+    }
+    return nullptr;
+}
+
+// A date read from a file, moved to the nearest microsecond that it is written back as, so that
+// reading what is written gives the same date.
+std::int64_t writableMicroseconds(std::int64_t micro)
+{
+    for (std::int64_t shift : {0, -1, 1, -2, 2}) {
+        if (plist_t date = exactDate(micro + shift)) {
+            plist_free(date);
+            return micro + shift;
+        }
+    }
+    return micro;
+}
+
 plist_t newDate(double secondsSince1970)
 {
     double since2001 = secondsSince1970 - kSecondsFrom1970To2001;
@@ -139,15 +215,13 @@ plist_t newDate(double secondsSince1970)
     constexpr double lowest = std::numeric_limits<int32_t>::min();
     constexpr double highest = std::numeric_limits<int32_t>::max();
     since2001 = std::fmin(std::fmax(since2001, lowest), highest);
-    double whole = std::floor(since2001);
-    auto seconds = static_cast<int64_t>(whole);
-    auto microseconds = static_cast<int64_t>(std::llround((since2001 - whole) * 1e6));
-    if (microseconds >= 1000000 && seconds < static_cast<int64_t>(highest)) {
-        seconds += 1;
-        microseconds = 0;
-    }
-    microseconds = std::min<int64_t>(microseconds, 999999);
-    return plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(microseconds));
+    // The second before 2001 has no fraction that reads back with its sign.
+    if (since2001 > -1 && since2001 < 0)
+        since2001 = std::round(since2001);
+    auto wanted = std::min<std::int64_t>(std::llround(since2001 * 1e6), std::int64_t(highest) * 1000000);
+    if (plist_t date = exactDate(wanted))
+        return date;
+    return newDateAt(wanted);
 }
 
 // nullptr for a value that has no property-list form (null).
@@ -197,6 +271,111 @@ plist_t toPlist(const Value& value)
     }
 }
 
+// libplist aborts the process on a dictionary key that holds a NUL (it asserts that the key's
+// length is its C length), so a binary list with such a key is refused before libplist reads it.
+class BinaryKeyScan {
+public:
+    explicit BinaryKeyScan(const Bytes& bytes)
+        : bytes_(bytes)
+    {
+    }
+
+    bool keyHoldsNul() const
+    {
+        const std::size_t size = bytes_.size();
+        if (size < 8 + 32)
+            return false;
+        const std::size_t trailer = size - 32;
+        offsetSize_ = bytes_[trailer + 6];
+        refSize_ = bytes_[trailer + 7];
+        auto objects = number(trailer + 8, 8);
+        auto table = number(trailer + 24, 8);
+        if (!objects || !table || offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8 ||
+            *objects > size || *table > trailer || (trailer - *table) / offsetSize_ < *objects)
+            return false;
+        table_ = *table;
+        objects_ = *objects;
+        for (std::uint64_t i = 0; i < objects_; ++i) {
+            auto object = objectAt(i);
+            if (!object || object->type != 0xD)
+                continue;
+            for (std::uint64_t k = 0; k < object->count; ++k) {
+                auto key = number(object->start + k * refSize_, refSize_);
+                if (!key)
+                    break;
+                if (stringHoldsNul(*key))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Object {
+        unsigned type = 0;
+        std::uint64_t count = 0;
+        std::size_t start = 0;
+    };
+
+    std::optional<std::uint64_t> number(std::size_t at, std::size_t width) const
+    {
+        if (at > bytes_.size() || bytes_.size() - at < width)
+            return std::nullopt;
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < width; ++i)
+            value = (value << 8) | bytes_[at + i];
+        return value;
+    }
+
+    std::optional<Object> objectAt(std::uint64_t index) const
+    {
+        if (index >= objects_)
+            return std::nullopt;
+        auto at = number(table_ + index * offsetSize_, offsetSize_);
+        if (!at || *at >= bytes_.size())
+            return std::nullopt;
+        Object object;
+        std::uint8_t marker = bytes_[*at];
+        object.type = marker >> 4;
+        object.count = marker & 0xF;
+        object.start = *at + 1;
+        if (object.count == 0xF) {
+            auto sizeMarker = number(*at + 1, 1);
+            if (!sizeMarker || (*sizeMarker >> 4) != 1 || (*sizeMarker & 0xF) > 3)
+                return std::nullopt;
+            std::size_t width = std::size_t(1) << (*sizeMarker & 0xF);
+            auto count = number(*at + 2, width);
+            if (!count)
+                return std::nullopt;
+            object.count = *count;
+            object.start = *at + 2 + width;
+        }
+        return object;
+    }
+
+    bool stringHoldsNul(std::uint64_t index) const
+    {
+        auto object = objectAt(index);
+        if (!object || (object->type != 0x5 && object->type != 0x6))
+            return false;
+        const std::size_t unit = object->type == 0x5 ? 1 : 2;
+        const std::size_t available = bytes_.size() - std::min(bytes_.size(), object->start);
+        const std::size_t units = std::min<std::uint64_t>(object->count, available / unit);
+        for (std::size_t i = 0; i < units; ++i) {
+            std::size_t at = object->start + i * unit;
+            if (bytes_[at] == 0 && (unit == 1 || bytes_[at + 1] == 0))
+                return true;
+        }
+        return false;
+    }
+
+    const Bytes& bytes_;
+    mutable std::size_t offsetSize_ = 0;
+    mutable std::size_t refSize_ = 0;
+    mutable std::uint64_t table_ = 0;
+    mutable std::uint64_t objects_ = 0;
+};
+
 } // namespace
 
 std::optional<Value> readPropertyList(const Bytes& bytes)
@@ -207,8 +386,11 @@ std::optional<Value> readPropertyList(const Bytes& bytes)
     auto length = static_cast<uint32_t>(bytes.size());
     plist_t root = nullptr;
     static constexpr char kBinaryMagic[] = "bplist00";
-    if (bytes.size() >= 8 && std::memcmp(data, kBinaryMagic, 8) == 0)
+    if (bytes.size() >= 8 && std::memcmp(data, kBinaryMagic, 8) == 0) {
+        if (BinaryKeyScan(bytes).keyHoldsNul())
+            return std::nullopt;
         plist_from_bin(data, length, &root);
+    }
     else
         plist_from_xml(data, length, &root);
     if (!root)

@@ -18,8 +18,8 @@ namespace fnd {
 
 enum class PlistFormat { Xml, Binary };
 
-// Detects binary ("bplist00") or XML; nothing for bytes that are neither, or that nest deeper
-// than 512 levels.
+// Detects binary ("bplist00") or XML; nothing for bytes that are neither, that nest deeper
+// than 512 levels, or that hold a dictionary key with a NUL character in it.
 std::optional<Value> readPropertyList(const Bytes& bytes);
 Bytes writePropertyList(const Value& value, PlistFormat format);
 

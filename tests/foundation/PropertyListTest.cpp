@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 using fnd::PlistFormat;
 using fnd::Value;
@@ -132,6 +135,50 @@ TEST(PropertyListTest, RefusesNestingBeyondLimit)
     };
     EXPECT_TRUE(fnd::readPropertyList(nested(100)).has_value());
     EXPECT_FALSE(fnd::readPropertyList(nested(600)).has_value());
+}
+
+// Inputs a fuzzer found, each once a crash or a value that did not read back as written.
+TEST(PropertyListTest, FoundInputsReadAsTheyAreWrittenAndNeverAbort)
+{
+    using namespace std::string_view_literals;
+    struct Case {
+        const char* name;
+        std::string_view bytes;
+        std::optional<Value> read;
+    };
+    const Case cases[] = {
+        // libplist asserts on a key with a NUL: refused before it reads
+        {"key holding a NUL", "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x53\x61\x00\x62\x10\x01\x08\x0b\x0f\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11"sv,
+         std::nullopt},
+        {"date 5.3 s before 2001", "\x62\x70\x6c\x69\x73\x74\x30\x30\xa1\x01\x33\xc0\x15\x33\x33\x33\x33\x33\x33\x08\x0a\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x13"sv,
+         Value::array({fnd::makeDate(978307200 - 5.3)})},
+        {"date whose microsecond libplist cannot write", "\x62\x70\x6c\x69\x73\x74\x30\x30\xa1\x01\x33\x41\xba\xaf\x3c\x64\x61\x74\x61\x08\x0a\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x13"sv,
+         Value::array({fnd::makeDate(978307200 + 447691876.380681)})},
+        {"text with a bad byte", "\x62\x70\x6c\x69\x73\x74\x30\x30\xa1\x01\x54\x61\xff\x63\x64\x08\x0a\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x0f"sv,
+         Value::array({"a\uFFFDcd"})},
+        {"text holding a NUL", "\x62\x70\x6c\x69\x73\x74\x30\x30\xa1\x01\x53\x61\x00\x62\x08\x0a\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x0e"sv,
+         Value::array({"a"})},
+        // a dictionary in the form of a date is the date, as far as it can be written
+        {"dictionary in the form of a far date", "<plist version=\"1.0\"><dict><key>$date</key><real>1000000000000.0</real></dict></plist>"sv,
+         fnd::makeDate(978307200.0 + std::numeric_limits<std::int32_t>::max())},
+    };
+    for (const auto& c : cases) {
+        auto read = fnd::readPropertyList(fnd::Bytes(c.bytes.begin(), c.bytes.end()));
+        ASSERT_EQ(read.has_value(), c.read.has_value()) << c.name;
+        if (!read)
+            continue;
+        const bool list = c.read->is_array();
+        const Value& wanted = list ? (*c.read)[0] : *c.read;
+        const Value& found = list ? (*read)[0] : *read;
+        if (fnd::isDate(wanted))
+            EXPECT_NEAR(fnd::dateSeconds(found), fnd::dateSeconds(wanted), 2e-6) << c.name;
+        else
+            EXPECT_EQ(found, wanted) << c.name;
+        // binary keeps microseconds; XML keeps whole seconds, so only a date without them
+        EXPECT_EQ(fnd::readPropertyList(fnd::writePropertyList(*read, PlistFormat::Binary)), read) << c.name;
+        if (!fnd::isDate(found) || fnd::dateSeconds(found) == std::floor(fnd::dateSeconds(found)))
+            EXPECT_EQ(fnd::readPropertyList(fnd::writePropertyList(*read, PlistFormat::Xml)), read) << c.name;
+    }
 }
 
 } // namespace

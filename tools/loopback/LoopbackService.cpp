@@ -1,7 +1,6 @@
 #include "tools/loopback/LoopbackService.h"
 
-#include "tools/loopback/BodyParser.h"
-#include "tools/loopback/ParameterDecipher.h"
+#include "tools/loopback/RequestReader.h"
 
 #include <httplib.h>
 
@@ -62,11 +61,11 @@ const Part* ReceivedRequest::part(std::string_view name) const
 
 struct LoopbackService::State {
     explicit State(std::string key)
-        : decipher(std::move(key))
+        : reader(std::move(key))
     {
     }
 
-    ParameterDecipher decipher;
+    RequestReader reader;
     httplib::Server server;
     std::thread listener;
     int port = 0;
@@ -80,7 +79,6 @@ struct LoopbackService::State {
     std::vector<ReceivedRequest> record;
 
     ReceivedRequest read(const httplib::Request& request) const;
-    void readEnvelope(ReceivedRequest& received, const std::string& text) const;
     void answer(const httplib::Request& request, httplib::Response& response);
     void send(const Reply& reply, httplib::Response& response);
 };
@@ -106,52 +104,8 @@ ReceivedRequest LoopbackService::State::read(const httplib::Request& request) co
         }
     }
     received.body = request.body;
-
-    if (auto boundary = BodyParser::boundary(contentType)) {
-        if (auto parts = BodyParser::multipart(received.body, *boundary))
-            received.parts = std::move(*parts);
-        if (const Part* json = received.part("json"))
-            readEnvelope(received, json->content);
-    } else if (contentType.find("application/x-www-form-urlencoded") != std::string::npos) {
-        received.formFields = BodyParser::urlEncoded(received.body);
-        for (const auto& [name, value] : received.formFields) {
-            if (name == "json")
-                readEnvelope(received, value);
-        }
-    } else {
-        readEnvelope(received, received.body);
-    }
+    reader.readBody(received, contentType);
     return received;
-}
-
-void LoopbackService::State::readEnvelope(ReceivedRequest& received, const std::string& text) const
-{
-    auto envelope = fnd::parseJson(text);
-    if (!envelope || !envelope->is_object())
-        return;
-    const fnd::Value* body = fnd::member(*envelope, "mobileReqBody");
-    if (!body)
-        return;
-    received.envelope = *envelope;
-    if (const fnd::Value* info = fnd::member(*body, "servReqInfo")) {
-        if (const fnd::Value* method = fnd::member(*info, "method"))
-            received.serviceMethod = fnd::stringValue(*method);
-    }
-    const fnd::Value* parameter = fnd::member(*body, "parameter");
-    if (!parameter)
-        return;
-    const fnd::Value* cipherText = fnd::member(*parameter, "json");
-    if (cipherText && cipherText->is_string() && cipherText->get<std::string>().starts_with("sec-")) {
-        received.parameterWasEnciphered = true;
-        auto plain = decipher.decipher(cipherText->get<std::string>());
-        auto value = plain ? fnd::parseJson(*plain) : std::nullopt;
-        if (value)
-            received.parameter = std::move(*value);
-        else
-            received.decipherFailed = true;
-    } else {
-        received.parameter = *parameter;
-    }
 }
 
 void LoopbackService::State::answer(const httplib::Request& request, httplib::Response& response)
