@@ -170,14 +170,16 @@ TEST(PropertyListTest, FoundInputsReadAsTheyAreWrittenAndNeverAbort)
         const bool list = c.read->is_array();
         const Value& wanted = list ? (*c.read)[0] : *c.read;
         const Value& found = list ? (*read)[0] : *read;
-        if (fnd::isDate(wanted))
+        if (fnd::isDate(wanted)) {
             EXPECT_NEAR(fnd::dateSeconds(found), fnd::dateSeconds(wanted), 2e-6) << c.name;
-        else
+        } else {
             EXPECT_EQ(found, wanted) << c.name;
+        }
         // binary keeps microseconds; XML keeps whole seconds, so only a date without them
         EXPECT_EQ(fnd::readPropertyList(fnd::writePropertyList(*read, PlistFormat::Binary)), read) << c.name;
-        if (!fnd::isDate(found) || fnd::dateSeconds(found) == std::floor(fnd::dateSeconds(found)))
+        if (!fnd::isDate(found) || fnd::dateSeconds(found) == std::floor(fnd::dateSeconds(found))) {
             EXPECT_EQ(fnd::readPropertyList(fnd::writePropertyList(*read, PlistFormat::Xml)), read) << c.name;
+        }
     }
 }
 
