@@ -5,12 +5,22 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
 namespace fuzzing {
+
+void prepareScreens()
+{
+    prepareEnvironment();
+    for (const auto& font : {gfx::Font::helvetica(14), gfx::Font::systemFont(14)})
+        (void)gfx::TextMeasurer::current()->sizeOfLine("职位 Jobs", font);
+    FuzzFrame warmUp;
+}
 
 FuzzFrame::FuzzFrame()
 {
@@ -28,9 +38,8 @@ FuzzFrame::FuzzFrame()
 
 FuzzFrame::~FuzzFrame()
 {
-    // Screens may still wait for a delayed task or a worker's reply: let them end first.
+    // A pushed screen finishes its transition before it is dropped.
     settle(ui::NavigationController::transitionDuration);
-    settle(5);
     fnd::RunLoop::main().reset();
     fnd::NotificationCenter::defaultCenter().removeAllObservers();
     ui::Application::resetForTesting();

@@ -12,6 +12,10 @@ class Window;
 
 namespace fuzzing {
 
+// Loads what the first screen of a process would load (fonts and their configuration), so
+// that no input is timed for it; for LLVMFuzzerInitialize.
+void prepareScreens();
+
 // A four-tab frame in a key window with a plain client screen at the root of tab 0, made anew
 // for one input; its end drops every screen, alert, pending task and observer it left, so that
 // no input leaves state for the next.

@@ -10,6 +10,12 @@
 
 #include <string>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzing::prepareScreens();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzzing::FuzzFrame frame;

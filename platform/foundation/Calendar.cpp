@@ -29,8 +29,16 @@ long long daysFromCivil(long long year, long long month, long long day)
     return first.time_since_epoch().count() + (day - 1);
 }
 
+// Years 1 to 9999: a date from outside beyond them (a far or broken time stamp) counts as the
+// nearest end, one that is no number as 1970.
+constexpr double kEarliestWallSeconds = -62135596800.0;
+constexpr double kLatestWallSeconds = 253402300799.0;
+
 DateComponents componentsOfWallSeconds(double wallSeconds)
 {
+    if (std::isnan(wallSeconds))
+        wallSeconds = 0;
+    wallSeconds = std::clamp(wallSeconds, kEarliestWallSeconds, kLatestWallSeconds);
     auto whole = static_cast<long long>(std::floor(wallSeconds));
     long long days = floorDiv(whole, secondsPerDay);
     long long secondOfDay = whole - days * secondsPerDay;

@@ -29,6 +29,7 @@ public:
     const TimeZone& timeZone() const { return timeZone_; }
     void setTimeZone(TimeZone timeZone) { timeZone_ = std::move(timeZone); }
 
+    // A date beyond years 1 to 9999 gives the nearest of them; one that is no number, 1970.
     DateComponents components(Date date) const;
     // Fields out of range roll over as a clock would: month 13 is January of the next year,
     // day 0 the last day of the month before, minute 60 the next hour.

@@ -19,6 +19,10 @@ int localOffsetAt(double seconds)
     // tzset is not guaranteed to be done by localtime_r.
     static std::once_flag once;
     std::call_once(once, [] { ::tzset(); });
+    // A far or broken time stamp has the offset of the nearest of years 1 to 9999.
+    if (std::isnan(seconds))
+        seconds = 0;
+    seconds = std::clamp(seconds, -62135596800.0, 253402300799.0);
     std::time_t time = static_cast<std::time_t>(std::floor(seconds));
     std::tm parts {};
     if (!::localtime_r(&time, &parts))

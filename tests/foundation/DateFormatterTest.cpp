@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // 2024-03-02 13:05:09 in UTC+8, a Saturday.
@@ -130,6 +132,28 @@ TEST(DateFormatterTest, FollowsTheDeviceUntilSet)
     EXPECT_EQ(plain.timeZone(), fnd::TimeZone::local());
     EXPECT_EQ(plain.locale(), fnd::Locale::current());
     EXPECT_EQ(plain.dateFormat(), "yyyy");
+}
+
+} // namespace
+
+namespace {
+
+// A fuzzer found that a far time stamp from outside overflowed the calendar.
+TEST(DateFormatterTest, AFarOrBrokenTimeStampWritesTheNearestYearItCan)
+{
+    const struct {
+        double seconds;
+        const char* written;
+    } cases[] = {
+        {3.58629e+174, "9999-12-31"},
+        {-1e300, "0001-01-01"},
+        {std::numeric_limits<double>::infinity(), "9999-12-31"},
+        {std::numeric_limits<double>::quiet_NaN(), "1970-01-01"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatter("yyyy-MM-dd", "en_US", 0).stringFromDate(fnd::Date::fromSeconds(c.seconds)), c.written) << c.seconds;
+        EXPECT_EQ(fnd::DateFormatter("yyyy").stringFromDate(fnd::Date::fromSeconds(c.seconds)).size(), 4u) << "the device's zone";
+    }
 }
 
 } // namespace
