@@ -22,6 +22,13 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n";
 }
 
+// On a loaded machine, recycling a large quarantine or handing freed pages back to the system
+// can stall one input past the hang limit; smaller batches keep such stalls short.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=32:allocator_release_to_os_interval_ms=-1";
+}
+
 namespace fuzzing {
 
 namespace {

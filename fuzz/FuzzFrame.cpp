@@ -12,6 +12,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
+#include <filesystem>
+
 namespace fuzzing {
 
 void prepareScreens()
@@ -43,6 +45,9 @@ FuzzFrame::~FuzzFrame()
     fnd::RunLoop::main().reset();
     fnd::NotificationCenter::defaultCenter().removeAllObservers();
     ui::Application::resetForTesting();
+    // Each input starts from an empty defaults file, as a fresh install would.
+    std::error_code ignored;
+    std::filesystem::remove(fnd::UserDefaults::standard().filePath(), ignored);
     fnd::UserDefaults::resetStandard();
 }
 

@@ -13,7 +13,6 @@
 #include "model/JobDetails.h"
 #include "model/PartTime.h"
 #include "model/SearchJob.h"
-#include "platform/foundation/KeyedArchiver.h"
 #include "store/JobRecommended.h"
 
 namespace {
@@ -43,8 +42,6 @@ void checkRecord(const WXBaseModel& record, const fnd::Value& reply)
         (void)record.textForKey(name);
     }
     (void)record.description();
-    auto archived = fnd::KeyedArchiver::unarchive(record.getArchivedData());
-    fuzzing::require(archived.has_value(), "a record's archive unarchives");
 }
 
 template <class Record>
@@ -56,6 +53,9 @@ void fill(const fnd::Value& reply)
     fnd::Value coder = fnd::Value::object();
     record->encodeWithCoder(coder);
     copy->decodeWithCoder(coder);
+    fnd::Value again = fnd::Value::object();
+    copy->encodeWithCoder(again);
+    fuzzing::requireEqual(again, coder, "a record's coded properties decode equal");
 }
 
 } // namespace

@@ -150,6 +150,10 @@ void PageViewLogManager::userPVLogTime(const std::string& code, const std::optio
         if (!held.is_array())
             held = fnd::Value::array();
         held.push_back(code + "|" + time.value_or(nowText()));
+        // The log keeps no more than its maximum, so holding more for it is waste; without a
+        // cap a device that never gets a location rewrites an ever longer defaults file.
+        if (held.size() > PageViewLog::kMaximumEntries)
+            held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(held.size() - PageViewLog::kMaximumEntries));
         defaults.setObject(kDelayLogListKey, std::move(held));
         defaults.synchronize();
         return;

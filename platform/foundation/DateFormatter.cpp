@@ -275,6 +275,9 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
             else if (parts.year <= thisYear - 80)
                 parts.year += 100;
         }
+        // The calendar's years: one beyond them could not be written back.
+        if (parts.year < 1 || parts.year > 9999)
+            return std::nullopt;
     }
     if (parsed.month && (*parsed.month < 1 || *parsed.month > 12))
         return std::nullopt;

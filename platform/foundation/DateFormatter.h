@@ -30,8 +30,8 @@ public:
     const Locale& locale() const { return locale_; }
 
     std::string stringFromDate(Date date) const;
-    // Nothing unless the whole text reads by the pattern with every field in range (a weekday
-    // given in words must agree with the date). Fields the pattern lacks are taken from
+    // Nothing unless the whole text reads by the pattern with every field in range (a year from
+    // 1 to 9999; a weekday given in words must agree with the date). Fields the pattern lacks are taken from
     // 1970-01-01 00:00:00.
     std::optional<Date> dateFromString(std::string_view text) const;
 

@@ -156,4 +156,14 @@ TEST(DateFormatterTest, AFarOrBrokenTimeStampWritesTheNearestYearItCan)
     }
 }
 
+// ... and that a year the calendar cannot hold was read, then written as another.
+TEST(DateFormatterTest, AYearBeyondTheCalendarReadsAsNothing)
+{
+    for (const char* text : {"99999999-01-01", "0000-01-01", "10000-01-01"})
+        EXPECT_FALSE(formatter("yyyy-MM-dd").dateFromString(text).has_value()) << text;
+    auto last = formatter("yyyy-MM-dd", "en_US", 0).dateFromString("9999-12-31");
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(formatter("yyyy-MM-dd", "en_US", 0).stringFromDate(*last), "9999-12-31");
+}
+
 } // namespace

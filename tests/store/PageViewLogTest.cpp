@@ -75,6 +75,24 @@ TEST_F(PageViewLog, WithoutALocationCodesWaitWithTheirTimes)
     EXPECT_FALSE(fnd::FileManager::defaultManager().fileExists(PageViewLogManager::saveFilePath()));
 }
 
+// A fuzzer found the held list growing without end, each code rewriting all of it.
+TEST_F(PageViewLog, HeldCodesKeepNoMoreThanTheLogWouldTheOldestGoingFirst)
+{
+    // the fixture takes the log's name
+    constexpr std::size_t maximum = ::PageViewLog::kMaximumEntries;
+    auto held = fnd::Value::array();
+    for (std::size_t i = 0; i < maximum; ++i)
+        held.push_back(std::to_string(i) + "|2024-03-10 13:00:00");
+    fnd::UserDefaults::standard().setObject(PageViewLogManager::kDelayLogListKey, held);
+    setNow(localTime(2024, 3, 10, 13, 6, 30));
+    PageViewLogManager::create()->userPVLog("137");
+
+    auto kept = fnd::UserDefaults::standard().arrayForKey(PageViewLogManager::kDelayLogListKey);
+    ASSERT_EQ(kept.size(), maximum);
+    EXPECT_EQ(kept.front(), "1|2024-03-10 13:00:00");
+    EXPECT_EQ(kept.back(), "137|2024-03-10 13:06:30");
+}
+
 TEST_F(PageViewLog, TheLocationReleasesTheHeldCodesInOrderAndUploadsThem)
 {
     service.on("/logs/adds", loopback::Reply::success());
