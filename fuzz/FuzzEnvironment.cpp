@@ -8,6 +8,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/Transfer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,8 @@ void prepareEnvironment()
     static auto* clock = new std::shared_ptr<fnd::VirtualClock>(std::make_shared<fnd::VirtualClock>());
     fnd::Clock::install(*clock);
     fnd::RunLoop::main().reset();
+    // Fuzzed links and addresses must not reach hosts outside: every exchange fails at once.
+    net::stopAllTransfers();
 }
 
 std::filesystem::path sandboxRoot()
@@ -120,7 +123,8 @@ TwoTexts splitAtNul(std::string_view input)
 
 void requireEqual(const fnd::Value& first, const fnd::Value& second, const char* property)
 {
-    if (first == second)
+    // A NaN is unequal to itself: where values differ, their texts (NaN written as null) decide.
+    if (first == second || fnd::jsonText(first) == fnd::jsonText(second))
         return;
     std::fprintf(stderr, "first:  %s\nsecond: %s\n", fnd::jsonText(first).c_str(), fnd::jsonText(second).c_str());
     fail(property);

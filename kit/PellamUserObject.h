@@ -3,6 +3,7 @@
 #include "platform/foundation/Value.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,9 +69,22 @@ private:
     static void decode(const fnd::Value& value, fnd::Bytes& member);
     static void decode(const fnd::Value& value, fnd::Value& member);
     static void decode(const fnd::Value& value, bool& member);
+    // A number from an archive of any origin: one the field cannot hold, a real for an integer
+    // field beyond its range or no number at all, gives the empty value, as another kind does.
     template <typename T>
     static std::enable_if_t<std::is_arithmetic_v<T>> decode(const fnd::Value& value, T& member)
     {
-        member = value.is_number() || value.is_boolean() ? value.get<T>() : T{};
+        if (value.is_boolean()) {
+            member = static_cast<T>(value.get<bool>());
+        } else if (value.is_number_float()) {
+            double number = value.get<double>();
+            bool fits = number >= static_cast<double>(std::numeric_limits<T>::lowest())
+                && number <= static_cast<double>(std::numeric_limits<T>::max());
+            member = fits ? static_cast<T>(number) : T{};
+        } else if (value.is_number()) {
+            member = value.get<T>();
+        } else {
+            member = T{};
+        }
     }
 };

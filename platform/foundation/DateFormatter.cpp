@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Calendar.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -211,7 +212,8 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
             bool abutting = index + 1 < fields_.size() && fields_[index + 1].letter != 0
                 && isNumeric(fields_[index + 1].letter, fields_[index + 1].count);
             std::size_t length = 0;
-            std::size_t limit = abutting ? static_cast<std::size_t>(field.count) : 9;
+            // A field wider than nine digits writes leading zeros, which it must read back.
+            std::size_t limit = abutting ? static_cast<std::size_t>(field.count) : std::max<std::size_t>(9, field.count);
             while (length < rest.size() && length < limit && isDigit(rest[length]))
                 ++length;
             if (length == 0 || (abutting && length != limit))

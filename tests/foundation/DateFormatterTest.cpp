@@ -164,6 +164,13 @@ TEST(DateFormatterTest, AYearBeyondTheCalendarReadsAsNothing)
     auto last = formatter("yyyy-MM-dd", "en_US", 0).dateFromString("9999-12-31");
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(formatter("yyyy-MM-dd", "en_US", 0).stringFromDate(*last), "9999-12-31");
+
+    // a field wider than nine digits reads back the zeros it writes
+    auto wide = formatter(std::string(12, 'm'), "en_US", 0);
+    auto minute = wide.dateFromString("7");
+    ASSERT_TRUE(minute.has_value());
+    EXPECT_EQ(wide.stringFromDate(*minute), "000000000007");
+    EXPECT_EQ(wide.dateFromString("000000000007"), minute);
 }
 
 } // namespace

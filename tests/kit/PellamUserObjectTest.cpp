@@ -72,6 +72,41 @@ TEST(PellamUserObjectTest, MissingOrMistypedNamesRestoreAsEmptyValues)
     EXPECT_FALSE(target.verified);
 }
 
+// A fuzzer found a flag in a number field ending the program, and a real beyond an integer
+// field's range read without a defined value.
+TEST(PellamUserObjectTest, NumbersAFieldCannotHoldRestoreAsEmptyValues)
+{
+    class Counts : public PellamUserObject {
+    public:
+        int count = 3;
+        long long total = 3;
+        double ratio = 3;
+
+    protected:
+        std::vector<ArchivedField> archivedFields() override
+        {
+            return {field("count", count), field("total", total), field("ratio", ratio)};
+        }
+    };
+    const struct {
+        fnd::Value coder;
+        int count;
+        long long total;
+        double ratio;
+    } cases[] = {
+        {{{"count", true}, {"total", true}, {"ratio", true}}, 1, 1, 1.0},
+        {{{"count", 1e300}, {"total", -1e300}, {"ratio", 1e300}}, 0, 0, 1e300},
+        {{{"count", 2.75}, {"total", 1e12}, {"ratio", -0.5}}, 2, 1000000000000LL, -0.5},
+    };
+    for (const auto& c : cases) {
+        Counts restored;
+        restored.initWithCoder(c.coder);
+        EXPECT_EQ(restored.count, c.count) << c.coder.dump();
+        EXPECT_EQ(restored.total, c.total) << c.coder.dump();
+        EXPECT_EQ(restored.ratio, c.ratio) << c.coder.dump();
+    }
+}
+
 TEST(PellamUserObjectTest, BytesThatAreNoArchiveOfFieldsLeaveTheObjectAlone)
 {
     Applicant target;
