@@ -133,7 +133,10 @@ bool toValue(plist_t node, Value& out, int depth)
         return true;
     }
     case PLIST_DATE: {
-        auto micro = writableMicroseconds(dateMicroseconds(node));
+        // Dates hold 1933 to 2069 (whole seconds in 32 bits from 2001), as they are written.
+        constexpr std::int64_t earliest = std::int64_t(std::numeric_limits<int32_t>::min()) * 1000000;
+        constexpr std::int64_t latest = std::int64_t(std::numeric_limits<int32_t>::max()) * 1000000;
+        auto micro = writableMicroseconds(std::clamp(dateMicroseconds(node), earliest, latest));
         out = makeDate(static_cast<double>(micro) / 1e6 + kSecondsFrom1970To2001);
         return true;
     }
