@@ -492,16 +492,6 @@ bool drawResumeIcon(const std::filesystem::path& path)
     return writePicture(context, path);
 }
 
-// The unread badge: a red disc the count is written on.
-bool drawRedDot(const std::filesystem::path& path)
-{
-    gfx::ImageContext context({ 20, 20 }, false);
-    auto& painter = context.painter();
-    painter.setFillColor(gfx::Color::fromRgb255(230, 60, 50));
-    painter.fillEllipse({ 0.5, 0.5, 19, 19 });
-    return writePicture(context, path);
-}
-
 // The banner of the "谁看过我" membership offer: gold with an eye and the offer's name.
 bool drawWhoSeeMeBanner(const std::filesystem::path& path)
 {
@@ -602,7 +592,6 @@ int main(int argc, char** argv)
     const Drawn drawn[] = {
         { "icon_whoseeme.png", drawWhoSeeMeIcon },
         { "icon_myresume.png", drawResumeIcon },
-        { "icon_systemnote_reddot.png", drawRedDot },
         { "delivery_who_seen_me.png", drawWhoSeeMeBanner },
     };
     for (const auto& picture : drawn) {
