@@ -90,15 +90,6 @@ std::optional<gfx::Image> packagePNG(const std::string& name)
     return image ? std::optional<gfx::Image>(*image) : std::nullopt;
 }
 
-std::optional<gfx::Image> packagePicture(const std::string& fileName)
-{
-    const auto dot = fileName.rfind('.');
-    if (dot == std::string::npos)
-        return std::nullopt;
-    auto path = fnd::Bundle::main().pathForResource(fileName.substr(0, dot), fileName.substr(dot + 1));
-    return path ? gfx::Image::fromFile(*path) : std::nullopt;
-}
-
 // `data` of a block-client reply, read whatever its code.
 fnd::Value replyData(const fnd::Value& reply)
 {
@@ -516,7 +507,7 @@ void IndividualCenterViewController::refresh()
     const auto userId = UserDataManager::sharedUserDataManager()->getUserId();
     coverShown_ = "1.jpg";
     if (!userId) {
-        headView_->setImage(packagePicture(coverShown_));
+        headView_->setImage(Common::packagePictureFile(coverShown_));
         resetSignedOutViews();
         auto login = UserLoginViewController::create();
         login->setFlag(1);
@@ -531,7 +522,7 @@ void IndividualCenterViewController::refresh()
     const auto record = UserDataManager::sharedUserDataManager()->getUserData();
     if (const auto* background = fnd::member(record, "background"); background && !fnd::stringValue(*background).empty())
         coverShown_ = coverName(*background);
-    headView_->setImage(packagePicture(coverShown_));
+    headView_->setImage(Common::packagePictureFile(coverShown_));
     // The provisional record of a QQ account being bound has no user to ask about.
     if (!userId->empty()) {
         getUserOperaData(*userId);
@@ -1086,7 +1077,7 @@ void IndividualCenterViewController::showProgressWithCustomView()
     endLoadingAnimation();
     finishHUD_ = ui::ProgressHUD::create(view());
     view()->addSubview(finishHUD_);
-    auto check = ui::ImageView::create(packagePicture("37x-Checkmark.png"));
+    auto check = ui::ImageView::create(Common::packagePictureFile("37x-Checkmark.png"));
     check->setFrame({0, 0, 37, 37});
     finishHUD_->setCustomView(check);
     finishHUD_->setMode(ui::ProgressHUDMode::CustomView);

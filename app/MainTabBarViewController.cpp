@@ -110,12 +110,7 @@ void MainTabBarViewController::handleUserDidLogin()
     const std::string skin = fnd::stringValue(record["skin"]);
     if (skin.empty())
         return;
-    const SkinPalette& palette = Skin::palette(skin);
-    tabBar()->setTintColor(palette.selectedTab);
-    for (const auto& controller : viewControllers()) {
-        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller))
-            Skin::applyWholeStyle(*navigation->navigationBar(), palette);
-    }
+    Skin::applyToTabFrame(this, Skin::palette(skin));
 }
 
 bool MainTabBarViewController::tabBarControllerShouldSelectViewController(ui::TabBarController&,

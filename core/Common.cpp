@@ -200,6 +200,15 @@ std::optional<gfx::Image> Common::packagePicture(std::string_view name)
     return gfx::ImageCache::shared().imageFromFile(*path);
 }
 
+std::optional<gfx::Image> Common::packagePictureFile(std::string_view fileName)
+{
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    auto path = fnd::Bundle::main().pathForResource(fileName.substr(0, dot), fileName.substr(dot + 1));
+    return path ? gfx::Image::fromFile(*path) : std::nullopt;
+}
+
 fnd::Value Common::getPlistData(std::string_view name)
 {
     fnd::Value list = readPackagePropertyList(name);

@@ -60,6 +60,9 @@ public:
     static std::shared_ptr<gfx::Image> fileLoadPNGWithName(std::string_view name);
     // The same picture as a value, for the setters that take one.
     static std::optional<gfx::Image> packagePicture(std::string_view name);
+    // The package picture of a whole file name ("10.jpg"); nothing when there is none or it
+    // does not decode.
+    static std::optional<gfx::Image> packagePictureFile(std::string_view fileName);
     // The array of the package property list "<name>.plist"; null when it is missing or holds
     // no array.
     static fnd::Value getPlistData(std::string_view name);

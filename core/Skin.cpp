@@ -7,6 +7,9 @@
 #include "platform/graphics/Font.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 
 #include <array>
 
@@ -20,10 +23,10 @@ gfx::Color rgb(double red, double green, double blue, double alpha = 1)
 const std::array<SkinPalette, 4>& palettes()
 {
     static const std::array<SkinPalette, 4> table {{
-        {"1", rgb(0, 187, 218), rgb(49, 57, 70), rgb(158, 166, 180), true},
-        {"2", rgb(0, 195, 195), rgb(0, 195, 195), rgb(0, 195, 195, 0.9), true},
-        {"3", rgb(255, 0, 131), rgb(233, 233, 233), rgb(132, 139, 150), false},
-        {"4", rgb(113, 176, 205), rgb(113, 176, 205), rgb(113, 176, 205, 0.9), true},
+        {"1", rgb(0, 187, 218), rgb(49, 57, 70), rgb(158, 166, 180), true, rgb(49, 57, 70)},
+        {"2", rgb(0, 195, 195), rgb(0, 195, 195), rgb(0, 195, 195, 0.9), true, rgb(0, 195, 195)},
+        {"3", rgb(255, 0, 131), rgb(233, 233, 233), rgb(132, 139, 150), false, rgb(227, 227, 227)},
+        {"4", rgb(113, 176, 205), rgb(113, 176, 205), rgb(113, 176, 205, 0.9), true, rgb(113, 176, 205)},
     }};
     return table;
 }
@@ -77,8 +80,25 @@ void Skin::styleNavigationBar(ui::NavigationBar& bar, const SkinPalette& palette
 void Skin::applyWholeStyle(ui::NavigationBar& bar, const SkinPalette& palette)
 {
     styleNavigationBar(bar, palette);
+    applyStatusBarAndFlag(palette);
+}
+
+void Skin::applyStatusBarAndFlag(const SkinPalette& palette)
+{
     const bool lightStatusBar = palette.barTextIsWhite && fnd::Device::current().systemVersionNumber() >= 7;
     ui::Application::shared().setStatusBarStyle(
         lightStatusBar ? ui::StatusBarStyle::LightContent : ui::StatusBarStyle::Default);
     Common::setBoolToUserDefaultsWithKey(palette.barTextIsWhite, kBarTextIsWhiteKey);
+}
+
+void Skin::applyToTabFrame(ui::TabBarController* tabs, const SkinPalette& palette)
+{
+    if (tabs) {
+        tabs->tabBar()->setTintColor(palette.selectedTab);
+        for (const auto& controller : tabs->viewControllers()) {
+            if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller))
+                styleNavigationBar(*navigation->navigationBar(), palette);
+        }
+    }
+    applyStatusBarAndFlag(palette);
 }

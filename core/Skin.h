@@ -8,16 +8,19 @@
 
 namespace ui {
 class NavigationBar;
+class TabBarController;
 }
 
 // The colours of one skin: the selected tab, every navigation bar, the action buttons, and
-// whether bar titles and bar buttons are drawn white (else black).
+// whether bar titles and bar buttons are drawn white (else black), and the settings' swatch.
 struct SkinPalette {
     std::string_view skin;
     gfx::Color selectedTab;
     gfx::Color navigationBar;
     gfx::Color actionButton;
     bool barTextIsWhite;
+    // How the settings offer the skin.
+    gfx::Color swatch;
 };
 
 // The four skins a user record can name ("skin" "1" to "4") and how a navigation bar wears
@@ -46,4 +49,10 @@ public:
     // The whole style: the bar, the status-bar text (light on the white-titled skins from
     // system 7 on, dark on the others) and "rightBarBtnColorIsWhite".
     static void applyWholeStyle(ui::NavigationBar& bar, const SkinPalette& palette);
+    // The whole style on every navigation bar of the tab frame and its tab tint (the status bar
+    // and "rightBarBtnColorIsWhite" also without a frame).
+    static void applyToTabFrame(ui::TabBarController* tabs, const SkinPalette& palette);
+
+private:
+    static void applyStatusBarAndFlag(const SkinPalette& palette);
 };

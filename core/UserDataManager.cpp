@@ -196,16 +196,20 @@ void UserDataManager::resetUserImage()
 
 void UserDataManager::logout()
 {
-    for (const char* key : { kUserDataKey, kEduDataKey, kExpDataKey, kWorkDataKey, kAwardPictureName })
+    for (const char* key : kPerUserKeys)
         Common::setObjectToUserDefaultsWithKey(nullptr, key);
-    // Pictures of the account's certificates and awards are not the next user's.
+    // Pictures of the account's certificates and awards are not the next user's, whichever ids
+    // they had.
+    const std::string prefix = ResumeRequest::practicePictureKey("");
+    const std::string_view stem(prefix.data(), prefix.size() - std::string_view(".png").size());
     auto& defaults = fnd::UserDefaults::standard();
     const fnd::Value stored = defaults.dictionaryRepresentation();
     for (const auto& [key, value] : stored.items()) {
-        if (key.starts_with("practice_") && key.ends_with(".png"))
+        if (key.size() > prefix.size() && key.starts_with(stem) && key.ends_with(".png"))
             defaults.removeObjectForKey(key);
     }
-    fnd::FileManager::defaultManager().removeItem(fnd::Sandbox::tmp() / kAwardPictureName);
+    for (const char* file : kPerUserTemporaryFiles)
+        fnd::FileManager::defaultManager().removeItem(fnd::Sandbox::tmp() / file);
     net::CookieStore::shared().deleteAllCookies();
     net::URLCache::shared().removeAllCachedResponses();
 }

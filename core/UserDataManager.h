@@ -64,10 +64,14 @@ public:
     void reloadUserImage();
     // Stores the packaged default avatar as the user's picture.
     void resetUserImage();
-    // Removes the record, the lists, the cached practice pictures ("practice_<id>.png") and the
-    // award editor's working picture (entry and file), and empties the cookie store and URL
-    // cache; the avatar stays for the next user to replace.
+    // Removes every per-user key (the record, the lists, the avatar and the picked avatar, the
+    // QQ nickname, the invitation offer, the entry pictures "practice_<id>.png", the working
+    // award picture) and the temporary picture files, and empties the cookie store and URL cache.
     void logout();
+    static constexpr const char* kPerUserKeys[] = { kUserDataKey, kEduDataKey, kExpDataKey, kWorkDataKey,
+                                                    kHeadImageKey, "headimagemodify.png", "QQnickName",
+                                                    "userFirstInviteCode", kAwardPictureName };
+    static constexpr const char* kPerUserTemporaryFiles[] = { "headimagemodify.png", kAwardPictureName };
 
     // Safe from any thread: readers always get a whole text.
     void setErrMsg(std::string text);

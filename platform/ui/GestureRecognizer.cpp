@@ -36,6 +36,40 @@ void GestureRecognizer::setEnabled(bool enabled)
         setState(GestureRecognizerState::Failed);
 }
 
+void GestureRecognizer::requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other)
+{
+    if (!other || other.get() == this)
+        return;
+    requiredToFail_.push_back(other);
+    other->dependents_.push_back(weak_from_this());
+}
+
+bool GestureRecognizer::waitsForOthers() const
+{
+    return std::any_of(requiredToFail_.begin(), requiredToFail_.end(), [](const auto& weak) {
+        auto other = weak.lock();
+        return other && other->engaged_ && other->state_ == GestureRecognizerState::Possible;
+    });
+}
+
+void GestureRecognizer::settleDependents(bool recognized)
+{
+    const auto dependents = dependents_;
+    for (const auto& weak : dependents) {
+        auto dependent = weak.lock();
+        if (!dependent || !dependent->deferred_ || dependent->state_ != GestureRecognizerState::Possible)
+            continue;
+        const auto reached = *dependent->deferred_;
+        dependent->deferred_.reset();
+        if (recognized)
+            dependent->setState(GestureRecognizerState::Failed);
+        else if (!dependent->waitsForOthers())
+            dependent->setState(reached);
+        else
+            dependent->deferred_ = reached;
+    }
+}
+
 void GestureRecognizer::attachToView(const std::shared_ptr<View>& view)
 {
     view_ = view;
@@ -84,6 +118,7 @@ void GestureRecognizer::receiveTouch(const std::shared_ptr<Touch>& touch, const 
     const bool active = !isFinished(state_);
     switch (touch->phase()) {
     case TouchPhase::Began:
+        engaged_ = true;
         if (std::find(touches_.begin(), touches_.end(), touch) == touches_.end())
             touches_.push_back(touch);
         lastLocation_ = centroidInWindow();
@@ -172,6 +207,7 @@ void GestureRecognizer::failOthers()
             if (other.get() == this || other->state_ != GestureRecognizerState::Possible || recognizesWith(*other))
                 continue;
             other->state_ = GestureRecognizerState::Failed;
+            other->settleDependents(false);
             other->resetIfIdle();
         }
     }
@@ -194,8 +230,13 @@ void GestureRecognizer::setState(GestureRecognizerState next)
     auto self = shared_from_this();
     if (state_ == GestureRecognizerState::Possible
         && (next == GestureRecognizerState::Began || next == GestureRecognizerState::Ended)) {
+        if (waitsForOthers()) {
+            deferred_ = next;
+            return;
+        }
         if (!mayBegin()) {
             state_ = GestureRecognizerState::Failed;
+            settleDependents(false);
             resetIfIdle();
             return;
         }
@@ -203,8 +244,11 @@ void GestureRecognizer::setState(GestureRecognizerState next)
         failOthers();
         if (cancelsTouchesInView_)
             cancelTouchesInViews();
+        settleDependents(true);
     } else {
         state_ = next;
+        if (next == GestureRecognizerState::Failed)
+            settleDependents(false);
     }
     if (next != GestureRecognizerState::Possible && next != GestureRecognizerState::Failed)
         actions_.send(*this, GestureActionEvents::All);
@@ -217,6 +261,8 @@ void GestureRecognizer::resetIfIdle()
         return;
     state_ = GestureRecognizerState::Possible;
     ++generation_;
+    engaged_ = false;
+    deferred_.reset();
     reset();
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+#include <optional>
 
 namespace ui {
 
@@ -47,6 +49,9 @@ public:
     void setEnabled(bool enabled);
     bool cancelsTouchesInView() const { return cancelsTouchesInView_; }
     void setCancelsTouchesInView(bool cancels) { cancelsTouchesInView_ = cancels; }
+    // This recognizer waits to recognize until `other`, once it has seen touches, fails; it
+    // fails itself when `other` recognizes (a single tap that waits for a double tap).
+    void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other);
     std::shared_ptr<GestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<GestureRecognizerDelegate> delegate) { delegate_ = std::move(delegate); }
 
@@ -86,6 +91,10 @@ private:
     void cancelTouchesInViews();
     void resetIfIdle();
     static bool isFinished(GestureRecognizerState state);
+    // A recognizer this one waits for is still undecided.
+    bool waitsForOthers() const;
+    // Tells the recognizers waiting on this one that it recognized or failed.
+    void settleDependents(bool recognized);
 
     GestureRecognizerState state_ = GestureRecognizerState::Possible;
     std::weak_ptr<View> view_;
@@ -96,6 +105,12 @@ private:
     TouchSet touches_;
     gfx::Point lastLocation_;
     std::uint64_t generation_ = 0;
+    // Touched since the last reset.
+    bool engaged_ = false;
+    std::vector<std::weak_ptr<GestureRecognizer>> requiredToFail_;
+    std::vector<std::weak_ptr<GestureRecognizer>> dependents_;
+    // The state this recognizer reached while waiting for others.
+    std::optional<GestureRecognizerState> deferred_;
 };
 
 } // namespace ui

@@ -144,6 +144,16 @@ void ScrollView::setZoomScale(double scale, bool)
     delegate->scrollViewDidZoom(*this);
 }
 
+void ScrollView::zoomToRect(const gfx::Rect& rect, bool animated)
+{
+    const gfx::Rect area = rect.standardized();
+    if (area.isEmpty())
+        return;
+    const gfx::Size size = bounds().size;
+    setZoomScale(std::min(size.width / area.width(), size.height / area.height()), animated);
+    setContentOffset(clamped({area.minX() * zoomScale_, area.minY() * zoomScale_}), animated);
+}
+
 void ScrollView::addScrollObserver(std::weak_ptr<ScrollViewDelegate> observer)
 {
     observers_.push_back(std::move(observer));

@@ -81,6 +81,9 @@ public:
     void setMaximumZoomScale(double scale) { maximumZoomScale_ = scale; }
     double zoomScale() const { return zoomScale_; }
     void setZoomScale(double scale, bool animated = false);
+    // Zooms so that the rectangle (in the zooming view's own coordinates) fills the bounds as
+    // far as the scale limits allow, and scrolls to it.
+    void zoomToRect(const gfx::Rect& rect, bool animated = false);
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }

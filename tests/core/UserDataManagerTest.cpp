@@ -1,6 +1,7 @@
 #include "core/Common.h"
 #include "core/UserDataManager.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/CookieStore.h"
@@ -228,19 +229,33 @@ TEST_F(UserDataManagerTest, MembershipTierIsReadFromTheServiceAndEveryFailureIsT
     EXPECT_NE(rows[2].upBytes(), "0");
 }
 
-TEST_F(UserDataManagerTest, LogoutForgetsTheUserButKeepsTheAvatar)
+TEST_F(UserDataManagerTest, LogoutForgetsEveryPerUserKeyAndFile)
 {
     storeEarlierSession();
+    const char* const perUser[] = { "headimagemodify.png", "QQnickName", "practice_11.png", "practice_7.png",
+                                    "reward_temp.png", "userFirstInviteCode" };
+    for (const char* key : perUser)
+        Common::setObjectToUserDefaultsWithKey("x", key);
+    // Keys that only look alike, and settings of the device, stay.
+    const char* const kept[] = { "practice_.png", "practice_3.jpg", "isFirstLogin" };
+    for (const char* key : kept)
+        Common::setObjectToUserDefaultsWithKey("x", key);
+    for (const char* file : { "headimagemodify.png", "reward_temp.png" })
+        ASSERT_TRUE(fnd::FileManager::defaultManager().writeAtomically(fnd::Sandbox::tmp() / file, fnd::Bytes{ 1 }));
     net::CookieStore::shared().setCookie({ .domain = "127.0.0.1", .name = "JSESSIONID", .value = "abc" });
     net::URLCache::shared().storeData(service.url("/avatar.png"), avatar);
     session()->setErrMsg("kept");
 
     session()->logout();
 
-    for (const char* key : { UserDataManager::kUserDataKey, UserDataManager::kEduDataKey,
-                             UserDataManager::kExpDataKey, UserDataManager::kWorkDataKey })
+    for (const char* key : kSessionKeys)
         EXPECT_TRUE(stored(key).is_null()) << key;
-    EXPECT_EQ(fnd::dataBytes(stored(UserDataManager::kHeadImageKey)), fnd::Bytes({ 9, 9 }));
+    for (const char* key : perUser)
+        EXPECT_TRUE(stored(key).is_null()) << key;
+    for (const char* key : kept)
+        EXPECT_EQ(stored(key), "x") << key;
+    for (const char* file : { "headimagemodify.png", "reward_temp.png" })
+        EXPECT_FALSE(std::filesystem::exists(fnd::Sandbox::tmp() / file)) << file;
     EXPECT_FALSE(session()->isLogin());
     EXPECT_FALSE(session()->getUserId());
     EXPECT_TRUE(net::CookieStore::shared().cookies().empty());
@@ -250,6 +265,7 @@ TEST_F(UserDataManagerTest, LogoutForgetsTheUserButKeepsTheAvatar)
     testing_support::runUntilIdle();
     fnd::UserDefaults::resetStandard();
     EXPECT_TRUE(stored(UserDataManager::kUserDataKey).is_null());
+    EXPECT_TRUE(stored("practice_11.png").is_null());
 }
 
 TEST_F(UserDataManagerTest, AvatarResetAndReload)

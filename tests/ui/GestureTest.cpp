@@ -243,3 +243,34 @@ TEST_F(GestureTest, DelegatesCanRefuseOrShareRecognition)
     second.up();
     EXPECT_GT(panned, 0);
 }
+
+TEST_F(GestureTest, ASingleTapThatWaitsForADoubleTapRecognizesOnlyOnceTheDoubleTapFails)
+{
+    std::vector<std::string> seen;
+    auto single = ui::TapGestureRecognizer::create();
+    auto twice = ui::TapGestureRecognizer::create();
+    twice->setNumberOfTapsRequired(2);
+    single->addAction([&](GestureRecognizer&) { seen.push_back("single"); });
+    twice->addAction([&](GestureRecognizer&) { seen.push_back("double"); });
+    single->requireGestureRecognizerToFail(twice);
+    pad->addGestureRecognizer(single);
+    pad->addGestureRecognizer(twice);
+
+    Driver::tapAt({50, 50});
+    EXPECT_TRUE(seen.empty()) << "the second tap may still come";
+    testing_support::advance(0.4);
+    EXPECT_EQ(seen, std::vector<std::string>{"single"});
+
+    seen.clear();
+    Driver::tapAt({50, 50});
+    testing_support::advance(0.2);
+    Driver::tapAt({50, 50}, 2);
+    testing_support::advance(1);
+    EXPECT_EQ(seen, std::vector<std::string>{"double"});
+
+    // Both start afresh afterwards.
+    seen.clear();
+    Driver::tapAt({50, 50});
+    testing_support::advance(0.4);
+    EXPECT_EQ(seen, std::vector<std::string>{"single"});
+}

@@ -262,11 +262,15 @@ CommandInterpreter::Status CommandInterpreter::longPress(std::string_view argume
     auto seconds = ProgramOptions::seconds(argument.substr(space + 1));
     if (!seconds)
         return usage("longpress needs seconds after the text");
-    auto text = textArgument(trimmed(argument.substr(0, space))).first;
-    auto shown = ScreenReader::findByText(text);
-    if (!shown)
-        return fail("longpress: no visible view shows " + inQuotes(text));
-    auto hit = ui::Driver::longPressAt(shown->screenRect.center(), *seconds);
+    auto [text, wasQuoted] = textArgument(trimmed(argument.substr(0, space)));
+    std::optional<gfx::Point> at = wasQuoted ? std::nullopt : point(text);
+    if (!at) {
+        auto shown = ScreenReader::findByText(text);
+        if (!shown)
+            return fail("longpress: no visible view shows " + inQuotes(text));
+        at = shown->screenRect.center();
+    }
+    auto hit = ui::Driver::longPressAt(*at, *seconds);
     settle();
     if (!hit)
         return fail("longpress: nothing on the screen takes a touch at " + inQuotes(text));

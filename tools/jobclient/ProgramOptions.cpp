@@ -121,7 +121,7 @@ std::string ProgramOptions::usageText()
            "  --carrier NAME           the SIM's carrier\n"
            "  --location LAT,LNG       grant location and place the device there (default: Beijing)\n"
            "  --deny-location          refuse location\n"
-           "Commands: show, texts, tap TEXT|#TAG|X,Y, longpress TEXT SECONDS, swipe left|right|up|down,\n"
+           "Commands: show, texts, tap TEXT|#TAG|X,Y, longpress TEXT|X,Y SECONDS, swipe left|right|up|down,\n"
            "  pull [down], scroll DX,DY, type TEXT, back, tab N, alert TEXT, wait SECONDS|idle, shot FILE.png,\n"
            "  open URL, push JSON, locate LAT,LNG, deny-location, network wifi|cellular|none,\n"
            "  background, foreground, expect TEXT, expect-not TEXT, quit. '#' starts a comment.\n"

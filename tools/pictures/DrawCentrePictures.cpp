@@ -1,6 +1,8 @@
 // Draws the pictures of the personal centre into the package: the twelve covers (JPEG, twice
 // their point size), the menu icons, the member icons, the bound-phone mark, "hot", the red
-// marker dot, the upload check mark and the customer-service head of the feedback threads. `draw-centre-pictures DIR` writes them into DIR.
+// marker dot, the upload check mark, the customer-service head of the feedback threads, the
+// settings and favourites icons, the skin and cover ticks and the about screen's logos.
+// `draw-centre-pictures DIR` writes them into DIR.
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/ImageContext.h"
@@ -241,6 +243,114 @@ int main(int argc, char** argv)
         p.addLineTo({22, 47});
         p.addLineTo({30, 47});
         p.strokePath();
+    }) && ok;
+
+    // The settings and favourites rows, the swatch tick, the cover tick and the about logos.
+    ok = drawIcon(dir / "icon_s_safe.png", icon, [](gfx::Painter& p) {
+        p.setFillColor(kGreen);
+        p.beginPath();
+        p.moveTo({10, 1});
+        p.addLineTo({18, 4});
+        p.addLineTo({17, 11});
+        p.addLineTo({10, 19});
+        p.addLineTo({3, 11});
+        p.addLineTo({2, 4});
+        p.closePath();
+        p.fillPath();
+        p.setFillColor(gfx::Color::white());
+        p.fillRoundedRect({6.5, 8.5, 7, 5.5}, 1);
+        p.setStrokeColor(gfx::Color::white());
+        p.setLineWidth(1.4);
+        p.beginPath();
+        p.addArc({10, 8.5}, 2.2, kPi, 2 * kPi, false);
+        p.strokePath();
+    }) && ok;
+    ok = drawIcon(dir / "icon_s_aboutus.png", icon, [](gfx::Painter& p) {
+        p.setFillColor(kBlue);
+        p.fillEllipse({1, 1, 18, 18});
+        p.setFillColor(gfx::Color::white());
+        p.fillEllipse({8.7, 4, 2.6, 2.6});
+        p.fillRoundedRect({8.8, 8, 2.4, 8}, 1);
+    }) && ok;
+    ok = drawIcon(dir / "icon_s_logout.png", icon, [](gfx::Painter& p) {
+        p.setStrokeColor(kRed);
+        p.setLineWidth(2);
+        p.setLineCap(gfx::LineCap::Round);
+        p.beginPath();
+        p.addArc({10, 11}, 7, -kPi / 2 + 0.7, 3 * kPi / 2 - 0.7, true);
+        p.strokePath();
+        p.strokeLine({10, 2}, {10, 10});
+    }) && ok;
+    ok = drawIcon(dir / "icon_s_collection.png", icon, [](gfx::Painter& p) {
+        p.setFillColor(kOrange);
+        p.beginPath();
+        for (int i = 0; i < 10; ++i) {
+            const double a = -kPi / 2 + i * kPi / 5;
+            const double r = i % 2 == 0 ? 9 : 4;
+            const gfx::Point point{10 + std::cos(a) * r, 10.5 + std::sin(a) * r};
+            if (i == 0)
+                p.moveTo(point);
+            else
+                p.addLineTo(point);
+        }
+        p.closePath();
+        p.fillPath();
+    }) && ok;
+    ok = drawIcon(dir / "icon_s_times.png", icon, [](gfx::Painter& p) {
+        p.setFillColor(kTeal);
+        p.fillEllipse({1, 1, 18, 18});
+        p.setStrokeColor(gfx::Color::white());
+        p.setLineWidth(1.8);
+        p.setLineCap(gfx::LineCap::Round);
+        p.strokeLine({10, 10}, {10, 4.5});
+        p.strokeLine({10, 10}, {14, 12.5});
+    }) && ok;
+    ok = drawIcon(dir / "icon_s_invite.png", icon, [](gfx::Painter& p) {
+        p.setFillColor(kRed);
+        p.fillRoundedRect({1.5, 4, 17, 13}, 2);
+        p.setFillColor(gfx::Color::white());
+        p.fillEllipse({7.5, 8, 5, 5});
+        p.setStrokeColor(gfx::Color::white());
+        p.setLineWidth(1.2);
+        p.strokeLine({2.5, 5}, {10, 10});
+        p.strokeLine({17.5, 5}, {10, 10});
+    }) && ok;
+    ok = drawIcon(dir / "theme_slccolor.png", {25, 18}, [](gfx::Painter& p) {
+        p.setStrokeColor(gfx::Color::white());
+        p.setLineWidth(3);
+        p.setLineCap(gfx::LineCap::Round);
+        p.setLineJoin(gfx::LineJoin::Round);
+        p.beginPath();
+        p.moveTo({3, 9});
+        p.addLineTo({10, 15.5});
+        p.addLineTo({22, 2.5});
+        p.strokePath();
+    }) && ok;
+    ok = drawIcon(dir / "cover_hook.png", {24, 24}, [](gfx::Painter& p) {
+        p.setFillColor(kTeal);
+        p.fillEllipse({0.5, 0.5, 23, 23});
+        p.setStrokeColor(gfx::Color::white());
+        p.setLineWidth(2.4);
+        p.setLineCap(gfx::LineCap::Round);
+        p.setLineJoin(gfx::LineJoin::Round);
+        p.beginPath();
+        p.moveTo({6.5, 12.5});
+        p.addLineTo({10.5, 16.5});
+        p.addLineTo({17.5, 8});
+        p.strokePath();
+    }) && ok;
+    ok = drawIcon(dir / "logo_qo147x91.png", {147, 91}, [](gfx::Painter& p) {
+        p.setFillColor(kTeal);
+        p.fillRoundedRect({2, 2, 143, 87}, 18);
+        text(p, "Qo", {0, 18, 147, 60}, 44, gfx::Color::white());
+    }) && ok;
+    ok = drawIcon(dir / "logo_qo91x91.png", {91, 91}, [](gfx::Painter& p) {
+        p.setFillColor(gfx::Color::fromRgb255(49, 57, 70));
+        p.fillRoundedRect({2, 2, 87, 87}, 18);
+        p.setFillColor(kTeal);
+        p.fillEllipse({22, 22, 47, 47});
+        p.setFillColor(gfx::Color::fromRgb255(49, 57, 70));
+        p.fillEllipse({33, 33, 25, 25});
     }) && ok;
     if (!ok) {
         std::fprintf(stderr, "draw-centre-pictures: cannot write every picture into %s\n", dir.c_str());
