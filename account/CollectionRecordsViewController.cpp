@@ -3,9 +3,7 @@
 #include "account/CollectMessageViewController.h"
 #include "account/CollectionRecordsCell.h"
 #include "campus/CareerTalkListViewController.h"
-#include "platform/foundation/Device.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "share/InviteViewController.h"
 
@@ -25,20 +23,7 @@ void CollectionRecordsViewController::viewDidLoad()
     labArr_ = {"收藏信息", "提醒记录", "邀请记录"};
     setTitle(std::string("收藏记录"));
 
-    const double height = ui::Screen::main().bounds().height();
-    const bool system7 = fnd::Device::current().systemVersionNumber() >= 7;
-    auto table = ui::TableView::create(system7 ? gfx::Rect{0, 64, 320, height - 64} : gfx::Rect{0, 0, 320, height},
-                                       ui::TableViewStyle::Grouped);
-    auto self = sharedBase();
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    table->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
-    table->setSeparatorInset({0, MoreCell::kSeparatorInset, 0, 0});
-    table->setSeparatorColor(gfx::Color::fromRgb255(229, 229, 229));
-    table->registerCellClass<CollectionRecordsCell>(kRecordsCellIdentifier);
-    table->setTableFooterView(ui::View::create());
-    setTable(table);
-    view()->addSubview(table);
+    MoreCell::menuTable(*this)->registerCellClass<CollectionRecordsCell>(kRecordsCellIdentifier);
 }
 
 void CollectionRecordsViewController::viewWillAppear(bool animated)

@@ -8,13 +8,11 @@
 #include "core/Common.h"
 #include "core/Skin.h"
 #include "core/UserDataManager.h"
-#include "platform/foundation/Device.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -41,19 +39,8 @@ void MoreViewController::viewDidLoad()
     iconList_ = {"icon_s_safe", "icon_s_aboutus", "icon_s_suggestion", "icon_s_logout"};
     setTitle(std::string("设置"));
 
-    const double height = ui::Screen::main().bounds().height();
-    const bool system7 = fnd::Device::current().systemVersionNumber() >= 7;
-    auto table = ui::TableView::create(system7 ? gfx::Rect{0, 64, 320, height - 64} : gfx::Rect{0, 0, 320, height},
-                                       ui::TableViewStyle::Grouped);
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
-    table->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
-    table->setSeparatorInset({0, MoreCell::kSeparatorInset, 0, 0});
-    table->setSeparatorColor(gfx::Color::fromRgb255(229, 229, 229));
+    auto table = MoreCell::menuTable(*this);
     table->registerCellClass<MoreCell>(kMoreCellIdentifier);
-    table->setTableFooterView(ui::View::create());
-    setTable(table);
-    view()->addSubview(table);
 
     auto heading = ui::Label::create({15, 10, 100, 21});
     heading->setText("选择风格");
