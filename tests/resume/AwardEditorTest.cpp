@@ -344,7 +344,7 @@ TEST_F(AwardEditorTest, SignOutLeavesNoPictureOfTheAccountBehind)
     for (const char* key : { "reward_temp.png", "practice_805.png", "practice_806.png" })
         EXPECT_TRUE(Common::objectFromUserDefaults(key).is_null()) << key;
     EXPECT_FALSE(fnd::FileManager::defaultManager().fileExists(AwardViewController::GetTempPath()));
-    EXPECT_FALSE(Common::objectFromUserDefaults("headimage.jpg").is_null());
+    EXPECT_TRUE(Common::objectFromUserDefaults("headimage.jpg").is_null()) << "the avatar is the account's too";
 }
 
 } // namespace
