@@ -1,4 +1,6 @@
+#include "jobs/DeliverRecordViewController.h"
 #include "jobs/PartTimeViewController.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
@@ -7,6 +9,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tools/loopback/LoopbackService.h"
+
+#include "bench/TableReloadBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +22,8 @@
 // The posting screen from the "/job/detail" reply to both pages built, for descriptions of
 // state.range(0) characters (the requests the pages send then are answered by the loopback
 // service and drained outside the timing).
+// The application records: the first screen of rows drawn (a reload and layout; rows are made
+// afresh, never reused) with 20 and with 1,000 records loaded.
 namespace {
 
 // A bench key of its own; the client's real key is a setting.
@@ -71,6 +77,21 @@ public:
         ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
     }
 
+    // Signs a gold member in whose records list answers `count` records.
+    void answerRecordsWith(int count)
+    {
+        fnd::Value records = fnd::Value::array();
+        for (int i = 0; i < count; ++i)
+            records.push_back({ { "applyTime", "2026-11-28" },
+                                { "jobInfo",
+                                  { { "jobId", std::to_string(880600 + i) }, { "jobType", std::to_string(1 + i % 3) },
+                                    { "jobName", "前端开发实习生" }, { "entName", "重庆云启科技有限公司" },
+                                    { "address", "重庆" }, { "applyState", std::to_string(i % 4) } } } });
+        service_.on("/newresume/candidateList", loopback::Reply::success({ { "applyList", records } }));
+        service_.on("/personal/baseinfo/getVip", loopback::Reply::success({ { "vip", 2 } }));
+        fnd::UserDefaults::standard().setObject("UserData", { { "userId", "1001" } });
+    }
+
     ~BenchEnvironment()
     {
         service_.stop();
@@ -114,6 +135,19 @@ void detailReplyToBothPages(benchmark::State& state)
     }
 }
 BENCHMARK(detailReplyToBothPages)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void drawRecordsFirstScreen(benchmark::State& state)
+{
+    if (!sharedEnvironment)
+        sharedEnvironment = std::make_unique<BenchEnvironment>();
+    const auto count = static_cast<std::size_t>(state.range(0));
+    sharedEnvironment->answerRecordsWith(static_cast<int>(count));
+    auto records = DeliverRecordViewController::create();
+    auto* shown = records.get();
+    timeTableReloads(state, std::move(records), [shown]() -> ui::TableView& { return *shown->table(); },
+                     [shown, count] { return shown->list().size() == count; });
+}
+BENCHMARK(drawRecordsFirstScreen)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

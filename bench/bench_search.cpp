@@ -12,6 +12,9 @@
 #include "model/SearchJob.h"
 #include "search/EntPicSearchViewController.h"
 #include "search/JobFunctionPicker.h"
+#include "search/JobRecommendedViewController.h"
+#include "store/DBUtils.h"
+#include "store/JobRecommended.h"
 #include "store/DBConnection.h"
 #include "tools/loopback/LoopbackService.h"
 
@@ -33,6 +36,8 @@
 // of 1,000 jobs into rows with their distance texts.
 // The batch list the results open: "全选" and "全不选" (each a reload and layout) over 20 and
 // over 1,000 entries.
+// The recommended jobs: an appearance that lists the stored rows (reading tb_jobRecommended into
+// the list, a reload and layout) with 20 and with 200 rows stored.
 namespace {
 
 // A bench key of its own; the client's real key is a setting.
@@ -197,6 +202,44 @@ void selectAllInTheBatchList(benchmark::State& state)
     fnd::RunLoop::main().reset();
 }
 BENCHMARK(selectAllInTheBatchList)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void listStoredRecommendations(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    environment();
+    auto& database = DBUtils::sharedDBUtils();
+    database.setupDB("job.db");
+    database.createTable();
+    database.openDB();
+    database.dbo()->executeUpdate("DELETE FROM tb_jobRecommended");
+    fnd::Value items = fnd::Value::array();
+    for (int i = 0; i < count; ++i)
+        items.push_back({ { "jobId", std::to_string(880100 + i) }, { "jobName", "前端开发实习生" },
+                          { "entName", "重庆云启科技有限公司" }, { "location", "渝北区金开大道68号" },
+                          { "jobType", "3" }, { "readState", i % 3 == 0 ? "1" : "0" },
+                          { "publishTime", "2026-12-12 08:00:00" }, { "percent", "92" }, { "regionName", "重庆市" } });
+    JobRecommended::saveRecommendedJobs("42", { { "total", count }, { "jobList", items } }, fnd::Date::now());
+    auto list = JobRecommendedViewController::initUserId("42");
+    auto window = ui::Window::create();
+    window->setRootViewController(ui::NavigationController::create(list));
+    window->makeKeyAndVisible();
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    if (list->jobRecomList().size() != static_cast<std::size_t>(count))
+        state.SkipWithError("the rows were not stored");
+    for (auto _ : state) {
+        list->viewWillAppear(false);
+        list->table()->layoutIfNeeded();
+        benchmark::DoNotOptimize(list->table()->visibleCells().size());
+    }
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    window.reset();
+    list.reset();
+    database.dbo()->executeUpdate("DELETE FROM tb_jobRecommended");
+    database.closeDB();
+    ui::Application::resetForTesting();
+    fnd::RunLoop::main().reset();
+}
+BENCHMARK(listStoredRecommendations)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

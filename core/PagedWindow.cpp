@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
-PagedWindow::PagedWindow(int step, int base) : step_(std::max(step, 1)), base_(base) { }
+PagedWindow::PagedWindow(int step, int base, std::optional<int> firstBegin)
+    : step_(std::max(step, 1)), base_(base), firstBegin_(firstBegin)
+{
+}
 
 PagedWindow::Window PagedWindow::windowOf(int page) const
 {
-    return Window{page * step_ + base_, (page + 1) * step_, page == 0};
+    const int begin = page == 0 && firstBegin_ ? *firstBegin_ : page * step_ + base_;
+    return Window{begin, (page + 1) * step_, page == 0};
 }
 
 PagedWindow::Window PagedWindow::next() const

@@ -5,7 +5,8 @@
 
 // The window of a paged list: which rows the next request asks for, one request in flight, and
 // the end of the list. Rows are numbered from `base` (0 or 1, as the service method counts):
-// with a step of 20 the windows are 0-20, 20-40, ... or 1-20, 21-40, ...
+// with a step of 20 the windows are 0-20, 20-40, ... or 1-20, 21-40, ... A list whose first
+// window starts elsewhere (0-20, then 21-40, ...) gives that start as `firstBegin`.
 //
 // The window advances only past a page that brought rows, so asking again after an empty or
 // failed page asks the same rows. A reset (a new query, a reload) goes back to the first window,
@@ -19,7 +20,7 @@ public:
     };
     using Ticket = std::uint64_t;
 
-    explicit PagedWindow(int step = 20, int base = 0);
+    explicit PagedWindow(int step = 20, int base = 0, std::optional<int> firstBegin = std::nullopt);
 
     // The window the next request asks for.
     Window next() const;
@@ -48,6 +49,7 @@ private:
 
     int step_;
     int base_;
+    std::optional<int> firstBegin_;
     int page_ = 0;
     bool atEnd_ = false;
     Ticket nextTicket_ = 1;

@@ -52,6 +52,9 @@ public:
     static constexpr Offer kWhoSeeMe{"delivery_who_seen_me",
                                      "“谁看过我”让您随时了解哪家企业对您感兴趣，升级金领会员可永久查看“谁看过我”",
                                      "看看谁看过我"};
+    // The states of the user's applications.
+    static constexpr Offer kDeliveryTracking{"delivery_tracking", "简历投递跟踪是金领会员特权，升级后可永久查看投递跟踪",
+                                             "查看投递跟踪"};
 
     // Adds the dimming layer and the card (tag kCardTag) to `screenView` and answers the layer.
     // `onJoin` runs for the first button; `onCancel` for "返回" and for a tap on the layer.

@@ -137,14 +137,16 @@ TEST(PagedWindowTest, WindowsFollowTheBaseAndAdvanceOnlyPastRows)
         int base;
         std::vector<int> rowsPerPage;
         std::vector<std::pair<int, int>> asked;
+        std::optional<int> firstBegin = std::nullopt;
     };
     const std::vector<Case> cases = {
         {0, {20, 20, 3}, {{0, 20}, {20, 40}, {40, 60}}},
         {1, {20, 20, 5}, {{1, 20}, {21, 40}, {41, 60}}},
         {0, {20, 0, 0, 4}, {{0, 20}, {20, 40}, {20, 40}, {20, 40}}},
+        {1, {20, 20, 0, 5}, {{0, 20}, {21, 40}, {41, 60}, {41, 60}}, 0},
     };
     for (const auto& c : cases) {
-        PagedWindow window(20, c.base);
+        PagedWindow window(20, c.base, c.firstBegin);
         std::vector<std::pair<int, int>> asked;
         for (int rows : c.rowsPerPage) {
             auto ticket = window.begin();

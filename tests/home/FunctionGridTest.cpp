@@ -296,7 +296,8 @@ TEST_F(FunctionGrid, RecommendationsAskSignedOutUsersToSignInFirst)
     testing_support::advance(1);
     signIn("42");
     tapTile("职位推荐");
-    EXPECT_EQ(pageViews(), (std::vector<std::string>{"106", "106", "40"}));
+    // "37" is the list's own page view as it loads.
+    EXPECT_EQ(pageViews(), (std::vector<std::string>{"106", "106", "40", "37"}));
     auto list = std::dynamic_pointer_cast<JobRecommendedViewController>(top());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->userId(), "42");

@@ -6,6 +6,7 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -522,6 +523,40 @@ bool drawWhoSeeMeBanner(const std::filesystem::path& path)
     return writePicture(context, path);
 }
 
+// The empty recommended-jobs list: a grey posting card under a teal star.
+bool drawNoRecommend(const std::filesystem::path& path)
+{
+    const gfx::Size size { 180, 165 };
+    gfx::ImageContext context(size, false);
+    auto& painter = context.painter();
+    painter.setFillColor(gfx::Color::fromRgb255(236, 236, 236));
+    painter.fillEllipse({ 20, 8, 140, 140 });
+    painter.setFillColor(gfx::Color::white());
+    painter.fillRoundedRect({ 50, 40, 80, 96 }, 6);
+    painter.setStrokeColor(gfx::Color::fromRgb255(200, 200, 200));
+    painter.setLineWidth(2);
+    painter.strokeRoundedRect({ 50, 40, 80, 96 }, 6);
+    painter.setFillColor(gfx::Color::fromRgb255(210, 210, 210));
+    for (int i = 0; i < 4; ++i)
+        painter.fillRoundedRect({ 62, 72 + i * 14.0, i == 3 ? 34.0 : 56.0, 6 }, 3);
+    // A five-pointed star over the card's top edge.
+    const gfx::Point centre { 90, 46 };
+    painter.setFillColor(gfx::Color::fromRgb255(0, 195, 195));
+    painter.beginPath();
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 == 0 ? 20 : 8.5;
+        const double angle = -1.5707963267948966 + i * 0.6283185307179586;
+        const gfx::Point at { centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle) };
+        if (i == 0)
+            painter.moveTo(at);
+        else
+            painter.addLineTo(at);
+    }
+    painter.closePath();
+    painter.fillPath();
+    return writePicture(context, path);
+}
+
 // A sample company's logo: its first character in white on a square of its colour.
 bool drawLogo(const std::filesystem::path& path, const std::string& word, gfx::Color colour)
 {
@@ -593,6 +628,7 @@ int main(int argc, char** argv)
         { "icon_whoseeme.png", drawWhoSeeMeIcon },
         { "icon_myresume.png", drawResumeIcon },
         { "delivery_who_seen_me.png", drawWhoSeeMeBanner },
+        { "no_recommend.png", drawNoRecommend },
     };
     for (const auto& picture : drawn) {
         if (!picture.draw(dir / picture.file)) {
@@ -627,7 +663,8 @@ int main(int argc, char** argv)
         && drawBanner(apply / "delivery_success.png", "投递成功！", teal, gfx::Color::fromRgb255(46, 140, 138))
         && drawBanner(apply / "delivery_success_glod.png", "投递成功！", gold, gfx::Color::fromRgb255(205, 148, 18))
         && drawBanner(apply / "resume_delivery.png", "简历批量投递", gold, gfx::Color::fromRgb255(205, 148, 18))
-        && drawAppliedMark(apply / "throwd.png");
+        && drawAppliedMark(apply / "throwd.png")
+        && drawBanner(apply / "delivery_tracking.png", "简历投递跟踪", gold, gfx::Color::fromRgb255(205, 148, 18));
     if (!applyDrawn) {
         std::fprintf(stderr, "draw-pictures: cannot write the apply pictures into %s\n", apply.c_str());
         return 1;
