@@ -849,14 +849,7 @@ void MainViewController::getJobRecordWithNowDate(const std::string& userId, fnd:
             auto screen = weakSelf.lock();
             if (!screen)
                 return;
-            const auto* header = fnd::member(reply, "mobileRespHeader");
-            const auto* code = header ? fnd::member(*header, "respCode") : nullptr;
-            if (code && fnd::intValue(*code) == 2000) {
-                const auto* body = fnd::member(reply, "mobileRespBody");
-                const auto* data = body ? fnd::member(*body, "data") : nullptr;
-                JobRecommended::saveRecommendedJobs(userId, data ? *data : fnd::Value(), now);
-                RecommendedJobsRefresh::markRefreshed(userId, now);
-            }
+            RecommendedJobsRefresh::applyReply(userId, reply, now);
             screen->applyRecommendedCount(userId);
             screen->getJobRecommand(mainSession().getUserId().value_or(userId));
             screen->hidLoadingAnimationSubWithTag(HomeRequests::kJobRecoOverlay);

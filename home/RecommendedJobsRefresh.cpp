@@ -19,3 +19,16 @@ void RecommendedJobsRefresh::markRefreshed(const std::string& userId, fnd::Date 
     Common::setStringToUserDefaultsWithKey(JobRecommended::todayText(now), userId);
     Common::setBoolToUserDefaultsWithKey(false, kUserInfoIsUpdateKey);
 }
+
+bool RecommendedJobsRefresh::applyReply(const std::string& userId, const fnd::Value& reply, fnd::Date now)
+{
+    const auto* header = fnd::member(reply, "mobileRespHeader");
+    const auto* code = header ? fnd::member(*header, "respCode") : nullptr;
+    if (!code || fnd::intValue(*code) != 2000)
+        return false;
+    const auto* body = fnd::member(reply, "mobileRespBody");
+    const auto* data = body ? fnd::member(*body, "data") : nullptr;
+    JobRecommended::saveRecommendedJobs(userId, data ? *data : fnd::Value(), now);
+    markRefreshed(userId, now);
+    return true;
+}

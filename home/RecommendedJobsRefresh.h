@@ -27,4 +27,8 @@ public:
     // "userInfoIsUpdate". Only a reply the service accepted counts, so a refused or failed
     // refresh is asked again at the next appearance.
     static void markRefreshed(const std::string& userId, fnd::Date now);
+    // A "/job/jobReco" reply (the whole envelope): an accepted one has its batch stored
+    // (JobRecommended::saveRecommendedJobs) and is marked refreshed; any other changes nothing.
+    // True when accepted.
+    static bool applyReply(const std::string& userId, const fnd::Value& reply, fnd::Date now);
 };

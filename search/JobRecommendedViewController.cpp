@@ -165,14 +165,7 @@ void JobRecommendedViewController::refresh()
     refreshRequest_ = Common::newOperationManager()->post(
         "", envelope,
         [self, userId, now](const fnd::Value& reply) {
-            const auto* header = fnd::member(reply, "mobileRespHeader");
-            const auto* code = header ? fnd::member(*header, "respCode") : nullptr;
-            if (code && fnd::intValue(*code) == 2000) {
-                const auto* body = fnd::member(reply, "mobileRespBody");
-                const auto* data = body ? fnd::member(*body, "data") : nullptr;
-                JobRecommended::saveRecommendedJobs(userId, data ? *data : fnd::Value(), now);
-                RecommendedJobsRefresh::markRefreshed(userId, now);
-            }
+            RecommendedJobsRefresh::applyReply(userId, reply, now);
             auto screen = self.lock();
             if (!screen)
                 return;

@@ -5,7 +5,6 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/Reachability.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -26,13 +25,10 @@
 #include "store/JobRecommended.h"
 #include "store/SQLiteUtil.h"
 #include "tests/search/SearchPictures.h"
-#include "tests/support/ClientPackage.h"
-#include "tests/web/ScreenFixture.h"
-#include "tools/loopback/LoopbackService.h"
+#include "tests/jobs/PostingFixture.h"
 #include "views/SharePopWindow.h"
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,16 +45,13 @@ fnd::Value recommendedItem(const std::string& id, const std::string& type = "1")
              { "regionName", "重庆市" } };
 }
 
-// The list of user 42 over the virtual clock (10 March 2024, 9:00), the packaged database and a
-// loopback service that plays "/job/jobReco".
-class RecommendedJobsTest : public ScreenFixture {
+// The list of user 42 over the virtual clock (10 March 2024, 9:00), with the packaged database;
+// the loopback service plays "/job/jobReco".
+class RecommendedJobsTest : public PostingFixture {
 protected:
     void SetUp() override
     {
-        ScreenFixture::SetUp();
-        ASSERT_TRUE(service.start());
-        net::Reachability::internet().setStatus(net::Reachability::Status::ReachableViaWiFi);
-        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() }, { "webRoot", service.baseURL() } });
+        PostingFixture::SetUp();
         copySearchPictures();
         auto& files = fnd::FileManager::defaultManager();
         ASSERT_TRUE(files.copyItem(JOBCLIENT_PACKAGED_JOB_DB, testing_support::packageDir() / "job.db"));
@@ -69,7 +62,7 @@ protected:
         database.openDB();
         testing_support::virtualClock()->setNow(
             fnd::Calendar::current().dateFromComponents({ 2024, 3, 10, 9, 0, 0 }).secondsSince1970);
-        defaults().setObject("UserData", { { "userId", "42" }, { "skin", "1" } });
+        signIn("42");
         for (const char* quiet : { "/logs/adds", "/behavior/record", "/job/detail", "/newresume/hasapplied",
                                    "/job/relatedTrain", "/job/similarJob" })
             service.on(quiet, Reply::success());
@@ -81,8 +74,7 @@ protected:
 
     void TearDown() override
     {
-        settle();
-        ScreenFixture::TearDown();
+        PostingFixture::TearDown();
         DBUtils::sharedDBUtils().closeDB();
         SQLiteUtil::sharedInstance().closeDataBase();
     }
@@ -122,21 +114,6 @@ protected:
             items.push_back(recommendedItem(id));
         return Reply::success({ { "total", static_cast<int>(ids.size()) }, { "jobList", items } });
     }
-
-    // Runs the application, moving the virtual clock on in small steps, until `condition` holds.
-    static bool waitFor(const std::function<bool()>& condition, double seconds = 10)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            testing_support::advance(0.05);
-            if (condition())
-                return true;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            testing_support::runUntil([] { return false; }, 0.01);
-        }
-    }
-    static void settle(double seconds = 0.4) { waitFor([] { return false; }, seconds); }
 
     void open()
     {
@@ -185,7 +162,6 @@ protected:
         settle();
     }
 
-    loopback::LoopbackService service { testing_support::kTestCipherKey };
     std::atomic<int> asked { 0 };
     std::function<Reply()> reply;
     std::shared_ptr<JobRecommendedViewController> screen;
