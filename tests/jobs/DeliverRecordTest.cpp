@@ -45,7 +45,8 @@ protected:
         signIn("1001");
         setTier(1);
         for (const char* quiet : { "/logs/adds", "/behavior/record", "/job/detail", "/newresume/hasapplied",
-                                   "/job/relatedTrain", "/job/similarJob", "/msg/memberUpgrade", "/inviteCode/getTicks" })
+                                   "/job/relatedTrain", "/job/similarJob", "/msg/memberUpgrade", "/inviteCode/getTicks",
+                                   "/recruit/detail" })
             service.on(quiet, Reply::success());
     }
 
