@@ -221,6 +221,8 @@ TEST_F(SystemMessagesTest, ATapMarksReadOrOpensByKind)
     serveMessages(5, {sysMessage(31, 3), sysMessage(41, 4, "甲，乙，丙"), sysMessage(11, 1), sysMessage(21, 2),
                       sysMessage(51, 5)});
     service.on("/user/msgReaded", Reply::success({}));
+    // The application records load their first page when they open.
+    service.on("/newresume/candidateList", Reply::success({{"total", "0"}, {"list", fnd::Value::array()}}));
     open();
 
     // A plain notice is marked read and stays in the list, its title greyed.
