@@ -23,11 +23,6 @@
 
 namespace {
 constexpr std::string_view kCommandScheme = "objc://";
-
-std::string queryValue(const std::string& text)
-{
-    return fnd::percentEncode(text, fnd::kUrlUnreservedAllowed);
-}
 } // namespace
 
 std::shared_ptr<UpgradeViewController> UpgradeViewController::create()
@@ -38,8 +33,7 @@ std::shared_ptr<UpgradeViewController> UpgradeViewController::create()
 std::string UpgradeViewController::loginAddress(const std::string& url, const std::string& ticks,
                                                 const std::string& webRoot, const std::string& version)
 {
-    return webRoot + "/touch/teach/login?ticks=" + queryValue(ticks)
-        + "&s=" + queryValue(ShareWebViewController::pathAfterHost(url)) + "&iv=" + queryValue(version);
+    return ShareWebViewController::ticketedAddress(url, ticks, "0", "0", webRoot, version);
 }
 
 void UpgradeViewController::viewDidLoad()

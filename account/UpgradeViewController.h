@@ -36,8 +36,8 @@ public:
 
     static std::shared_ptr<UpgradeViewController> create();
 
-    // The web root's sign-in address for the page at `url`: the ticket, the path of `url` after
-    // its host and the build version, each percent-encoded as a query value.
+    // The web root's sign-in address for the page at `url`: the in-app page's ticketed address
+    // with neither page flag set.
     static std::string loginAddress(const std::string& url, const std::string& ticks, const std::string& webRoot,
                                     const std::string& version);
 

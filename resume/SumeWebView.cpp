@@ -23,9 +23,6 @@
 namespace {
 
 constexpr std::string_view kSumeCommandScheme = "objc://";
-// Query values of the refresh address keep only the unreserved characters.
-constexpr std::string_view kSumeUnreservedCharacters
-    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
 constexpr double kSumeMessageSeconds = 2;
 
 // The text between the first `key` and the next one (or the end); nothing without the key.
@@ -267,7 +264,7 @@ void SumeWebView::bindPhoneCommand(const std::string& address)
     else if (named && OutsideAddress::isOnWebHost(*named))
         path = pathAfterHost(*named);
     if (path)
-        setUrl(AppConfig::webRoot() + "/user/refeshsession?retUrl=" + fnd::percentEncode(*path, kSumeUnreservedCharacters));
+        setUrl(AppConfig::webRoot() + "/user/refeshsession?retUrl=" + fnd::percentEncode(*path, fnd::kUrlUnreservedAllowed));
     bindPhone();
 }
 

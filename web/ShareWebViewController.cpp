@@ -38,9 +38,6 @@
 namespace {
 constexpr const char* kTicketMethod = "/inviteCode/getTicks";
 constexpr int kTicketTag = 0;
-// Query values keep only the unreserved characters.
-constexpr std::string_view kTicketValueAllowed
-    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
 }
 
 std::shared_ptr<ShareWebViewController> ShareWebViewController::create()
@@ -114,13 +111,13 @@ std::string ShareWebViewController::ticketedAddress(const std::string& url, cons
     std::string address;
     const bool onWebHost = OutsideAddress::isSameOrigin(url, webRoot);
     if (isPassPort == "1" && onWebHost) {
-        address = url + "?ticks=" + fnd::percentEncode(ticks, kTicketValueAllowed);
+        address = url + "?ticks=" + fnd::percentEncode(ticks, fnd::kUrlUnreservedAllowed);
     } else if (isOrginURL == "1" || isPassPort == "1") {
         // a page of another origin opens as it is: the ticket goes only to our own web host
         address = url;
     } else {
-        address = webRoot + "/touch/teach/login?ticks=" + fnd::percentEncode(ticks, kTicketValueAllowed)
-            + "&s=" + fnd::percentEncode(pathAfterHost(url), kTicketValueAllowed);
+        address = webRoot + "/touch/teach/login?ticks=" + fnd::percentEncode(ticks, fnd::kUrlUnreservedAllowed)
+            + "&s=" + fnd::percentEncode(pathAfterHost(url), fnd::kUrlUnreservedAllowed);
     }
     address += (address.find('?') != std::string::npos ? "&iv=" : "?iv=") + version;
     return address;
