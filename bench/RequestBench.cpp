@@ -1,3 +1,4 @@
+#include "bench/BenchSandbox.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequest.h"
@@ -55,16 +56,9 @@ fnd::Value searchPage()
 class BenchEnvironment {
 public:
     BenchEnvironment()
-        : service_(kBenchCipherKey)
+        : sandbox_("request", kBenchCipherKey)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-request-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root_ = pattern;
-        fnd::Sandbox::setRoot(root_);
-        service_.start();
         service_.on(kJobSearch, loopback::Reply::success(searchPage()));
-        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
 
         auto& store = SQLiteUtil::sharedInstance();
         store.openDataBase();
@@ -84,18 +78,15 @@ public:
 
     ~BenchEnvironment()
     {
-        service_.stop();
         SQLiteUtil::sharedInstance().closeDataBase();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
 
     bool ready() const { return service_.isRunning(); }
     std::string url() const { return service_.baseURL(); }
 
 private:
-    loopback::LoopbackService service_;
-    std::filesystem::path root_;
+    BenchSandbox sandbox_;
+    loopback::LoopbackService& service_ = sandbox_.service();
 };
 
 BenchEnvironment& environment()

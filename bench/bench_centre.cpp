@@ -1,3 +1,4 @@
+#include "bench/BenchSandbox.h"
 #include "account/IndividualCenterViewController.h"
 #include "core/Common.h"
 #include "core/UserDataManager.h"
@@ -31,13 +32,8 @@ const char* const kBenchCipherKey = "5a4b3c2d1e0f11223344556677889900";
 class BenchEnvironment {
 public:
     BenchEnvironment()
-        : service_(kBenchCipherKey)
+        : sandbox_("centre", kBenchCipherKey)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-centre-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root_ = pattern;
-        fnd::Sandbox::setRoot(root_);
-        service_.start();
         using loopback::Reply;
         service_.on("/column/userOperaData", Reply::success({{"attentionEnt", "3"}, {"collectionCount", "5"},
                                                              {"inviteCount", "2"}, {"remindCount", "1"}, {"ndCount", "4"}}));
@@ -46,24 +42,14 @@ public:
         service_.on("/job/applyChangeCount", Reply::success({{"changeCount", 1}}));
         service_.on("/personal/baseinfo/getVip", Reply::success({{"vip", 2}, {"phoneNo", "13800138000"}}));
         service_.onAnyOther([](const loopback::ReceivedRequest&) { return Reply::success(); });
-        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_WEB_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
         UserDataManager::sharedUserDataManager();
         Common::setObjectToUserDefaultsWithKey({{"userId", "10001"}, {"showName", "李明"}, {"numberType", "1"}},
                                                UserDataManager::kUserDataKey);
     }
 
-    ~BenchEnvironment()
-    {
-        service_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
 private:
-    loopback::LoopbackService service_;
-    std::filesystem::path root_;
+    BenchSandbox sandbox_;
+    loopback::LoopbackService& service_ = sandbox_.service();
 };
 
 std::unique_ptr<BenchEnvironment> sharedEnvironment;

@@ -1,3 +1,4 @@
+#include "bench/BenchSandbox.h"
 #include "company/BookEntViewController.h"
 #include "company/EntDynamicViewController.h"
 #include "company/EntJobListViewController.h"
@@ -61,23 +62,8 @@ std::vector<fnd::Value> news(int count)
 class BenchEnvironment {
 public:
     BenchEnvironment()
-        : service_(kBenchCipherKey)
+        : sandbox_("company", kBenchCipherKey)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-company-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root_ = pattern;
-        fnd::Sandbox::setRoot(root_);
-        service_.start();
-        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_WEB_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
-    }
-
-    ~BenchEnvironment()
-    {
-        service_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
 
     void answerWith(int count) { service_.on("/ent/articleList", loopback::Reply::success(articles(count))); }
@@ -93,8 +79,8 @@ public:
     }
 
 private:
-    loopback::LoopbackService service_;
-    std::filesystem::path root_;
+    BenchSandbox sandbox_;
+    loopback::LoopbackService& service_ = sandbox_.service();
 };
 
 std::unique_ptr<BenchEnvironment> sharedEnvironment;

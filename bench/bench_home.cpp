@@ -1,3 +1,4 @@
+#include "bench/BenchSandbox.h"
 #include "home/HomeLocator.h"
 #include "home/MainViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -64,13 +65,8 @@ fnd::Value careerTalks()
 class BenchEnvironment {
 public:
     BenchEnvironment()
-        : service_(kBenchCipherKey)
+        : sandbox_("home", kBenchCipherKey)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-home-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root_ = pattern;
-        fnd::Sandbox::setRoot(root_);
-        service_.start();
         using loopback::Reply;
         service_.on("/indexPage/GetList", Reply::success(banners()));
         service_.on("/job/recommand", Reply::success(jobs(4, false)));
@@ -79,9 +75,6 @@ public:
         service_.on("/job/search", Reply::success(jobs(20, true)));
         for (const char* quiet : { "/logs/adds", "/behavior/record", "/app/load", "/stream/collect" })
             service_.on(quiet, Reply::success());
-        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_WEB_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
         auto& database = DBUtils::sharedDBUtils();
         database.setupDB("job.db");
         database.createTable();
@@ -98,16 +91,13 @@ public:
     {
         DBUtils::sharedDBUtils().closeDB();
         SQLiteUtil::sharedInstance().closeDataBase();
-        service_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
 
     void answerBanners(loopback::Reply reply) { service_.on("/indexPage/GetList", std::move(reply)); }
 
 private:
-    loopback::LoopbackService service_;
-    std::filesystem::path root_;
+    BenchSandbox sandbox_;
+    loopback::LoopbackService& service_ = sandbox_.service();
 };
 
 std::unique_ptr<BenchEnvironment> sharedEnvironment;

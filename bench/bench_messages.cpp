@@ -1,3 +1,4 @@
+#include "bench/BenchSandbox.h"
 #include "account/MessageNotifyViewController.h"
 #include "core/UserDataManager.h"
 #include "platform/foundation/Sandbox.h"
@@ -37,31 +38,17 @@ fnd::Value benchMessages(int count)
 
 class MessagesBenchEnvironment {
 public:
-    MessagesBenchEnvironment() : service_(kMessagesBenchCipherKey)
+    MessagesBenchEnvironment() : sandbox_("messages", kMessagesBenchCipherKey)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-messages-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root_ = pattern;
-        fnd::Sandbox::setRoot(root_);
-        service_.start();
-        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_CIPHER_KEY", kMessagesBenchCipherKey, 1);
         fnd::UserDefaults::standard().setObject(UserDataManager::kUserDataKey, {{"userId", "10001"}});
-    }
-
-    ~MessagesBenchEnvironment()
-    {
-        service_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
 
     // Every window gets all `count` messages, so the first reply fills the list.
     void answerWith(int count) { service_.on("/msg/sysMsgList", loopback::Reply::success(benchMessages(count))); }
 
 private:
-    loopback::LoopbackService service_;
-    std::filesystem::path root_;
+    BenchSandbox sandbox_;
+    loopback::LoopbackService& service_ = sandbox_.service();
 };
 
 MessagesBenchEnvironment& messagesEnvironment()

@@ -1,3 +1,4 @@
+#include "bench/BenchSandbox.h"
 #include "jobs/DeliverRecordViewController.h"
 #include "jobs/PartTimeViewController.h"
 #include "platform/foundation/UserDefaults.h"
@@ -61,20 +62,12 @@ fnd::Value posting(int characters)
 class BenchEnvironment {
 public:
     BenchEnvironment()
-        : service_(kBenchCipherKey)
+        : sandbox_("posting", kBenchCipherKey)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-posting-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root_ = pattern;
-        fnd::Sandbox::setRoot(root_);
-        service_.start();
         using loopback::Reply;
         service_.on("/job/similarJob", Reply::success({ { "total", 0 } }));
         service_.on("/job/relatedTrain", Reply::success({ { "total", 0 } }));
         service_.on("/newresume/hasapplied", Reply::success());
-        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_WEB_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
     }
 
     // Signs a gold member in whose records list answers `count` records.
@@ -92,16 +85,9 @@ public:
         fnd::UserDefaults::standard().setObject("UserData", { { "userId", "1001" } });
     }
 
-    ~BenchEnvironment()
-    {
-        service_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
 private:
-    loopback::LoopbackService service_;
-    std::filesystem::path root_;
+    BenchSandbox sandbox_;
+    loopback::LoopbackService& service_ = sandbox_.service();
 };
 
 std::unique_ptr<BenchEnvironment> sharedEnvironment;

@@ -1,3 +1,4 @@
+#include "bench/BenchSandbox.h"
 #include "core/BaseViewController.h"
 #include "core/UserDataManager.h"
 #include "platform/foundation/RunLoop.h"
@@ -44,30 +45,15 @@ fnd::Value majors(int count)
 class BenchEnvironment {
 public:
     BenchEnvironment()
-        : service_(kBenchCipherKey)
+        : sandbox_("resume", kBenchCipherKey)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-resume-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root_ = pattern;
-        fnd::Sandbox::setRoot(root_);
-        service_.start();
         service_.on("/dict/major/list", loopback::Reply::success(majors(1000)));
-        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_WEB_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
         UserDataManager::sharedUserDataManager();
     }
 
-    ~BenchEnvironment()
-    {
-        service_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
 private:
-    loopback::LoopbackService service_;
-    std::filesystem::path root_;
+    BenchSandbox sandbox_;
+    loopback::LoopbackService& service_ = sandbox_.service();
 };
 
 std::unique_ptr<BenchEnvironment> sharedEnvironment;

@@ -1,3 +1,4 @@
+#include "bench/BenchSandbox.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -58,28 +59,13 @@ fnd::Value hits(int count)
 class BenchEnvironment {
 public:
     BenchEnvironment()
-        : service_(kBenchCipherKey)
+        : sandbox_("search", kBenchCipherKey)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-search-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root_ = pattern;
-        fnd::Sandbox::setRoot(root_);
-        service_.start();
         using loopback::Reply;
         service_.on("/newresume/interestJobs", Reply::success({ { "jobList", fnd::Value::array() } }));
         for (const char* quiet : { "/logs/adds", "/behavior/record" })
             service_.on(quiet, Reply::success());
-        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_WEB_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
         fnd::UserDefaults::standard().setObject("LOCATION_CITY_KEY", { { "cityCode", "" }, { "cityName", "全国" } });
-    }
-
-    ~BenchEnvironment()
-    {
-        service_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
 
     void answerWith(int count) { service_.on("/job/search", loopback::Reply::success(hits(count))); }
@@ -94,8 +80,8 @@ public:
     }
 
 private:
-    loopback::LoopbackService service_;
-    std::filesystem::path root_;
+    BenchSandbox sandbox_;
+    loopback::LoopbackService& service_ = sandbox_.service();
 };
 
 std::unique_ptr<BenchEnvironment> sharedEnvironment;

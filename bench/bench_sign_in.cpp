@@ -1,3 +1,4 @@
+#include "bench/BenchSandbox.h"
 #include "account/UserLoginViewController.h"
 #include "core/BaseViewController.h"
 #include "core/UserDataManager.h"
@@ -33,34 +34,19 @@ const char* const kBenchCipherKey = "5a4b3c2d1e0f11223344556677889900";
 class BenchEnvironment {
 public:
     BenchEnvironment()
-        : service_(kBenchCipherKey)
+        : sandbox_("sign-in", kBenchCipherKey)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jobclient-sign-in-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root_ = pattern;
-        fnd::Sandbox::setRoot(root_);
-        service_.start();
         using loopback::Reply;
         service_.on("/user/login", Reply::success({ { "userId", 10001 }, { "firstLogin", "0" } }));
         service_.on("/join/getBaseInfo", Reply::success({ { "userId", "10001" }, { "showName", "李明" },
                                                           { "numberType", "1" }, { "skin", "1" }, { "imgUrl", "" } }));
         service_.onAnyOther([](const loopback::ReceivedRequest&) { return Reply::success(fnd::Value::array()); });
-        ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_WEB_ROOT", service_.baseURL().c_str(), 1);
-        ::setenv("JOBCLIENT_CIPHER_KEY", kBenchCipherKey, 1);
         UserDataManager::sharedUserDataManager();
     }
 
-    ~BenchEnvironment()
-    {
-        service_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
 private:
-    loopback::LoopbackService service_;
-    std::filesystem::path root_;
+    BenchSandbox sandbox_;
+    loopback::LoopbackService& service_ = sandbox_.service();
 };
 
 std::unique_ptr<BenchEnvironment> sharedEnvironment;
