@@ -75,11 +75,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& appl
     stepDone("copyDatabase");
     DBUtils& database = DBUtils::sharedDBUtils();
     database.setupDB(std::string(kDatabaseName));
-    // Opened first: while it stays open, closing the short connections that create the tables
-    // does not fold their log into the file (a flush each).
     database.openDB();
-    database.createTable();
-    database.createTableFunctions();
+    database.createTablesInBackground();
     stepDone("prepareDatabase");
 
     window_ = ui::Window::create(ui::Screen::main().bounds());

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DamagedFile.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -87,6 +88,7 @@ std::optional<std::filesystem::path> DBUtils::dbFilePath(std::string_view name)
 
 void DBUtils::setupDB(const std::optional<std::string>& name)
 {
+    waitForTables();
     if (!name)
         return;
     auto path = dbFilePath(*name);
@@ -120,6 +122,56 @@ void DBUtils::setupDB(const std::optional<std::string>& name)
 
 void DBUtils::createTable()
 {
+    waitForTables();
+    createRecommendedTable();
+}
+
+void DBUtils::createTableFunctions()
+{
+    waitForTables();
+    createFunctionsTable();
+}
+
+void DBUtils::createTablesInBackground()
+{
+    waitForTables();
+    auto done = std::make_shared<std::promise<void>>();
+    {
+        std::lock_guard lock(tablesMutex_);
+        tablesCreated_ = done->get_future().share();
+    }
+    fnd::DispatchQueue::global().async([this, done] {
+        try {
+            createRecommendedTable();
+            createFunctionsTable();
+        } catch (...) {
+            // Waiters must not hang on a failure; the flags stay unset and the next start retries.
+            done->set_exception(std::current_exception());
+            return;
+        }
+        done->set_value();
+    });
+}
+
+void DBUtils::waitForTables() const
+{
+    std::shared_future<void> pending;
+    {
+        std::lock_guard lock(tablesMutex_);
+        pending = tablesCreated_;
+    }
+    if (pending.valid())
+        pending.wait();
+}
+
+std::shared_ptr<DBConnection> DBUtils::dbo() const
+{
+    waitForTables();
+    return dbo_;
+}
+
+void DBUtils::createRecommendedTable()
+{
     auto& defaults = fnd::UserDefaults::standard();
     if (defaults.boolForKey(kRecommendedTableFlag))
         return;
@@ -133,7 +185,7 @@ void DBUtils::createTable()
     connection.close();
 }
 
-void DBUtils::createTableFunctions()
+void DBUtils::createFunctionsTable()
 {
     auto& defaults = fnd::UserDefaults::standard();
     if (defaults.boolForKey(kFunctionsTableFlag))
@@ -164,6 +216,7 @@ void DBUtils::openDB()
 
 void DBUtils::closeDB()
 {
+    waitForTables();
     if (dbo_)
         dbo_->close();
     dbo_.reset();
@@ -171,6 +224,7 @@ void DBUtils::closeDB()
 
 void DBUtils::dropTable()
 {
+    waitForTables();
     DBConnection connection(dbRealPath_);
     if (connection.open())
         connection.executeUpdate("DROP TABLE tb_jobRecommended");

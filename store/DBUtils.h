@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,8 @@ class DBConnection;
 // tb_jobRecommended and functions once per installation, and holds the one shared connection
 // through which those tables are read and written.
 //
-// Threads: the main thread, as the shared connection has no lock of its own.
+// Threads: the main thread, as the shared connection has no lock of its own; the one-time table
+// creation may run on a worker (createTablesInBackground), which every other call waits for.
 class DBUtils {
 public:
     static constexpr const char* kRecommendedTableFlag = "table_jobRecommended_created";
@@ -36,11 +39,15 @@ public:
     // any failure rolls everything back, so that the next start tries again. Empty lines of the
     // script are skipped.
     void createTableFunctions();
+    // Both creations above, in that order, on a worker: a first start's write-ahead log and its
+    // flushes then stay off the main thread. The calls of this class wait until they are done,
+    // so that no statement meets a table still being made.
+    void createTablesInBackground();
     // Opens the shared connection on dbRealPath unless it is open already; a failed open is not
     // reported (every statement on it then fails).
     void openDB();
     // Nothing before openDB.
-    std::shared_ptr<DBConnection> dbo() const { return dbo_; }
+    std::shared_ptr<DBConnection> dbo() const;
     void closeDB();
     // Drops tb_jobRecommended through a connection of its own.
     void dropTable();
@@ -51,7 +58,12 @@ public:
 
 private:
     DBUtils() = default;
+    void waitForTables() const;
+    void createRecommendedTable();
+    void createFunctionsTable();
 
     std::filesystem::path dbRealPath_;
     std::shared_ptr<DBConnection> dbo_;
+    mutable std::mutex tablesMutex_;
+    std::shared_future<void> tablesCreated_;
 };

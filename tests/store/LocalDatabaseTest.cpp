@@ -85,6 +85,32 @@ TEST_F(LocalDatabase, FirstStartCreatesBothTablesAndFillsTheJobFunctionTree)
     EXPECT_GT(perLevel["3"], perLevel["2"]);
 }
 
+// Start-up makes the tables on a worker: the shared connection is handed out only once they
+// exist, and a close waits for them rather than cutting the script short.
+TEST_F(LocalDatabase, TablesMadeInTheBackgroundAreThereForTheFirstStatement)
+{
+    auto& utils = DBUtils::sharedDBUtils();
+    utils.closeDB();
+    utils.setupDB("job.db");
+    utils.openDB();
+    utils.createTablesInBackground();
+
+    auto shared = utils.dbo();
+    ASSERT_TRUE(shared);
+    EXPECT_TRUE(tableExists(*shared, "tb_jobRecommended"));
+    EXPECT_NE(scalar(*shared, "SELECT count(*) FROM functions"), "0");
+    EXPECT_TRUE(flag(DBUtils::kRecommendedTableFlag));
+    EXPECT_TRUE(flag(DBUtils::kFunctionsTableFlag));
+
+    fnd::UserDefaults::standard().removeObjectForKey(DBUtils::kFunctionsTableFlag);
+    ASSERT_TRUE(shared->executeUpdate("DROP TABLE functions"));
+    utils.createTablesInBackground();
+    utils.closeDB();
+    auto db = documentsDatabase();
+    EXPECT_NE(scalar(*db, "SELECT count(*) FROM functions"), "0");
+    EXPECT_TRUE(flag(DBUtils::kFunctionsTableFlag));
+}
+
 TEST_F(LocalDatabase, ASecondStartCreatesNothingAndRunsNoScript)
 {
     startDatabase();
