@@ -8,6 +8,8 @@
 #include "service/RecommendJobRequest.h"
 #include "service/RequestCall.h"
 
+#include <utility>
+
 std::shared_ptr<AdvancedJobsViewController> AdvancedJobsViewController::create()
 {
     return std::make_shared<AdvancedJobsViewController>();
@@ -65,6 +67,8 @@ void AdvancedJobsViewController::viewDidAppear(bool animated)
     BaseViewController::viewDidAppear(animated);
     isSelected_ = 0;
     table()->reloadData();
+    if (!pendingJobId_.empty())
+        getJobDetail(fnd::Value(std::exchange(pendingJobId_, std::string())));
 }
 
 void AdvancedJobsViewController::getJobDetail(const fnd::Value& job)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 // The daily high-pay list: one page of "/job/recommand" (the day's list, no paging), asked on
 // a worker with the overlay up for the whole wait; a row opens its posting. Main thread only.
@@ -23,6 +24,9 @@ public:
     // Opens the posting of a job item ("jobId", "jobType"); an item with only "jobId", or a bare
     // id text, opens that posting with type 0. Nothing while another job is being opened.
     void getJobDetail(const fnd::Value& job);
+    // A posting to open by its id once the list has first appeared (the high-salary notice
+    // hands over an expired posting this way).
+    void setPendingJobId(std::string jobId) { pendingJobId_ = std::move(jobId); }
 
     void viewDidLoad() override;
     // Shows the navigation bar, which the screen below may have hidden.
@@ -43,5 +47,6 @@ private:
     fnd::Value infoList_;
     fnd::Value jobList_ = fnd::Value::array();
     int isSelected_ = 0;
+    std::string pendingJobId_;
     ServiceCall calls_;
 };

@@ -112,6 +112,19 @@ bool drawButtonBackground(const std::filesystem::path& path)
     return writePicture(context, path);
 }
 
+// The light button's pressed state: the same shape, filled light grey.
+bool drawButtonBackgroundPressed(const std::filesystem::path& path)
+{
+    gfx::ImageContext context({ 100, 30 }, false);
+    auto& painter = context.painter();
+    painter.setFillColor(gfx::Color::fromRgb255(221, 221, 221));
+    painter.fillRoundedRect({ 0.5, 0.5, 99, 29 }, 4);
+    painter.setStrokeColor(gfx::Color::fromRgb255(187, 187, 187));
+    painter.setLineWidth(1);
+    painter.strokeRoundedRect({ 0.5, 0.5, 99, 29 }, 4);
+    return writePicture(context, path);
+}
+
 // A follow button: a pill of the skin's colour reading "+ 关注".
 bool drawFollowButton(const std::filesystem::path& path, gfx::Color colour)
 {
@@ -167,6 +180,7 @@ bool drawCompanyPictures(const std::filesystem::path& dir)
     bool ok = drawTile(dir / "icon_qiyefengcai.png", 40, "风", blue) && drawTile(dir / "icon_rezhaozhiwei.png", 40, "聘", orange)
         && drawTile(dir / "icon_qiyegonglue.png", 40, "攻", green) && drawTile(dir / "icon_qiyetuji.png", 40, "图", violet)
         && drawChevron(dir / "icon_jiantou.png") && drawButtonBackground(dir / "btnbg_sytle03.png")
+        && drawButtonBackgroundPressed(dir / "btnbg_sytle03on.png")
         && drawEye(dir / "icon_xs_attention.png");
     // The follow screen's pictures.
     const gfx::Color skins[] = { gfx::Color::fromRgb255(255, 102, 0), blue, green, red };
@@ -613,6 +627,7 @@ int main(int argc, char** argv)
         { "laber1.png", "全职", gfx::Color::fromRgb255(59, 130, 230) },
         { "laber2.png", "兼职", gfx::Color::fromRgb255(240, 140, 40) },
         { "laber3.png", "实习", gfx::Color::fromRgb255(46, 170, 110) },
+        { "laber4.png", "家教", gfx::Color::fromRgb255(140, 90, 210) },
     };
     for (const auto& badge : badges) {
         if (!drawBadge(dir / badge.file, badge.word, badge.colour)) {
