@@ -201,6 +201,8 @@ protected:
         search = screen ? screen : EntPicSearchViewController::initWithKeyWord("");
         push(search);
         awaitSearches(1);
+        // A loaded machine can take longer than the settling time above to apply the reply.
+        EXPECT_TRUE(testing_support::runUntil([&] { return !search->HUD()->isShowing(); }, 10));
         return search;
     }
 
