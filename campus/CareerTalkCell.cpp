@@ -23,7 +23,7 @@ CareerTalkCell::CareerTalkCell(ui::TableViewCellStyle style, std::optional<std::
     auto& content = *contentView();
     content.setFrame(bounds());
     const auto grey = gfx::Color::fromRgb255(153, 153, 153);
-    titleLabel_ = addCellLabel(content, { 10, 8, 300, 20 }, 15, gfx::Color::fromRgb255(51, 51, 51));
+    titleLabel_ = addCellLabel(content, titleFrame(), 15, gfx::Color::fromRgb255(51, 51, 51));
     timeLabel_ = addCellLabel(content, { 10, 31, 110, 16 }, 12, grey);
     areaLabel_ = addCellLabel(content, { 125, 31, 60, 16 }, 12, grey);
     schoolLabel_ = addCellLabel(content, { 190, 31, 120, 16 }, 12, gfx::Color::fromRgb255(85, 85, 85));
@@ -40,7 +40,10 @@ void CareerTalkCell::fill(std::string title, std::string time, std::string area,
     timeLabel_->setText(std::move(time));
     areaLabel_->setText(std::move(area));
     schoolLabel_->setText(std::move(school));
+    titleLabel_->setFrame(titleFrame());
     adoptIcon();
+    iconImgView_->setFrame({});
+    iconImgView_->setBackgroundColor(gfx::Color::lightGray());
     iconImgView_->setHidden(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/Rect.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
@@ -19,6 +20,8 @@ class CareerTalkCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "CareerTalkCell";
     static constexpr double kRowHeight = 54;
+    // Where the title lies until a list moves it.
+    static gfx::Rect titleFrame() { return {10, 8, 300, 20}; }
 
     static std::shared_ptr<CareerTalkCell> create(
         std::optional<std::string> reuseIdentifier = std::string(kReuseIdentifier));
@@ -30,8 +33,9 @@ public:
     const std::shared_ptr<ui::Label>& schoolLabel() const { return schoolLabel_; }
     const std::shared_ptr<ui::ImageView>& iconImgView() const { return iconImgView_; }
 
-    // Sets every text (a missing one shows nothing) and hides the marker, so that a reused row
-    // keeps nothing of the talk it showed before.
+    // Sets every text (a missing one shows nothing), puts the title back in its own frame and
+    // hides the marker at zero size in light grey, so that a reused row keeps nothing of the
+    // talk it showed before.
     void fill(std::string title, std::string time, std::string area, std::string school);
 
     void layoutSubviews() override;

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::size_t kDayLength = 10;
-constexpr const char* kMinuteFormat = "yyyy-MM-dd HH:mm";
 
 fnd::DateFormatter posixFormatter(std::string_view format)
 {
@@ -66,18 +65,22 @@ std::string CareerTalkDays::calculateWeekDay(std::string_view startTime, std::st
     return names[static_cast<std::size_t>(weekday - 1)];
 }
 
-std::string CareerTalkDays::headerText(const Section& section)
+std::string CareerTalkDays::headerText(const Section& section, std::string_view format)
 {
     if (section.empty())
         return {};
     const auto& first = section.front();
-    return dayOf(first) + " " + calculateWeekDay(first.startTime().value_or(""));
+    return dayOf(first) + " " + calculateWeekDay(first.startTime().value_or(""), format);
 }
 
-std::string CareerTalkDays::timeText(std::string_view startTime)
+std::string CareerTalkDays::timeText(std::string_view startTime, std::string_view format,
+                                     const std::optional<fnd::Locale>& dayPeriodLocale)
 {
-    const auto date = posixFormatter(kMinuteFormat).dateFromString(startTime);
+    const auto date = posixFormatter(format).dateFromString(startTime);
     if (!date)
         return {};
-    return fnd::utf16SubstringFrom(posixFormatter("yyyy-MM-dd hh:mm aaa").stringFromDate(*date), 11);
+    auto writer = posixFormatter("yyyy-MM-dd hh:mm aaa");
+    if (dayPeriodLocale)
+        writer.setLocale(*dayPeriodLocale);
+    return fnd::utf16SubstringFrom(writer.stringFromDate(*date), 11);
 }

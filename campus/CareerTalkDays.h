@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/CareerTalk.h"
+#include "platform/foundation/Locale.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +30,12 @@ public:
     // "周日" to "周六" for a start time in `format` (the calendar's weekday, whatever the
     // device's language); "" when it does not read.
     static std::string calculateWeekDay(std::string_view startTime, std::string_view format = "yyyy-MM-dd HH:mm");
-    // "<day> <weekday>" of the section's first talk; "" for an empty section.
-    static std::string headerText(const Section& section);
-    // The 12-hour clock time of a "yyyy-MM-dd HH:mm" start time, "02:30 PM"; "" when it does
+    // "<day> <weekday>" of the section's first talk, its start time read in `format`; "" for
+    // an empty section.
+    static std::string headerText(const Section& section, std::string_view format = "yyyy-MM-dd HH:mm");
+    // The 12-hour clock time of a start time in `format`, "02:30 PM", its day period in the
+    // symbols of `dayPeriodLocale` (the POSIX locale's "AM"/"PM" without one); "" when it does
     // not read.
-    static std::string timeText(std::string_view startTime);
+    static std::string timeText(std::string_view startTime, std::string_view format = "yyyy-MM-dd HH:mm",
+                                const std::optional<fnd::Locale>& dayPeriodLocale = std::nullopt);
 };

@@ -66,9 +66,9 @@ fnd::Value CareerTalkSearch::parameters(const Query& query, fnd::Date now)
     return parameters;
 }
 
-fnd::Value CareerTalkSearch::body(const fnd::Value& parameters)
+fnd::Value CareerTalkSearch::body(const fnd::Value& parameters, std::string_view method)
 {
-    return RequestEnvelope::body(kMethod, RequestEnvelope::encipheredParameter(parameters));
+    return RequestEnvelope::body(method, RequestEnvelope::encipheredParameter(parameters));
 }
 
 std::shared_ptr<net::HttpRequest> CareerTalkSearch::request(const fnd::Value& body)

@@ -6,13 +6,15 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace net {
 class HttpRequest;
 }
 
 // The career-talk search "/campusTalk/search": the filter state as request parameters, the
-// request the screen sends itself, and its reply read back.
+// request the screen sends itself, and its reply read back. The personal talk lists and their
+// deletions travel the same way under their own methods.
 class CareerTalkSearch {
 public:
     static constexpr const char* kMethod = "/campusTalk/search";
@@ -45,7 +47,7 @@ public:
     // others only when not empty.
     static fnd::Value parameters(const Query& query, fnd::Date now);
     // {"servReqInfo", "parameter"} with the parameters enciphered.
-    static fnd::Value body(const fnd::Value& parameters);
+    static fnd::Value body(const fnd::Value& parameters, std::string_view method = kMethod);
     // The unsent request to the service root: the pretty-printed envelope, JSON headers and
     // the HTTP client's "User-Agent", 15 s for the whole exchange.
     static std::shared_ptr<net::HttpRequest> request(const fnd::Value& body);

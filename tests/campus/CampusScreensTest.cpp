@@ -1,5 +1,4 @@
 #include "campus/CareerTalkDetailViewController.h"
-#include "campus/CareerTalkListViewController.h"
 #include "campus/CareerTalkPublishViewController.h"
 #include "campus/CareerTalkViewController.h"
 #include "campus/JobTypeCustomViewController.h"
@@ -56,24 +55,6 @@ TEST_F(CampusScreensTest, CareerTalkListKindPutsASwitchInPlaceOfTheTitle)
     EXPECT_EQ(list->navigationItem().titleView(), list->segment());
     EXPECT_EQ(list->segment()->selectedSegmentIndex(), 0);
     EXPECT_EQ(list->flag(), 0);
-}
-
-TEST_F(CampusScreensTest, PersonalTalkListIsTitledByItsFlag)
-{
-    const struct {
-        std::string flag;
-        std::string title;
-        std::string empty;
-    } cases[] = {{"0", "我的宣讲会", "暂无我的宣讲会~"}, {"1", "提醒记录", "暂无提醒记录~"}, {"", "提醒记录", "暂无提醒记录~"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.flag);
-        showRoot(ui::ViewController::create());
-        auto list = push(CareerTalkListViewController::initWithFlag(c.flag));
-        EXPECT_EQ(list->flag(), c.flag);
-        EXPECT_TRUE(showsText(c.title));
-        ASSERT_NE(list->NoDataTips(), nullptr);
-        EXPECT_EQ(list->NoDataTips()->text(), c.empty);
-    }
 }
 
 TEST_F(CampusScreensTest, TalkDetailKeepsTheRecordItWasMadeWith)

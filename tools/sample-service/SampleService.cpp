@@ -92,6 +92,7 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
             if (auto city = nearestCity(parameter))
                 return *city;
         }
+        talkRemovals_.note(request.serviceMethod, parameter);
         // Uploads carry their envelope in a part; they are accepted like forms.
         return fromData(request.serviceMethod, parameter, !request.parts.empty());
     }
@@ -118,7 +119,7 @@ SampleService::Answer SampleService::fromData(const std::string& name, const fnd
 {
     if (auto body = data_.bodyFor(name, parameter, service_.baseURL())) {
         if (body->contains("data"))
-            (*body)["data"] = SampleData::page((*body)["data"], parameter);
+            (*body)["data"] = SampleData::page(talkRemovals_.apply(name, parameter, (*body)["data"]), parameter);
         return { loopback::Reply::withBody(loopback::Reply::kSuccessCode, "success", std::move(*body)),
                  loopback::Reply::kSuccessCode };
     }

@@ -4,6 +4,7 @@
 #include "tools/sample-service/RequestLog.h"
 #include "tools/sample-service/SampleAccounts.h"
 #include "tools/sample-service/SampleData.h"
+#include "tools/sample-service/TalkRemovals.h"
 #include "tools/sample-service/WebRoot.h"
 
 #include <filesystem>
@@ -75,6 +76,8 @@ private:
     RequestLog log_;
     // Mutable: accounts made during the run are kept while answering.
     mutable SampleAccounts accounts_;
+    // Mutable: talks removed from "my career talks" during the run are kept while answering.
+    mutable TalkRemovals talkRemovals_;
     loopback::LoopbackService service_;
 };
 
