@@ -377,6 +377,33 @@ TEST_F(SampleServiceTest, TheWebRootServesItsPagesAndAPageForAnyOtherAddress)
     EXPECT_EQ(get("/touch/teach/login?s=/../accounts.json", 404).find("demo2015"), std::string::npos);
 }
 
+TEST(SampleTalkRemovals, DeletedTalksLeaveThatUsersCareerTalksForTheRun)
+{
+    fnd::Value talks = fnd::Value::array();
+    for (const char* id : { "1", "2", "3", "4" })
+        talks.push_back({ { "campusTalkId", id } });
+    const fnd::Value data{ { "total", 4 }, { "campusTalkList", talks } };
+    const auto ids = [](const fnd::Value& reply) {
+        std::vector<std::string> shown;
+        for (const auto& talk : reply["campusTalkList"])
+            shown.push_back(fnd::stringValue(talk["campusTalkId"]));
+        return shown;
+    };
+
+    sample::TalkRemovals removals;
+    removals.note("/campusTalk/recoDel", { { "userId", "7" }, { "campustalkids", "2,3" } });
+    const auto seven = removals.apply("/campusTalk/recoList", { { "userId", "7" }, { "beginIndex", "1" } }, data);
+    EXPECT_EQ(ids(seven), (std::vector<std::string>{ "1", "4" }));
+    EXPECT_EQ(seven["total"], 2);
+    EXPECT_EQ(removals.apply("/campusTalk/recoList", { { "userId", "8" } }, data), data) << "another user's list";
+    EXPECT_EQ(removals.apply("/campusTalk/remindList", { { "userId", "7" } }, data), data) << "the reminders stay";
+
+    removals.note("/campusTalk/recoClear", { { "userId", "8" } });
+    const auto eight = removals.apply("/campusTalk/recoList", { { "userId", "8" } }, data);
+    EXPECT_TRUE(eight["campusTalkList"].empty());
+    EXPECT_EQ(eight["total"], 0);
+}
+
 } // namespace
 
 TEST_F(SampleServiceTest, QQAccountsAreAnsweredFromTheAccountsAndThoseMadeDuringTheRun)
