@@ -148,7 +148,7 @@ std::string PostingContent::courseAddress(std::string_view webRoot, std::string_
     return std::string(webRoot) + kCoursePath + fnd::percentEncode(courseId, fnd::kUrlUnreservedAllowed);
 }
 
-std::optional<std::string> PostingContent::telAddress(std::string_view phoneNo)
+std::optional<std::string> PostingContent::telAddress(std::string_view phoneNo, std::string_view scheme)
 {
     bool digit = false;
     for (const char c : phoneNo) {
@@ -159,5 +159,5 @@ std::optional<std::string> PostingContent::telAddress(std::string_view phoneNo)
     }
     if (!digit)
         return std::nullopt;
-    return "tel://" + fnd::percentEncode(phoneNo, "0123456789+-");
+    return std::string(scheme) + fnd::percentEncode(phoneNo, "0123456789+-");
 }

@@ -50,9 +50,10 @@ public:
     static gfx::Rect courseButtonFrame(std::size_t index, double screenWidth);
     // The course's page on the web root; the id goes in as one escaped path segment.
     static std::string courseAddress(std::string_view webRoot, std::string_view courseId);
-    // "tel://" and the number escaped, for a number of digits, "+", "-" and spaces holding at
-    // least one digit; nothing for anything else.
-    static std::optional<std::string> telAddress(std::string_view phoneNo);
+    // `scheme` ("tel://", or "telprompt://" where the platform asks before calling) and the
+    // number escaped, for a number of digits, "+", "-" and spaces holding at least one digit;
+    // nothing for anything else.
+    static std::optional<std::string> telAddress(std::string_view phoneNo, std::string_view scheme = "tel://");
     // A field as display text: "" for nothing or null.
     static std::string text(const fnd::Value& value);
 };
