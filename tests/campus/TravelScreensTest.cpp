@@ -94,9 +94,6 @@ protected:
         return testing_support::runUntil([&] { return service.requestsFor(method).size() >= count; });
     }
 
-    // Lets a reply on its way be applied.
-    static void settle() { testing_support::runUntil([] { return false; }, 0.3); }
-
     std::shared_ptr<PartTravelListViewController> openList()
     {
         list = push(PartTravelListViewController::create());
@@ -104,10 +101,11 @@ protected:
         return list;
     }
 
+    // Until the list has sent `requests` loads and applied the last.
     void loadedList(std::size_t requests)
     {
         ASSERT_TRUE(waitFor(PartTravelListViewController::kMethod, requests));
-        settle();
+        ASSERT_TRUE(testing_support::runUntil([&] { return !list->loading() && !list->HUD()->isShowing(); }));
     }
 
     int rows() const { return list->table()->numberOfRowsInSection(0); }
@@ -133,13 +131,14 @@ protected:
         return detailScreen->helpBtn()->titleForState(ui::ControlState::Normal).value_or("");
     }
 
-    // Taps `button`, waits for the call of `method` and its answer.
-    void tapAndWait(const ui::View& view, const std::string& method)
+    // Taps the useful button, waits for the call and its answer.
+    void tapUseful()
     {
-        const auto before = service.requestsFor(method).size();
-        ui::Driver::tap(view);
-        ASSERT_TRUE(waitFor(method, before + 1));
-        settle();
+        const auto before = service.requestsFor("/ent/articlePraise").size();
+        ui::Driver::tap(*detailScreen->helpBtn());
+        EXPECT_FALSE(detailScreen->helpBtn()->isEnabled()) << "no taps while the call runs";
+        ASSERT_TRUE(waitFor("/ent/articlePraise", before + 1));
+        ASSERT_TRUE(testing_support::runUntil([&] { return detailScreen->helpBtn()->isEnabled(); }));
     }
 
     void tapFavourite(const std::string& method)
@@ -148,7 +147,7 @@ protected:
         detailScreen->rightNavItemClicked();
         EXPECT_FALSE(detailScreen->rightNavItem()->isEnabled()) << "no taps while the call runs";
         ASSERT_TRUE(waitFor(method, before + 1));
-        settle();
+        ASSERT_TRUE(testing_support::runUntil([&] { return detailScreen->rightNavItem()->isEnabled(); }));
     }
 
     std::mutex mutex;
@@ -208,7 +207,6 @@ TEST_F(TravelScreens, PagesAppendAndAnEmptyPageKeepsRowsAndWindow)
     list->BdhDtmIShZYWTJbd();
     list->BdhDtmIShZYWTJbd();
     loadedList(4);
-    testing_support::runUntil([&] { return !list->loading(); }, 2);
     EXPECT_EQ(service.requestsFor(PartTravelListViewController::kMethod).size(), 4u);
 }
 
@@ -228,7 +226,7 @@ TEST_F(TravelScreens, PullDownShowsOnlyTheFirstPageAndIgnoresTheOlderWindow)
     list->header()->beginRefreshing();
     EXPECT_EQ(rows(), 0) << "the old rows go at once";
     loadedList(4);
-    testing_support::runUntil([] { return false; }, 0.6);
+    testing_support::runUntil([] { return false; }, 0.6); // the older window's reply comes and goes
     EXPECT_EQ(sent(PartTravelListViewController::kMethod).back(), (fnd::Value { { "beginIndex", "1" }, { "endIndex", "20" } }));
     EXPECT_EQ(rows(), 20);
     EXPECT_EQ(window(), std::make_pair(21, 40));
@@ -381,10 +379,7 @@ TEST_F(TravelScreens, PraiseCountsUpThenBackDown)
     EXPECT_EQ(usefulTitle(), "有用");
     EXPECT_FALSE(detailScreen->helpBtn()->isSelected());
 
-    ui::Driver::tap(*detailScreen->helpBtn());
-    EXPECT_FALSE(detailScreen->helpBtn()->isEnabled()) << "no taps while the call runs";
-    ASSERT_TRUE(waitFor("/ent/articlePraise", 1));
-    settle();
+    tapUseful();
     EXPECT_EQ(sent("/ent/articlePraise").at(0), (fnd::Value { { "targetId", "9001" }, { "type", "3" }, { "userId", "1001" } }));
     EXPECT_EQ(alerts(), std::vector<std::string> { "提示 / 感谢您的赞美~" });
     EXPECT_EQ(usefulTitle(), "有用 1");
@@ -392,7 +387,7 @@ TEST_F(TravelScreens, PraiseCountsUpThenBackDown)
     EXPECT_TRUE(detailScreen->helpBtn()->isSelected());
     ui::Driver::pressAlertButton("确定");
 
-    tapAndWait(*detailScreen->helpBtn(), "/ent/articlePraise");
+    tapUseful();
     EXPECT_EQ(alerts(), std::vector<std::string> { "提示 / 取消赞美成功~" });
     EXPECT_EQ(usefulTitle(), "有用 0");
     EXPECT_FALSE(detailScreen->helpBtn()->isSelected());
@@ -404,7 +399,7 @@ TEST_F(TravelScreens, PraiseCountsUpThenBackDown)
             std::lock_guard lock(mutex);
             praiseReply = failure;
         }
-        tapAndWait(*detailScreen->helpBtn(), "/ent/articlePraise");
+        tapUseful();
         EXPECT_TRUE(alerts().empty());
         EXPECT_EQ(usefulTitle(), "有用 0");
         EXPECT_TRUE(detailScreen->helpBtn()->isEnabled());
@@ -488,7 +483,8 @@ TEST_F(TravelScreens, DetailTransportFailureAlerts)
     failNext = 1;
     detailScreen = push(TravelDetailViewController::create());
     ASSERT_TRUE(waitFor(TravelDetailViewController::kDetailMethod, 1));
-    settle();
+    ASSERT_TRUE(testing_support::runUntil([] { return !ui::Application::shared().alerts().empty(); }));
+    testing_support::runUntil([&] { return !detailScreen->HUD()->isShowing(); });
     EXPECT_EQ(alerts(), std::vector<std::string> { "提示 / 请检查网络连接！" });
     EXPECT_FALSE(detailScreen->HUD()->isShowing());
     EXPECT_EQ(detailScreen->helpBtn(), nullptr);
