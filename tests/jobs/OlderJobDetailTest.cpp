@@ -24,7 +24,9 @@
 #include "tools/loopback/Reply.h"
 #include "views/SharePopWindow.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 using loopback::Reply;
 
@@ -141,6 +143,25 @@ TEST_F(OlderJobDetail, ThePageShowsWhatThePostingGives)
     }
     EXPECT_EQ(lastParameter("/job/detail"), (fnd::Value { { "jobId", "880100" } }));
     EXPECT_EQ(lastParameter("/job/iscollect"), (fnd::Value { { "jobId", "880100" }, { "userId", "" } }));
+}
+
+TEST_F(OlderJobDetail, ThePostingLoadsOnAWorkerUnderTheOverlay)
+{
+    std::atomic<bool> release { false };
+    service.on("/job/detail", [&](const loopback::ReceivedRequest&) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Reply::success(olderPosting());
+    });
+    screen = JobDetailViewController::create();
+    screen->setJobId("880100");
+    push(screen);
+    ASSERT_TRUE(waitFor([&] { return sent("/job/detail").size() == 1; }));
+    settle(0.2);
+    EXPECT_TRUE(screen->HUD()->isShowing()) << "the main thread runs on while the posting is on its way";
+    EXPECT_FALSE(screen->pageScroll());
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return screen->pageScroll() && !screen->HUD()->isShowing(); }));
 }
 
 TEST_F(OlderJobDetail, NoPostingShowsTheNotFoundStateWithNothingToActOn)
