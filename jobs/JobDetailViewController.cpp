@@ -5,6 +5,7 @@
 #include "core/UserDataManager.h"
 #include "jobs/ApplyFlow.h"
 #include "jobs/PostingContent.h"
+#include "jobs/PostingFavourite.h"
 #include "platform/foundation/Device.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/AlertView.h"
@@ -394,26 +395,15 @@ void JobDetailViewController::rightNavItemClicked()
     const bool removing = rightNavItem()->title().value_or("") == "已收藏";
     favouriteRunning_ = true;
     rightNavItem()->setEnabled(false);
-    struct Outcome {
-        long long code = 0;
-        std::string text;
-    };
     calls_.start(
         *this, "favourite",
-        [jobId = jobId_, userId = *userId, removing] {
-            Outcome outcome;
-            outcome.code = removing ? JobRequest::collectCancelFromUserToType(jobId, userId, "0")
-                                    : JobRequest::collectJobFromUser(jobId, userId);
-            if (outcome.code < 0)
-                outcome.text = detailSession().getErrMsg();
-            return outcome;
-        },
-        [removing](JobDetailViewController& screen, Outcome outcome) {
+        [jobId = jobId_, userId = *userId, removing] { return PostingFavourite::change(jobId, userId, removing); },
+        [removing](JobDetailViewController& screen, PostingFavourite outcome) {
             screen.favouriteRunning_ = false;
             if (screen.rightNavItem())
                 screen.rightNavItem()->setEnabled(true);
-            if (outcome.code < 0) {
-                detailAlert("提示", outcome.text.empty() ? std::string(RequestCall::kNetworkErrorText) : outcome.text);
+            if (!outcome.succeeded()) {
+                detailAlert("提示", outcome.failureText());
                 return;
             }
             if (removing) {

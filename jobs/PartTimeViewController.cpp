@@ -9,6 +9,7 @@
 #include "jobs/ApplyFlow.h"
 #include "jobs/OtherJobViewController.h"
 #include "jobs/PostingContent.h"
+#include "jobs/PostingFavourite.h"
 #include "jobs/SimilarJobViewController.h"
 #include "jobs/ViewRemmonRecourse.h"
 #include "model/EntDetails.h"
@@ -861,27 +862,16 @@ void PartTimeViewController::btnCollectClicked()
     collectRunning_ = true;
     btnCollect_->setEnabled(false);
     raiseOverlay();
-    struct Outcome {
-        long long code = 0;
-        std::string text;
-    };
     calls_->start(
         *this, "collect",
-        [jobId = jobID_, userId = *userId, removing] {
-            Outcome outcome;
-            outcome.code = removing ? JobRequest::collectCancelFromUserToType(jobId, userId, "0")
-                                    : JobRequest::collectJobFromUser(jobId, userId);
-            if (outcome.code < 0)
-                outcome.text = partTimeSession().getErrMsg();
-            return outcome;
-        },
-        [removing](PartTimeViewController& screen, Outcome outcome) {
+        [jobId = jobID_, userId = *userId, removing] { return PostingFavourite::change(jobId, userId, removing); },
+        [removing](PartTimeViewController& screen, PostingFavourite outcome) {
             screen.collectRunning_ = false;
             if (!screen.onStack_ || !screen.btnCollect_)
                 return;
             screen.btnCollect_->setEnabled(true);
-            if (outcome.code < 0) {
-                Common::alerViewTip(outcome.text.empty() ? std::string(RequestCall::kNetworkErrorText) : outcome.text);
+            if (!outcome.succeeded()) {
+                Common::alerViewTip(outcome.failureText());
                 return;
             }
             screen.btnCollect_->setTitle(std::string(removing ? "收藏" : "已收藏"));
