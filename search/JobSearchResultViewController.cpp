@@ -57,6 +57,13 @@ void JobSearchResultViewController::viewDidDisappear(bool animated)
         calls_.cancelAll();
 }
 
+void JobSearchResultViewController::didReceiveMemoryWarning()
+{
+    BaseViewController::didReceiveMemoryWarning();
+    if (footer())
+        footer()->detach();
+}
+
 void JobSearchResultViewController::getServerData()
 {
     requestPage({});

@@ -44,6 +44,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // Lets the pull-up footer go: no further pages for the rest of the screen's life.
+    void didReceiveMemoryWarning() override;
 
     // The first page, under the overlay.
     void getServerData();

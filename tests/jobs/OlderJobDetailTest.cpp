@@ -284,11 +284,12 @@ TEST_F(OlderJobDetail, FavouriteAddsThenRemovesAndShowsRefusals)
     }
 }
 
-TEST_F(OlderJobDetail, SignedOutFavouriteAndPhoneOpenTheSignInScreen)
+TEST_F(OlderJobDetail, SignedOutFavouritePhoneAndApplyOpenTheSignInScreen)
 {
     open();
     for (const auto& act : { std::function<void()>([&] { screen->rightNavItemClicked(); }),
-                             std::function<void()>([&] { ui::Driver::tap(*screen->phoneBtn()); }) }) {
+                             std::function<void()>([&] { ui::Driver::tap(*screen->phoneBtn()); }),
+                             std::function<void()>([&] { ui::Driver::tap(*screen->throwBtn()); }) }) {
         service.clearRequests();
         act();
         testing_support::runUntilIdle();
@@ -296,6 +297,7 @@ TEST_F(OlderJobDetail, SignedOutFavouriteAndPhoneOpenTheSignInScreen)
         ASSERT_TRUE(signIn);
         EXPECT_EQ(signIn->delegate(), screen);
         EXPECT_TRUE(sent("/job/collect").empty());
+        EXPECT_TRUE(sent("/newresume/exist").empty());
         EXPECT_FALSE(shownAlert());
         navigation->popViewController(false);
         settle();

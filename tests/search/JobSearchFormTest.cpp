@@ -308,6 +308,17 @@ TEST_F(JobSearchFormTest, AFailedPageShowsTheNetworkAlertAndAsksTheSameWindowAga
     }
 }
 
+TEST_F(JobSearchFormTest, AMemoryWarningLetsTheFooterGo)
+{
+    service.on("/job/search", formPage(0, 20));
+    openResults();
+    ui::ViewController::sendMemoryWarning();
+    EXPECT_FALSE(results->footer()->superview());
+    pull();
+    EXPECT_EQ(windows(), (std::vector<std::string> { "0-20" }));
+    EXPECT_EQ(results->jobSearchResultList().size(), 20u) << "the rows stay";
+}
+
 TEST_F(JobSearchFormTest, APullWhileTheFirstPageLoadsSendsNothing)
 {
     std::atomic<bool> release { false };
