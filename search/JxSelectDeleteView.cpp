@@ -58,7 +58,7 @@ void JxSelectDeleteView::build()
     std::weak_ptr<ui::View> weakSelf = weakView();
     for (auto [button, sure] : { std::pair{ cancelBtn_, false }, std::pair{ sureBtn_, true } }) {
         button->addAction(
-            [weakSelf, sure](ui::Control&) {
+            [weakSelf, sure = sure](ui::Control&) {
                 if (auto self = std::static_pointer_cast<JxSelectDeleteView>(weakSelf.lock()))
                     self->finish(sure);
             },

@@ -25,8 +25,9 @@ struct PlistDeleter {
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
-bool toValue(plist_t node, Value& out, int depth);
+bool toValue(plist_t node, Value& out, int depth, PlistFormat source);
 plist_t newDate(double secondsSince1970);
+plist_t readBack(plist_t node, PlistFormat format);
 std::int64_t writableMicroseconds(std::int64_t micro);
 
 // libplist keeps a date as one double and gives it back as its whole seconds cut toward zero
@@ -40,7 +41,7 @@ std::int64_t dateMicroseconds(plist_t node)
     return seconds < 0 ? whole - microseconds : whole + microseconds;
 }
 
-bool dictToValue(plist_t node, Value& out, int depth)
+bool dictToValue(plist_t node, Value& out, int depth, PlistFormat source)
 {
     out = Value::object();
     plist_dict_iter iter = nullptr;
@@ -61,7 +62,7 @@ bool dictToValue(plist_t node, Value& out, int depth)
         if (!isValidUtf8(name))
             name = fromUtf16(toUtf16(name));
         Value child;
-        if (!toValue(item, child, depth + 1)) {
+        if (!toValue(item, child, depth + 1, source)) {
             ok = false;
             break;
         }
@@ -69,27 +70,30 @@ bool dictToValue(plist_t node, Value& out, int depth)
     }
     std::free(iter);
     // A dictionary of that one number is how a date is held: it reads as the date it will be
-    // written as, so that reading what is written gives the same value.
+    // written as in the list's own format (XML keeps whole seconds), so that reading what is
+    // written gives the same value.
     if (ok && isDate(out)) {
         PlistPtr date(newDate(dateSeconds(out)));
-        ok = toValue(date.get(), out, depth);
+        if (source == PlistFormat::Xml)
+            date.reset(readBack(date.get(), PlistFormat::Xml));
+        ok = date && toValue(date.get(), out, depth, source);
     }
     return ok;
 }
 
-bool toValue(plist_t node, Value& out, int depth)
+bool toValue(plist_t node, Value& out, int depth, PlistFormat source)
 {
     if (depth > kMaxDepth)
         return false;
     switch (plist_get_node_type(node)) {
     case PLIST_DICT:
-        return dictToValue(node, out, depth);
+        return dictToValue(node, out, depth, source);
     case PLIST_ARRAY: {
         out = Value::array();
         uint32_t count = plist_array_get_size(node);
         for (uint32_t i = 0; i < count; ++i) {
             Value child;
-            if (!toValue(plist_array_get_item(node, i), child, depth + 1))
+            if (!toValue(plist_array_get_item(node, i), child, depth + 1, source))
                 return false;
             out.push_back(std::move(child));
         }
@@ -160,22 +164,39 @@ bool isUid(const Value& value)
     return it != value.end() && (it->is_number_unsigned() || (it->is_number_integer() && it->get<std::int64_t>() >= 0));
 }
 
-// What a date reads back as from the binary form.
-std::optional<std::int64_t> binaryMicroseconds(plist_t date)
+// A copy of a date node as it reads back from `format`, else nullptr.
+plist_t readBack(plist_t date, PlistFormat format)
 {
     PlistPtr array(plist_new_array());
     plist_array_append_item(array.get(), plist_copy(date));
     char* bytes = nullptr;
     uint32_t length = 0;
-    plist_to_bin(array.get(), &bytes, &length);
     plist_t read = nullptr;
-    if (bytes)
-        plist_from_bin(bytes, length, &read);
-    plist_to_bin_free(bytes);
+    if (format == PlistFormat::Binary) {
+        plist_to_bin(array.get(), &bytes, &length);
+        if (bytes)
+            plist_from_bin(bytes, length, &read);
+        plist_to_bin_free(bytes);
+    } else {
+        plist_to_xml(array.get(), &bytes, &length);
+        if (bytes)
+            plist_from_xml(bytes, length, &read);
+        plist_to_xml_free(bytes);
+    }
     PlistPtr owner(read);
-    if (!read || plist_get_node_type(read) != PLIST_ARRAY || plist_array_get_size(read) != 1)
+    if (!read || plist_get_node_type(read) != PLIST_ARRAY || plist_array_get_size(read) != 1 ||
+        plist_get_node_type(plist_array_get_item(read, 0)) != PLIST_DATE)
+        return nullptr;
+    return plist_copy(plist_array_get_item(read, 0));
+}
+
+// What a date reads back as from the binary form.
+std::optional<std::int64_t> binaryMicroseconds(plist_t date)
+{
+    PlistPtr read(readBack(date, PlistFormat::Binary));
+    if (!read)
         return std::nullopt;
-    return dateMicroseconds(plist_array_get_item(read, 0));
+    return dateMicroseconds(read.get());
 }
 
 plist_t newDateAt(std::int64_t micro)
@@ -389,7 +410,8 @@ std::optional<Value> readPropertyList(const Bytes& bytes)
     auto length = static_cast<uint32_t>(bytes.size());
     plist_t root = nullptr;
     static constexpr char kBinaryMagic[] = "bplist00";
-    if (bytes.size() >= 8 && std::memcmp(data, kBinaryMagic, 8) == 0) {
+    const bool binary = bytes.size() >= 8 && std::memcmp(data, kBinaryMagic, 8) == 0;
+    if (binary) {
         if (BinaryKeyScan(bytes).keyHoldsNul())
             return std::nullopt;
         plist_from_bin(data, length, &root);
@@ -400,7 +422,7 @@ std::optional<Value> readPropertyList(const Bytes& bytes)
         return std::nullopt;
     PlistPtr owner(root);
     Value value;
-    if (!toValue(root, value, 0))
+    if (!toValue(root, value, 0, binary ? PlistFormat::Binary : PlistFormat::Xml))
         return std::nullopt;
     return value;
 }

@@ -12,8 +12,8 @@
 // A JSON null has no property-list form: a null member of an object or element of an array
 // is left out, and a null root writes nothing (empty bytes). An unsigned integer above the
 // signed 64-bit range is written as a real. Dates keep microseconds in binary and whole
-// seconds in XML, and must lie within 1933 to 2069 (they are clamped to it). Texts end at
-// their first NUL character.
+// seconds in XML, and must lie within 1933 to 2069 (they are clamped to it); a dictionary of
+// the date form reads as the date its list's format keeps. Texts end at their first NUL character.
 namespace fnd {
 
 enum class PlistFormat { Xml, Binary };

@@ -163,6 +163,9 @@ TEST(PropertyListTest, FoundInputsReadAsTheyAreWrittenAndNeverAbort)
         // a dictionary in the form of a date is the date, as far as it can be written
         {"dictionary in the form of a far date", "<plist version=\"1.0\"><dict><key>$date</key><real>1000000000000.0</real></dict></plist>"sv,
          fnd::makeDate(978307200.0 + std::numeric_limits<std::int32_t>::max())},
+        // XML keeps whole seconds (cut toward 2001), so the date an XML list holds has none
+        {"dictionary in the form of a date with a fraction, in XML", "<plist version=\"1.0\"><dict><key>$date</key><real>10000.2</real></dict></plist>"sv,
+         fnd::makeDate(10001.0)},
     };
     for (const auto& c : cases) {
         auto read = fnd::readPropertyList(fnd::Bytes(c.bytes.begin(), c.bytes.end()));
