@@ -10,6 +10,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/net/Transfer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -67,6 +68,16 @@ void writePackage(const std::filesystem::path& package)
         {"CFBundleShortVersionString", "3.2.0"},
     };
     files.writeAtomically(package / "Info.plist", fnd::writePropertyList(info, fnd::PlistFormat::Xml));
+    // The bundle does not trust its resource index while a folder of the package changed in the
+    // last two seconds, and walks the whole package again for every picture it looks up; an
+    // installed package is older than that, and so is this one.
+    const auto installed = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::error_code ignored;
+    std::filesystem::last_write_time(package, installed, ignored);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(package, ignored)) {
+        if (entry.is_directory(ignored))
+            std::filesystem::last_write_time(entry.path(), installed, ignored);
+    }
 }
 
 void removeFuzzRoot()
