@@ -205,11 +205,13 @@ plist_t newDateAt(std::int64_t micro)
     return plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(micro - seconds * 1000000));
 }
 
-// libplist's binary form of a date reads back up to a few microseconds short, and some
+// libplist's binary form of a date reads back up to a few microseconds nearer 2001, and some
 // microseconds it never reads back: a date node that reads back as `micro`, else nullptr.
 plist_t exactDate(std::int64_t micro)
 {
-    for (std::int64_t nudge : {0, 1, 2, 3}) {
+    const std::int64_t away = micro < 0 ? -1 : 1;
+    for (std::int64_t nudge : {0, 1, 2, 3, -1, -2, -3}) {
+        nudge *= away;
         plist_t date = newDateAt(micro + nudge);
         if (binaryMicroseconds(date) == micro)
             return date;
