@@ -7,9 +7,11 @@
 #include "platform/ui/ControllerDriver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
 #include "core/Common.h"
 #include "resume/AddTeacViewController.h"
+#include "resume/MyPageViewController.h"
 #include "resume/PracticeViewController.h"
 #include "resume/TeachViewController.h"
 #include "service/MiscRequest.h"
@@ -50,6 +52,8 @@ public:
         service_.on("/dict/major/list", loopback::Reply::success(majors(1000)));
         UserDataManager::sharedUserDataManager();
     }
+
+    loopback::LoopbackService& service() { return service_; }
 
 private:
     BenchSandbox sandbox_;
@@ -160,6 +164,63 @@ void teachListReload(benchmark::State& state)
     ui::Application::resetForTesting();
 }
 BENCHMARK(teachListReload)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The resume overview's rebuild of its four sections from the cache and its table reload,
+// with 1,000 entries in each list, beside the same with 10. The lists arrive through the
+// overview's own check and reload against the loopback service.
+void overviewRebuildAndReload(benchmark::State& state)
+{
+    environment();
+    auto& service = sharedEnvironment->service();
+    fnd::Value education = fnd::Value::array();
+    fnd::Value practice = fnd::Value::array();
+    fnd::Value work = fnd::Value::array();
+    for (int i = 0; i < state.range(0); ++i) {
+        const auto id = std::to_string(i);
+        education.push_back({ { "eduId", id }, { "universityName", "北京理工大学" }, { "graduateName", "本科" },
+                              { "majorName", "计算机科学与技术" }, { "enrolDate", "2012-09" },
+                              { "graduateDate", "2016-07" } });
+        practice.push_back({ { "practiceId", id }, { "type", std::to_string(1 + i % 5) }, { "name", "校学生会" },
+                             { "duty", "宣传部部长" }, { "startTime", "2013-09-01" }, { "endTime", "2014-06-30" } });
+        work.push_back({ { "workId", id }, { "entName", "北京星辰网络科技有限公司" }, { "position", "开发" },
+                         { "industryCode", "3" }, { "startDate", "2015-07-01" }, { "endDate", "2015-09-30" } });
+    }
+    const fnd::Value user = { { "userId", "7" }, { "realName", "李明" }, { "gender", "1" }, { "cityCode", "1100000000" },
+                              { "jobType", "1" } };
+    service.on("/resume/existcheck", loopback::Reply::success({ { "isExist", "1" } }));
+    service.on("/join/getBaseInfo", loopback::Reply::success(user));
+    service.on("/resume/edu/list", loopback::Reply::success(education));
+    service.on("/resume/practice/list", loopback::Reply::success({ { "list", practice } }));
+    service.on("/resume/work/list", loopback::Reply::success(work));
+    Common::setObjectToUserDefaultsWithKey(user, UserDataManager::kUserDataKey);
+
+    auto window = ui::Window::create();
+    auto overview = MyPageViewController::create();
+    window->setRootViewController(ui::NavigationController::create(overview));
+    window->makeKeyAndVisible();
+    const bool shown = fnd::RunLoop::main().runUntil(
+        [&] {
+            return overview->tableView() && !overview->tableView()->isHidden() && !overview->HUD()->isShowing()
+                && overview->workArray().size() == static_cast<std::size_t>(state.range(0));
+        },
+        20);
+    if (!shown)
+        state.SkipWithError("the overview did not show its sections");
+    for (auto _ : state) {
+        overview->getBasicInfo();
+        overview->getEduInfo();
+        overview->getExpInfo();
+        overview->getWorkInfo();
+        overview->tableView()->reloadData();
+        overview->tableView()->layoutIfNeeded();
+        benchmark::DoNotOptimize(overview->tableView()->visibleCells().size());
+    }
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    window.reset();
+    overview.reset();
+    ui::Application::resetForTesting();
+}
+BENCHMARK(overviewRebuildAndReload)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

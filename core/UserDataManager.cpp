@@ -164,8 +164,12 @@ long long UserDataManager::reloadDataFromServer()
     long long userId = text ? fnd::intValue(fnd::Value(*text)) : 0;
     if (userId < 0)
         return userId;
-    if (userId == 0 || !storeSession(userId))
+    if (userId == 0)
         return -1;
+    auto record = fetchRecord(userId);
+    if (!record)
+        return -1;
+    storeSession(userId, *record, KeepCachedLists::OnFailure);
     return userId;
 }
 
@@ -235,12 +239,19 @@ bool UserDataManager::storeSession(long long userId)
     return true;
 }
 
-void UserDataManager::storeSession(long long userId, const fnd::Value& record)
+void UserDataManager::storeSession(long long userId, const fnd::Value& record, KeepCachedLists keep)
 {
+    const auto storeList = [keep](const std::optional<fnd::Value>& list, const char* key) {
+        // A reload whose fetch brought nothing keeps what the cache held: an empty list must
+        // mean the user has no entries, not that the service could not be asked.
+        if (!list && keep == KeepCachedLists::OnFailure)
+            return;
+        storeObject(list, key);
+    };
     storeObject(record, kUserDataKey);
-    storeObject(ResumeRequest::getEduExerienceList(userId), kEduDataKey);
-    storeObject(ResumeRequest::getSchoolPracticeListWithType(userId, 0), kExpDataKey);
+    storeList(ResumeRequest::getEduExerienceList(userId), kEduDataKey);
+    storeList(ResumeRequest::getSchoolPracticeListWithType(userId, 0), kExpDataKey);
     auto workList = ResumeRequest::getWorkExerienceList(userId);
     UserRequest::userDownloadAvatar(avatarAddress(record));
-    storeObject(workList, kWorkDataKey);
+    storeList(workList, kWorkDataKey);
 }

@@ -56,7 +56,8 @@ public:
     long long userRegistWithUserNamePasswordValidCodeIsVIP(const std::string& userName, const std::string& password,
                                                            const std::string& validCode, const std::string& isVIP);
     // Re-reads the record, the lists and the avatar: the user id, or -1 (changing nothing) when
-    // signed out or when no record came back. Blocks.
+    // signed out or when no record came back. A list whose fetch failed keeps its cached value.
+    // Blocks.
     long long reloadDataFromServer();
     // The membership tier: 1 white, 2 gold; 0 on any failure. Blocks.
     long long getVipState(const std::string& userId);
@@ -97,8 +98,10 @@ public:
 private:
     // Stores the record of `userId` and fetches its lists and avatar; false, changing nothing,
     // when no record came back.
+    enum class KeepCachedLists { Never, OnFailure };
     static bool storeSession(long long userId);
-    static void storeSession(long long userId, const fnd::Value& record);
+    static void storeSession(long long userId, const fnd::Value& record,
+                             KeepCachedLists keep = KeepCachedLists::Never);
 
     fnd::Value userData_;
     fnd::Value selectCityData_;

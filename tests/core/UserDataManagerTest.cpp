@@ -205,6 +205,16 @@ TEST_F(UserDataManagerTest, ReloadRereadsTheSignedInUserAndAsksNothingWhenSigned
     service.on("/resume/edu/list", Reply::envelope(3001, "no"));
     EXPECT_EQ(session()->reloadDataFromServer(), -1);
     EXPECT_EQ(Common::objectFromUserDefaults(UserDataManager::kEduDataKey), eduList);
+
+    // With the record in, a list whose fetch fails keeps what the cache held; an empty list
+    // that arrives replaces it.
+    service.on("/join/getBaseInfo", Reply::success(record));
+    service.on("/resume/work/list", Reply::success(fnd::Value::array()));
+    service.on("/resume/practice/list", Reply::dropConnection());
+    EXPECT_EQ(session()->reloadDataFromServer(), 1024);
+    EXPECT_EQ(Common::objectFromUserDefaults(UserDataManager::kEduDataKey), eduList);
+    EXPECT_EQ(Common::objectFromUserDefaults(UserDataManager::kExpDataKey), practiceList);
+    EXPECT_EQ(Common::objectFromUserDefaults(UserDataManager::kWorkDataKey), fnd::Value::array());
 }
 
 TEST_F(UserDataManagerTest, MembershipTierIsReadFromTheServiceAndEveryFailureIsTierZero)

@@ -35,11 +35,13 @@ protected:
     void TearDown() override { ui::Application::resetForTesting(); }
 
     // Runs the lines as a script; the exit status.
-    int run(const Lines& lines)
+    int run(const Lines& lines, std::function<void(bool)> serviceSwitch = {})
     {
         out.str({});
         err.str({});
         CommandInterpreter interpreter(out, err);
+        if (serviceSwitch)
+            interpreter.setServiceSwitch(std::move(serviceSwitch));
         std::size_t next = 0;
         return interpreter.run([&]() -> std::optional<std::string> {
             if (next == lines.size())
@@ -165,6 +167,17 @@ TEST_F(CommandInterpreterTest, TheOutsideWorldReachesTheApplication)
     EXPECT_EQ(run({ "deny-location", "network wifi" }), 0);
     EXPECT_EQ(location.authorizationStatus(), svc::AuthorizationStatus::Denied);
     EXPECT_TRUE(net::Reachability::internet().isReachable());
+}
+
+TEST_F(CommandInterpreterTest, ServiceOffAndOnTurnTheProgramsOwnServiceAndFailWithoutOne)
+{
+    std::vector<bool> turned;
+    const auto turn = [&](bool on) { turned.push_back(on); };
+    EXPECT_EQ(run({ "service off", "service on" }, turn), 0) << err.str();
+    EXPECT_EQ(turned, (std::vector<bool> { false, true }));
+    EXPECT_EQ(run({ "service down" }, turn), 2);
+    EXPECT_EQ(turned.size(), 2u);
+    EXPECT_EQ(run({ "service off" }), 1) << "a program without a service of its own";
 }
 
 TEST_F(CommandInterpreterTest, AScreenshotIsAPngOfTheWholeScreen)

@@ -296,6 +296,17 @@ TEST_F(SampleServiceTest, TheCityLookupAnswersTheNearestCityAndElseItsDataFile)
     EXPECT_EQ(lookup("未知", "未知"), "全国");
 }
 
+TEST_F(SampleServiceTest, OffItFailsEveryRequestAsATransportFailureUntilOnAgain)
+{
+    const auto send = [] { return RequestCall::send("/join/getBaseInfo", { { "userId", "10001" } }); };
+    service->setOffline(true);
+    EXPECT_EQ(send().kind, RequestCall::Outcome::Kind::TransportFailed);
+    service->setOffline(false);
+    auto answered = send();
+    ASSERT_TRUE(answered.succeeded());
+    EXPECT_EQ(answered.data["realName"], "李明");
+}
+
 TEST_F(SampleServiceTest, TheDemoAccountSignsInAndAWrongPasswordIsRefused)
 {
     auto session = UserDataManager::create();

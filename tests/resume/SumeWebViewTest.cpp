@@ -230,6 +230,8 @@ TEST_F(SumeWebViewTest, EachCommandOpensItsScreenWithItsSettings)
     };
     service.on("/inviteCode/getTicks", Reply::success({{"ticks", "T"}}));
     service.onPath("/touch/teach/login", Reply::raw(kSumeResumePage));
+    // The overview checks for a resume as it comes on screen.
+    service.on("/resume/existcheck", Reply::success({{"isExist", "1"}}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         restart();

@@ -191,6 +191,8 @@ CommandInterpreter::Status CommandInterpreter::execute(std::string_view line)
         return noArgument(&CommandInterpreter::denyLocation);
     if (command == "network")
         return needsArgument(&CommandInterpreter::network);
+    if (command == "service")
+        return needsArgument(&CommandInterpreter::service);
     if (command == "background")
         return noArgument(&CommandInterpreter::background);
     if (command == "foreground")
@@ -538,6 +540,17 @@ CommandInterpreter::Status CommandInterpreter::network(std::string_view argument
     if (!kind)
         return usage("network needs wifi, cellular or none");
     OutsideWorld::setNetwork(*kind);
+    settle();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::service(std::string_view argument)
+{
+    if (argument != "off" && argument != "on")
+        return usage("service needs off or on");
+    if (!serviceSwitch_)
+        return fail("service: only the sample service of --demo can be turned off and on");
+    serviceSwitch_(argument == "on");
     settle();
     return Status::Ran;
 }

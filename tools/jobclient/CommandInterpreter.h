@@ -22,6 +22,9 @@ public:
     void setSettleSeconds(double seconds) { settleSeconds_ = seconds; }
     // Counts the exchanges a service has answered; `wait idle` waits until it stops moving.
     void setExchangeCounter(std::function<std::size_t()> counter) { exchangeCounter_ = std::move(counter); }
+    // Turns the program's own service off (every request then fails as a transport failure)
+    // or on again; `service off|on` needs it.
+    void setServiceSwitch(std::function<void(bool on)> turn) { serviceSwitch_ = std::move(turn); }
 
     // One line; blank lines and comments run nothing.
     Status execute(std::string_view line);
@@ -67,6 +70,7 @@ private:
     Status locate(std::string_view argument);
     Status denyLocation();
     Status network(std::string_view argument);
+    Status service(std::string_view argument);
     Status background();
     Status foreground();
     Status expect(std::string_view text, bool present);
@@ -75,6 +79,7 @@ private:
     std::ostream& err_;
     double settleSeconds_ = 0.4;
     std::function<std::size_t()> exchangeCounter_;
+    std::function<void(bool)> serviceSwitch_;
     std::size_t lineNumber_ = 0;
     std::size_t failures_ = 0;
     std::size_t usageErrors_ = 0;

@@ -170,8 +170,10 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     }
 
     CommandInterpreter interpreter(out, err);
-    if (service)
+    if (service) {
         interpreter.setExchangeCounter([&service] { return service->loopback().requestCount(); });
+        interpreter.setServiceSwitch([&service](bool on) { service->setOffline(!on); });
+    }
     int status = 0;
     if (script) {
         status = interpreter.run(

@@ -60,6 +60,11 @@ SampleService::SampleService(Settings settings)
     , service_(settings_.cipherKey)
 {
     service_.onAnyOther([this](const loopback::ReceivedRequest& request) {
+        if (offline_.load()) {
+            if (log_.isOpen())
+                log_.write(request, kOfflineCode);
+            return loopback::Reply::dropConnection();
+        }
         auto answered = answer(request);
         if (log_.isOpen())
             log_.write(request, answered.code);

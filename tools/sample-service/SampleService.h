@@ -7,6 +7,7 @@
 #include "tools/sample-service/TalkRemovals.h"
 #include "tools/sample-service/WebRoot.h"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -54,6 +55,13 @@ public:
     // cannot be opened.
     bool start();
     void stop();
+    // While off, every request is received and then failed as a transport failure (the
+    // connection closes before a reply), as a service that went away; logged with
+    // kOfflineCode. Any thread.
+    void setOffline(bool offline) { offline_.store(offline); }
+    bool isOffline() const { return offline_.load(); }
+    static constexpr int kOfflineCode = 0;
+
     int port() const { return service_.port(); }
     std::string baseURL() const { return service_.baseURL(); }
     loopback::LoopbackService& loopback() { return service_; }
@@ -78,6 +86,7 @@ private:
     mutable SampleAccounts accounts_;
     // Mutable: talks removed from "my career talks" during the run are kept while answering.
     mutable TalkRemovals talkRemovals_;
+    std::atomic<bool> offline_ { false };
     loopback::LoopbackService service_;
 };
 
