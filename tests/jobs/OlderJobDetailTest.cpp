@@ -411,6 +411,8 @@ TEST_F(OlderJobApply, ARefusalShowsItsTextAndTheResumeTextLeadsToTheResumeOvervi
         SCOPED_TRACE(c.name);
         showRoot(ui::ViewController::create());
         service.on("/newresume/applyjob", Reply::envelope(3005, c.refusal));
+        // The overview checks for a resume as it comes on screen.
+        service.on("/resume/existcheck", Reply::success({ { "isExist", "1" } }));
         open();
         applyWithFirstResume();
         ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
