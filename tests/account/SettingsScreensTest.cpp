@@ -144,8 +144,8 @@ protected:
     void tapSwatch(MoreViewController& screen, int skin)
     {
         auto tick = screen.selectIconList().at(static_cast<std::size_t>(skin - 1) % 4);
+        // No time passes: a quick reply would hide the overlay before the test could see it.
         ui::Driver::tap(*tick->superview());
-        testing_support::advance(0.5);
     }
 
     // The number of the shown tick of the newest swatch row; 0 for none.
