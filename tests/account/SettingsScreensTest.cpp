@@ -636,12 +636,16 @@ TEST_F(SettingsScreensTest, TheHubRowsPushTheirListsAndTheHubComesBackWithItsBar
         SCOPED_TRACE(row);
         ui::Driver::tap(*hub->table()->cellForRowAtIndexPath({0, static_cast<int>(row)}));
         testing_support::advance(1);
-        auto top = navigation->topViewController();
-        EXPECT_TRUE(expected[row](top));
-        EXPECT_TRUE(top->hidesBottomBarWhenPushed());
+        // The screen right above the hub: a list may push a sign-in of its own on appearing.
+        const auto& stack = navigation->viewControllers();
+        auto at = std::find(stack.begin(), stack.end(), hub);
+        ASSERT_TRUE(at != stack.end() && at + 1 != stack.end());
+        auto pushed = *(at + 1);
+        EXPECT_TRUE(expected[row](pushed));
+        EXPECT_TRUE(pushed->hidesBottomBarWhenPushed());
         takeAlerts();
         navigation->setNavigationBarHidden(true, false);
-        navigation->popViewController(false);
+        navigation->popToViewController(hub, false);
         testing_support::advance(1);
         EXPECT_FALSE(navigation->isNavigationBarHidden());
         EXPECT_EQ(hub->table()->indexPathForSelectedRow(), std::nullopt);
