@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "core/Common.h"
 #include "resume/AddTeacViewController.h"
+#include "resume/CCertificateViewController.h"
 #include "resume/MyPageViewController.h"
 #include "resume/PracticeViewController.h"
 #include "resume/TeachViewController.h"
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -221,6 +223,40 @@ void overviewRebuildAndReload(benchmark::State& state)
     ui::Application::resetForTesting();
 }
 BENCHMARK(overviewRebuildAndReload)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A picked certificate picture kept for the upload: scaled down to the 320 × 568 view, encoded
+// as PNG, stored in the defaults and written to its file. A 3000 × 4000 photo beside one that
+// already fits (no scaling), the baseline.
+gfx::Image photoLikePicture(int width, int height)
+{
+    gfx::Image::Pixels pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::uint32_t noise = 2166136261u;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const std::uint32_t grain = (noise >> 24) & 0x1f;
+            const std::uint32_t red = (x * 255 / width + grain) & 0xff;
+            const std::uint32_t green = (y * 255 / height + grain) & 0xff;
+            const std::uint32_t blue = ((x + y) * 127 / (width + height) + 96 + grain) & 0xff;
+            pixels[static_cast<std::size_t>(y) * width + x] = 0xff000000u | red << 16 | green << 8 | blue;
+        }
+    }
+    return gfx::Image::fromPixels(width, height, std::move(pixels));
+}
+
+void certificatePictureKept(benchmark::State& state)
+{
+    environment();
+    const gfx::Image picked = photoLikePicture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        auto kept = CCertificateViewController::keepPendingPicture(CCertificateViewController::kPendingPictureName,
+                                                                   picked, { 320, 568 });
+        if (!kept)
+            state.SkipWithError("the picture was not kept");
+        benchmark::DoNotOptimize(kept);
+    }
+}
+BENCHMARK(certificatePictureKept)->Args({ 320, 426 })->Args({ 3000, 4000 })->Unit(benchmark::kMillisecond);
 
 } // namespace
 

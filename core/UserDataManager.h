@@ -24,6 +24,8 @@ public:
     static constexpr const char* kExpDataKey = "QoUserExpData";
     // The award editor's working picture: a defaults entry and a file of this name in tmp.
     static constexpr const char* kAwardPictureName = "reward_temp.png";
+    // The certificate editor's pending picture, kept the same way.
+    static constexpr const char* kCertificatePictureName = "cert_temp.png";
     static constexpr const char* kWorkDataKey = "QoUserWorkData";
     static constexpr const char* kHeadImageKey = "headimage.jpg";
     static constexpr const char* kCityDataKey = "UserCityData";
@@ -66,13 +68,15 @@ public:
     // Stores the packaged default avatar as the user's picture.
     void resetUserImage();
     // Removes every per-user key (the record, the lists, the avatar and the picked avatar, the
-    // QQ nickname, the invitation offer, the entry pictures "practice_<id>.png", the working
-    // award picture) and the temporary picture files, and empties the cookie store and URL cache.
+    // QQ nickname, the invitation offer, the entry pictures "practice_<id>.png", the pending
+    // award and certificate pictures) and the temporary picture files, and empties the cookie store and URL cache.
     void logout();
     static constexpr const char* kPerUserKeys[] = { kUserDataKey, kEduDataKey, kExpDataKey, kWorkDataKey,
                                                     kHeadImageKey, "headimagemodify.png", "QQnickName",
-                                                    "userFirstInviteCode", kAwardPictureName };
-    static constexpr const char* kPerUserTemporaryFiles[] = { "headimagemodify.png", kAwardPictureName };
+                                                    "userFirstInviteCode", kAwardPictureName,
+                                                    kCertificatePictureName };
+    static constexpr const char* kPerUserTemporaryFiles[] = { "headimagemodify.png", kAwardPictureName,
+                                                              kCertificatePictureName };
 
     // Safe from any thread: readers always get a whole text.
     void setErrMsg(std::string text);

@@ -2,7 +2,13 @@
 
 std::shared_ptr<ClassViewController> ClassViewController::create()
 {
-    return std::make_shared<ClassViewController>();
+    auto editor = std::make_shared<ClassViewController>();
+    editor->initNavBar();
+    return editor;
 }
 
-ClassViewController::ClassViewController() : PracticeEditorStandIn("班级") { }
+ClassViewController::ClassViewController()
+    : PracticePostEditor({ .title = "班级", .type = "3", .nameTitle = nullptr, .periodTitle = "担任时间段",
+                           .periodStartTitle = "担任时间" })
+{
+}

@@ -1,5 +1,6 @@
 #include "resume/ResumeEntryEditor.h"
 
+#include "account/UserLoginViewController.h"
 #include "core/Common.h"
 #include "core/UserDataManager.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -178,4 +179,14 @@ std::string ResumeEntryEditor::member(const fnd::Value& record, const char* key)
 std::string ResumeEntryEditor::userIdText()
 {
     return UserDataManager::sharedUserDataManager()->getUserId().value_or("");
+}
+
+bool ResumeEntryEditor::signInFirst()
+{
+    if (UserDataManager::sharedUserDataManager()->isLogin())
+        return false;
+    auto signIn = UserLoginViewController::create();
+    signIn->setDelegate(sharedBase());
+    pushPicker(signIn);
+    return true;
 }

@@ -63,6 +63,9 @@ protected:
     static std::string member(const fnd::Value& record, const char* key);
     // The signed-in user's id as text, "" when signed out.
     static std::string userIdText();
+    // Signed out: pushes the sign-in screen (answering this editor) and says so; a save then
+    // sends nothing.
+    bool signInFirst();
 
     ServiceCall serviceCall_;
 

@@ -50,6 +50,8 @@ void ResumeFormCell::build(double width)
     auto thumbnail = ui::ImageView::create({ 255, 8, 30, 30 });
     thumbnail->setTag(kThumbnailTag);
     thumbnail->setBackgroundColor(gfx::Color::clear());
+    // A certificate or a photo keeps its shape in the small square.
+    thumbnail->setContentMode(ui::ContentMode::ScaleAspectFit);
     thumbnail->setHidden(true);
     container->addSubview(thumbnail);
     auto arrow = ui::ImageView::create({ 300, 14, 7.5, 11 });

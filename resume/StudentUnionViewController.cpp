@@ -2,7 +2,14 @@
 
 std::shared_ptr<StudentUnionViewController> StudentUnionViewController::create()
 {
-    return std::make_shared<StudentUnionViewController>();
+    auto editor = std::make_shared<StudentUnionViewController>();
+    editor->loadData();
+    editor->initNavBar();
+    return editor;
 }
 
-StudentUnionViewController::StudentUnionViewController() : PracticeEditorStandIn("学生会") { }
+StudentUnionViewController::StudentUnionViewController()
+    : PracticePostEditor({ .title = "学生会", .type = "1", .nameTitle = "部门名称", .periodTitle = "担任时间",
+                           .periodStartTitle = "开始时间" })
+{
+}

@@ -1,21 +1,35 @@
 #include "resume/AddTeacViewController.h"
 #include "resume/AddWorkViewController.h"
+#include "resume/AssociationViewController.h"
+#include "resume/ClassViewController.h"
+#include "resume/StudentUnionViewController.h"
 #include "tests/resume/ResumeFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 using loopback::Reply;
 
-// One editor as a row: how to open it, its service methods and its cache.
+// One editor as a row: how to open it, its service methods and its cache. The practice kinds
+// post a plain form (no envelope: told by its path) and get their list under "list".
 struct Editor {
     const char* name;
     const char* edit;
     const char* list;
     const char* cacheKey;
     std::function<std::shared_ptr<BaseViewController>()> make;
+    bool practice = false;
 };
+
+template <typename Practice>
+std::shared_ptr<BaseViewController> newPracticeEntry()
+{
+    auto editor = Practice::create();
+    editor->loadData();
+    return editor;
+}
 
 const std::vector<Editor>& editors()
 {
@@ -28,6 +42,12 @@ const std::vector<Editor>& editors()
           } },
         { "work", "/resume/work/edit", "/resume/work/list", "QoUserWorkData",
           [] { return std::static_pointer_cast<BaseViewController>(AddWorkViewController::create()); } },
+        { "student union", "/resume/practice/edit", "/resume/practice/list", "QoUserExpData",
+          newPracticeEntry<StudentUnionViewController>, true },
+        { "association", "/resume/practice/edit", "/resume/practice/list", "QoUserExpData",
+          newPracticeEntry<AssociationViewController>, true },
+        { "class", "/resume/practice/edit", "/resume/practice/list", "QoUserExpData",
+          newPracticeEntry<ClassViewController>, true },
     };
     return rows;
 }
@@ -37,7 +57,43 @@ std::shared_ptr<ui::ActivityIndicatorView> veilOf(const std::shared_ptr<BaseView
     return std::static_pointer_cast<ResumeEntryEditor>(screen)->activityIndicator();
 }
 
-using EntrySaveTest = ResumeFixture;
+class EntrySaveTest : public ResumeFixture {
+protected:
+    void answerEdit(const Editor& kind, Reply reply)
+    {
+        if (kind.practice)
+            service.onPath(kind.edit, std::move(reply));
+        else
+            service.on(kind.edit, std::move(reply));
+    }
+
+    // Makes the edit wait for release() before it answers.
+    void holdEdit(const Editor& kind)
+    {
+        if (!kind.practice)
+            return hold(kind.edit, Reply::success(fnd::Value::object()));
+        service.onPath(kind.edit, [this](const loopback::ReceivedRequest&) {
+            std::unique_lock lock(holdMutex);
+            holdReleased.wait(lock, [this] { return released; });
+            return Reply::success(fnd::Value::object());
+        });
+    }
+
+    // The section's list as its service gives it.
+    static Reply listReply(const Editor& kind, const fnd::Value& list)
+    {
+        return Reply::success(kind.practice ? fnd::Value { { "list", list } } : list);
+    }
+
+    std::size_t editsSent(const Editor& kind) const
+    {
+        if (!kind.practice)
+            return service.requestsFor(kind.edit).size();
+        const auto sent = service.requests();
+        return static_cast<std::size_t>(
+            std::count_if(sent.begin(), sent.end(), [&](const auto& request) { return request.path == kind.edit; }));
+    }
+};
 
 const fnd::Value kEntrySaveOldCache = fnd::Value::array({ { { "id", "old" } } });
 const fnd::Value kEntrySaveFreshList = fnd::Value::array({ { { "id", "fresh" } } });
@@ -67,20 +123,20 @@ TEST_F(EntrySaveTest, OutcomesOfASave)
             Common::setObjectToUserDefaultsWithKey(kEntrySaveOldCache, kind.cacheKey);
             switch (c.answer) {
             case Answer::Saved:
-                service.on(kind.edit, Reply::success(fnd::Value::object()));
-                service.on(kind.list, Reply::success(kEntrySaveFreshList));
+                answerEdit(kind, Reply::success(fnd::Value::object()));
+                service.on(kind.list, listReply(kind, kEntrySaveFreshList));
                 break;
             case Answer::Refused:
-                service.on(kind.edit, Reply::envelope(3001, "X"));
+                answerEdit(kind, Reply::envelope(3001, "X"));
                 break;
             case Answer::Offline:
-                service.on(kind.edit, Reply::dropConnection());
+                answerEdit(kind, Reply::dropConnection());
                 break;
             case Answer::NotJson:
-                service.on(kind.edit, Reply::raw("<html>busy</html>"));
+                answerEdit(kind, Reply::raw("<html>busy</html>"));
                 break;
             case Answer::SavedButListFailed:
-                service.on(kind.edit, Reply::success(fnd::Value::object()));
+                answerEdit(kind, Reply::success(fnd::Value::object()));
                 service.on(kind.list, Reply::envelope(3001, "忙"));
                 break;
             }
@@ -106,11 +162,11 @@ TEST_F(EntrySaveTest, WhileTheReplyIsHeldTheVeilSpinsAndASecondSaveSendsNothing)
             std::lock_guard lock(holdMutex);
             released = false;
         }
-        hold(kind.edit, Reply::success(fnd::Value::object()));
-        service.on(kind.list, Reply::success(kEntrySaveFreshList));
+        holdEdit(kind);
+        service.on(kind.list, listReply(kind, kEntrySaveFreshList));
         auto editor = open(kind.make());
         tapRightItem(*editor);
-        ASSERT_TRUE(waitFor([&] { return service.requestsFor(kind.edit).size() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return editsSent(kind) == 1; }));
         settle();
         EXPECT_TRUE(veilOf(editor)->isAnimating());
         EXPECT_FALSE(veilOf(editor)->isHidden());
@@ -120,7 +176,7 @@ TEST_F(EntrySaveTest, WhileTheReplyIsHeldTheVeilSpinsAndASecondSaveSendsNothing)
         release();
         ASSERT_TRUE(waitFor([&] { return !alerts().empty(); }));
         settle();
-        EXPECT_EQ(service.requestsFor(kind.edit).size(), 1u);
+        EXPECT_EQ(editsSent(kind), 1u);
         EXPECT_EQ(alerts(), std::vector<std::string> { "正确 / 添加成功!" });
     }
 }
@@ -134,12 +190,12 @@ TEST_F(EntrySaveTest, ASaveEndingAfterItsEditorWasLeftShowsNothingAndPopsNothing
             std::lock_guard lock(holdMutex);
             released = false;
         }
-        hold(kind.edit, Reply::success(fnd::Value::object()));
-        service.on(kind.list, Reply::success(kEntrySaveFreshList));
+        holdEdit(kind);
+        service.on(kind.list, listReply(kind, kEntrySaveFreshList));
         // The editor stays alive (held here) after it was left.
         auto editor = open(kind.make());
         tapRightItem(*editor);
-        ASSERT_TRUE(waitFor([&] { return !service.requestsFor(kind.edit).empty(); }));
+        ASSERT_TRUE(waitFor([&] { return editsSent(kind) > 0; }));
         ui::ControllerDriver::tapBack(*navigation);
         settle();
         ASSERT_EQ(top(), list);

@@ -3,6 +3,7 @@
 #include "resume/AwardViewController.h"
 #include "resume/CCertificateViewController.h"
 #include "resume/ClassViewController.h"
+#include "resume/PracticePostEditor.h"
 #include "resume/PracticeViewController.h"
 #include "resume/StudentUnionViewController.h"
 #include "tests/resume/ResumeFixture.h"
@@ -28,6 +29,8 @@ protected:
         settle();
         return practice;
     }
+
+    static std::string member(const fnd::Value& row, const char* key) { return fnd::stringValue(row[key]); }
 
     static std::string labelText(ui::TableViewCell& cell, int tag)
     {
@@ -107,23 +110,26 @@ TEST_F(PracticeListTest, TapsOpenTheKindsEditorWithItsCallsInOrder)
     navigation->popViewController(false);
     settle();
 
-    struct Case {
-        int row;
-        std::vector<std::string> calls;
-        std::string title;
-    };
-    for (const Case& c : {
-             Case { 1, { "setPracticeItem", "setPracticeId", "setNavTitle", "loadData" }, "学生会" },
-             Case { 3, { "setPracticeItem", "setPracticeId", "loadData", "setNavTitle" }, "班级" },
-             Case { 4, { "setPracticeItem", "setPracticeId", "setIsPicModify", "setNavTitle", "loadData" }, "证书" },
-         }) {
-        SCOPED_TRACE(c.row);
-        tapRow(practice->tableView(), c.row);
-        auto editor = std::dynamic_pointer_cast<PracticeEditorStandIn>(top());
+    tapRow(practice->tableView(), 4);
+    auto certificate = std::dynamic_pointer_cast<CCertificateViewController>(top());
+    ASSERT_TRUE(certificate);
+    EXPECT_EQ(certificate->title(), "证书");
+    EXPECT_EQ(certificate->practiceId(), "14");
+    EXPECT_EQ(certificate->actionType(), "modify");
+    EXPECT_TRUE(certificate->isPicModify());
+    EXPECT_TRUE(certificate->hidesBottomBarWhenPushed());
+    navigation->popViewController(false);
+    settle();
+    // The post kinds open on the stored entry, in modify mode.
+    for (const auto& [row, title] : { std::pair { 1, "学生会" }, { 2, "社团" }, { 3, "班级" } }) {
+        SCOPED_TRACE(row);
+        tapRow(practice->tableView(), row);
+        auto editor = std::dynamic_pointer_cast<PracticePostEditor>(top());
         ASSERT_TRUE(editor);
-        EXPECT_EQ(editor->calls(), c.calls);
-        EXPECT_EQ(editor->title(), c.title);
-        EXPECT_EQ(editor->practiceId(), fnd::stringValue(practice->practiceList()[c.row]["practiceId"]));
+        EXPECT_EQ(editor->title(), title);
+        EXPECT_EQ(editor->practiceId(), fnd::stringValue(practice->practiceList()[row]["practiceId"]));
+        EXPECT_EQ(editor->actionType(), "modify");
+        EXPECT_EQ(member(editor->infoList()[static_cast<std::size_t>(editor->rowOf(PracticePostEditor::Field::Duty))], "value"), "宣传部部长");
         EXPECT_TRUE(editor->hidesBottomBarWhenPushed());
         navigation->popViewController(false);
         settle();
@@ -142,12 +148,6 @@ TEST_F(PracticeListTest, TapsOpenTheKindsEditorWithItsCallsInOrder)
         navigation->popViewController(false);
         settle();
     }
-    tapRow(practice->tableView(), 2);
-    auto association = std::dynamic_pointer_cast<AssociationViewController>(top());
-    ASSERT_TRUE(association);
-    EXPECT_EQ(association->title(), "社团");
-    EXPECT_EQ(association->practiceId(), "12");
-    EXPECT_EQ(association->actionType(), "modify");
 }
 
 } // namespace
