@@ -97,7 +97,7 @@ TEST_F(PracticeListTest, RowsComeFromTheCacheOnEveryAppearanceAndCellsKeepNothin
     EXPECT_TRUE(cell->viewWithTag(PracticeViewController::kAddIconTag)->isHidden());
 }
 
-TEST_F(PracticeListTest, TapsOpenTheKindsEditorWithItsCallsInOrder)
+TEST_F(PracticeListTest, TapsOpenTheKindsEditorOnTheStoredEntry)
 {
     auto practice = openList(fnd::Value::array({ entry("11", "1", "", ""), entry("12", "2", "", ""),
                                                  entry("13", "3", "", ""), entry("14", "4", "", ""),
