@@ -243,14 +243,14 @@ TEST_F(UserDataManagerTest, LogoutForgetsEveryPerUserKeyAndFile)
 {
     storeEarlierSession();
     const char* const perUser[] = { "headimagemodify.png", "QQnickName", "practice_11.png", "practice_7.png",
-                                    "reward_temp.png", "userFirstInviteCode" };
+                                    "reward_temp.png", "cert_temp.png", "userFirstInviteCode" };
     for (const char* key : perUser)
         Common::setObjectToUserDefaultsWithKey("x", key);
     // Keys that only look alike, and settings of the device, stay.
     const char* const kept[] = { "practice_.png", "practice_3.jpg", "isFirstLogin" };
     for (const char* key : kept)
         Common::setObjectToUserDefaultsWithKey("x", key);
-    for (const char* file : { "headimagemodify.png", "reward_temp.png" })
+    for (const char* file : { "headimagemodify.png", "reward_temp.png", "cert_temp.png" })
         ASSERT_TRUE(fnd::FileManager::defaultManager().writeAtomically(fnd::Sandbox::tmp() / file, fnd::Bytes{ 1 }));
     net::CookieStore::shared().setCookie({ .domain = "127.0.0.1", .name = "JSESSIONID", .value = "abc" });
     net::URLCache::shared().storeData(service.url("/avatar.png"), avatar);
@@ -264,7 +264,7 @@ TEST_F(UserDataManagerTest, LogoutForgetsEveryPerUserKeyAndFile)
         EXPECT_TRUE(stored(key).is_null()) << key;
     for (const char* key : kept)
         EXPECT_EQ(stored(key), "x") << key;
-    for (const char* file : { "headimagemodify.png", "reward_temp.png" })
+    for (const char* file : { "headimagemodify.png", "reward_temp.png", "cert_temp.png" })
         EXPECT_FALSE(std::filesystem::exists(fnd::Sandbox::tmp() / file)) << file;
     EXPECT_FALSE(session()->isLogin());
     EXPECT_FALSE(session()->getUserId());

@@ -10,7 +10,7 @@
 #include "resume/AwardViewController.h"
 #include "resume/PracticeViewController.h"
 #include "resume/ResumeFormCell.h"
-#include "tests/resume/ResumeFixture.h"
+#include "tests/resume/PracticeFixture.h"
 #include "views/InputViewController.h"
 
 namespace {
@@ -27,43 +27,19 @@ gfx::Image awardPicture(gfx::Size size)
     return gfx::Image::filled(gfx::Color::fromRgb255(200, 160, 40), size);
 }
 
-class AwardEditorTest : public ResumeFixture {
+class AwardEditorTest : public PracticeFixture {
 protected:
     void SetUp() override
     {
-        ResumeFixture::SetUp();
-        service.onPath("/resume/practice/edit", Reply::success(fnd::Value::object()));
-        service.on("/resume/practice/list", Reply::success({ { "list", kAwardFreshList } }));
+        PracticeFixture::SetUp();
+        answerSaves(kAwardFreshList);
     }
 
-    // The practice list, the kind menu and a new award editor, as a person reaches it.
-    std::shared_ptr<AwardViewController> openNew()
-    {
-        practice = open(PracticeViewController::create());
-        tapRow(practice->tableView(), 0);
-        auto menu = std::dynamic_pointer_cast<AddPracticeViewController>(top());
-        EXPECT_TRUE(menu);
-        if (!menu)
-            return nullptr;
-        tapRow(menu->table(), 4);
-        settle();
-        return std::dynamic_pointer_cast<AwardViewController>(top());
-    }
+    std::shared_ptr<AwardViewController> openNew() { return openFromMenu<AwardViewController>(4); }
 
-    // A stored award opened from the practice list, as the list opens it.
     std::shared_ptr<AwardViewController> openStored(const std::optional<fnd::Bytes>& cachedPicture)
     {
-        Common::setObjectToUserDefaultsWithKey(cachedPicture ? fnd::makeData(*cachedPicture) : fnd::Value(),
-                                               "practice_805.png");
-        Common::setObjectToUserDefaultsWithKey(kAwardOldCache, "QoUserExpData");
-        practice = open(PracticeViewController::create());
-        auto editor = AwardViewController::create();
-        editor->setPracticeItem(kStoredAward);
-        editor->setIsPicModify(true);
-        editor->setPracticeId(std::string("805"));
-        editor->setNavTitle("获奖");
-        editor->loadData();
-        return open(editor);
+        return openStoredPicture<AwardViewController>(kStoredAward, cachedPicture, kAwardOldCache, "获奖");
     }
 
     // Names the award through the text input, as a person types it.
@@ -77,45 +53,7 @@ protected:
         settle(0.1);
     }
 
-    // "上传照片", "从相册选择", and `picture` picked in the album.
-    void pickFromAlbum(AwardViewController& editor, const gfx::Image& picture)
-    {
-        tapRow(editor.tableView(), AwardViewController::PictureRow);
-        auto sheet = editor.myActionSheet();
-        ASSERT_TRUE(sheet && sheet->isVisible());
-        ASSERT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), "取消");
-        sheet->pressButtonAtIndex(sheet->firstOtherButtonIndex() + 1);
-        ASSERT_TRUE(waitFor([] { return ui::ImagePickerController::visiblePicker() != nullptr; }, 2));
-        auto picker = ui::ImagePickerController::visiblePicker();
-        EXPECT_EQ(picker->sourceType(), ui::ImagePickerSourceType::PhotoLibrary);
-        settle(0.6);
-        // The cropped square is offered too; the award keeps the whole picture.
-        ASSERT_TRUE(picker->finishPickingImage(picture, awardPicture({ 10, 10 })));
-        ASSERT_TRUE(waitFor([] { return ui::ImagePickerController::visiblePicker() == nullptr; }, 2));
-    }
-
-    std::optional<loopback::ReceivedRequest> save(AwardViewController& editor)
-    {
-        tapRightItem(editor);
-        EXPECT_TRUE(waitFor([&] { return !alerts().empty(); }));
-        settle();
-        for (const auto& request : service.requests()) {
-            if (request.path == "/resume/practice/edit")
-                return request;
-        }
-        return std::nullopt;
-    }
-
-    static std::optional<gfx::Image> thumbnail(AwardViewController& editor)
-    {
-        auto cell = std::dynamic_pointer_cast<ResumeFormCell>(
-            editor.tableView()->cellForRowAtIndexPath({ 0, AwardViewController::PictureRow }));
-        if (!cell || cell->thumbnail()->isHidden() || !cell->valueLabel()->isHidden())
-            return std::nullopt;
-        return cell->thumbnail()->image();
-    }
-
-    std::shared_ptr<PracticeViewController> practice;
+    std::optional<loopback::ReceivedRequest> save(AwardViewController& editor) { return upload(editor); }
 };
 
 TEST_F(AwardEditorTest, ANewAwardIsRefusedWithoutANameOrAPicture)
@@ -157,14 +95,8 @@ TEST_F(AwardEditorTest, APickedPictureIsUploadedWithTheFieldsAndTheListIsFetched
     const auto sent = save(*editor);
     ASSERT_TRUE(sent);
     EXPECT_FALSE(sent->envelope);
-    std::vector<std::pair<std::string, std::string>> texts;
-    const loopback::Part* file = nullptr;
-    for (const auto& part : sent->parts) {
-        if (part.fileName)
-            file = &part;
-        else
-            texts.emplace_back(part.name, part.content);
-    }
+    const auto texts = textParts(*sent);
+    const loopback::Part* file = filePart(*sent);
     const std::vector<std::pair<std::string, std::string>> expected = {
         { "userId", "7" }, { "actionType", "add" },          { "practiceId", "" },   { "type", "5" },
         { "name", "数学建模二等奖" }, { "startTime", "2014-06-01" }, { "viewScope", "1" }

@@ -1,18 +1,11 @@
-#include "account/UserLoginViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Driver.h"
-#include "platform/ui/ImagePickerController.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
-#include "resume/AddPracticeViewController.h"
 #include "resume/CCertificateViewController.h"
-#include "resume/PracticeViewController.h"
-#include "resume/ResumeFormCell.h"
-#include "tests/resume/ResumeFixture.h"
+#include "tests/resume/PracticeFixture.h"
 #include "views/InputViewController.h"
 
 #include <cmath>
@@ -32,45 +25,20 @@ gfx::Image certificatePicture(gfx::Size size, gfx::Color colour = gfx::Color::fr
     return gfx::Image::filled(colour, size);
 }
 
-class CertificateEditorTest : public ResumeFixture {
+class CertificateEditorTest : public PracticeFixture {
 protected:
     void SetUp() override
     {
-        ResumeFixture::SetUp();
-        service.onPath("/resume/practice/edit", Reply::success(fnd::Value::object()));
-        service.on("/resume/practice/list", Reply::success({ { "list", kCertificateFreshList } }));
+        PracticeFixture::SetUp();
+        answerSaves(kCertificateFreshList);
     }
 
-    // The practice list, the kind menu and a new certificate editor, as a person reaches it.
-    std::shared_ptr<CCertificateViewController> openNew()
-    {
-        practice = open(PracticeViewController::create());
-        tapRow(practice->tableView(), 0);
-        auto menu = std::dynamic_pointer_cast<AddPracticeViewController>(top());
-        EXPECT_TRUE(menu);
-        if (!menu)
-            return nullptr;
-        tapRow(menu->table(), 3);
-        settle();
-        return std::dynamic_pointer_cast<CCertificateViewController>(top());
-    }
+    std::shared_ptr<CCertificateViewController> openNew() { return openFromMenu<CCertificateViewController>(3); }
 
-    // A stored certificate opened from the practice list, as the list opens it.
     std::shared_ptr<CCertificateViewController> openStored(const std::optional<fnd::Bytes>& cachedPicture,
         const fnd::Value& record = kStoredCertificate)
     {
-        const std::string id = fnd::stringValue(record["practiceId"]);
-        Common::setObjectToUserDefaultsWithKey(cachedPicture ? fnd::makeData(*cachedPicture) : fnd::Value(),
-                                               "practice_" + id + ".png");
-        Common::setObjectToUserDefaultsWithKey(kCertificateOldCache, "QoUserExpData");
-        practice = open(PracticeViewController::create());
-        auto editor = CCertificateViewController::create();
-        editor->setPracticeItem(record);
-        editor->setPracticeId(id);
-        editor->setIsPicModify(true);
-        editor->setNavTitle("证书");
-        editor->loadData();
-        return open(editor);
+        return openStoredPicture<CCertificateViewController>(record, cachedPicture, kCertificateOldCache, "证书");
     }
 
     // Names the certificate through the one-line input, confirmed with "确定".
@@ -85,44 +53,7 @@ protected:
         settle();
     }
 
-    // "上传照片", "从相册选择", and `picture` picked in the album.
-    void pickFromAlbum(CCertificateViewController& editor, const gfx::Image& picture)
-    {
-        tapRow(editor.tableView(), Row::PictureRow);
-        auto sheet = editor.myActionSheet();
-        ASSERT_TRUE(sheet && sheet->isVisible());
-        ASSERT_EQ(sheet->buttonTitleAtIndex(sheet->firstOtherButtonIndex() + 1), "从相册选择");
-        sheet->pressButtonAtIndex(sheet->firstOtherButtonIndex() + 1);
-        ASSERT_TRUE(waitFor([] { return ui::ImagePickerController::visiblePicker() != nullptr; }, 2));
-        auto picker = ui::ImagePickerController::visiblePicker();
-        EXPECT_TRUE(picker->allowsEditing());
-        settle(0.6);
-        ASSERT_TRUE(picker->finishPickingImage(picture, certificatePicture({ 10, 10 })));
-        ASSERT_TRUE(waitFor([] { return ui::ImagePickerController::visiblePicker() == nullptr; }, 2));
-    }
-
-    // "保存" and the multipart upload it sent, if any.
-    std::optional<loopback::ReceivedRequest> save(CCertificateViewController& editor)
-    {
-        service.clearRequests();
-        tapRightItem(editor);
-        EXPECT_TRUE(waitFor([&] { return !alerts().empty(); }));
-        settle();
-        for (const auto& request : service.requests()) {
-            if (request.path == "/resume/practice/edit")
-                return request;
-        }
-        return std::nullopt;
-    }
-
-    static std::optional<gfx::Image> thumbnail(CCertificateViewController& editor)
-    {
-        auto cell = std::dynamic_pointer_cast<ResumeFormCell>(
-            editor.tableView()->cellForRowAtIndexPath({ 0, Row::PictureRow }));
-        if (!cell || cell->thumbnail()->isHidden() || !cell->valueLabel()->isHidden())
-            return std::nullopt;
-        return cell->thumbnail()->image();
-    }
+    std::optional<loopback::ReceivedRequest> save(CCertificateViewController& editor) { return upload(editor); }
 
     static bool pendingLeft()
     {
@@ -137,7 +68,6 @@ protected:
         settle(0.1);
     }
 
-    std::shared_ptr<PracticeViewController> practice;
 };
 
 TEST_F(CertificateEditorTest, TheNameIsCheckedBeforeThePictureAndNothingIsSent)
@@ -187,14 +117,8 @@ TEST_F(CertificateEditorTest, APickedPictureGoesUpWithTheFieldsAndIsGoneAfterThe
     const auto sent = save(*editor);
     ASSERT_TRUE(sent);
     EXPECT_FALSE(sent->envelope);
-    std::vector<std::pair<std::string, std::string>> texts;
-    const loopback::Part* file = nullptr;
-    for (const auto& part : sent->parts) {
-        if (part.fileName)
-            file = &part;
-        else
-            texts.emplace_back(part.name, part.content);
-    }
+    const auto texts = textParts(*sent);
+    const loopback::Part* file = filePart(*sent);
     const std::vector<std::pair<std::string, std::string>> expected = {
         { "userId", "7" }, { "actionType", "add" },          { "practiceId", "" },   { "type", "4" },
         { "name", "计算机二级证书" }, { "startTime", "2014-06-01" }, { "viewScope", "1" }
@@ -389,7 +313,7 @@ TEST_F(CertificateEditorTest, AFailedUploadKeepsTheFormAndItsPictureForAnotherSa
     }
 }
 
-TEST_F(CertificateEditorTest, SignedOutSavingOpensTheSignInScreenAndSignOutLeavesNoPendingPicture)
+TEST_F(CertificateEditorTest, SignOutLeavesNoPendingPicture)
 {
     auto editor = openNew();
     ASSERT_TRUE(editor);
@@ -398,15 +322,6 @@ TEST_F(CertificateEditorTest, SignedOutSavingOpensTheSignInScreenAndSignOutLeave
     ASSERT_TRUE(pendingLeft());
     UserDataManager::sharedUserDataManager()->logout();
     EXPECT_FALSE(pendingLeft());
-
-    service.clearRequests();
-    tapRightItem(*editor);
-    settle();
-    auto signIn = std::dynamic_pointer_cast<UserLoginViewController>(top());
-    ASSERT_TRUE(signIn);
-    EXPECT_EQ(signIn->delegate(), editor);
-    EXPECT_EQ(service.requestCount(), 0u);
-    EXPECT_TRUE(alerts().empty());
 }
 
 } // namespace

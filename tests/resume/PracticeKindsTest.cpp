@@ -12,7 +12,7 @@
 #include "resume/PracticeViewController.h"
 #include "resume/ResumeFormCell.h"
 #include "resume/StudentUnionViewController.h"
-#include "tests/resume/ResumeFixture.h"
+#include "tests/resume/PracticeFixture.h"
 #include "views/InputViewController.h"
 
 #include <functional>
@@ -25,35 +25,12 @@ using Field = PracticePostEditor::Field;
 
 const fnd::Value kKindsFreshList = fnd::Value::array({ { { "practiceId", "900" }, { "type", "1" } } });
 
-class PracticeKindsTest : public ResumeFixture {
+class PracticeKindsTest : public PracticeFixture {
 protected:
     void SetUp() override
     {
-        ResumeFixture::SetUp();
-        service.onPath("/resume/practice/edit", Reply::success(fnd::Value::object()));
-        service.on("/resume/practice/list", Reply::success({ { "list", kKindsFreshList } }));
-    }
-
-    // The practice list and its kind menu, as a person reaches it.
-    std::shared_ptr<AddPracticeViewController> openMenu()
-    {
-        practice = open(PracticeViewController::create());
-        tapRow(practice->tableView(), 0);
-        auto menu = std::dynamic_pointer_cast<AddPracticeViewController>(top());
-        EXPECT_TRUE(menu);
-        return menu;
-    }
-
-    // The kind menu's row `row` tapped: the editor it opened.
-    template <typename Editor>
-    std::shared_ptr<Editor> openFromMenu(int row)
-    {
-        auto menu = openMenu();
-        if (!menu)
-            return nullptr;
-        tapRow(menu->table(), row);
-        settle();
-        return std::dynamic_pointer_cast<Editor>(top());
+        PracticeFixture::SetUp();
+        answerSaves(kKindsFreshList);
     }
 
     // "保存" and the fields of the plain post it sent.
@@ -81,7 +58,6 @@ protected:
         return shownValue(editor.tableView(), editor.rowOf(field));
     }
 
-    std::shared_ptr<PracticeViewController> practice;
     std::vector<std::string> sentOrder;
 };
 
@@ -271,19 +247,33 @@ TEST_F(PracticeKindsTest, EachKindSetsUpItsPickersAndTakesTheirAnswers)
     }
 }
 
-TEST_F(PracticeKindsTest, SignedOutSavingOpensTheSignInScreenAndSendsNothing)
+TEST_F(PracticeKindsTest, SignedOutEveryKindsSaveOpensTheSignInScreenAndSendsNothing)
 {
-    auto editor = openFromMenu<StudentUnionViewController>(0);
-    ASSERT_TRUE(editor);
-    UserDataManager::sharedUserDataManager()->logout();
-    service.clearRequests();
-    tapRightItem(*editor);
-    settle();
-    auto signIn = std::dynamic_pointer_cast<UserLoginViewController>(top());
-    ASSERT_TRUE(signIn);
-    EXPECT_EQ(signIn->delegate(), editor);
-    EXPECT_EQ(service.requestCount(), 0u);
-    EXPECT_TRUE(alerts().empty());
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        restart();
+        fnd::UserDefaults::standard().setObject(UserDataManager::kUserDataKey, { { "userId", "7" } });
+        auto menu = openMenu();
+        ASSERT_TRUE(menu);
+        tapRow(menu->table(), row);
+        settle();
+        auto editor = std::dynamic_pointer_cast<ResumeEntryEditor>(top());
+        ASSERT_TRUE(editor);
+        // A named entry with a picture: only the sign-in is missing.
+        if (auto pictured = std::dynamic_pointer_cast<PracticePictureEditor>(editor)) {
+            pictured->setInputIndex("证书", PracticePictureEditor::NameRow);
+            pickFromAlbum(*pictured, gfx::Image::filled(gfx::Color::white(), { 20, 20 }));
+        }
+        UserDataManager::sharedUserDataManager()->logout();
+        service.clearRequests();
+        tapRightItem(*editor);
+        settle();
+        auto signIn = std::dynamic_pointer_cast<UserLoginViewController>(top());
+        ASSERT_TRUE(signIn);
+        EXPECT_EQ(signIn->delegate(), editor);
+        EXPECT_EQ(service.requestCount(), 0u);
+        EXPECT_TRUE(alerts().empty());
+    }
 }
 
 } // namespace
