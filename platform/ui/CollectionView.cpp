@@ -37,10 +37,10 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
 void CollectionView::reloadData()
 {
     auto self = sharedView();
-    for (auto& [path, cell] : visible_)
+    for (auto& [path, cell] : cells_.visible)
         enqueue(cell);
-    visible_.clear();
-    selected_.clear();
+    cells_.visible.clear();
+    cells_.selected.clear();
     needsReload_ = true;
     setNeedsLayout();
     layoutIfNeeded();
@@ -114,40 +114,29 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(gfx::Point poin
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& path)
 {
     layoutIfNeeded();
-    auto found = visible_.find(path);
-    return found == visible_.end() ? nullptr : found->second;
+    return cells_.visibleCell(path);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) const
 {
-    for (const auto& [path, shown] : visible_) {
-        if (shown.get() == &cell)
-            return path;
-    }
-    return std::nullopt;
+    return cells_.pathOf(cell);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems()
 {
     layoutIfNeeded();
-    std::vector<IndexPath> paths;
-    for (const auto& [path, cell] : visible_)
-        paths.push_back(path);
-    return paths;
+    return cells_.visiblePaths();
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells()
 {
     layoutIfNeeded();
-    std::vector<std::shared_ptr<CollectionViewCell>> cells;
-    for (const auto& [path, cell] : visible_)
-        cells.push_back(cell);
-    return cells;
+    return cells_.visibleCells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const
 {
-    return {selected_.begin(), selected_.end()};
+    return {cells_.selected.begin(), cells_.selected.end()};
 }
 
 void CollectionView::selectItemAtIndexPath(const IndexPath& path, bool)
@@ -161,48 +150,31 @@ void CollectionView::selectItemAtIndexPath(const IndexPath& path, bool)
                 deselectItemAtIndexPath(old, false);
         }
     }
-    selected_.insert(path);
-    if (auto found = visible_.find(path); found != visible_.end())
-        found->second->setSelected(true);
+    cells_.selected.insert(path);
+    if (auto cell = cells_.visibleCell(path))
+        cell->setSelected(true);
 }
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& path, bool)
 {
-    selected_.erase(path);
-    if (auto found = visible_.find(path); found != visible_.end())
-        found->second->setSelected(false);
+    cells_.deselect(path);
 }
 
 void CollectionView::registerCellFactory(const std::string& identifier, CellFactory factory)
 {
-    factories_[identifier] = std::move(factory);
+    cells_.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier, const IndexPath&)
 {
-    auto queue = queues_.find(identifier);
-    if (queue != queues_.end() && !queue->second.empty()) {
-        auto cell = std::move(queue->second.back());
-        queue->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = factories_.find(identifier);
-    if (factory == factories_.end() || !factory->second)
-        return nullptr;
-    return factory->second(identifier);
+    return cells_.dequeue(identifier);
 }
 
 void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell)
 {
-    if (!cell)
-        return;
-    if (cell->superview().get() == this)
-        cell->removeFromSuperview();
-    cell->setHighlighted(false);
-    cell->tracking_ = false;
-    if (cell->reuseIdentifier())
-        queues_[*cell->reuseIdentifier()].push_back(cell);
+    if (cell)
+        cell->tracking_ = false;
+    cells_.retire(cell, this);
 }
 
 void CollectionView::layoutSubviews()
@@ -234,21 +206,14 @@ void CollectionView::tile()
                 needed.push_back({static_cast<int>(section), static_cast<int>(item)});
         }
     }
-    std::vector<IndexPath> leaving;
-    for (const auto& [path, cell] : visible_) {
-        if (!std::binary_search(needed.begin(), needed.end(), path))
-            leaving.push_back(path);
-    }
-    for (const auto& path : leaving) {
-        enqueue(visible_[path]);
-        visible_.erase(path);
-    }
+    cells_.dropVisibleUnless([&](const IndexPath& path) { return std::binary_search(needed.begin(), needed.end(), path); },
+        [this](const std::shared_ptr<CollectionViewCell>& cell) { enqueue(cell); });
     auto dataSource = dataSource_.lock();
     auto me = std::static_pointer_cast<CollectionView>(self);
     for (const auto& path : needed) {
         const gfx::Rect frame = geometry_.frames[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.row)];
-        if (auto found = visible_.find(path); found != visible_.end()) {
-            found->second->setFrame(frame);
+        if (auto shown = cells_.visibleCell(path)) {
+            shown->setFrame(frame);
             continue;
         }
         if (!dataSource)
@@ -258,10 +223,10 @@ void CollectionView::tile()
             continue;
         cell->collectionView_ = me;
         cell->setFrame(frame);
-        cell->setSelected(selected_.count(path) > 0);
+        cell->setSelected(cells_.selected.count(path) > 0);
         addSubview(cell);
         cell->layoutIfNeeded();
-        visible_[path] = std::move(cell);
+        cells_.visible[path] = std::move(cell);
     }
     tiling_ = false;
 }
@@ -284,24 +249,11 @@ void CollectionView::cellTouchEnded(CollectionViewCell& cell, bool inside)
     auto delegate = collectionDelegate_.lock();
     if (delegate && !delegate->collectionViewShouldSelectItemAtIndexPath(*this, *path))
         return;
-    if (allowsMultipleSelection_ && selected_.count(*path)) {
-        deselectItemAtIndexPath(*path, false);
+    const bool selected = cells_.selectFromTap(*path, allowsMultipleSelection_, [&](const IndexPath& old) {
         if (delegate)
-            delegate->collectionViewDidDeselectItemAtIndexPath(*this, *path);
-        return;
-    }
-    if (!allowsMultipleSelection_) {
-        for (const auto& old : indexPathsForSelectedItems()) {
-            if (old == *path)
-                continue;
-            deselectItemAtIndexPath(old, false);
-            if (delegate)
-                delegate->collectionViewDidDeselectItemAtIndexPath(*this, old);
-        }
-    }
-    selected_.insert(*path);
-    cell.setSelected(true);
-    if (delegate)
+            delegate->collectionViewDidDeselectItemAtIndexPath(*this, old);
+    });
+    if (selected && delegate)
         delegate->collectionViewDidSelectItemAtIndexPath(*this, *path);
 }
 

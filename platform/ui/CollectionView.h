@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/CellPool.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
@@ -7,10 +8,8 @@
 #include "platform/ui/ScrollView.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,7 @@ class CollectionViewDelegate;
 // the delegate. Main thread only.
 class CollectionView : public ScrollView {
 public:
-    using CellFactory = std::function<std::shared_ptr<CollectionViewCell>(const std::string& reuseIdentifier)>;
+    using CellFactory = CellPool<CollectionViewCell>::Factory;
 
     static std::shared_ptr<CollectionView> create(const gfx::Rect& frame, std::shared_ptr<CollectionViewFlowLayout> layout);
     CollectionView(const gfx::Rect& frame, std::shared_ptr<CollectionViewFlowLayout> layout);
@@ -107,10 +106,7 @@ private:
     gfx::Size laidOutSize_;
     std::vector<int> counts_;
     CollectionViewFlowLayout::Geometry geometry_;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> queues_;
-    std::map<std::string, CellFactory> factories_;
-    std::set<IndexPath> selected_;
+    CellPool<CollectionViewCell> cells_;
 };
 
 } // namespace ui

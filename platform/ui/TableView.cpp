@@ -116,21 +116,21 @@ double TableView::automaticFooterHeight(int section)
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
 {
     separatorStyle_ = style;
-    for (auto& [path, cell] : visible_)
+    for (auto& [path, cell] : cells_.visible)
         configure(*cell, path);
 }
 
 void TableView::setSeparatorColor(gfx::Color color)
 {
     separatorColor_ = color;
-    for (auto& [path, cell] : visible_)
+    for (auto& [path, cell] : cells_.visible)
         configure(*cell, path);
 }
 
 void TableView::setSeparatorInset(gfx::EdgeInsets insets)
 {
     separatorInset_ = insets;
-    for (auto& [path, cell] : visible_)
+    for (auto& [path, cell] : cells_.visible)
         configure(*cell, path);
 }
 
@@ -211,16 +211,9 @@ void TableView::loadGeometry()
         y += tableFooterView_->frame().height();
     setContentSize({bounds().width(), y});
     // Cells of rows that no longer exist leave.
-    std::vector<IndexPath> gone;
-    for (const auto& [path, cell] : visible_) {
-        if (!isValid(path))
-            gone.push_back(path);
-    }
-    for (const auto& path : gone) {
-        enqueue(visible_[path]);
-        visible_.erase(path);
-    }
-    std::erase_if(selected_, [this](const IndexPath& path) { return !isValid(path); });
+    cells_.dropVisibleUnless([this](const IndexPath& path) { return isValid(path); },
+        [this](const std::shared_ptr<TableViewCell>& cell) { enqueue(cell); });
+    std::erase_if(cells_.selected, [this](const IndexPath& path) { return !isValid(path); });
     setNeedsLayout();
 }
 
@@ -228,10 +221,10 @@ void TableView::reloadData()
 {
     auto self = sharedView();
     closeDeleteConfirmation();
-    for (auto& [path, cell] : visible_)
+    for (auto& [path, cell] : cells_.visible)
         enqueue(cell);
-    visible_.clear();
-    selected_.clear();
+    cells_.visible.clear();
+    cells_.selected.clear();
     loadGeometry();
 }
 
@@ -260,19 +253,19 @@ int TableView::numberOfRowsInSection(int section)
 void TableView::remapRows(const std::function<std::optional<IndexPath>(const IndexPath&)>& map)
 {
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible;
-    for (auto& [path, cell] : visible_) {
+    for (auto& [path, cell] : cells_.visible) {
         if (auto moved = map(path))
             visible[*moved] = cell;
         else
             enqueue(cell);
     }
-    visible_ = std::move(visible);
+    cells_.visible = std::move(visible);
     std::set<IndexPath> selected;
-    for (const auto& path : selected_) {
+    for (const auto& path : cells_.selected) {
         if (auto moved = map(path))
             selected.insert(*moved);
     }
-    selected_ = std::move(selected);
+    cells_.selected = std::move(selected);
     if (confirming_)
         confirming_ = map(*confirming_);
 }
@@ -398,49 +391,30 @@ void TableView::deleteSections(const std::set<int>& sections, TableViewRowAnimat
 
 void TableView::registerCellFactory(const std::string& identifier, CellFactory factory)
 {
-    factories_[identifier] = std::move(factory);
+    cells_.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
 {
-    auto found = queues_.find(identifier);
-    if (found == queues_.end() || found->second.empty())
-        return nullptr;
-    auto cell = std::move(found->second.back());
-    found->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
+    return cells_.dequeueQueued(identifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier, const IndexPath&)
 {
-    if (auto cell = dequeueReusableCell(identifier))
-        return cell;
-    auto factory = factories_.find(identifier);
-    if (factory == factories_.end() || !factory->second)
-        return nullptr;
-    return factory->second(identifier);
+    return cells_.dequeue(identifier);
 }
 
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell)
 {
-    if (!cell)
-        return;
-    if (cell->superview().get() == this)
-        cell->removeFromSuperview();
-    cell->setHighlighted(false);
-    cell->hideDeleteConfirmation();
-    if (cell->reuseIdentifier()) {
-        auto& queue = queues_[*cell->reuseIdentifier()];
-        if (std::find(queue.begin(), queue.end(), cell) == queue.end())
-            queue.push_back(cell);
-    }
+    cells_.retire(cell, this);
+    if (cell)
+        cell->hideDeleteConfirmation();
 }
 
 void TableView::configure(TableViewCell& cell, const IndexPath& path)
 {
     cell.table_ = std::static_pointer_cast<TableView>(sharedView());
-    cell.setSelected(selected_.count(path) > 0);
+    cell.setSelected(cells_.selected.count(path) > 0);
     TableViewCell::Separator separator;
     separator.shown = separatorStyle_ != TableViewCellSeparatorStyle::None;
     separator.color = separatorColor_;
@@ -510,35 +484,24 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(gfx::Point point)
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& path)
 {
     layoutIfNeeded();
-    auto found = visible_.find(path);
-    return found == visible_.end() ? nullptr : found->second;
+    return cells_.visibleCell(path);
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
 {
-    for (const auto& [path, candidate] : visible_) {
-        if (candidate.get() == &cell)
-            return path;
-    }
-    return std::nullopt;
+    return cells_.pathOf(cell);
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows()
 {
     layoutIfNeeded();
-    std::vector<IndexPath> paths;
-    for (const auto& [path, cell] : visible_)
-        paths.push_back(path);
-    return paths;
+    return cells_.visiblePaths();
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
 {
     layoutIfNeeded();
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (const auto& [path, cell] : visible_)
-        cells.push_back(cell);
-    return cells;
+    return cells_.visibleCells();
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(int section)
@@ -611,25 +574,17 @@ void TableView::tile()
         }
     }
 
-    std::vector<IndexPath> leaving;
-    for (const auto& [path, cell] : visible_) {
-        if (!std::binary_search(needed.begin(), needed.end(), path))
-            leaving.push_back(path);
-    }
-    for (const auto& path : leaving) {
-        enqueue(visible_[path]);
-        visible_.erase(path);
-    }
+    cells_.dropVisibleUnless([&](const IndexPath& path) { return std::binary_search(needed.begin(), needed.end(), path); },
+        [this](const std::shared_ptr<TableViewCell>& cell) { enqueue(cell); });
 
     auto dataSource = dataSource_.lock();
     auto delegate = tableDelegate_.lock();
     const std::size_t cellIndex = backgroundView_ ? 1 : 0;
     for (const auto& path : needed) {
         const gfx::Rect rect = rectForRowAtIndexPath(path);
-        auto found = visible_.find(path);
-        if (found != visible_.end()) {
-            found->second->setFrame(rect);
-            configure(*found->second, path);
+        if (auto shown = cells_.visibleCell(path)) {
+            shown->setFrame(rect);
+            configure(*shown, path);
             continue;
         }
         if (!dataSource)
@@ -645,7 +600,7 @@ void TableView::tile()
             delegate->tableViewWillDisplayCellForRowAtIndexPath(*this, *cell, path);
         insertSubview(cell, cellIndex);
         cell->layoutIfNeeded();
-        visible_[path] = std::move(cell);
+        cells_.visible[path] = std::move(cell);
     }
     placeHeadersAndFooters(visible);
     tiling_ = false;
@@ -743,40 +698,40 @@ void TableView::drawRect(gfx::Painter& painter, const gfx::Rect&)
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const
 {
-    if (selected_.empty())
+    if (cells_.selected.empty())
         return std::nullopt;
-    return *selected_.begin();
+    return *cells_.selected.begin();
 }
 
 std::vector<IndexPath> TableView::indexPathsForSelectedRows() const
 {
-    return {selected_.begin(), selected_.end()};
+    return {cells_.selected.begin(), cells_.selected.end()};
 }
 
 void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& path, bool animated, TableViewScrollPosition position)
 {
     ensureLoaded();
     if (!path || !allowsMultipleSelection_) {
-        for (const auto& old : selected_) {
-            if (auto found = visible_.find(old); found != visible_.end() && (!path || old != *path))
-                found->second->setSelected(false, animated);
+        for (const auto& old : cells_.selected) {
+            if (auto cell = cells_.visibleCell(old); cell && (!path || old != *path))
+                cell->setSelected(false, animated);
         }
-        selected_.clear();
+        cells_.selected.clear();
     }
     if (!path || !isValid(*path))
         return;
-    selected_.insert(*path);
-    if (auto found = visible_.find(*path); found != visible_.end())
-        found->second->setSelected(true, animated);
+    cells_.selected.insert(*path);
+    if (auto cell = cells_.visibleCell(*path))
+        cell->setSelected(true, animated);
     if (position != TableViewScrollPosition::None)
         scrollToRowAtIndexPath(*path, position, animated);
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath& path, bool animated)
 {
-    selected_.erase(path);
-    if (auto found = visible_.find(path); found != visible_.end())
-        found->second->setSelected(false, animated);
+    cells_.selected.erase(path);
+    if (auto cell = cells_.visibleCell(path))
+        cell->setSelected(false, animated);
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPosition position, bool animated)
@@ -840,26 +795,11 @@ void TableView::selectFromTap(const IndexPath& path)
     const std::optional<IndexPath> target = delegate ? delegate->tableViewWillSelectRowAtIndexPath(*this, path) : path;
     if (!target || !isValid(*target))
         return;
-    if (allowsMultipleSelection_ && selected_.count(*target)) {
-        deselectRowAtIndexPath(*target, false);
+    const bool selected = cells_.selectFromTap(*target, allowsMultipleSelection_, [&](const IndexPath& old) {
         if (delegate)
-            delegate->tableViewDidDeselectRowAtIndexPath(*this, *target);
-        return;
-    }
-    if (!allowsMultipleSelection_) {
-        const auto previous = selected_;
-        for (const auto& old : previous) {
-            if (old == *target)
-                continue;
-            deselectRowAtIndexPath(old, false);
-            if (delegate)
-                delegate->tableViewDidDeselectRowAtIndexPath(*this, old);
-        }
-    }
-    selected_.insert(*target);
-    if (auto found = visible_.find(*target); found != visible_.end())
-        found->second->setSelected(true);
-    if (delegate)
+            delegate->tableViewDidDeselectRowAtIndexPath(*this, old);
+    });
+    if (selected && delegate)
         delegate->tableViewDidSelectRowAtIndexPath(*this, *target);
 }
 
@@ -943,8 +883,8 @@ void TableView::closeDeleteConfirmation()
         return;
     const IndexPath path = *confirming_;
     confirming_.reset();
-    if (auto found = visible_.find(path); found != visible_.end())
-        found->second->hideDeleteConfirmation();
+    if (auto cell = cells_.visibleCell(path))
+        cell->hideDeleteConfirmation();
     if (auto delegate = tableDelegate_.lock())
         delegate->tableViewDidEndEditingRowAtIndexPath(*this, path);
 }

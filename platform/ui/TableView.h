@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/CellPool.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
@@ -32,7 +33,7 @@ enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle,
 // its rows scroll under it. Main thread only.
 class TableView : public ScrollView {
 public:
-    using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
+    using CellFactory = CellPool<TableViewCell>::Factory;
 
     static constexpr double defaultRowHeight = 44;
 
@@ -201,12 +202,9 @@ private:
     int updateDepth_ = 0;
     bool updatesPending_ = false;
     std::vector<Section> sections_;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+    CellPool<TableViewCell> cells_;
     std::map<int, std::shared_ptr<View>> headers_;
     std::map<int, std::shared_ptr<View>> footers_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> queues_;
-    std::map<std::string, CellFactory> factories_;
-    std::set<IndexPath> selected_;
     std::optional<IndexPath> confirming_;
     std::shared_ptr<SwipeGestureRecognizer> swipeLeft_;
     std::shared_ptr<SwipeGestureRecognizer> swipeRight_;
