@@ -1,6 +1,5 @@
 #include "platform/ui/SearchBar.h"
 
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/SearchBarDelegate.h"
 #include "platform/ui/Touch.h"
 
@@ -22,8 +21,9 @@ std::shared_ptr<SearchBar> SearchBar::create(const gfx::Rect& frame)
 }
 
 SearchBar::SearchBar(const gfx::Rect& frame)
-    : View(frame)
+    : EditableText(frame)
 {
+    setReturnKeyType(ReturnKeyType::Search);
 }
 
 gfx::Rect SearchBar::fieldRect() const
@@ -53,41 +53,29 @@ gfx::Rect SearchBar::textRect() const
     return {field.x() + left + textOffset_.x, field.y() + textOffset_.y, std::max(0.0, field.width() - left - 6), field.height()};
 }
 
-bool SearchBar::becomeFirstResponder()
+bool SearchBar::shouldChangeEditing(bool beginning)
 {
-    if (isFirstResponder())
+    auto delegate = delegate_.lock();
+    if (!delegate)
         return true;
-    if (!window())
-        return false;
-    if (auto delegate = delegate_.lock(); delegate && !delegate->searchBarShouldBeginEditing(*this))
-        return false;
-    auto self = sharedView();
-    Keyboard::Handover handover;
-    if (!View::becomeFirstResponder())
-        return false;
-    editing_ = true;
-    buffer_.setSelection({buffer_.length(), 0});
-    if (auto delegate = delegate_.lock())
-        delegate->searchBarTextDidBeginEditing(*this);
-    if (isFirstResponder())
-        Keyboard::shared().show(shared_from_this());
-    return true;
+    return beginning ? delegate->searchBarShouldBeginEditing(*this) : delegate->searchBarShouldEndEditing(*this);
 }
 
-bool SearchBar::resignFirstResponder()
+void SearchBar::editingChanged(bool began)
 {
-    if (!isFirstResponder())
-        return View::resignFirstResponder();
-    if (auto delegate = delegate_.lock(); delegate && !delegate->searchBarShouldEndEditing(*this))
-        return false;
-    auto self = sharedView();
-    buffer_.keepMarkedText();
-    View::resignFirstResponder();
-    editing_ = false;
-    if (auto delegate = delegate_.lock())
+    auto delegate = delegate_.lock();
+    if (!delegate)
+        return;
+    if (began)
+        delegate->searchBarTextDidBeginEditing(*this);
+    else
         delegate->searchBarTextDidEndEditing(*this);
-    Keyboard::shared().hide(this);
-    return true;
+}
+
+bool SearchBar::shouldChangeText(TextRange range, const std::string& replacement)
+{
+    auto delegate = delegate_.lock();
+    return !delegate || delegate->searchBarShouldChangeTextInRange(*this, range, replacement);
 }
 
 void SearchBar::textChangedByPerson()
@@ -95,41 +83,6 @@ void SearchBar::textChangedByPerson()
     auto self = sharedView();
     if (auto delegate = delegate_.lock())
         delegate->searchBarTextDidChange(*this, buffer_.text());
-}
-
-void SearchBar::insertText(std::string_view text)
-{
-    auto self = sharedView();
-    const bool changed = buffer_.type(text, [this](TextRange range, const std::string& replacement) {
-        auto delegate = delegate_.lock();
-        return !delegate || delegate->searchBarShouldChangeTextInRange(*this, range, replacement);
-    });
-    if (changed)
-        textChangedByPerson();
-}
-
-void SearchBar::deleteBackward()
-{
-    auto self = sharedView();
-    const bool changed = buffer_.deleteBackward([this](TextRange range, const std::string& replacement) {
-        auto delegate = delegate_.lock();
-        return !delegate || delegate->searchBarShouldChangeTextInRange(*this, range, replacement);
-    });
-    if (changed)
-        textChangedByPerson();
-}
-
-void SearchBar::setMarkedText(std::string_view markedText, TextRange selectedRange)
-{
-    auto self = sharedView();
-    if (buffer_.setMarkedText(markedText, selectedRange))
-        textChangedByPerson();
-}
-
-void SearchBar::unmarkText()
-{
-    if (buffer_.marked())
-        insertText(buffer_.markedText());
 }
 
 void SearchBar::pressReturnKey()
@@ -214,10 +167,7 @@ std::vector<std::string> SearchBar::describedState() const
     std::vector<std::string> words;
     if (buffer_.text().empty() && !placeholder_.empty())
         words.push_back("placeholder \"" + placeholder_ + "\"");
-    if (editing_)
-        words.push_back("editing");
-    if (buffer_.marked())
-        words.push_back("composing \"" + buffer_.markedText() + "\"");
+    appendEditingState(words);
     return words;
 }
 

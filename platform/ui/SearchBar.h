@@ -1,9 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Painter.h"
-#include "platform/ui/TextInput.h"
-#include "platform/ui/View.h"
-#include "platform/ui/internal/EditingBuffer.h"
+#include "platform/ui/EditableText.h"
 
 #include <optional>
 
@@ -14,7 +12,7 @@ class SearchBarDelegate;
 // A bar holding a rounded search field with a magnifier, and a cancel button when asked. A
 // tap on the field makes the bar first responder. Its return key (the search key) stays
 // enabled when the field is empty.
-class SearchBar : public View, public TextInput {
+class SearchBar : public EditableText<View> {
 public:
     static constexpr double defaultHeight = 44;
     static constexpr double cancelButtonWidth = 60;
@@ -22,9 +20,6 @@ public:
     static std::shared_ptr<SearchBar> create(const gfx::Rect& frame = {});
     explicit SearchBar(const gfx::Rect& frame = {});
 
-    const std::string& text() const { return buffer_.text(); }
-    // Does not tell the delegate the text changed.
-    void setText(std::string text) { buffer_.setText(std::move(text)); }
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
     const gfx::Font& font() const { return font_; }
@@ -43,13 +38,10 @@ public:
     void setShowsCancelButton(bool shows) { showsCancel_ = shows; }
     const std::string& cancelButtonTitle() const { return cancelTitle_; }
     void setCancelButtonTitle(std::string title) { cancelTitle_ = std::move(title); }
-    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
-    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
 
     std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    bool isEditing() const { return editing_; }
     gfx::Rect fieldRect() const;
     gfx::Rect cancelButtonRect() const;
     gfx::Rect searchIconRect() const;
@@ -58,17 +50,7 @@ public:
     void pressCancelButton();
 
     bool canBecomeFirstResponder() const override { return true; }
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
 
-    void insertText(std::string_view text) override;
-    void deleteBackward() override;
-    void setMarkedText(std::string_view markedText, TextRange selectedRange) override;
-    void unmarkText() override;
-    std::optional<TextRange> markedTextRange() const override { return buffer_.marked(); }
-    bool hasText() const override { return !buffer_.text().empty(); }
-    KeyboardType keyboardType() const override { return keyboardType_; }
-    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
     bool isReturnKeyEnabled() const override { return true; }
     void pressReturnKey() override;
 
@@ -79,10 +61,13 @@ public:
     std::string displayedText() const override { return buffer_.text(); }
     std::vector<std::string> describedState() const override;
 
-private:
-    void textChangedByPerson();
+protected:
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void textChangedByPerson() override;
+    bool shouldChangeEditing(bool beginning) override;
+    void editingChanged(bool began) override;
 
-    internal::EditingBuffer buffer_;
+private:
     std::string placeholder_;
     gfx::Font font_ = gfx::Font::systemFont(14);
     gfx::Point textOffset_;
@@ -91,10 +76,7 @@ private:
     std::optional<gfx::Color> barTint_;
     bool showsCancel_ = false;
     std::string cancelTitle_ = "取消";
-    KeyboardType keyboardType_ = KeyboardType::Default;
-    ReturnKeyType returnKeyType_ = ReturnKeyType::Search;
     std::weak_ptr<SearchBarDelegate> delegate_;
-    bool editing_ = false;
 };
 
 } // namespace ui

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/Touch.h"
 
@@ -31,14 +30,9 @@ std::shared_ptr<TextField> TextField::create(const gfx::Rect& frame)
 }
 
 TextField::TextField(const gfx::Rect& frame)
-    : Control(frame)
+    : EditableText(frame)
 {
     setOpaque(false);
-}
-
-void TextField::setText(std::string text)
-{
-    buffer_.setText(std::move(text));
 }
 
 void TextField::setLeftView(std::shared_ptr<View> view)
@@ -65,8 +59,8 @@ bool TextField::shows(TextFieldViewMode mode) const
 {
     switch (mode) {
     case TextFieldViewMode::Never: return false;
-    case TextFieldViewMode::WhileEditing: return editing_;
-    case TextFieldViewMode::UnlessEditing: return !editing_;
+    case TextFieldViewMode::WhileEditing: return isEditing();
+    case TextFieldViewMode::UnlessEditing: return !isEditing();
     case TextFieldViewMode::Always: return true;
     }
     return false;
@@ -141,57 +135,38 @@ bool TextField::canBecomeFirstResponder() const
     return isEnabled();
 }
 
-bool TextField::becomeFirstResponder()
+bool TextField::shouldChangeEditing(bool beginning)
 {
-    if (isFirstResponder())
+    auto delegate = delegate_.lock();
+    if (!delegate)
         return true;
-    if (!canBecomeFirstResponder() || !window())
-        return false;
-    if (auto delegate = delegate_.lock(); delegate && !delegate->textFieldShouldBeginEditing(*this))
-        return false;
-    auto self = sharedView();
-    Keyboard::Handover handover;
-    if (!View::becomeFirstResponder())
-        return false;
-    editing_ = true;
+    return beginning ? delegate->textFieldShouldBeginEditing(*this) : delegate->textFieldShouldEndEditing(*this);
+}
+
+void TextField::willBeginEditing()
+{
     if (clearsOnBeginEditing_)
         buffer_.setText({});
-    buffer_.setSelection({buffer_.length(), 0});
-    setNeedsLayout();
-    if (auto delegate = delegate_.lock())
-        delegate->textFieldDidBeginEditing(*this);
-    sendActionsForControlEvents(ControlEvent::EditingDidBegin);
-    fnd::NotificationCenter::defaultCenter().post(textDidBeginEditingNotification, self);
-    if (isFirstResponder())
-        Keyboard::shared().show(shared_from_this());
-    return true;
 }
 
-bool TextField::resignFirstResponder()
+void TextField::editingChanged(bool began)
 {
-    if (!isFirstResponder())
-        return View::resignFirstResponder();
-    if (auto delegate = delegate_.lock(); delegate && !delegate->textFieldShouldEndEditing(*this))
-        return false;
-    auto self = sharedView();
-    buffer_.keepMarkedText();
-    View::resignFirstResponder();
-    editing_ = false;
     setNeedsLayout();
-    if (auto delegate = delegate_.lock())
-        delegate->textFieldDidEndEditing(*this);
-    sendActionsForControlEvents(ControlEvent::EditingDidEnd);
-    fnd::NotificationCenter::defaultCenter().post(textDidEndEditingNotification, self);
-    Keyboard::shared().hide(this);
-    return true;
+    if (auto delegate = delegate_.lock()) {
+        if (began)
+            delegate->textFieldDidBeginEditing(*this);
+        else
+            delegate->textFieldDidEndEditing(*this);
+    }
+    sendActionsForControlEvents(began ? ControlEvent::EditingDidBegin : ControlEvent::EditingDidEnd);
+    fnd::NotificationCenter::defaultCenter().post(
+        began ? textDidBeginEditingNotification : textDidEndEditingNotification, sharedView());
 }
 
-internal::EditingBuffer::ShouldChange TextField::askDelegate()
+bool TextField::shouldChangeText(TextRange range, const std::string& replacement)
 {
-    return [this](TextRange range, const std::string& replacement) {
-        auto delegate = delegate_.lock();
-        return !delegate || delegate->textFieldShouldChangeCharactersInRange(*this, range, replacement);
-    };
+    auto delegate = delegate_.lock();
+    return !delegate || delegate->textFieldShouldChangeCharactersInRange(*this, range, replacement);
 }
 
 void TextField::textChangedByPerson()
@@ -200,33 +175,6 @@ void TextField::textChangedByPerson()
     setNeedsLayout();
     sendActionsForControlEvents(ControlEvent::EditingChanged);
     fnd::NotificationCenter::defaultCenter().post(textDidChangeNotification, self);
-}
-
-void TextField::insertText(std::string_view text)
-{
-    auto self = sharedView();
-    if (buffer_.type(text, askDelegate()))
-        textChangedByPerson();
-}
-
-void TextField::deleteBackward()
-{
-    auto self = sharedView();
-    if (buffer_.deleteBackward(askDelegate()))
-        textChangedByPerson();
-}
-
-void TextField::setMarkedText(std::string_view markedText, TextRange selectedRange)
-{
-    auto self = sharedView();
-    if (buffer_.setMarkedText(markedText, selectedRange))
-        textChangedByPerson();
-}
-
-void TextField::unmarkText()
-{
-    if (buffer_.marked())
-        insertText(buffer_.markedText());
 }
 
 bool TextField::isReturnKeyEnabled() const
@@ -340,10 +288,7 @@ std::vector<std::string> TextField::describedState() const
     auto words = Control::describedState();
     if (buffer_.text().empty() && !placeholder_.empty())
         words.push_back("placeholder \"" + placeholder_ + "\"");
-    if (editing_)
-        words.push_back("editing");
-    if (auto marked = buffer_.marked())
-        words.push_back("composing \"" + buffer_.markedText() + "\"");
+    appendEditingState(words);
     return words;
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Painter.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/TextInput.h"
-#include "platform/ui/internal/EditingBuffer.h"
+#include "platform/ui/EditableText.h"
 
 #include <optional>
 
@@ -17,7 +15,7 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 // One line of editable text. A tap makes it first responder, which brings up the keyboard;
 // key presses go through the delegate and send EditingChanged. Text set from code does
 // neither.
-class TextField : public Control, public TextInput {
+class TextField : public EditableText<Control> {
 public:
     static constexpr const char* textDidBeginEditingNotification = "TextFieldTextDidBeginEditingNotification";
     static constexpr const char* textDidChangeNotification = "TextFieldTextDidChangeNotification";
@@ -26,8 +24,6 @@ public:
     static std::shared_ptr<TextField> create(const gfx::Rect& frame = {});
     explicit TextField(const gfx::Rect& frame = {});
 
-    const std::string& text() const { return buffer_.text(); }
-    void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
     const gfx::Color& placeholderColor() const { return placeholderColor_; }
@@ -43,8 +39,6 @@ public:
     // Shows bullets in place of the characters.
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool secure) { secure_ = secure; }
-    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
-    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
     // The return key is enabled only while there is text.
     bool enablesReturnKeyAutomatically() const { return returnKeyAutomatic_; }
     void setEnablesReturnKeyAutomatically(bool automatic) { returnKeyAutomatic_ = automatic; }
@@ -66,10 +60,6 @@ public:
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    bool isEditing() const { return editing_; }
-    TextRange selectedRange() const { return buffer_.selection(); }
-    void setSelectedRange(TextRange range) { buffer_.setSelection(range); }
-
     // The clear button, as a person presses it: asks the delegate, empties the text.
     void pressClearButton();
     bool isClearButtonShown() const;
@@ -78,18 +68,7 @@ public:
     gfx::Rect textRect() const;
 
     bool canBecomeFirstResponder() const override;
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
 
-    // TextInput
-    void insertText(std::string_view text) override;
-    void deleteBackward() override;
-    void setMarkedText(std::string_view markedText, TextRange selectedRange) override;
-    void unmarkText() override;
-    std::optional<TextRange> markedTextRange() const override { return buffer_.marked(); }
-    bool hasText() const override { return !buffer_.text().empty(); }
-    KeyboardType keyboardType() const override { return keyboardType_; }
-    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
     bool isReturnKeyEnabled() const override;
     void pressReturnKey() override;
 
@@ -100,13 +79,17 @@ public:
     std::string displayedText() const override;
     std::vector<std::string> describedState() const override;
 
+protected:
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void textChangedByPerson() override;
+    bool shouldChangeEditing(bool beginning) override;
+    void willBeginEditing() override;
+    void editingChanged(bool began) override;
+
 private:
     bool shows(TextFieldViewMode mode) const;
-    internal::EditingBuffer::ShouldChange askDelegate();
-    void textChangedByPerson();
     gfx::EdgeInsets borderPadding() const;
 
-    internal::EditingBuffer buffer_;
     std::string placeholder_;
     gfx::Color placeholderColor_ = gfx::Color::fromWhite(0.7);
     gfx::Font font_ = gfx::Font::systemFont(17);
@@ -114,8 +97,6 @@ private:
     gfx::TextAlignment alignment_ = gfx::TextAlignment::Left;
     TextBorderStyle borderStyle_ = TextBorderStyle::None;
     bool secure_ = false;
-    KeyboardType keyboardType_ = KeyboardType::Default;
-    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     bool returnKeyAutomatic_ = false;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
     bool clearsOnBeginEditing_ = false;
@@ -124,7 +105,6 @@ private:
     std::shared_ptr<View> rightView_;
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     std::weak_ptr<TextFieldDelegate> delegate_;
-    bool editing_ = false;
 };
 
 } // namespace ui

@@ -1,7 +1,6 @@
 #include "platform/ui/TextView.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/Touch.h"
 
@@ -16,56 +15,35 @@ std::shared_ptr<TextView> TextView::create(const gfx::Rect& frame)
 }
 
 TextView::TextView(const gfx::Rect& frame)
-    : View(frame)
+    : EditableText(frame)
 {
     setBackgroundColor(gfx::Color::white());
 }
 
-bool TextView::becomeFirstResponder()
+bool TextView::shouldChangeEditing(bool beginning)
 {
-    if (isFirstResponder())
+    auto delegate = delegate_.lock();
+    if (!delegate)
         return true;
-    if (!canBecomeFirstResponder() || !window())
-        return false;
-    if (auto delegate = delegate_.lock(); delegate && !delegate->textViewShouldBeginEditing(*this))
-        return false;
-    auto self = sharedView();
-    Keyboard::Handover handover;
-    if (!View::becomeFirstResponder())
-        return false;
-    editing_ = true;
-    buffer_.setSelection({buffer_.length(), 0});
-    if (auto delegate = delegate_.lock())
-        delegate->textViewDidBeginEditing(*this);
-    fnd::NotificationCenter::defaultCenter().post(textDidBeginEditingNotification, self);
-    if (isFirstResponder())
-        Keyboard::shared().show(shared_from_this());
-    return true;
+    return beginning ? delegate->textViewShouldBeginEditing(*this) : delegate->textViewShouldEndEditing(*this);
 }
 
-bool TextView::resignFirstResponder()
+void TextView::editingChanged(bool began)
 {
-    if (!isFirstResponder())
-        return View::resignFirstResponder();
-    if (auto delegate = delegate_.lock(); delegate && !delegate->textViewShouldEndEditing(*this))
-        return false;
-    auto self = sharedView();
-    buffer_.keepMarkedText();
-    View::resignFirstResponder();
-    editing_ = false;
-    if (auto delegate = delegate_.lock())
-        delegate->textViewDidEndEditing(*this);
-    fnd::NotificationCenter::defaultCenter().post(textDidEndEditingNotification, self);
-    Keyboard::shared().hide(this);
-    return true;
+    if (auto delegate = delegate_.lock()) {
+        if (began)
+            delegate->textViewDidBeginEditing(*this);
+        else
+            delegate->textViewDidEndEditing(*this);
+    }
+    fnd::NotificationCenter::defaultCenter().post(
+        began ? textDidBeginEditingNotification : textDidEndEditingNotification, sharedView());
 }
 
-internal::EditingBuffer::ShouldChange TextView::askDelegate()
+bool TextView::shouldChangeText(TextRange range, const std::string& replacement)
 {
-    return [this](TextRange range, const std::string& replacement) {
-        auto delegate = delegate_.lock();
-        return !delegate || delegate->textViewShouldChangeTextInRange(*this, range, replacement);
-    };
+    auto delegate = delegate_.lock();
+    return !delegate || delegate->textViewShouldChangeTextInRange(*this, range, replacement);
 }
 
 void TextView::textChangedByPerson()
@@ -74,39 +52,6 @@ void TextView::textChangedByPerson()
     if (auto delegate = delegate_.lock())
         delegate->textViewDidChange(*this);
     fnd::NotificationCenter::defaultCenter().post(textDidChangeNotification, self);
-}
-
-void TextView::insertText(std::string_view text)
-{
-    if (!editable_)
-        return;
-    auto self = sharedView();
-    if (buffer_.type(text, askDelegate()))
-        textChangedByPerson();
-}
-
-void TextView::deleteBackward()
-{
-    if (!editable_)
-        return;
-    auto self = sharedView();
-    if (buffer_.deleteBackward(askDelegate()))
-        textChangedByPerson();
-}
-
-void TextView::setMarkedText(std::string_view markedText, TextRange selectedRange)
-{
-    if (!editable_)
-        return;
-    auto self = sharedView();
-    if (buffer_.setMarkedText(markedText, selectedRange))
-        textChangedByPerson();
-}
-
-void TextView::unmarkText()
-{
-    if (buffer_.marked())
-        insertText(buffer_.markedText());
 }
 
 void TextView::pressReturnKey()
@@ -155,10 +100,7 @@ void TextView::drawRect(gfx::Painter& painter, const gfx::Rect& rect)
 std::vector<std::string> TextView::describedState() const
 {
     std::vector<std::string> words;
-    if (editing_)
-        words.push_back("editing");
-    if (buffer_.marked())
-        words.push_back("composing \"" + buffer_.markedText() + "\"");
+    appendEditingState(words);
     return words;
 }
 

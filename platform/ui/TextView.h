@@ -1,9 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Painter.h"
-#include "platform/ui/TextInput.h"
-#include "platform/ui/View.h"
-#include "platform/ui/internal/EditingBuffer.h"
+#include "platform/ui/EditableText.h"
 
 namespace ui {
 
@@ -12,7 +10,7 @@ class TextViewDelegate;
 // Several lines of text, editable unless told otherwise, wrapped at words and drawn from the
 // top inside its insets. A tap makes an editable text view first responder; the return key
 // types a line break.
-class TextView : public View, public TextInput {
+class TextView : public EditableText<View> {
 public:
     static constexpr const char* textDidBeginEditingNotification = "TextViewTextDidBeginEditingNotification";
     static constexpr const char* textDidChangeNotification = "TextViewTextDidChangeNotification";
@@ -21,8 +19,6 @@ public:
     static std::shared_ptr<TextView> create(const gfx::Rect& frame = {});
     explicit TextView(const gfx::Rect& frame = {});
 
-    const std::string& text() const { return buffer_.text(); }
-    void setText(std::string text) { buffer_.setText(std::move(text)); }
     const gfx::Font& font() const { return font_; }
     void setFont(gfx::Font font) { font_ = std::move(font); }
     const gfx::Color& textColor() const { return textColor_; }
@@ -36,30 +32,14 @@ public:
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
     const gfx::EdgeInsets& textContainerInset() const { return inset_; }
     void setTextContainerInset(gfx::EdgeInsets inset) { inset_ = inset; }
-    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
-    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
     bool enablesReturnKeyAutomatically() const { return returnKeyAutomatic_; }
     void setEnablesReturnKeyAutomatically(bool automatic) { returnKeyAutomatic_ = automatic; }
 
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    bool isEditing() const { return editing_; }
-    TextRange selectedRange() const { return buffer_.selection(); }
-    void setSelectedRange(TextRange range) { buffer_.setSelection(range); }
-
     bool canBecomeFirstResponder() const override { return editable_; }
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
 
-    void insertText(std::string_view text) override;
-    void deleteBackward() override;
-    void setMarkedText(std::string_view markedText, TextRange selectedRange) override;
-    void unmarkText() override;
-    std::optional<TextRange> markedTextRange() const override { return buffer_.marked(); }
-    bool hasText() const override { return !buffer_.text().empty(); }
-    KeyboardType keyboardType() const override { return keyboardType_; }
-    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
     bool isReturnKeyEnabled() const override { return !returnKeyAutomatic_ || hasText(); }
     void pressReturnKey() override;
 
@@ -71,22 +51,22 @@ public:
     std::string displayedText() const override { return buffer_.text(); }
     std::vector<std::string> describedState() const override;
 
-private:
-    internal::EditingBuffer::ShouldChange askDelegate();
-    void textChangedByPerson();
+protected:
+    bool acceptsTyping() const override { return editable_; }
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void textChangedByPerson() override;
+    bool shouldChangeEditing(bool beginning) override;
+    void editingChanged(bool began) override;
 
-    internal::EditingBuffer buffer_;
+private:
     gfx::Font font_ = gfx::Font::systemFont(12);
     gfx::Color textColor_ = gfx::Color::black();
     gfx::TextAlignment alignment_ = gfx::TextAlignment::Left;
     bool editable_ = true;
     bool scrollEnabled_ = true;
     gfx::EdgeInsets inset_{8, 5, 8, 5};
-    KeyboardType keyboardType_ = KeyboardType::Default;
-    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     bool returnKeyAutomatic_ = false;
     std::weak_ptr<TextViewDelegate> delegate_;
-    bool editing_ = false;
 };
 
 } // namespace ui
