@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/ImageExtras.h"
 #include "core/ServiceCall.h"
+#include "core/TaggedRequests.h"
 #include "core/UserDataManager.h"
 #include "jobs/ApplyFlow.h"
 #include "jobs/OtherJobViewController.h"
@@ -36,9 +37,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/CommonReques.h"
 #include "service/JobRequest.h"
-#include "service/ProtocolBase.h"
 #include "service/RequestCall.h"
 #include "service/RequestEnvelope.h"
 #include "share/ShareViewController.h"
@@ -160,14 +159,14 @@ std::shared_ptr<PartTimeViewController> PartTimeViewController::create()
 }
 
 PartTimeViewController::PartTimeViewController()
-    : calls_(std::make_unique<ServiceCall>())
+    : requests_(std::make_unique<TaggedRequests>())
+    , calls_(std::make_unique<ServiceCall>())
 {
 }
 
 PartTimeViewController::~PartTimeViewController()
 {
-    for (auto& [key, entry] : pending_)
-        entry.first->cancel();
+    requests_->cancelAll();
     if (btnShare_)
         btnShare_->removeFromSuperview();
 }
@@ -240,10 +239,7 @@ void PartTimeViewController::viewDidDisappear(bool animated)
     if (!isMovingFromParentViewController())
         return;
     onStack_ = false;
-    for (auto& [key, entry] : pending_)
-        entry.first->cancel();
-    pending_.clear();
-    latest_.clear();
+    requests_->cancelAll();
     ++similarSerial_;
     calls_->cancelAll();
     if (applyFlow_)
@@ -357,35 +353,22 @@ void PartTimeViewController::getSimilarJob()
 
 void PartTimeViewController::send(int tag, std::string_view method, const fnd::Value& parameters)
 {
-    const auto parameter = Common::desEncryptionParma(parameters);
-    auto request = CommonReques::getAsiHttpRequestAndAndRequestTagAndMethod(
-        std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), parameter, tag, method);
-    pending_[request.get()] = { request, RequestEnvelope::body(method, parameter) };
-    latest_[tag] = request.get();
-    request->startAsynchronous();
+    requests_->send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), tag, method, parameters);
 }
 
 void PartTimeViewController::endOverlay()
 {
-    const auto detail = latest_.find(Detail);
-    if (detail != latest_.end() && pending_.count(detail->second))
+    if (requests_->waiting(Detail))
         return;
     endLoadingAnimation();
 }
 
 void PartTimeViewController::requestFinished(const std::shared_ptr<net::HttpRequest>& request)
 {
-    const auto found = pending_.find(request.get());
-    if (found == pending_.end())
+    const auto latest = requests_->settle(*request, true);
+    if (!latest)
         return;
-    ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(found->second.second),
-                                       request->responseData().size());
-    pending_.erase(found);
-    const int tag = request->tag();
-    const auto latest = latest_.find(tag);
-    if (latest == latest_.end() || latest->second != request.get())
-        return;
-    latest_.erase(latest);
+    const int tag = *latest;
     endOverlay();
     const auto judged = judgeReply(false, request->responseString());
     if (judged.outcome == JudgedReply::Outcome::Failed)
@@ -417,17 +400,11 @@ void PartTimeViewController::requestFinished(const std::shared_ptr<net::HttpRequ
 
 void PartTimeViewController::requestFailed(const std::shared_ptr<net::HttpRequest>& request)
 {
-    const auto found = pending_.find(request.get());
-    if (found == pending_.end())
+    const auto latest = requests_->settle(*request, false);
+    if (!latest)
         return;
-    pending_.erase(found);
-    const int tag = request->tag();
-    const auto latest = latest_.find(tag);
-    if (latest == latest_.end() || latest->second != request.get())
-        return;
-    latest_.erase(latest);
     endOverlay();
-    if (tag == Detail)
+    if (*latest == Detail)
         partTimeShowNetworkAlert();
 }
 

@@ -14,6 +14,7 @@ class ApplyFlow;
 class EntDetails;
 class JobDetails;
 class ServiceCall;
+class TaggedRequests;
 class ViewRemmonRecourse;
 
 namespace ui {
@@ -194,10 +195,7 @@ private:
     std::shared_ptr<ui::ImageView> notExistImage_;
     std::string phoneAddress_;
 
-    // The own requests still on their way, with the body each sent (for traffic accounting),
-    // and the latest of each tag.
-    std::map<const net::HttpRequest*, std::pair<std::shared_ptr<net::HttpRequest>, fnd::Value>> pending_;
-    std::map<int, const net::HttpRequest*> latest_;
+    std::unique_ptr<TaggedRequests> requests_;
     // Counts the similar-job requests, so that only the latest one's reply is placed.
     unsigned similarSerial_ = 0;
     bool onStack_ = false;

@@ -5,6 +5,7 @@
 #include "core/AppConfig.h"
 #include "core/Common.h"
 #include "core/ServiceCall.h"
+#include "core/TaggedRequests.h"
 #include "core/UserDataManager.h"
 #include "jobs/DeliverRecordViewController.h"
 #include "jobs/DeliverySuccessPanel.h"
@@ -23,8 +24,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "resume/MyPageViewController.h"
-#include "service/CommonReques.h"
-#include "service/ProtocolBase.h"
 #include "service/RequestCall.h"
 #include "service/RequestEnvelope.h"
 #include "views/MemberPopupView.h"
@@ -70,13 +69,15 @@ std::shared_ptr<SendResumeVC> SendResumeVC::create()
 
 SendResumeVC::SendResumeVC()
     : calls_(std::make_unique<ServiceCall>())
+    , requests_(std::make_unique<TaggedRequests>())
 {
 }
 
-SendResumeVC::~SendResumeVC()
+SendResumeVC::~SendResumeVC() = default;
+
+bool SendResumeVC::isLoading() const
 {
-    for (auto& [key, entry] : pending_)
-        entry.first->cancel();
+    return requests_->waiting();
 }
 
 std::shared_ptr<SendResumeVC> SendResumeVC::self()
@@ -160,10 +161,7 @@ void SendResumeVC::viewDidDisappear(bool animated)
     if (!isMovingFromParentViewController())
         return;
     onStack_ = false;
-    for (auto& [key, entry] : pending_)
-        entry.first->cancel();
-    pending_.clear();
-    latest_.clear();
+    requests_->cancelAll();
     calls_->cancelAll();
     if (resumeChoice_)
         resumeChoice_->cancel();
@@ -184,31 +182,19 @@ void SendResumeVC::checkSendResumeState()
 
 void SendResumeVC::send(int tag, std::string_view method, const fnd::Value& parameters)
 {
-    const auto parameter = Common::desEncryptionParma(parameters);
-    auto request = CommonReques::getAsiHttpRequestAndAndRequestTagAndMethod(
-        std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), parameter, tag, method);
-    pending_[request.get()] = { request, RequestEnvelope::body(method, parameter) };
-    latest_[tag] = request.get();
     startLoadingAnimation();
     if (HUD())
         view()->bringSubviewToFront(HUD().get());
-    request->startAsynchronous();
+    requests_->send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), tag, method, parameters);
 }
 
 void SendResumeVC::requestFinished(const std::shared_ptr<net::HttpRequest>& request)
 {
-    const auto found = pending_.find(request.get());
-    if (found == pending_.end())
+    const auto latest = requests_->settle(*request, true);
+    if (!latest)
         return;
-    ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(found->second.second),
-                                       request->responseData().size());
-    pending_.erase(found);
-    const int tag = request->tag();
-    const auto latest = latest_.find(tag);
-    if (latest == latest_.end() || latest->second != request.get())
-        return;
-    latest_.erase(latest);
-    if (latest_.empty())
+    const int tag = *latest;
+    if (!requests_->waiting())
         endLoadingAnimation();
     const auto judged = judgeReply(false, request->responseString());
     if (judged.outcome == JudgedReply::Outcome::ServiceError) {
@@ -228,19 +214,13 @@ void SendResumeVC::requestFinished(const std::shared_ptr<net::HttpRequest>& requ
 
 void SendResumeVC::requestFailed(const std::shared_ptr<net::HttpRequest>& request)
 {
-    const auto found = pending_.find(request.get());
-    if (found == pending_.end())
+    const auto latest = requests_->settle(*request, false);
+    if (!latest)
         return;
-    pending_.erase(found);
-    const int tag = request->tag();
-    const auto latest = latest_.find(tag);
-    if (latest == latest_.end() || latest->second != request.get())
-        return;
-    latest_.erase(latest);
-    if (latest_.empty())
+    if (!requests_->waiting())
         endLoadingAnimation();
     Common::alerViewTip(RequestCall::kNetworkErrorText);
-    if (tag == BatchApply)
+    if (*latest == BatchApply)
         endFlow();
 }
 

@@ -11,6 +11,7 @@
 class ResumeChoice;
 class SearchJob;
 class ServiceCall;
+class TaggedRequests;
 
 namespace ui {
 class Button;
@@ -46,7 +47,7 @@ public:
     const std::shared_ptr<ResumeChoice>& resumeChoice() const { return resumeChoice_; }
     bool isSending() const { return flowRunning_; }
     // One of the screen's own requests is on its way.
-    bool isLoading() const { return !latest_.empty(); }
+    bool isLoading() const;
 
     void viewDidLoad() override;
     // Shows the navigation bar, which the screen below may have hidden.
@@ -108,8 +109,7 @@ private:
     std::shared_ptr<ui::View> checkbgview_;
     std::shared_ptr<ResumeChoice> resumeChoice_;
     std::unique_ptr<ServiceCall> calls_;
-    std::map<const net::HttpRequest*, std::pair<std::shared_ptr<net::HttpRequest>, fnd::Value>> pending_;
-    std::map<int, const net::HttpRequest*> latest_;
+    std::unique_ptr<TaggedRequests> requests_;
     bool flowRunning_ = false;
     bool tierRunning_ = false;
     bool onStack_ = false;
