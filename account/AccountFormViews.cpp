@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 
@@ -70,4 +71,13 @@ void AccountFormViews::onTap(ui::View& view, std::weak_ptr<const void> owner, st
     });
     tap->setCancelsTouchesInView(false);
     view.addGestureRecognizer(tap);
+}
+
+void AccountFormViews::popTwoScreens(ui::NavigationController& navigation)
+{
+    const auto stack = navigation.viewControllers();
+    if (stack.size() >= 3)
+        navigation.popToViewController(stack[stack.size() - 3], true);
+    else
+        navigation.popToRootViewController(true);
 }

@@ -12,6 +12,7 @@
 namespace ui {
 class ActivityIndicatorView;
 class Button;
+class NavigationController;
 class TextField;
 class View;
 } // namespace ui
@@ -34,4 +35,6 @@ public:
     // A tap anywhere on `view` runs `action` while `owner` exists; the tap still reaches the
     // control under it.
     static void onTap(ui::View& view, std::weak_ptr<const void> owner, std::function<void()> action);
+    // Back past the form and the screen that opened it, to the root when the stack is shallower.
+    static void popTwoScreens(ui::NavigationController& navigation);
 };

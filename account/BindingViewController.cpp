@@ -66,12 +66,7 @@ void BindingViewController::viewDidLoad()
     codeField_->setDelegate(weakSelf);
     view()->addSubview(codeField_);
 
-    sendBtn_ = ui::Button::create(ui::ButtonType::Custom, {5, 250, 310, 44});
-    sendBtn_->setBackgroundImage(AccountFormViews::stretchable("btn_blue_loginOn"));
-    sendBtn_->setBackgroundImage(AccountFormViews::stretchable("btn_blue_on"), ui::ControlState::Highlighted);
-    sendBtn_->setTitle(std::string("确定绑定"));
-    sendBtn_->setTitleColor(gfx::Color::white());
-    sendBtn_->titleLabel()->setFont(gfx::Font::helvetica(16));
+    sendBtn_ = AccountFormViews::blueButton({5, 250, 310, 44}, "确定绑定");
     sendBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto screen = weakSelf.lock())
             screen->bindEvent();
@@ -115,16 +110,7 @@ void BindingViewController::viewDidDisappear(bool animated)
 
 void BindingViewController::getValidCodeEvent()
 {
-    if (calls_.running("code") || countdown_->isWaiting())
-        return;
-    const std::string userName = userNameField_->text();
-    if (userName.empty()) {
-        alert("提示", "请输入Telvo手机号！");
-        return;
-    }
-    countdown_->setRequesting(true);
-    calls_.start(*this, "code", [userName] { return SMSCountdown::sendCode(userName, "3"); },
-                 [](BindingViewController& screen, SMSCountdown::Sent sent) { screen.countdown_->codeSent(sent); });
+    countdown_->requestCode(*this, calls_, userNameField_->text(), "3", "请输入Telvo手机号！");
 }
 
 void BindingViewController::bindEvent()
@@ -180,15 +166,10 @@ void BindingViewController::PopViewController()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    if (flag_ == 1) {
+    if (flag_ == 1)
         navigation->popViewController(true);
-        return;
-    }
-    const auto stack = navigation->viewControllers();
-    if (stack.size() >= 3)
-        navigation->popToViewController(stack[stack.size() - 3], true);
     else
-        navigation->popToRootViewController(true);
+        AccountFormViews::popTwoScreens(*navigation);
 }
 
 void BindingViewController::viewClickEvent()

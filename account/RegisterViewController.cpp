@@ -270,17 +270,7 @@ void RegisterViewController::viewDidDisappear(bool animated)
 
 void RegisterViewController::getValidCodeEvent()
 {
-    if (calls_.running("code") || countdown_->isWaiting())
-        return;
-    const std::string userName = userField_->text();
-    if (userName.empty()) {
-        registerAlert("提示", "请输入手机号码！");
-        return;
-    }
-    countdown_->setRequesting(true);
-    calls_.start(
-        *this, "code", [userName] { return SMSCountdown::sendCode(userName, "1"); },
-        [](RegisterViewController& screen, SMSCountdown::Sent sent) { screen.countdown_->codeSent(sent); }, cover());
+    countdown_->requestCode(*this, calls_, userField_->text(), "1", "请输入手机号码！", cover());
 }
 
 // Registration.
@@ -383,14 +373,8 @@ void RegisterViewController::registered(long long, const std::string& followErro
 
 void RegisterViewController::gotoIndividualCenter()
 {
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    const auto stack = navigation->viewControllers();
-    if (stack.size() >= 3)
-        navigation->popToViewController(stack[stack.size() - 3], true);
-    else
-        navigation->popToRootViewController(true);
+    if (auto navigation = navigationController())
+        AccountFormViews::popTwoScreens(*navigation);
 }
 
 void RegisterViewController::whiteVIPBtnClick()

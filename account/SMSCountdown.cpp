@@ -178,3 +178,8 @@ void SMSCountdown::showIdle()
     button->setTitleColor(kIdleColor);
     button->setEnabled(!requesting_);
 }
+
+void SMSCountdown::tellMissingNumber(std::string_view text)
+{
+    ui::AlertView::create("提示", std::string(text), {}, std::string("确定"))->show();
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/ServiceCall.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace fnd {
 class Timer;
@@ -56,6 +59,30 @@ public:
     // "正确" / "发送成功！请注意查收!" and the wait.
     void codeSent(const Sent& sent);
 
+    // The code button's tap on screen: ignored while calls has a "code" request out or the wait
+    // runs; an empty phoneNo gets "提示" / missingNumberText; else sendCode on a worker of calls
+    // (the button taking no tap meanwhile), then codeSent on the main thread while screen lives.
+    template <typename Screen>
+    void requestCode(Screen& screen, ServiceCall& calls, const std::string& phoneNo, const std::string& reqType,
+                     std::string_view missingNumberText, ServiceCall::Overlay overlay = ServiceCall::Overlay::hud())
+    {
+        if (calls.running("code") || isWaiting())
+            return;
+        if (phoneNo.empty()) {
+            tellMissingNumber(missingNumberText);
+            return;
+        }
+        setRequesting(true);
+        std::weak_ptr<SMSCountdown> weakSelf = weak_from_this();
+        calls.start(
+            screen, "code", [phoneNo, reqType] { return sendCode(phoneNo, reqType); },
+            [weakSelf](Screen&, Sent sent) {
+                if (auto countdown = weakSelf.lock())
+                    countdown->codeSent(sent);
+            },
+            std::move(overlay));
+    }
+
     // The screen's appearance: the tick fires at once and goes on, or pauses.
     void resume();
     void pause();
@@ -64,6 +91,7 @@ public:
     void runbtnEvent();
 
 private:
+    static void tellMissingNumber(std::string_view text);
     void showWaiting(int seconds);
     void showIdle();
     void startTicking();
