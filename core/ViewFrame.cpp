@@ -4,9 +4,22 @@
 
 namespace {
 
-void replaceFrame(ui::View& view, gfx::Rect frame, bool standardize)
+// Writes the view's frame back after edit has changed it.
+template <typename Edit>
+void editViewFrame(ui::View& view, bool standardize, Edit edit)
 {
+    gfx::Rect frame = view.frame();
+    edit(frame);
     view.setFrame(standardize ? frame.standardized() : frame);
+}
+
+// Moves the view's centre after edit has changed it.
+template <typename Edit>
+void editViewCenter(ui::View& view, Edit edit)
+{
+    gfx::Point center = view.center();
+    edit(center);
+    view.setCenter(center);
 }
 
 } // namespace
@@ -18,9 +31,7 @@ double left(const ui::View& view)
 
 void setLeft(ui::View& view, double x)
 {
-    gfx::Rect frame = view.frame();
-    frame.origin.x = x;
-    replaceFrame(view, frame, false);
+    editViewFrame(view, false, [&](gfx::Rect& frame) { frame.origin.x = x; });
 }
 
 double top(const ui::View& view)
@@ -30,9 +41,7 @@ double top(const ui::View& view)
 
 void setTop(ui::View& view, double y)
 {
-    gfx::Rect frame = view.frame();
-    frame.origin.y = y;
-    replaceFrame(view, frame, false);
+    editViewFrame(view, false, [&](gfx::Rect& frame) { frame.origin.y = y; });
 }
 
 double right(const ui::View& view)
@@ -42,9 +51,7 @@ double right(const ui::View& view)
 
 void setRight(ui::View& view, double right)
 {
-    gfx::Rect frame = view.frame();
-    frame.origin.x = right - width(view);
-    replaceFrame(view, frame, false);
+    editViewFrame(view, false, [&](gfx::Rect& frame) { frame.origin.x = right - width(view); });
 }
 
 double bottom(const ui::View& view)
@@ -54,9 +61,7 @@ double bottom(const ui::View& view)
 
 void setBottom(ui::View& view, double bottom)
 {
-    gfx::Rect frame = view.frame();
-    frame.origin.y = bottom - height(view);
-    replaceFrame(view, frame, false);
+    editViewFrame(view, false, [&](gfx::Rect& frame) { frame.origin.y = bottom - height(view); });
 }
 
 double width(const ui::View& view)
@@ -66,9 +71,7 @@ double width(const ui::View& view)
 
 void setWidth(ui::View& view, double width)
 {
-    gfx::Rect frame = view.frame();
-    frame.size.width = width;
-    replaceFrame(view, frame, true);
+    editViewFrame(view, true, [&](gfx::Rect& frame) { frame.size.width = width; });
 }
 
 double height(const ui::View& view)
@@ -78,9 +81,7 @@ double height(const ui::View& view)
 
 void setHeight(ui::View& view, double height)
 {
-    gfx::Rect frame = view.frame();
-    frame.size.height = height;
-    replaceFrame(view, frame, true);
+    editViewFrame(view, true, [&](gfx::Rect& frame) { frame.size.height = height; });
 }
 
 gfx::Size size(const ui::View& view)
@@ -90,9 +91,7 @@ gfx::Size size(const ui::View& view)
 
 void setSize(ui::View& view, gfx::Size size)
 {
-    gfx::Rect frame = view.frame();
-    frame.size = size;
-    replaceFrame(view, frame, false);
+    editViewFrame(view, false, [&](gfx::Rect& frame) { frame.size = size; });
 }
 
 gfx::Point origin(const ui::View& view)
@@ -102,9 +101,7 @@ gfx::Point origin(const ui::View& view)
 
 void setOrigin(ui::View& view, gfx::Point origin)
 {
-    gfx::Rect frame = view.frame();
-    frame.origin = origin;
-    replaceFrame(view, frame, true);
+    editViewFrame(view, true, [&](gfx::Rect& frame) { frame.origin = origin; });
 }
 
 double centerX(const ui::View& view)
@@ -114,9 +111,7 @@ double centerX(const ui::View& view)
 
 void setCenterX(ui::View& view, double x)
 {
-    gfx::Point center = view.center();
-    center.x = x;
-    view.setCenter(center);
+    editViewCenter(view, [&](gfx::Point& center) { center.x = x; });
 }
 
 double centerY(const ui::View& view)
@@ -126,9 +121,7 @@ double centerY(const ui::View& view)
 
 void setCenterY(ui::View& view, double y)
 {
-    gfx::Point center = view.center();
-    center.y = y;
-    view.setCenter(center);
+    editViewCenter(view, [&](gfx::Point& center) { center.y = y; });
 }
 
 double centerx(const ui::View& view)

@@ -1,21 +1,15 @@
 #include "jobs/OtherJobViewController.h"
 
-#include "core/Common.h"
-#include "core/ServiceCall.h"
-#include "jobs/ListPageReply.h"
 #include "jobs/PartTimeViewController.h"
 #include "jobs/PostingContent.h"
-#include "platform/foundation/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/RefreshView.h"
 #include "platform/ui/TableView.h"
 #include "search/EntJobViewCell.h"
-#include "service/RequestCall.h"
 
 namespace {
 
@@ -45,7 +39,6 @@ std::shared_ptr<OtherJobViewController> OtherJobViewController::initEntIdWithOut
 OtherJobViewController::OtherJobViewController(std::string entId, std::string outJobId)
     : entId_(std::move(entId))
     , outJobId_(std::move(outJobId))
-    , calls_(std::make_unique<ServiceCall>())
 {
 }
 
@@ -57,14 +50,7 @@ void OtherJobViewController::viewDidLoad()
     initNavBar();
     setBackBtmTitle("返回");
     setTitle("其它职位（" + entName_ + "）");
-    initTableView();
-    const double top = fnd::Device::current().systemVersionNumber() >= 7 ? 64 : 0;
-    const auto bounds = view()->bounds();
-    table()->setFrame({ 0, top, bounds.width(), bounds.height() - top });
-    table()->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
-    addFooter();
-    footer()->setHidden(true);
-    initProgress();
+    initList();
     BdhDtmIShZYWTJbd();
 }
 
@@ -87,37 +73,9 @@ void OtherJobViewController::viewWillAppear(bool animated)
     navigationItem().setTitleView(title);
 }
 
-void OtherJobViewController::viewDidDisappear(bool animated)
-{
-    BaseViewController::viewDidDisappear(animated);
-    if (isMovingFromParentViewController()) {
-        calls_->cancelAll();
-        window_.reset();
-    }
-}
-
 void OtherJobViewController::BdhDtmIShZYWTJbd()
 {
-    const auto asked = window_.next();
-    const auto ticket = window_.begin();
-    if (!ticket)
-        return;
-    const fnd::Value parameters {
-        { "entId", entId_ },
-        { "outJobId", outJobId_ },
-        { "beginIndex", std::to_string(asked.begin) },
-        { "endIndex", std::to_string(asked.end) },
-    };
-    calls_->start(
-        *this, "page", [parameters] { return RequestCall::send(kOtherJobMethod, parameters); },
-        [ticket = *ticket](OtherJobViewController& screen, RequestCall::Outcome outcome) {
-            ListPageReply::apply(screen, screen.window_, ticket, outcome, "jobs", screen.jobs_);
-        });
-}
-
-int OtherJobViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)
-{
-    return static_cast<int>(jobs_.size());
+    askNextPage(kOtherJobMethod, { { "entId", entId_ }, { "outJobId", outJobId_ } }, "jobs");
 }
 
 double OtherJobViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
@@ -132,9 +90,9 @@ std::shared_ptr<ui::TableViewCell> OtherJobViewController::tableViewCellForRowAt
     if (!cell)
         cell = EntJobViewCell::create(std::string(kCellIdentifier));
     const auto index = static_cast<std::size_t>(indexPath.row);
-    if (index >= jobs_.size())
+    if (index >= rows_.size())
         return cell;
-    cell->fillCompanyJob(jobs_[index]);
+    cell->fillCompanyJob(rows_[index]);
     return cell;
 }
 
@@ -143,11 +101,11 @@ void OtherJobViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
     tableView.deselectRowAtIndexPath(indexPath, true);
     const auto index = static_cast<std::size_t>(indexPath.row);
     auto navigation = navigationController();
-    if (index >= jobs_.size() || !navigation)
+    if (index >= rows_.size() || !navigation)
         return;
     auto posting = PartTimeViewController::create();
-    posting->setJobID(postingMemberText(jobs_[index], "jobId"));
-    posting->setTypeID(postingMemberInt(jobs_[index], "jobType"));
+    posting->setJobID(postingMemberText(rows_[index], "jobId"));
+    posting->setTypeID(postingMemberInt(rows_[index], "jobType"));
     posting->setHidesBottomBarWhenPushed(true);
     navigation->pushViewController(posting, true);
 }

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "core/BaseViewController.h"
-#include "core/PagedWindow.h"
-#include "platform/foundation/Value.h"
+#include "jobs/PostingCompanionList.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class ServiceCall;
-
 // "其它职位（<company>）": a company's jobs other than the one the posting screen shows, paged
 // by 20 from the pull-up footer; a row opens its posting. Main thread only.
-class OtherJobViewController : public BaseViewController {
+class OtherJobViewController : public PostingCompanionList {
 public:
-    static constexpr int kLoadIndex = 20;
     static constexpr const char* kCellIdentifier = "EntJobCell";
 
     static std::shared_ptr<OtherJobViewController> initEntIdWithOutJobId(std::string entId, std::string outJobId);
@@ -27,18 +22,14 @@ public:
     // Shown in the title; set before the screen is pushed.
     const std::string& entName() const { return entName_; }
     void setEntName(std::string name) { entName_ = std::move(name); }
-    const std::vector<fnd::Value>& jobs() const { return jobs_; }
-    int beginIndex() const { return window_.next().begin; }
-    int endIndex() const { return window_.next().end; }
+    const std::vector<fnd::Value>& jobs() const { return rows_; }
 
     void viewDidLoad() override;
     // Shows the navigation bar, which the screen below may have hidden.
     void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     // Asks for the next page, unless one is on its way or the list has ended.
     void BdhDtmIShZYWTJbd() override;
 
-    int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
     double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                       const ui::IndexPath& indexPath) override;
@@ -48,7 +39,4 @@ private:
     std::string entId_;
     std::string outJobId_;
     std::string entName_;
-    std::vector<fnd::Value> jobs_;
-    PagedWindow window_ { kLoadIndex, 1 };
-    std::unique_ptr<ServiceCall> calls_;
 };

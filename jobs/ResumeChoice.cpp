@@ -66,7 +66,8 @@ void ResumeChoice::endWait()
         screen->endLoadingAnimation();
 }
 
-void ResumeChoice::start()
+std::pair<std::function<void(const fnd::Value&)>, std::function<void(bool answered)>> ResumeChoice::newRequest(
+    void (ResumeChoice::*onData)(const fnd::Value& data))
 {
     const std::uint64_t serial = ++requestSerial_;
     std::weak_ptr<ResumeChoice> weakSelf = weak_from_this();
@@ -75,52 +76,15 @@ void ResumeChoice::start()
         return self && self->requestSerial_ == serial && !self->screen_.expired() ? self : nullptr;
     };
     beginWait();
-    ResumeDeliveryNet::shareResueDeliverNet()->getIsExistResumeblock(
-        [live](const fnd::Value& reply) {
-            auto self = live();
-            if (!self)
-                return;
-            self->endWait();
-            const auto* data = fnd::member(reply, "mobileRespBody");
-            const auto* result = data ? fnd::member(*data, "data") : nullptr;
-            const auto* exists = result ? fnd::member(*result, "result") : nullptr;
-            if (exists && fnd::intValue(*exists) == 1)
-                self->getUserOfBiographyList();
-            else
-                self->creatBiographyView();
-        },
-        [live](bool answered) {
-            if (auto self = live()) {
-                self->endWait();
-                if (answered)
-                    self->end();
-                else
-                    self->networkFailure();
-            }
-        });
-}
-
-void ResumeChoice::getUserOfBiographyList()
-{
-    const std::uint64_t serial = ++requestSerial_;
-    std::weak_ptr<ResumeChoice> weakSelf = weak_from_this();
-    auto live = [weakSelf, serial]() -> std::shared_ptr<ResumeChoice> {
-        auto self = weakSelf.lock();
-        return self && self->requestSerial_ == serial && !self->screen_.expired() ? self : nullptr;
-    };
-    beginWait();
-    ResumeDeliveryNet::shareResueDeliverNet()->getResumeListBlock(
-        [live](const fnd::Value& reply) {
+    return {
+        [live, onData](const fnd::Value& reply) {
             auto self = live();
             if (!self)
                 return;
             self->endWait();
             const auto* body = fnd::member(reply, "mobileRespBody");
             const auto* data = body ? fnd::member(*body, "data") : nullptr;
-            const auto* list = data ? fnd::member(*data, "resumeList") : nullptr;
-            self->arrBiography_ = list && list->is_array() ? *list : fnd::Value::array();
-            self->currentResumeIndex_ = -1;
-            self->popBiographyView(self->arrBiography_);
+            ((*self).*onData)(data ? *data : fnd::Value());
         },
         [live](bool answered) {
             if (auto self = live()) {
@@ -130,7 +94,37 @@ void ResumeChoice::getUserOfBiographyList()
                 else
                     self->networkFailure();
             }
-        });
+        },
+    };
+}
+
+void ResumeChoice::start()
+{
+    auto [reply, failed] = newRequest(&ResumeChoice::existenceCame);
+    ResumeDeliveryNet::shareResueDeliverNet()->getIsExistResumeblock(std::move(reply), std::move(failed));
+}
+
+void ResumeChoice::existenceCame(const fnd::Value& data)
+{
+    const auto* exists = fnd::member(data, "result");
+    if (exists && fnd::intValue(*exists) == 1)
+        getUserOfBiographyList();
+    else
+        creatBiographyView();
+}
+
+void ResumeChoice::getUserOfBiographyList()
+{
+    auto [reply, failed] = newRequest(&ResumeChoice::resumeListCame);
+    ResumeDeliveryNet::shareResueDeliverNet()->getResumeListBlock(std::move(reply), std::move(failed));
+}
+
+void ResumeChoice::resumeListCame(const fnd::Value& data)
+{
+    const auto* list = fnd::member(data, "resumeList");
+    arrBiography_ = list && list->is_array() ? *list : fnd::Value::array();
+    currentResumeIndex_ = -1;
+    popBiographyView(arrBiography_);
 }
 
 void ResumeChoice::showPopup(std::shared_ptr<ui::View> popup)

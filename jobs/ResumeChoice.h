@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class BaseViewController;
 class ServiceCall;
@@ -75,6 +76,14 @@ private:
     void networkFailure();
     void beginWait();
     void endWait();
+    // A new request under the overlay: the reply and failure handlers to hand the service. They
+    // act only while it is the latest request and the screen lives; the reply's data (null when
+    // it has none) goes to onData once the overlay is down, a failure ends the choice (or tells
+    // of the network when nothing answered).
+    std::pair<std::function<void(const fnd::Value&)>, std::function<void(bool answered)>> newRequest(
+        void (ResumeChoice::*onData)(const fnd::Value& data));
+    void existenceCame(const fnd::Value& data);
+    void resumeListCame(const fnd::Value& data);
     void pushPage(const std::string& address, bool recheckOnReturn);
 
     std::weak_ptr<BaseViewController> screen_;

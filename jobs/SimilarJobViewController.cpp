@@ -1,20 +1,15 @@
 #include "jobs/SimilarJobViewController.h"
 
-#include "core/ServiceCall.h"
-#include "jobs/ListPageReply.h"
 #include "jobs/PostingContent.h"
 #include "model/JobDetails.h"
-#include "platform/foundation/Device.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/RefreshView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "search/EntPicSearchViewController.h"
-#include "service/RequestCall.h"
 #include "views/CellLabel.h"
 
 namespace {
@@ -33,7 +28,6 @@ std::shared_ptr<SimilarJobViewController> SimilarJobViewController::initWithKey(
 
 SimilarJobViewController::SimilarJobViewController(std::string key)
     : jobKey_(std::move(key))
-    , calls_(std::make_unique<ServiceCall>())
 {
 }
 
@@ -48,15 +42,8 @@ void SimilarJobViewController::viewDidLoad()
     auto back = ui::BarButtonItem::create(std::string(), ui::BarButtonItemStyle::Plain);
     back->setTitleTextAttributes({ gfx::Color::black(), gfx::Font::helvetica(16) }, ui::ControlState::Normal);
     navigationItem().setBackBarButtonItem(back);
-    initTableView();
-    const double top = fnd::Device::current().systemVersionNumber() >= 7 ? 64 : 0;
-    const auto bounds = view()->bounds();
-    table()->setFrame({ 0, top, bounds.width(), bounds.height() - top });
-    table()->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
+    initList();
     table()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
-    addFooter();
-    footer()->setHidden(true);
-    initProgress();
     BdhDtmIShZYWTJbd();
 }
 
@@ -67,21 +54,8 @@ void SimilarJobViewController::viewWillAppear(bool animated)
         navigation->setNavigationBarHidden(false, animated);
 }
 
-void SimilarJobViewController::viewDidDisappear(bool animated)
-{
-    BaseViewController::viewDidDisappear(animated);
-    if (isMovingFromParentViewController()) {
-        calls_->cancelAll();
-        window_.reset();
-    }
-}
-
 void SimilarJobViewController::BdhDtmIShZYWTJbd()
 {
-    const auto asked = window_.next();
-    const auto ticket = window_.begin();
-    if (!ticket)
-        return;
     const fnd::Value parameters {
         { "outJobId", jobDetail_ ? PostingContent::text(jobDetail_->jobId()) : "" },
         { "key", jobKey_ },
@@ -90,19 +64,8 @@ void SimilarJobViewController::BdhDtmIShZYWTJbd()
         { "industryCode", "" },
         { "entTypeCode", "" },
         { "updateTime", "" },
-        { "beginIndex", std::to_string(asked.begin) },
-        { "endIndex", std::to_string(asked.end) },
     };
-    calls_->start(
-        *this, "page", [parameters] { return RequestCall::send(kSimilarJobMethod, parameters); },
-        [ticket = *ticket](SimilarJobViewController& screen, RequestCall::Outcome outcome) {
-            ListPageReply::apply(screen, screen.window_, ticket, outcome, "jobgroups", screen.jobGroups_);
-        });
-}
-
-int SimilarJobViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)
-{
-    return static_cast<int>(jobGroups_.size());
+    askNextPage(kSimilarJobMethod, parameters, "jobgroups");
 }
 
 double SimilarJobViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
@@ -123,7 +86,7 @@ std::shared_ptr<ui::TableViewCell> SimilarJobViewController::tableViewCellForRow
             ->setTag(kCountTag);
     }
     const auto index = static_cast<std::size_t>(indexPath.row);
-    const fnd::Value group = index < jobGroups_.size() ? jobGroups_[index] : fnd::Value::object();
+    const fnd::Value group = index < rows_.size() ? rows_[index] : fnd::Value::object();
     const auto* name = fnd::member(group, "name");
     const auto* count = fnd::member(group, "count");
     if (auto label = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kNameTag)))
@@ -139,9 +102,9 @@ void SimilarJobViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& t
     tableView.deselectRowAtIndexPath(indexPath, true);
     const auto index = static_cast<std::size_t>(indexPath.row);
     auto navigation = navigationController();
-    if (index >= jobGroups_.size() || !navigation)
+    if (index >= rows_.size() || !navigation)
         return;
-    const auto* name = fnd::member(jobGroups_[index], "name");
+    const auto* name = fnd::member(rows_[index], "name");
     auto search = EntPicSearchViewController::initWithKeyWord("");
     search->setJobNames(name ? PostingContent::text(*name) : "");
     search->setIsRestCondition(true);

@@ -1,22 +1,18 @@
 #pragma once
 
-#include "core/BaseViewController.h"
-#include "core/PagedWindow.h"
-#include "platform/foundation/Value.h"
+#include "jobs/PostingCompanionList.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class JobDetails;
-class ServiceCall;
 
 // "相似职位": groups of jobs named like a posting, each with its number of results, paged by
 // 20 from the pull-up footer; a group opens the job search for that group. Opened by the
 // posting screen (with the posting) and by web pages (with the name alone). Main thread only.
-class SimilarJobViewController : public BaseViewController {
+class SimilarJobViewController : public PostingCompanionList {
 public:
-    static constexpr int kLoadIndex = 20;
     static constexpr double kRowHeight = 45;
 
     static std::shared_ptr<SimilarJobViewController> initWithKey(std::string key);
@@ -27,19 +23,14 @@ public:
     // The posting the groups are like; nothing when opened from a web page.
     const std::shared_ptr<JobDetails>& jobDetail() const { return jobDetail_; }
     void setJobDetail(std::shared_ptr<JobDetails> job) { jobDetail_ = std::move(job); }
-    const std::vector<fnd::Value>& jobGroups() const { return jobGroups_; }
-    // The window the next page asks for.
-    int beginIndex() const { return window_.next().begin; }
-    int endIndex() const { return window_.next().end; }
+    const std::vector<fnd::Value>& jobGroups() const { return rows_; }
 
     void viewDidLoad() override;
     // Shows the navigation bar, which the screen below may have hidden.
     void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     // Asks for the next page, unless one is on its way or the list has ended.
     void BdhDtmIShZYWTJbd() override;
 
-    int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
     double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                       const ui::IndexPath& indexPath) override;
@@ -48,7 +39,4 @@ public:
 private:
     std::string jobKey_;
     std::shared_ptr<JobDetails> jobDetail_;
-    std::vector<fnd::Value> jobGroups_;
-    PagedWindow window_ { kLoadIndex, 1 };
-    std::unique_ptr<ServiceCall> calls_;
 };
