@@ -53,6 +53,8 @@ seeds("property_list", {
     "big-integer": plistlib.dumps({"big": 2**64 - 1, "small": -2**63}, fmt=plistlib.FMT_BINARY),
     "empty-array-xml": plistlib.dumps([], fmt=plistlib.FMT_XML),
     "date-like-dict": plistlib.dumps({"$date": 1e12}, fmt=plistlib.FMT_XML),
+    "date-like-dict-fraction": plistlib.dumps({"$date": 10000.2}, fmt=plistlib.FMT_XML),
+    "date-before-2001": plistlib.dumps([datetime.datetime(2000, 12, 31, 14, 19, 35, 996048)], fmt=plistlib.FMT_BINARY),
 })
 
 seeds("keyed_archive", {
@@ -98,6 +100,7 @@ seeds("date_formatter", {
     "quoted": "'at' HH 'o''clock'\x00at 07 o'clock",
     "out-of-range": "MM-dd\x0013-32",
     "big-seconds": "yyyy\x00\x00\x00\x00\x00\x00\x00\xf0\x7f",
+    "abutting": "yyyyMMddHHmmss\x0020150310120000",
 })
 
 seeds("utf16_text", {
