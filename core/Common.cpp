@@ -265,7 +265,11 @@ fnd::Value Common::getCityItembyName(std::string_view name)
 
 std::string Common::getItemByCodeWithType(std::string_view code, std::string_view type)
 {
-    fnd::Value list = getPlistData(type);
+    return getItemByCodeInList(code, getPlistData(type));
+}
+
+std::string Common::getItemByCodeInList(std::string_view code, const fnd::Value& list)
+{
     if (!list.is_array())
         return {};
     for (const auto& entry : list) {

@@ -80,6 +80,8 @@ public:
     // The name of `code` in the first element of the list "<type>.plist" that maps it; "" when
     // none.
     static std::string getItemByCodeWithType(std::string_view code, std::string_view type);
+    // The same lookup in a list already read with getPlistData(), for callers naming many codes.
+    static std::string getItemByCodeInList(std::string_view code, const fnd::Value& list);
     // The member `key` of the dictionary property list "<listName>.plist"; "" when absent.
     static std::string getCodeNameWithKey(std::string_view listName, std::string_view key);
     static std::string getGraduateNameByCode(std::string_view code);
