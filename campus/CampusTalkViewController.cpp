@@ -3,6 +3,7 @@
 #include "account/UserLoginViewController.h"
 #include "core/Common.h"
 #include "core/ServiceCall.h"
+#include "core/TaggedRequests.h"
 #include "core/UserDataManager.h"
 #include "platform/graphics/Font.h"
 #include "platform/net/HttpRequest.h"
@@ -14,9 +15,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
-#include "service/CommonReques.h"
 #include "service/JobRequest.h"
-#include "service/ProtocolBase.h"
 #include "service/RequestCall.h"
 #include "service/RequestEnvelope.h"
 
@@ -66,11 +65,12 @@ std::shared_ptr<CampusTalkViewController> CampusTalkViewController::create()
 }
 
 CampusTalkViewController::CampusTalkViewController()
-    : calls_(std::make_unique<ServiceCall>())
+    : requests_(std::make_unique<TaggedRequests>())
+    , calls_(std::make_unique<ServiceCall>())
 {
 }
 
-CampusTalkViewController::~CampusTalkViewController() { cancelRequest(); }
+CampusTalkViewController::~CampusTalkViewController() = default;
 
 CampusTalkViewController::Facts CampusTalkViewController::checkExistItem(const CampusTalk& talk)
 {
@@ -133,10 +133,7 @@ void CampusTalkViewController::viewDidDisappear(bool animated)
 
 void CampusTalkViewController::cancelRequest()
 {
-    if (request_) {
-        auto request = std::move(request_);
-        request->cancel();
-    }
+    requests_->cancelAll();
 }
 
 void CampusTalkViewController::BdhDtmIShZYWTJbd()
@@ -144,19 +141,14 @@ void CampusTalkViewController::BdhDtmIShZYWTJbd()
     cancelRequest();
     startLoadingAnimation();
     const fnd::Value parameters { { "campusTalkId", campusTalkID_ }, { "userId", session().getUserId().value_or("") } };
-    const auto parameter = Common::desEncryptionParma(parameters);
-    sentBody_ = RequestEnvelope::body(kDetailMethod, parameter);
-    request_ = CommonReques::getAsiHttpRequestAndAndRequestTagAndMethod(
-        std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), parameter, kDetailTag, kDetailMethod);
-    request_->startAsynchronous();
+    requests_->send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), kDetailTag, kDetailMethod,
+                    parameters);
 }
 
 void CampusTalkViewController::requestFinished(const std::shared_ptr<net::HttpRequest>& request)
 {
-    if (!request || request != request_)
+    if (!request || !requests_->settle(*request, true))
         return;
-    request_.reset();
-    ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(sentBody_), request->responseData().size());
     endLoadingAnimation();
     const auto judged = judgeReply(false, request->responseString());
     if (!judged.succeeded() || !judged.data.is_object())
@@ -170,9 +162,8 @@ void CampusTalkViewController::requestFinished(const std::shared_ptr<net::HttpRe
 
 void CampusTalkViewController::requestFailed(const std::shared_ptr<net::HttpRequest>& request)
 {
-    if (!request || request != request_)
+    if (!request || !requests_->settle(*request, false))
         return;
-    request_.reset();
     endLoadingAnimation();
 }
 

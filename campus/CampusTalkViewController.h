@@ -19,6 +19,7 @@ class Label;
 }
 
 class ServiceCall;
+class TaggedRequests;
 
 // The campus list's career-talk detail: one scrolling page of the talk's title, source, the
 // facts it has and the company introduction, and the favourite in the right item. The detail is
@@ -83,7 +84,6 @@ private:
     bool isFirstCome_ = true;
     bool onStack_ = false;
     bool collectRunning_ = false;
-    std::shared_ptr<net::HttpRequest> request_;
-    fnd::Value sentBody_;
+    std::unique_ptr<TaggedRequests> requests_;
     std::unique_ptr<ServiceCall> calls_;
 };

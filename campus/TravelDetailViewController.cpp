@@ -3,6 +3,7 @@
 #include "account/UserLoginViewController.h"
 #include "core/Common.h"
 #include "core/ServiceCall.h"
+#include "core/TaggedRequests.h"
 #include "core/UserDataManager.h"
 #include "jobs/PostingContent.h"
 #include "platform/foundation/Device.h"
@@ -20,9 +21,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
-#include "service/CommonReques.h"
 #include "service/JobRequest.h"
-#include "service/ProtocolBase.h"
 #include "service/RequestCall.h"
 #include "service/RequestEnvelope.h"
 
@@ -84,15 +83,12 @@ std::shared_ptr<TravelDetailViewController> TravelDetailViewController::create()
 }
 
 TravelDetailViewController::TravelDetailViewController()
-    : calls_(std::make_unique<ServiceCall>())
+    : requests_(std::make_unique<TaggedRequests>())
+    , calls_(std::make_unique<ServiceCall>())
 {
 }
 
-TravelDetailViewController::~TravelDetailViewController()
-{
-    if (request_)
-        request_->cancel();
-}
+TravelDetailViewController::~TravelDetailViewController() = default;
 
 std::shared_ptr<TravelDetailViewController> TravelDetailViewController::self()
 {
@@ -136,34 +132,23 @@ void TravelDetailViewController::viewDidDisappear(bool animated)
     BaseViewController::viewDidDisappear(animated);
     if (!isMovingFromParentViewController())
         return;
-    if (request_) {
-        auto request = std::move(request_);
-        request->cancel();
-    }
+    requests_->cancelAll();
     calls_->cancelAll();
 }
 
 void TravelDetailViewController::BdhDtmIShZYWTJbd()
 {
-    if (request_) {
-        auto request = std::move(request_);
-        request->cancel();
-    }
+    requests_->cancelAll();
     startLoadingAnimation();
     const fnd::Value parameters { { "id", travelJobID_ }, { "userId", travelSession().getUserId().value_or("") } };
-    const auto parameter = Common::desEncryptionParma(parameters);
-    sentBody_ = RequestEnvelope::body(kDetailMethod, parameter);
-    request_ = CommonReques::getAsiHttpRequestAndAndRequestTagAndMethod(
-        std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), parameter, kTravelDetailTag, kDetailMethod);
-    request_->startAsynchronous();
+    requests_->send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), kTravelDetailTag, kDetailMethod,
+                    parameters);
 }
 
 void TravelDetailViewController::requestFinished(const std::shared_ptr<net::HttpRequest>& request)
 {
-    if (!request || request != request_)
+    if (!request || !requests_->settle(*request, true))
         return;
-    request_.reset();
-    ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(sentBody_), request->responseData().size());
     endLoadingAnimation();
     const auto judged = judgeReply(false, request->responseString());
     if (!judged.succeeded() || !judged.data.is_object())
@@ -182,9 +167,8 @@ void TravelDetailViewController::requestFinished(const std::shared_ptr<net::Http
 
 void TravelDetailViewController::requestFailed(const std::shared_ptr<net::HttpRequest>& request)
 {
-    if (!request || request != request_)
+    if (!request || !requests_->settle(*request, false))
         return;
-    request_.reset();
     endLoadingAnimation();
     Common::alerViewTip(RequestCall::kNetworkErrorText);
 }

@@ -21,6 +21,7 @@ class TextView;
 }
 
 class ServiceCall;
+class TaggedRequests;
 
 // One part-time travel job, loaded by its id when the view loads: its name, place and contact
 // rows, the work content and a safety tip, the call and "有用" buttons, and the favourite in the
@@ -96,7 +97,6 @@ private:
     std::shared_ptr<ui::Label> contentHeader_;
     std::shared_ptr<ui::TextView> contentView_;
     std::shared_ptr<ui::Label> tipLabel_;
-    std::shared_ptr<net::HttpRequest> request_;
-    fnd::Value sentBody_;
+    std::unique_ptr<TaggedRequests> requests_;
     std::unique_ptr<ServiceCall> calls_;
 };
