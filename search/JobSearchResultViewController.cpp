@@ -187,5 +187,8 @@ void JobSearchResultViewController::tableViewDidSelectRowAtIndexPath(ui::TableVi
         return;
     // The job id as an integer and back: missing or not numeric opens "0".
     const auto* jobId = fnd::member(jobSearchResultList_[row], "jobId");
-    pushJobDetail(std::to_string(jobId ? fnd::intValue(*jobId) : 0));
+    // The overlay flashes while a worker hands the id back for the push, as on the phone.
+    calls_.start(
+        *this, "open", [id = std::to_string(jobId ? fnd::intValue(*jobId) : 0)] { return id; },
+        [](JobSearchResultViewController& screen, const std::string& id) { screen.pushJobDetail(id); });
 }

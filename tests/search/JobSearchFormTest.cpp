@@ -355,9 +355,10 @@ TEST_F(JobSearchFormTest, ARowOpensTheOlderDetailWithItsIdAsAnInteger)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         ASSERT_TRUE(ui::ControllerDriver::tapRow(*results->table(), ui::IndexPath::forRow(c.row, 0)));
-        testing_support::runUntilIdle();
+        EXPECT_TRUE(results->HUD()->isShowing()) << "the overlay stands while the worker hands the id back";
+        ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<JobDetailViewController>(top()) != nullptr; }));
         auto detail = std::dynamic_pointer_cast<JobDetailViewController>(top());
-        ASSERT_TRUE(detail);
+        EXPECT_FALSE(results->HUD()->isShowing());
         EXPECT_EQ(detail->jobId(), c.jobId);
         EXPECT_EQ(detail->navigationTitle(), "搜索工作");
         EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
