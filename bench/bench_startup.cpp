@@ -116,6 +116,20 @@ std::shared_ptr<ui::ApplicationDelegate> launch()
     return delegate;
 }
 
+// One start on a new virtual clock, timed from the launch to the visible tab frame; entered with
+// timing paused. What the workers finish afterwards is left out.
+void timedLaunch(benchmark::State& state)
+{
+    fnd::Clock::install(std::make_shared<fnd::VirtualClock>());
+    state.ResumeTiming();
+    auto delegate = launch();
+    benchmark::DoNotOptimize(delegate);
+    state.PauseTiming();
+    fnd::RunLoop::main().runUntilIdle();
+    delegate.reset();
+    state.ResumeTiming();
+}
+
 // Starts on the virtual clock, each on a fresh installation numbered from `firstRun`.
 void startOnVirtualClock(benchmark::State& state, int firstRun)
 {
@@ -124,14 +138,7 @@ void startOnVirtualClock(benchmark::State& state, int firstRun)
     for (auto _ : state) {
         state.PauseTiming();
         freshInstallation(run++);
-        fnd::Clock::install(std::make_shared<fnd::VirtualClock>());
-        state.ResumeTiming();
-        auto delegate = launch();
-        benchmark::DoNotOptimize(delegate);
-        state.PauseTiming();
-        fnd::RunLoop::main().runUntilIdle();
-        delegate.reset();
-        state.ResumeTiming();
+        timedLaunch(state);
     }
     fnd::Clock::install(nullptr);
 }
@@ -167,14 +174,7 @@ void BM_StartupReturningFlushes(benchmark::State& state)
         launch();
         fnd::RunLoop::main().runUntilIdle();
         reopenInstallation();
-        fnd::Clock::install(std::make_shared<fnd::VirtualClock>());
-        state.ResumeTiming();
-        auto delegate = launch();
-        benchmark::DoNotOptimize(delegate);
-        state.PauseTiming();
-        fnd::RunLoop::main().runUntilIdle();
-        delegate.reset();
-        state.ResumeTiming();
+        timedLaunch(state);
     }
     fnd::Clock::install(nullptr);
     flushesStubbed = false;
