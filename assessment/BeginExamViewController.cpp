@@ -1,9 +1,8 @@
 #include "assessment/BeginExamViewController.h"
 
-#include "account/UserLoginViewController.h"
+#include "assessment/AssessmentSignIn.h"
 #include "assessment/ExamViewController.h"
 #include "core/Common.h"
-#include "core/UserDataManager.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -49,16 +48,8 @@ void BeginExamViewController::viewDidLoad()
 void BeginExamViewController::enterBtnClick()
 {
     auto navigation = navigationController();
-    if (!navigation)
+    if (!navigation || !signedInOrAskSignIn(*this))
         return;
-    const auto userId = UserDataManager::sharedUserDataManager()->getUserId();
-    if (!userId || userId->empty()) {
-        auto signIn = UserLoginViewController::create();
-        signIn->setDelegate(sharedBase());
-        signIn->setHidesBottomBarWhenPushed(true);
-        navigation->pushViewController(signIn, true);
-        return;
-    }
     startLoadingAnimation();
     auto questionnaire = ExamViewController::create();
     questionnaire->setExamTitle(examTitle_);

@@ -5,7 +5,6 @@
 #include "core/Common.h"
 #include "platform/foundation/Device.h"
 #include "platform/graphics/Font.h"
-#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -26,9 +25,7 @@ std::shared_ptr<ChoiceQuestion> ChoiceQuestion::create(const gfx::Rect& frame)
 
 float ChoiceQuestion::heightForStringFontSizeAndWidth(const std::string& text, double fontSize, double width)
 {
-    const auto measured = gfx::TextMeasurer::current()
-                              ->measure(text, gfx::Font::helveticaBold(fontSize), { width, gfx::LineBreakMode::WordWrap })
-                              .size.height;
+    const double measured = QuestionParts::boldTextHeight(text, fontSize, width);
     // The version is read in single precision, as the base screen reads it.
     const auto version = static_cast<float>(fnd::Device::current().systemVersionNumber());
     if (static_cast<double>(version) >= 7.1)

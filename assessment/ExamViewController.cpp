@@ -1,6 +1,6 @@
 #include "assessment/ExamViewController.h"
 
-#include "account/UserLoginViewController.h"
+#include "assessment/AssessmentSignIn.h"
 #include "assessment/AssessmentTable.h"
 #include "assessment/ChoiceQuestion.h"
 #include "assessment/SortQuestion.h"
@@ -302,16 +302,8 @@ void ExamViewController::rightNavItemClicked()
         if (auto ranking = std::dynamic_pointer_cast<SortQuestion>(questionList_.back()))
             answers.push_back(AssessmentTable::answerRecord(std::to_string(3000 + entries), ranking->getSortResult()));
 
-    const auto userId = UserDataManager::sharedUserDataManager()->getUserId();
-    if (!userId || userId->empty()) {
-        auto signIn = UserLoginViewController::create();
-        signIn->setDelegate(sharedBase());
-        signIn->setHidesBottomBarWhenPushed(true);
-        if (auto navigation = navigationController())
-            navigation->pushViewController(signIn, true);
-        return;
-    }
-    sendResult(answers);
+    if (signedInOrAskSignIn(*this))
+        sendResult(answers);
 }
 
 void ExamViewController::sendResult(const fnd::Value& answers)

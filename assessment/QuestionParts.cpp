@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/UserDataManager.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Label.h"
 
 namespace QuestionParts {
@@ -22,6 +23,13 @@ void addBandAndBadge(ui::View& question, double width, const std::string& number
     badge->setCornerRadius(10);
     badge->setClipsToBounds(true);
     question.addSubview(badge);
+}
+
+double boldTextHeight(const std::string& text, double fontSize, double width)
+{
+    return gfx::TextMeasurer::current()
+        ->measure(text, gfx::Font::helveticaBold(fontSize), { width, gfx::LineBreakMode::WordWrap })
+        .size.height;
 }
 
 std::string selectedRadioName()

@@ -4,7 +4,6 @@
 #include "assessment/QuestionParts.h"
 #include "core/Common.h"
 #include "platform/graphics/Font.h"
-#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -26,10 +25,7 @@ std::shared_ptr<SortQuestion> SortQuestion::create(const gfx::Rect& frame)
 
 float SortQuestion::heightForStringFontSizeAndWidth(const std::string& text, double fontSize, double width)
 {
-    const auto measured = gfx::TextMeasurer::current()
-                              ->measure(text, gfx::Font::helveticaBold(fontSize), { width, gfx::LineBreakMode::WordWrap })
-                              .size.height;
-    return static_cast<float>(std::ceil(measured));
+    return static_cast<float>(std::ceil(QuestionParts::boldTextHeight(text, fontSize, width)));
 }
 
 void SortQuestion::initSortQuestionTitleDic(const std::string& number, const std::string& title,

@@ -53,3 +53,4 @@ void BM_QuestionnaireLoad(benchmark::State& state)
 BENCHMARK(BM_QuestionnaireLoad)->Arg(9)->Arg(5)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+BENCHMARK_MAIN();

@@ -376,6 +376,35 @@ bool drawCampusPictures(const std::filesystem::path& dir)
     return ok;
 }
 
+// The questionnaire: the ranking arrows in the number badge's slate blue (buttons: pixel size)
+// and the hint's icon, a white "!" on a disc of the hint's red.
+bool drawAssessmentPictures(const std::filesystem::path& dir)
+{
+    const auto slate = gfx::Color::fromRgb255(84, 102, 139);
+    bool ok = true;
+    for (const bool up : { true, false })
+        ok &= drawPicture(dir / (up ? "arrowup.png" : "arrowdown.png"), { 16, 12 }, 1, [slate, up](gfx::Painter& p) {
+            p.setFillColor(slate);
+            p.setStrokeColor(slate);
+            p.setLineWidth(1.5);
+            p.setLineJoin(gfx::LineJoin::Round);
+            p.beginPath();
+            p.moveTo(up ? gfx::Point { 8, 2 } : gfx::Point { 2, 2 });
+            p.addLineTo(up ? gfx::Point { 14, 10 } : gfx::Point { 14, 2 });
+            p.addLineTo(up ? gfx::Point { 2, 10 } : gfx::Point { 8, 10 });
+            p.closePath();
+            p.fillAndStrokePath();
+        });
+    ok &= drawPicture(dir / "tipstit.png", { 18, 18 }, 2, [](gfx::Painter& p) {
+        p.setFillColor(gfx::Color::fromRgb255(255, 0, 100));
+        p.fillEllipse({ 1, 1, 16, 16 });
+        p.setFillColor(gfx::Color::white());
+        p.fillRoundedRect({ 8, 4, 2, 7.5 }, 1);
+        p.fillEllipse({ 7.9, 12, 2.2, 2.2 });
+    });
+    return ok;
+}
+
 // A radio mark of the resume choice: an empty ring, or a ring with a teal dot.
 bool drawRadio(const std::filesystem::path& path, bool chosen)
 {
@@ -665,6 +694,10 @@ int main(int argc, char** argv)
     }
     if (!drawCampusPictures(dir / "campus")) {
         std::fprintf(stderr, "draw-pictures: cannot write the campus pictures\n");
+        return 1;
+    }
+    if (!drawAssessmentPictures(dir / "assessment")) {
+        std::fprintf(stderr, "draw-pictures: cannot write the assessment pictures\n");
         return 1;
     }
     // The apply flow's pictures have a folder of their own.
