@@ -287,6 +287,20 @@ TEST_F(ExamScreenTest, FailuresKeepTheAnswersForAnIdenticalResubmission)
     }
 }
 
+TEST_F(ExamScreenTest, ARefusedConnectionShowsTheNetworkAlert)
+{
+    ASSERT_TRUE(open(4));
+    answerAll();
+    service.stop();
+    submit();
+    ASSERT_TRUE(exam->submitting());
+    ASSERT_TRUE(testing_support::runUntil([&] { return !exam->submitting(); }, 10));
+    testing_support::advance(0.5);
+    EXPECT_FALSE(exam->HUD()->isShowing());
+    EXPECT_EQ(alerts(), (std::vector<std::string> { "提示 / 请检查网络连接！" }));
+    EXPECT_EQ(navigation->topViewController(), exam);
+}
+
 TEST_F(ExamScreenTest, OneSubmissionAtATime)
 {
     ASSERT_TRUE(open(2));
