@@ -28,6 +28,22 @@ std::optional<AudioSession::Error> AudioSession::setActive(bool active)
     return std::nullopt;
 }
 
+std::optional<AudioSession::Error> AudioSession::overrideOutputAudioPort(PortOverride port)
+{
+    std::lock_guard lock(mutex_);
+    overrideRequests_.push_back(port);
+    if (refuses_)
+        return Error{"the audio session refused the output override"};
+    override_ = port;
+    return std::nullopt;
+}
+
+AudioSession::PortOverride AudioSession::outputOverride() const
+{
+    std::lock_guard lock(mutex_);
+    return override_;
+}
+
 AudioSession::Category AudioSession::category() const
 {
     std::lock_guard lock(mutex_);
@@ -58,14 +74,22 @@ std::vector<bool> AudioSession::activationRequests() const
     return activationRequests_;
 }
 
+std::vector<AudioSession::PortOverride> AudioSession::overrideRequests() const
+{
+    std::lock_guard lock(mutex_);
+    return overrideRequests_;
+}
+
 void AudioSession::reset()
 {
     std::lock_guard lock(mutex_);
     category_ = Category::SoloAmbient;
     active_ = false;
+    override_ = PortOverride::None;
     refuses_ = false;
     categoryRequests_.clear();
     activationRequests_.clear();
+    overrideRequests_.clear();
 }
 
 } // namespace media

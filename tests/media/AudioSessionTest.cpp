@@ -35,4 +35,18 @@ TEST_F(AudioSessionTest, ARefusedChangeIsAnErrorAndChangesNothing)
     EXPECT_EQ(session.categoryRequests(), std::vector{Category::Record});
 }
 
+TEST_F(AudioSessionTest, RoutesOutputToTheLoudspeakerUntilTheOverrideEnds)
+{
+    using Port = media::AudioSession::PortOverride;
+    EXPECT_EQ(session.outputOverride(), Port::None);
+    EXPECT_FALSE(session.overrideOutputAudioPort(Port::Speaker));
+    EXPECT_EQ(session.outputOverride(), Port::Speaker);
+    EXPECT_FALSE(session.overrideOutputAudioPort(Port::None));
+    EXPECT_EQ(session.outputOverride(), Port::None);
+    session.setRefusesChanges(true);
+    EXPECT_TRUE(session.overrideOutputAudioPort(Port::Speaker));
+    EXPECT_EQ(session.outputOverride(), Port::None);
+    EXPECT_EQ(session.overrideRequests(), (std::vector{Port::Speaker, Port::None, Port::Speaker}));
+}
+
 } // namespace
