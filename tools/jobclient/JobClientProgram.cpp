@@ -132,6 +132,7 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     if (options.systemVersion)
         device.setSystemVersion(*options.systemVersion);
     OutsideWorld::setNetwork(options.network.value_or(NetworkKind::WiFi));
+    OutsideWorld::hearTone();
     if (options.carrier)
         OutsideWorld::setCarrier(*options.carrier);
     if (options.denyLocation)

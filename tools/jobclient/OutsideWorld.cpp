@@ -1,5 +1,6 @@
 #include "tools/jobclient/OutsideWorld.h"
 
+#include "platform/media/AudioRecorder.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/CellularRadio.h"
 #include "platform/services/LocationSimulator.h"
@@ -130,4 +131,10 @@ svc::Location OutsideWorld::defaultLocation()
     location.latitude = kCities.front().latitude;
     location.longitude = kCities.front().longitude;
     return location;
+}
+
+void OutsideWorld::hearTone()
+{
+    // At the rate the client records at.
+    media::AudioRecorder::setSampleSource(media::AudioRecorder::tone(440, 11025));
 }

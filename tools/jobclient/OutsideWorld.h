@@ -7,7 +7,8 @@
 #include <string>
 
 // The world around the phone as the person at `jobclient` plays it, through the platform's
-// input faces: the network, the SIM, location fixes and the answers of the geocoder.
+// input faces: the network, the SIM, location fixes, the answers of the geocoder and what the
+// microphone hears.
 // Main thread only.
 class OutsideWorld {
 public:
@@ -20,6 +21,8 @@ public:
     static void denyLocation();
     // Before start-up: allowed (the prompt is answered yes) or refused.
     static void allowLocation();
+    // The microphone hears a steady 440 Hz tone.
+    static void hearTone();
 
     static svc::Placemark placemarkNear(const svc::Location& location);
     // Tian'anmen, Beijing.
