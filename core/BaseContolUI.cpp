@@ -14,9 +14,15 @@
 
 namespace {
 
-// The package image "name" (".png" unless the name has its own type), preferring the variant
-// drawn for the screen's scale ("name@2x.png"), then the plain one, then any other.
-std::optional<gfx::Image> packageImageNamed(const std::string& name)
+void addTo(const std::shared_ptr<ui::View>& superView, std::shared_ptr<ui::View> view)
+{
+    if (superView)
+        superView->addSubview(std::move(view));
+}
+
+} // namespace
+
+std::optional<gfx::Image> BaseContolUI::packageImageNamed(const std::string& name)
 {
     if (name.empty())
         return std::nullopt;
@@ -41,14 +47,6 @@ std::optional<gfx::Image> packageImageNamed(const std::string& name)
     }
     return std::nullopt;
 }
-
-void addTo(const std::shared_ptr<ui::View>& superView, std::shared_ptr<ui::View> view)
-{
-    if (superView)
-        superView->addSubview(std::move(view));
-}
-
-} // namespace
 
 std::shared_ptr<ui::Label> BaseContolUI::getLableTextAndFontAndTextColorAndAnd(const std::optional<std::string>& text,
     double fontSize, std::optional<gfx::Color> textColor, gfx::TextAlignment alignment,

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+namespace gfx {
+class Image;
+}
+
 namespace ui {
 class Button;
 class ImageView;
@@ -20,6 +24,10 @@ class View;
 class BaseContolUI {
 public:
     BaseContolUI() = delete;
+
+    // The package image "name" (".png" unless the name has its own type), preferring the variant
+    // drawn for the screen's scale ("name@2x.png"), then the plain one, then any other.
+    static std::optional<gfx::Image> packageImageNamed(const std::string& name);
 
     // The text is set when given. A font size other than 0 sets the system font of that size
     // and the text colour (the label's default colour when none is given); with size 0 both
