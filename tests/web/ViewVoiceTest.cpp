@@ -12,6 +12,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -142,6 +143,7 @@ TEST_F(ViewVoiceTest, LaysOutTheTextModeFirst)
     EXPECT_EQ(placeholder->text(), "请输入回复内容");
 
     // The placeholder follows the text.
+    testing_support::keepPicture(ui::Screen::main().snapshot(), "reply-panel-text.png");
     ASSERT_TRUE(ui::Driver::typeText(*panel->textContent(), "好"));
     EXPECT_TRUE(placeholder->isHidden());
     ASSERT_TRUE(ui::Driver::deleteBackward());
@@ -176,6 +178,7 @@ TEST_F(ViewVoiceTest, AHeldMessageIsRecordedConvertedAndUploaded)
     EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::Category::PlayAndRecord);
     EXPECT_EQ(AudioSession::sharedInstance().outputOverride(), AudioSession::PortOverride::Speaker);
     EXPECT_EQ(panel->btnSpeak()->currentTitle(), "松开发送");
+    testing_support::keepPicture(ui::Screen::main().snapshot(), "reply-panel-recording.png");
     ASSERT_TRUE(panel->recordingIndicator());
     EXPECT_EQ(panel->recordingIndicator()->superview(), window);
     EXPECT_EQ(panel->recordingIndicator()->center(), (gfx::Point{window->bounds().midX(), window->bounds().midY()}));
