@@ -7,7 +7,9 @@
 #include "model/JobComment.h"
 #include "model/JobDetail.h"
 #include "model/SearchJob.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "service/ProtocolBase.h"
 #include "service/RequestCall.h"
 #include "service/RequestEnvelope.h"
@@ -40,14 +42,24 @@ std::vector<std::shared_ptr<Record>> filledRecords(const fnd::Value& data, std::
     return made;
 }
 
+// The service could not be reached or sent nothing readable: the twins give nothing.
+bool unanswered(const RequestCall::Outcome& outcome)
+{
+    using Kind = RequestCall::Outcome::Kind;
+    return outcome.kind == Kind::TransportFailed || outcome.kind == Kind::Unreadable;
+}
+
 template <class Record>
-std::vector<std::shared_ptr<Record>> filledRecords(std::string_view path, const fnd::Value& parameters,
-                                                   std::string_view key,
-                                                   std::initializer_list<std::string_view> again = {})
+std::optional<std::vector<std::shared_ptr<Record>>> answeredRecords(std::string_view path,
+                                                                    const fnd::Value& parameters,
+                                                                    std::string_view key,
+                                                                    std::initializer_list<std::string_view> again = {})
 {
     auto outcome = RequestCall::send(path, parameters);
+    if (unanswered(outcome))
+        return std::nullopt;
     if (!outcome.succeeded())
-        return {};
+        return std::vector<std::shared_ptr<Record>> {};
     return filledRecords<Record>(outcome.data, key, again);
 }
 
@@ -78,7 +90,14 @@ const RequestCall::StatusRow kCommentRow { .success = RequestCall::fixed(1), .re
 
 std::shared_ptr<HotJobLectureList> JobForumRequest::HotJob(long long userId)
 {
+    return hotJobOutcome(userId).value_or(HotJobLectureList::create());
+}
+
+std::optional<std::shared_ptr<HotJobLectureList>> JobForumRequest::hotJobOutcome(long long userId)
+{
     auto outcome = RequestCall::send("/jobLecture/hotList", { { "userId", std::to_string(userId) } });
+    if (unanswered(outcome))
+        return std::nullopt;
     if (!outcome.succeeded())
         return HotJobLectureList::create();
     const fnd::Value* list = listIn(outcome.data, "hotJobLectureList");
@@ -92,8 +111,16 @@ std::shared_ptr<HotJobLectureList> JobForumRequest::HotJob(long long userId)
 std::vector<JobForumRequest::FitManJobEntry> JobForumRequest::FitManJobListEndIndex(const std::string& beginIndex,
                                                                                      const std::string& endIndex)
 {
-    std::vector<FitManJobEntry> entries;
+    return fitManJobListOutcome(beginIndex, endIndex).value_or(std::vector<FitManJobEntry> {});
+}
+
+std::optional<std::vector<JobForumRequest::FitManJobEntry>>
+JobForumRequest::fitManJobListOutcome(const std::string& beginIndex, const std::string& endIndex)
+{
     auto outcome = RequestCall::send("/jobLecture/manJobList", { { "beginIndex", beginIndex }, { "endIndex", endIndex } });
+    if (unanswered(outcome))
+        return std::nullopt;
+    std::vector<FitManJobEntry> entries;
     if (!outcome.succeeded())
         return entries;
     for (auto& job : filledRecords<FitManJob>(outcome.data, "manjobList"))
@@ -106,14 +133,25 @@ std::vector<JobForumRequest::FitManJobEntry> JobForumRequest::FitManJobListEndIn
 
 std::vector<std::shared_ptr<IndustryJob>> JobForumRequest::HotJobIndustryList()
 {
-    return filledRecords<IndustryJob>("/jobLecture/industryList", fnd::Value::object(), "industryJobList");
+    return hotJobIndustryListOutcome().value_or(std::vector<std::shared_ptr<IndustryJob>> {});
+}
+
+std::optional<std::vector<std::shared_ptr<IndustryJob>>> JobForumRequest::hotJobIndustryListOutcome()
+{
+    return answeredRecords<IndustryJob>("/jobLecture/industryList", fnd::Value::object(), "industryJobList");
 }
 
 std::vector<std::shared_ptr<JobDetail>> JobForumRequest::HotJobListBeginIndexEndIndex(const std::string& industryJobCode,
                                                                                       const std::string& beginIndex,
                                                                                       const std::string& endIndex)
 {
-    return filledRecords<JobDetail>(
+    return hotJobListOutcome(industryJobCode, beginIndex, endIndex).value_or(std::vector<std::shared_ptr<JobDetail>> {});
+}
+
+std::optional<std::vector<std::shared_ptr<JobDetail>>> JobForumRequest::hotJobListOutcome(
+    const std::string& industryJobCode, const std::string& beginIndex, const std::string& endIndex)
+{
+    return answeredRecords<JobDetail>(
         "/jobLecture/industryJobList",
         { { "industryJobCode", industryJobCode }, { "beginIndex", beginIndex }, { "endIndex", endIndex } },
         "industryJobList", { "jobName" });
@@ -171,7 +209,14 @@ bool JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType(const std::
     std::shared_ptr<void> count;
     if (const fnd::Value* commentNum = fnd::member(outcome.data, "commentNum"))
         count = std::make_shared<fnd::Value>(*commentNum);
-    fnd::NotificationCenter::defaultCenter().post(kCommentNumChargeNotification, std::move(count));
+    fnd::Notification changed { kCommentNumChargeNotification, std::move(count),
+                                fnd::Value { { "type", type }, { "targetId", lectureId } } };
+    // Counters are views: they hear of the change on the main thread, before the caller's own
+    // result reaches it.
+    if (fnd::isMainThread())
+        fnd::NotificationCenter::defaultCenter().post(changed);
+    else
+        fnd::DispatchQueue::main().async([changed] { fnd::NotificationCenter::defaultCenter().post(changed); });
     return true;
 }
 

@@ -20,7 +20,9 @@ class SearchJob;
 //
 // Records made from a reply entry get their values on the main thread (see
 // WXBaseModel::setAttributes); the list calls give an empty list on every failure, as for an
-// empty page, and store no text.
+// empty page, and store no text. Their ...Outcome twins give nothing instead when the service
+// could not be reached or sent no readable reply, so that a screen can tell a failure from an
+// empty answer; a refusal gives what the plain call gives.
 class JobForumRequest {
 public:
     static constexpr const char* kCommentNumChargeNotification = "CommentNumCharge";
@@ -39,14 +41,21 @@ public:
 
     // The first hot lecture; null when the service lists none; an empty record on any failure.
     static std::shared_ptr<HotJobLectureList> HotJob(long long userId);
+    static std::optional<std::shared_ptr<HotJobLectureList>> hotJobOutcome(long long userId);
     // The suited jobs in reply order, then the reply's "platename" heading (left out when the
     // reply has none).
     static std::vector<FitManJobEntry> FitManJobListEndIndex(const std::string& beginIndex, const std::string& endIndex);
+    static std::optional<std::vector<FitManJobEntry>> fitManJobListOutcome(const std::string& beginIndex,
+                                                                           const std::string& endIndex);
     static std::vector<std::shared_ptr<IndustryJob>> HotJobIndustryList();
+    static std::optional<std::vector<std::shared_ptr<IndustryJob>>> hotJobIndustryListOutcome();
     // Each lecture's `jobName` is set once more on the calling thread.
     static std::vector<std::shared_ptr<JobDetail>> HotJobListBeginIndexEndIndex(const std::string& industryJobCode,
                                                                                  const std::string& beginIndex,
                                                                                  const std::string& endIndex);
+    static std::optional<std::vector<std::shared_ptr<JobDetail>>> hotJobListOutcome(const std::string& industryJobCode,
+                                                                                    const std::string& beginIndex,
+                                                                                    const std::string& endIndex);
     // The lecture made on the calling thread from `data`, and the comments listed beside
     // `data` in the reply body, their text, time, picture and author set once more on the
     // calling thread. The empty dictionary on any failure.
@@ -60,10 +69,12 @@ public:
                                                         const std::string& praiseType);
     // `type` kLectureCommentType comments on a lecture, kArticleCommentType on a company article;
     // another type sends nothing and gives false. On success posts
-    // kCommentNumChargeNotification on the calling thread, its object a fnd::Value holding the
-    // new comment count (null object when the reply has none), then gives true. A refusal
-    // stores respDesc as the session's last error text; a failure to reach the service or to
-    // read its reply stores a network error text.
+    // kCommentNumChargeNotification on the main thread (at once when called there, else queued
+    // to the main run loop before this returns), its object a fnd::Value holding the new comment
+    // count (null object when the reply has none) and its user info {"type": `type`,
+    // "targetId": `lectureId`}, so that a counter changes only for its own target; then gives
+    // true. A refusal stores respDesc as the session's last error text; a failure to reach the
+    // service or to read its reply stores a network error text.
     static bool CommentForContentTextLectureIdUserIDPraiseType(const std::string& content,
                                                                const std::string& lectureId,
                                                                const std::string& userId, const std::string& type);

@@ -5,6 +5,7 @@
 #include "model/JobDetail.h"
 #include "model/SearchJob.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "service/JobForumRequest.h"
 #include "tests/service/RequestTable.h"
 
@@ -48,6 +49,23 @@ Case comment(std::string name, std::string method, fnd::Value parameter, std::fu
              .unreadable = false, .offline = false, .storesText = true };
 }
 
+// The failure-telling twin of a list call's row: nothing (null) when the service could not be
+// reached or sent no readable reply, the plain call's value on a refusal.
+Case twin(Case plain, std::function<fnd::Value()> call)
+{
+    plain.name += "Outcome";
+    plain.call = std::move(call);
+    plain.unreadable = kNone;
+    plain.offline = kNone;
+    return plain;
+}
+
+template <class T, class Convert>
+fnd::Value answered(const std::optional<T>& value, Convert convert)
+{
+    return value ? convert(*value) : fnd::Value();
+}
+
 const fnd::Value kEmptyList = fnd::Value::array();
 const fnd::Value kEmptyRecord = fnd::Value::object();
 
@@ -67,28 +85,47 @@ constexpr const char* kLectureReply = R"({
 std::vector<Case> jobForumRequestCases()
 {
     std::vector<Case> list;
-    list.push_back(fetch("HotJob", "/jobLecture/hotList", { { "userId", "7" } },
-                         { { "hotJobLectureList",
-                             { { { "lectureId", "1" }, { "lectureName", "产品经理" }, { "commentNum", 3 }, { "other", "x" } },
-                               { { "lectureId", "2" } } } } },
-                         { { "lectureId", "1" }, { "lectureName", "产品经理" }, { "commentNum", 3 } }, kEmptyRecord,
-                         [] { return recordValue(JobForumRequest::HotJob(7)); }));
-    list.push_back(fetch("FitManJobList", "/jobLecture/manJobList", { { "beginIndex", "1" }, { "endIndex", "9" } },
-                         { { "manjobList",
-                             { { { "jobId", "1" }, { "jobName", "Java" } }, { { "jobId", 2 }, { "jobName", "测试" } } } },
-                           { "platename", "适合你的职位" } },
-                         { { { "jobId", "1" }, { "jobName", "Java" } }, { { "jobId", 2 }, { "jobName", "测试" } },
-                           "适合你的职位" },
-                         kEmptyList, [] { return entriesValue(JobForumRequest::FitManJobListEndIndex("1", "9")); }));
-    list.push_back(fetch("HotJobIndustryList", "/jobLecture/industryList", fnd::Value::object(),
-                         { { "industryJobList", { { { "industryCode", "01" }, { "industryName", "互联网" } } } } },
-                         { { { "industryCode", "01" }, { "industryName", "互联网" } } }, kEmptyList,
-                         [] { return recordListValue(JobForumRequest::HotJobIndustryList()); }));
-    list.push_back(fetch("HotJobList", "/jobLecture/industryJobList",
+    auto hotJob = fetch("HotJob", "/jobLecture/hotList", { { "userId", "7" } },
+                        { { "hotJobLectureList",
+                            { { { "lectureId", "1" }, { "lectureName", "产品经理" }, { "commentNum", 3 }, { "other", "x" } },
+                              { { "lectureId", "2" } } } } },
+                        { { "lectureId", "1" }, { "lectureName", "产品经理" }, { "commentNum", 3 } }, kEmptyRecord,
+                        [] { return recordValue(JobForumRequest::HotJob(7)); });
+    list.push_back(hotJob);
+    list.push_back(twin(hotJob, [] {
+        return answered(JobForumRequest::hotJobOutcome(7), [](const auto& lecture) { return recordValue(lecture); });
+    }));
+    auto suited = fetch("FitManJobList", "/jobLecture/manJobList", { { "beginIndex", "1" }, { "endIndex", "9" } },
+                        { { "manjobList",
+                            { { { "jobId", "1" }, { "jobName", "Java" } }, { { "jobId", 2 }, { "jobName", "测试" } } } },
+                          { "platename", "适合你的职位" } },
+                        { { { "jobId", "1" }, { "jobName", "Java" } }, { { "jobId", 2 }, { "jobName", "测试" } },
+                          "适合你的职位" },
+                        kEmptyList, [] { return entriesValue(JobForumRequest::FitManJobListEndIndex("1", "9")); });
+    list.push_back(suited);
+    list.push_back(twin(suited, [] {
+        return answered(JobForumRequest::fitManJobListOutcome("1", "9"),
+                        [](const auto& entries) { return entriesValue(entries); });
+    }));
+    auto industries = fetch("HotJobIndustryList", "/jobLecture/industryList", fnd::Value::object(),
+                            { { "industryJobList", { { { "industryCode", "01" }, { "industryName", "互联网" } } } } },
+                            { { { "industryCode", "01" }, { "industryName", "互联网" } } }, kEmptyList,
+                            [] { return recordListValue(JobForumRequest::HotJobIndustryList()); });
+    list.push_back(industries);
+    list.push_back(twin(industries, [] {
+        return answered(JobForumRequest::hotJobIndustryListOutcome(),
+                        [](const auto& records) { return recordListValue(records); });
+    }));
+    auto hotJobs = fetch("HotJobList", "/jobLecture/industryJobList",
                          { { "industryJobCode", "01" }, { "beginIndex", "1" }, { "endIndex", "10" } },
                          { { "industryJobList", { { { "jobId", "4" }, { "jobName", "产品经理" }, { "praiseNum", "9" } } } } },
                          { { { "jobId", "4" }, { "jobName", "产品经理" }, { "praiseNum", "9" } } }, kEmptyList,
-                         [] { return recordListValue(JobForumRequest::HotJobListBeginIndexEndIndex("01", "1", "10")); }));
+                         [] { return recordListValue(JobForumRequest::HotJobListBeginIndexEndIndex("01", "1", "10")); });
+    list.push_back(hotJobs);
+    list.push_back(twin(hotJobs, [] {
+        return answered(JobForumRequest::hotJobListOutcome("01", "1", "10"),
+                        [](const auto& records) { return recordListValue(records); });
+    }));
     auto detail = fetch("HotJobDetail", "/jobLecture/hotJobDetail",
                         { { "jobId", "4" }, { "userId", "7" }, { "beginIndex", "1" }, { "endIndex", "10" },
                           { "lectureType", "4" } },
@@ -241,12 +278,15 @@ TEST_F(JobForumRequestService, ASuccessfulCommentTellsTheCountersAndARefusedOneT
     std::vector<fnd::Value> counts;
     auto token = fnd::NotificationCenter::defaultCenter().addObserverForName(
         JobForumRequest::kCommentNumChargeNotification, [&](const fnd::Notification& note) {
-            counts.push_back(note.object ? *std::static_pointer_cast<fnd::Value>(note.object) : fnd::Value("no object"));
+            counts.push_back({ { "count", note.object ? *std::static_pointer_cast<fnd::Value>(note.object)
+                                                      : fnd::Value("no object") },
+                               { "target", note.userInfo } });
         });
 
     service.on("/ent/articleComment", Reply::success({ { "commentNum", 13 } }));
     EXPECT_TRUE(JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType("有用", "8", "7", "26"));
-    EXPECT_EQ(counts, std::vector<fnd::Value> { 13 });
+    ASSERT_EQ(counts.size(), 1u) << "told at once on the main thread";
+    EXPECT_EQ(counts[0], fnd::Value({ { "count", 13 }, { "target", { { "type", "26" }, { "targetId", "8" } } } }));
 
     session()->setErrMsg(kStaleText);
     service.on("/ent/articleComment", Reply::envelope(3001, kJobForumRequestRefusalText));
@@ -258,6 +298,22 @@ TEST_F(JobForumRequestService, ASuccessfulCommentTellsTheCountersAndARefusedOneT
     EXPECT_FALSE(JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType("有用", "8", "7", "5"));
     EXPECT_EQ(service.requestCount(), 2u);
     EXPECT_EQ(counts.size(), 1u);
+}
+
+TEST_F(JobForumRequestService, ACommentSentFromAWorkerIsToldOnTheMainThread)
+{
+    std::vector<bool> onMain;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserverForName(
+        JobForumRequest::kCommentNumChargeNotification,
+        [&](const fnd::Notification&) { onMain.push_back(fnd::isMainThread()); });
+    service.on("/jobLecture/addComment", Reply::success({ { "commentNum", "14" } }));
+    bool sent = false;
+    std::thread worker([&] { sent = JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType("好", "4", "7", "4"); });
+    worker.join();
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(onMain.empty()) << "not told on the worker";
+    testing_support::runUntilIdle();
+    EXPECT_EQ(onMain, std::vector<bool> { true });
 }
 
 } // namespace
