@@ -1,9 +1,12 @@
 #include "core/Common.h"
 #include "core/UserDataManager.h"
+#include "model/JobComment.h"
+#include "model/JobDetail.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/HttpRequest.h"
+#include "service/JobForumRequest.h"
 #include "service/RecommendJobRequest.h"
 #include "service/RequestCall.h"
 #include "service/UserRequest.h"
@@ -256,6 +259,26 @@ TEST_F(SampleServiceTest, ListsComeFromDataFilesPagedAndInTheSuccessEnvelope)
     auto second = RecommendJobRequest::searchRecommendJobs({ { "keyWord", "" }, { "beginIndex", "21" }, { "endIndex", "40" } });
     ASSERT_TRUE(second);
     EXPECT_EQ(jobIds((*second)["jobList"]), (std::vector<std::string> { "21", "22", "23", "24", "25" }));
+}
+
+TEST_F(SampleServiceTest, ALectureDetailPagesTheCommentsBesideItsData)
+{
+    fnd::Value comments = fnd::Value::array();
+    for (int i = 1; i <= 25; ++i)
+        comments.push_back({ { "userName", "u" + std::to_string(i) }, { "commContent", "c" } });
+    writeFile(root / "data/jobLecture/hotJobDetail.body.json",
+              fnd::jsonText({ { "data", { { "jobId", "7" } } }, { "commentList", comments } }));
+    auto names = [](const JobForumRequest::HotJobDetail& detail) {
+        std::vector<std::string> seen;
+        for (const auto& comment : detail.commentList)
+            seen.push_back(comment->textForKey("userName"));
+        return seen;
+    };
+    auto first = JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex("7", 0, "1", "20");
+    ASSERT_TRUE(first.hotJob);
+    EXPECT_EQ(first.commentList.size(), 20u);
+    EXPECT_EQ(names(JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex("7", 0, "21", "40")),
+              (std::vector<std::string> { "u21", "u22", "u23", "u24", "u25" }));
 }
 
 TEST_F(SampleServiceTest, ARequestIsAnsweredFromTheFileOfItsRegion)

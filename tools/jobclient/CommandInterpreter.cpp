@@ -313,10 +313,12 @@ CommandInterpreter::Status CommandInterpreter::pull(std::string_view direction)
 {
     if (!direction.empty() && direction != "up" && direction != "down")
         return usage("pull takes up or down (up when left out)");
-    auto table = ScreenReader::frontTableView();
-    if (!table)
+    std::shared_ptr<ui::ScrollView> list = ScreenReader::frontPullableView(direction != "down");
+    if (!list)
+        list = ScreenReader::frontTableView();
+    if (!list)
         return fail("pull: no list shows");
-    bool pulled = direction == "down" ? ui::ControllerDriver::pullDown(*table) : ui::ControllerDriver::pullUp(*table);
+    bool pulled = direction == "down" ? ui::ControllerDriver::pullDown(*list) : ui::ControllerDriver::pullUp(*list);
     settle();
     return pulled ? Status::Ran : fail("pull: the list could not be pulled");
 }

@@ -4,6 +4,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
@@ -163,6 +165,22 @@ std::shared_ptr<ui::ScrollView> ScreenReader::frontScrollView()
     for (const auto& shown : shownViews()) {
         if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(shown.view))
             return scroll;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::ScrollView> ScreenReader::frontPullableView(bool footer)
+{
+    for (const auto& shown : shownViews()) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(shown.view);
+        if (!scroll)
+            continue;
+        for (const auto& subview : scroll->subviews()) {
+            const bool strip = footer ? dynamic_cast<ui::RefreshFooter*>(subview.get()) != nullptr
+                                      : dynamic_cast<ui::RefreshHeader*>(subview.get()) != nullptr;
+            if (strip)
+                return scroll;
+        }
     }
     return nullptr;
 }

@@ -38,6 +38,9 @@ public:
 
     static std::shared_ptr<ui::TableView> frontTableView();
     static std::shared_ptr<ui::ScrollView> frontScrollView();
+    // The front-most scroll view that carries a pull-up footer (`footer`) or a pull-down
+    // header: a list whose strip lies on an outer scroll view is pulled there.
+    static std::shared_ptr<ui::ScrollView> frontPullableView(bool footer);
     // Following the front window's controllers: presented, selected tab, navigation top.
     static std::shared_ptr<ui::NavigationController> frontNavigationController();
     static std::shared_ptr<ui::TabBarController> tabBarController();

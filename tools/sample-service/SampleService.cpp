@@ -125,6 +125,9 @@ SampleService::Answer SampleService::fromData(const std::string& name, const fnd
     if (auto body = data_.bodyFor(name, parameter, service_.baseURL())) {
         if (body->contains("data"))
             (*body)["data"] = SampleData::page(talkRemovals_.apply(name, parameter, (*body)["data"]), parameter);
+        // A lecture detail pages its comments, which lie beside `data`.
+        if (auto comments = body->find("commentList"); comments != body->end() && comments->is_array())
+            *comments = SampleData::page(*comments, parameter);
         return { loopback::Reply::withBody(loopback::Reply::kSuccessCode, "success", std::move(*body)),
                  loopback::Reply::kSuccessCode };
     }
