@@ -411,7 +411,10 @@ std::shared_ptr<ui::TableViewCell> JobForumDetailViewController::tableViewCellFo
     cell->timeLab()->setText(comment.textForKey("commentTime"));
     if (auto head = cell->headImageView()) {
         const std::string address = comment.textForKey("headImage");
-        const auto placeholder = Common::packagePictureFile("userhead.jpg");
+        // Decoded once: the table lays out every row on each reload.
+        if (!headPlaceholder_)
+            headPlaceholder_ = Common::packagePictureFile("userhead.jpg");
+        const auto& placeholder = *headPlaceholder_;
         if (address.empty()) {
             ui::ImageLoader::cancelImageLoad(*head);
             head->setImage(placeholder);

@@ -109,6 +109,7 @@ private:
     std::shared_ptr<ui::ImageView> praseImage_;
     std::shared_ptr<ui::RefreshFooter> commentFooter_;
     std::shared_ptr<ui::Label> noLectureLabel_;
+    std::optional<std::optional<gfx::Image>> headPlaceholder_;
     std::unique_ptr<TaggedRequests> requests_;
     std::unique_ptr<ServiceCall> calls_;
 };

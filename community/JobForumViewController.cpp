@@ -611,8 +611,11 @@ std::shared_ptr<ui::Button> JobForumViewController::jobButton(ui::View& cell, co
     button->setTitle(shownJobName(name));
     button->titleLabel()->setFont(gfx::Font::helvetica(14));
     button->setTitleColor(gfx::Color::fromRgb255(85, 85, 85));
-    button->setBackgroundImage(LectureForum::buttonBackground(false));
-    button->setBackgroundImage(LectureForum::buttonBackground(true), ui::ControlState::Highlighted);
+    // Looked up once per screen: a row of hot jobs can hold hundreds of buttons.
+    if (!jobButtonBackgrounds_)
+        jobButtonBackgrounds_ = { LectureForum::buttonBackground(false), LectureForum::buttonBackground(true) };
+    button->setBackgroundImage(jobButtonBackgrounds_->first);
+    button->setBackgroundImage(jobButtonBackgrounds_->second, ui::ControlState::Highlighted);
     button->setTag(tag);
     std::weak_ptr<JobForumViewController> weakSelf = self();
     button->addTarget(weakSelf, [weakSelf, action, tag](ui::Control&) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fnd {
@@ -144,6 +145,7 @@ private:
     std::shared_ptr<ui::ImageView> commentImage_;
     std::shared_ptr<ui::ImageView> praseImage_;
     std::shared_ptr<ui::RefreshFooter> hotJobFooter_;
+    std::optional<std::pair<std::optional<gfx::Image>, std::optional<gfx::Image>>> jobButtonBackgrounds_;
     std::unique_ptr<TaggedRequests> requests_;
     std::unique_ptr<ServiceCall> calls_;
 };
