@@ -4,6 +4,7 @@
 #include "model/JobDetail.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/HttpRequest.h"
 #include "service/JobForumRequest.h"
@@ -279,6 +280,33 @@ TEST_F(SampleServiceTest, ALectureDetailPagesTheCommentsBesideItsData)
     EXPECT_EQ(first.commentList.size(), 20u);
     EXPECT_EQ(names(JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex("7", 0, "21", "40")),
               (std::vector<std::string> { "u21", "u22", "u23", "u24", "u25" }));
+}
+
+TEST_F(SampleServiceTest, ALecturesCommentsOfTheRunComeFirstAndAreCounted)
+{
+    writeFile(root / "data/jobLecture/hotJobDetail.body.json",
+              fnd::jsonText({ { "data", { { "jobId", "1" }, { "commentNum", "25" } } },
+                              { "commentList", { { { "userName", "李明" }, { "commContent", "好" } } } } }));
+    writeFile(root / "data/jobLecture/addComment.json", R"({"commentNum": "13"})");
+    std::vector<std::string> counts;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserverForName(
+        JobForumRequest::kCommentNumChargeNotification, [&](const fnd::Notification& note) {
+            counts.push_back(fnd::stringValue(*std::static_pointer_cast<fnd::Value>(note.object)));
+        });
+    for (const char* text : { "很有用", "谢谢" })
+        ASSERT_TRUE(JobForumRequest::CommentForContentTextLectureIdUserIDPraiseType(text, "3201", "10001", "4"));
+    EXPECT_EQ(counts, (std::vector<std::string> { "13", "14" }));
+
+    auto detail = JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex("3201", 10001, "1", "20");
+    ASSERT_TRUE(detail.hotJob);
+    EXPECT_EQ(detail.hotJob->textForKey("jobId"), "3201") << "the lecture asked for";
+    EXPECT_EQ(detail.hotJob->textForKey("commentNum"), "27");
+    std::vector<std::string> texts;
+    for (const auto& comment : detail.commentList)
+        texts.push_back(comment->textForKey("commContent"));
+    EXPECT_EQ(texts, (std::vector<std::string> { "谢谢", "很有用", "好" }));
+    EXPECT_EQ(JobForumRequest::HotJobDetailIDUserIDBeginIndexEndIndex("3202", 0, "1", "20").commentList.size(), 1u)
+        << "another lecture";
 }
 
 TEST_F(SampleServiceTest, ARequestIsAnsweredFromTheFileOfItsRegion)

@@ -98,6 +98,7 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
                 return *city;
         }
         talkRemovals_.note(request.serviceMethod, parameter);
+        lectureComments_.note(request.serviceMethod, parameter);
         // Uploads carry their envelope in a part; they are accepted like forms.
         return fromData(request.serviceMethod, parameter, !request.parts.empty());
     }
@@ -123,6 +124,7 @@ SampleService::Answer SampleService::fromData(const std::string& name, const fnd
                                               bool acceptWithoutData) const
 {
     if (auto body = data_.bodyFor(name, parameter, service_.baseURL())) {
+        *body = lectureComments_.apply(name, parameter, std::move(*body));
         if (body->contains("data"))
             (*body)["data"] = SampleData::page(talkRemovals_.apply(name, parameter, (*body)["data"]), parameter);
         // A lecture detail pages its comments, which lie beside `data`.

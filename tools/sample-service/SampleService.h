@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/loopback/LoopbackService.h"
+#include "tools/sample-service/LectureComments.h"
 #include "tools/sample-service/RequestLog.h"
 #include "tools/sample-service/SampleAccounts.h"
 #include "tools/sample-service/SampleData.h"
@@ -86,6 +87,7 @@ private:
     mutable SampleAccounts accounts_;
     // Mutable: talks removed from "my career talks" during the run are kept while answering.
     mutable TalkRemovals talkRemovals_;
+    mutable LectureComments lectureComments_;
     std::atomic<bool> offline_ { false };
     loopback::LoopbackService service_;
 };
