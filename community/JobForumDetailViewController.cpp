@@ -114,9 +114,12 @@ void JobForumDetailViewController::viewWillAppear(bool animated)
         navigation->setNavigationBarHidden(false, animated);
     heightForTable_ = 0;
     jobCommentList_.clear();
-    // The rows that were shown are gone: the table must not ask for them while the reload runs.
+    // The rows that were shown are gone: the table must not ask for them while the reload runs,
+    // and the lecture shows from its top again, where the newest comments come.
     if (commentTable_)
         commentTable_->reloadData();
+    if (scroll())
+        scroll()->setContentOffset(scroll()->minimumContentOffset());
     calls_->cancel(kDetailPageKind);
     if (commentFooter_ && commentFooter_->isRefreshing())
         commentFooter_->endRefreshing();
