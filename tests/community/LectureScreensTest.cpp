@@ -217,6 +217,19 @@ TEST_F(LectureScreens, HallAsksTheStatusThenLoadsInItsOrder)
     EXPECT_EQ(service.requestCount(), asked);
 }
 
+TEST_F(LectureScreens, AnAppearanceDuringALoadStartsNothing)
+{
+    service.on("/jobLecture/hotList", Reply::success({ { "hotJobLectureList", { lecture() } } }).after(0.3));
+    hall = push(JobForumViewController::create());
+    ASSERT_TRUE(waitFor("/jobLecture/hotList", 1));
+    ASSERT_TRUE(hall->loading());
+    reappear();
+    ASSERT_TRUE(testing_support::runUntil([&] { return !hall->loading() && !hall->HUD()->isShowing(); }));
+    EXPECT_EQ(service.requestsFor(JobForumViewController::kStatusMethod).size(), 1u);
+    EXPECT_EQ(service.requestsFor("/jobLecture/hotList").size(), 1u);
+    EXPECT_FALSE(hall->isFirstCome());
+}
+
 TEST_F(LectureScreens, SignedOutActionsOpenTheSignIn)
 {
     signOut();
@@ -428,7 +441,10 @@ TEST_F(LectureScreens, PraiseSendsItsTypeByTheButtonsStateAndShowsTheCount)
         service.on("/jobLecture/praise", Reply::success({ { "praiseNum", step.count } }));
         const auto before = service.requestsFor("/jobLecture/praise").size();
         ui::Driver::tap(*hall->praiseBtm());
+        ui::Driver::tap(*hall->praiseBtm());
+        EXPECT_FALSE(hall->praiseBtm()->isEnabled()) << "no second tap while the call runs";
         ASSERT_TRUE(testing_support::runUntil([&] { return !hall->praising(); }));
+        EXPECT_EQ(service.requestsFor("/jobLecture/praise").size(), before + 1);
         EXPECT_EQ(sent("/jobLecture/praise").at(before),
                   fnd::Value({ { "lectureId", kLectureId }, { "userId", "1001" }, { "praiseType", step.type } }));
         EXPECT_EQ(hall->praiseBtm()->isSelected(), step.selected);
