@@ -5,18 +5,25 @@
 #include "community/ActivityViewController.h"
 #include "core/AppConfig.h"
 #include "core/Common.h"
+#include "core/TaggedRequests.h"
 #include "core/UserDataManager.h"
 #include "platform/graphics/Image.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "search/EntPicSearchViewController.h"
+#include "service/RequestEnvelope.h"
 #include "store/PageViewLogManager.h"
 #include "views/DiscoverViewCell.h"
 #include "web/ShareWebViewController.h"
 
 namespace {
+
+constexpr int kActiveUrlTag = 0;
+constexpr int kStatusTag = 1;
 
 std::size_t entryIndex(const ui::IndexPath& indexPath)
 {
@@ -30,6 +37,13 @@ std::shared_ptr<DiscoverViewController> DiscoverViewController::create()
     return std::make_shared<DiscoverViewController>();
 }
 
+DiscoverViewController::DiscoverViewController()
+    : requests_(std::make_unique<TaggedRequests>())
+{
+}
+
+DiscoverViewController::~DiscoverViewController() = default;
+
 void DiscoverViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
@@ -42,10 +56,61 @@ void DiscoverViewController::viewDidLoad()
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     table->setBackgroundColor(gfx::Color::clear());
     table->setTableFooterView(ui::View::create());
+    table->setSeparatorInset({0, kSeparatorInsetLeft, 0, 0});
     table->setSeparatorColor(gfx::Color::fromRgb255(229, 229, 229));
     setTable(table);
     view()->addSubview(table);
     view()->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
+    table->registerCellFactory(DiscoverViewCell::kReuseIdentifier,
+                               [](const std::string& identifier) { return DiscoverViewCell::create(identifier); });
+    BdhDtmIShZYWTJbd();
+}
+
+void DiscoverViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    if (isMovingFromParentViewController())
+        requests_->cancelAll();
+}
+
+void DiscoverViewController::BdhDtmIShZYWTJbd()
+{
+    requests_->send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), kActiveUrlTag, kActiveUrlMethod,
+                    fnd::Value::object());
+}
+
+void DiscoverViewController::getStatusData()
+{
+    requests_->send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), kStatusTag,
+                    "/inviteCode/getShareText", {{"key", "IOS_NONE_SUBPAGE_VERSION"}});
+}
+
+void DiscoverViewController::requestFinished(const std::shared_ptr<net::HttpRequest>& request)
+{
+    if (!request || requests_->settle(*request, true) != kActiveUrlTag)
+        return;
+    const auto judged = judgeReplyData(false, request->responseString());
+    if (!judged.succeeded())
+        return;
+    if (const fnd::Value* address = fnd::member(judged.data, "activeUrl"); address && address->is_string())
+        activeUrl_ = address->get<std::string>();
+}
+
+void DiscoverViewController::requestFailed(const std::shared_ptr<net::HttpRequest>& request)
+{
+    if (request)
+        requests_->settle(*request, false);
+}
+
+bool DiscoverViewController::waiting() const
+{
+    return requests_->waiting();
+}
+
+bool DiscoverViewController::textFieldShouldBeginEditing(ui::TextField&)
+{
+    pushScreen(EntPicSearchViewController::initWithKeyWord(""));
+    return false;
 }
 
 int DiscoverViewController::numberOfSectionsInTableView(ui::TableView&)
@@ -61,7 +126,8 @@ int DiscoverViewController::tableViewNumberOfRowsInSection(ui::TableView&, int s
 std::shared_ptr<ui::TableViewCell> DiscoverViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
     const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<DiscoverViewCell>(tableView.dequeueReusableCell(DiscoverViewCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<DiscoverViewCell>(
+        tableView.dequeueReusableCell(DiscoverViewCell::kReuseIdentifier, indexPath));
     if (!cell)
         cell = DiscoverViewCell::create();
     const auto& entry = kEntries.at(entryIndex(indexPath));

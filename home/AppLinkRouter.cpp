@@ -37,6 +37,7 @@ namespace {
 
 constexpr const char* kHomeLinkCode = "147";
 constexpr int kBannerTagBase = 1000;
+constexpr std::string_view kActivityZoneKeyword = "huodongzhuanqu";
 
 using Fields = std::vector<std::string>;
 using Screen = std::shared_ptr<ui::ViewController>;
@@ -56,6 +57,12 @@ void push(const Screen& routingScreen, Screen screen, bool animated = true, bool
     if (hidesBottomBar)
         screen->setHidesBottomBarWhenPushed(true);
     navigation->pushViewController(std::move(screen), animated);
+}
+
+// A provisional record (a QQ account not bound yet) keeps an empty id: nobody is signed in.
+bool signedOut()
+{
+    return UserDataManager::sharedUserDataManager()->getUserId().value_or("").empty();
 }
 
 std::shared_ptr<UserLoginViewController> signInScreen(const Screen& routingScreen)
@@ -125,11 +132,10 @@ const std::vector<Keyword>& keywordTable()
          }},
         {"zhiweidingzhi", 2,
          [](const Fields&, const Screen& s) {
-             auto userId = UserDataManager::sharedUserDataManager()->getUserId().value_or("");
-             if (userId.empty())
+             if (signedOut())
                  push(s, signInScreen(s), true, false);
              else
-                 push(s, JobRecommendedViewController::initUserId(userId));
+                 push(s, JobRecommendedViewController::initUserId(*UserDataManager::sharedUserDataManager()->getUserId()));
          }},
         {"qiyexiangqing", 3,
          [](const Fields& f, const Screen& s) {
@@ -141,7 +147,7 @@ const std::vector<Keyword>& keywordTable()
         {"zhishuo", 2, [](const Fields&, const Screen&) { HomeTabs::select(HomeTabs::kCareerGuidance); }},
         {"faxian", 2, [](const Fields&, const Screen&) { HomeTabs::select(HomeTabs::kDiscover); }},
         {"wo", 2, [](const Fields&, const Screen&) { HomeTabs::select(HomeTabs::kMe); }},
-        {"huodongzhuanqu", 2, [](const Fields&, const Screen& s) { push(s, ActivityViewController::create()); }},
+        {kActivityZoneKeyword, 2, [](const Fields&, const Screen& s) { push(s, ActivityViewController::create()); }},
         {"zhiweijiangtang", 2, [](const Fields&, const Screen& s) { push(s, JobForumViewController::create()); }},
         {"zhiweiceping", 2, [](const Fields&, const Screen& s) { push(s, JobExamViewController::create()); }},
         {"wenzhangliebiao", 2,
@@ -158,19 +164,20 @@ void openWebPage(const Fields& fields, const Screen& routingScreen, AppLinkRoute
 {
     if (origin == AppLinkRouter::Origin::Home)
         PageViewLogManager::sharedPageViewLogManager()->userPVLog(kHomeLinkCode);
+    // A page without its address and flags would show nothing, over the bar, with no way back.
+    if (fields.size() < 6)
+        return;
+    const auto& address = fields[0];
+    if (!OutsideAddress::opensInClient(address))
+        return;
     auto page = ShareWebViewController::create();
-    if (fields.size() >= 6) {
-        const auto& address = fields[0];
-        if (!OutsideAddress::opensInClient(address))
-            return;
-        page->setUrl(address);
-        page->setIsCheckLogin(fields[1]);
-        page->setIsShowNav(fields[2]);
-        page->setNavTitle(fields[3]);
-        page->setIsPassPort(OutsideAddress::isOnWebHost(address) ? fields[4] : "0");
-        page->setIsOrginURL(fields[5]);
-    }
-    if (page->isCheckLogin() == "1" && !UserDataManager::sharedUserDataManager()->getUserId()) {
+    page->setUrl(address);
+    page->setIsCheckLogin(fields[1]);
+    page->setIsShowNav(fields[2]);
+    page->setNavTitle(fields[3]);
+    page->setIsPassPort(OutsideAddress::isOnWebHost(address) ? fields[4] : "0");
+    page->setIsOrginURL(fields[5]);
+    if (page->isCheckLogin() == "1" && signedOut()) {
         push(routingScreen, signInScreen(routingScreen), false);
         return;
     }
@@ -201,6 +208,9 @@ void AppLinkRouter::route(const std::string& link, const std::shared_ptr<ui::Vie
     for (const auto& keyword : keywordTable()) {
         if (fields[0] != keyword.word)
             continue;
+        // The job-talk page's pictures never lead to the activity zone.
+        if (origin == Origin::JobTalk && keyword.word == kActivityZoneKeyword)
+            return;
         if (fields.size() >= keyword.fields)
             keyword.open(fields, routingScreen);
         return;

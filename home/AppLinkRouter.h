@@ -17,11 +17,12 @@ class ViewController;
 // are pushed, bottom bar hidden, on the routing screen's navigation controller; the routing
 // screen is the delegate of a sign-in screen the router opens. The router keeps no state.
 //
-// A keyword link that lacks the fields its keyword reads does nothing. A web address opens only
-// when it is http or https, and the sign-in ticket is asked for only on the configured web host.
+// A keyword link that lacks the fields its keyword reads does nothing, and so does a web link of
+// fewer than six fields. A web address opens only when it is http or https, and the sign-in
+// ticket is asked for only on the configured web host. An empty user id is nobody signed in.
 //
 // The home screen calls routeBannerTap() from its banner tap handler (clickWebView); the
-// activity zone calls route() from its row selection.
+// activity zone and the job-talk page call route().
 //
 // Threads: the main thread only.
 class AppLinkRouter {
@@ -31,6 +32,8 @@ public:
         Home,
         // Any other routing screen: nothing is logged.
         Other,
+        // The job-talk page's pictures: as Other, but "huodongzhuanqu" opens nothing.
+        JobTalk,
     };
 
     static void route(const std::string& link, const std::shared_ptr<ui::ViewController>& routingScreen,

@@ -117,7 +117,7 @@ TEST_F(RouterTest, KeywordsOpenTheirScreensWithTheirArgumentsAnimatedWithoutTheB
         {"vantorelhui|", [](auto s) { auto j = as<JobTypeViewController>(s); return j && j->typeID() == 3 && j->flag() == 0; }},
         {"zhaoshixi|", [](auto s) { auto e = as<EntPicSearchViewController>(s); return e && e->isInternShip() && !e->pushFlag(); }},
         {"zhaojianzhi|", [](auto s) { auto e = as<EntPicSearchViewController>(s); return e && e->isParttime() && !e->pushFlag(); }},
-        {"zhiweixiangqing|2|1234", [](auto s) { auto p = as<PartTimeViewController>(s); return p && p->typeID() == 2 && p->JobID() == "1234"; }},
+        {"zhiweixiangqing|2|12345", [](auto s) { auto p = as<PartTimeViewController>(s); return p && p->typeID() == 2 && p->JobID() == "12345"; }},
         {"zhiweixiangqing|x|1", [](auto s) { auto p = as<PartTimeViewController>(s); return p && p->typeID() == 0 && p->JobID() == "1"; }},
         {"zhiweixiangqing|||", [](auto s) { auto p = as<PartTimeViewController>(s); return p && p->typeID() == 0 && p->JobID().empty(); }},
         {"xuanjianghuixiangqing|宣讲会|88", [](auto s) {
@@ -218,14 +218,43 @@ TEST_F(RouterTest, WebLinksOpenThePageWithTheirFlagsOrSignInFirst)
     EXPECT_EQ(heldPageViews("147"), 2u) << "each routed web link logs the home page view";
 }
 
-TEST_F(RouterTest, AFiveFieldLinkOpensThePageWithItsDefaults)
+TEST_F(RouterTest, WebLinksShortOfTheirSixFieldsOpenNothing)
 {
-    auto web = as<ShareWebViewController>(routed("https://m.corvana.example/a|1|1|标题|1"));
-    ASSERT_NE(web, nullptr);
-    EXPECT_EQ(web->url(), "");
-    EXPECT_EQ(web->isCheckLogin(), "0");
-    EXPECT_EQ(web->NavTitle(), "详情");
-    EXPECT_EQ(web->isPassPort(), "0");
+    signIn("42");
+    // Such a page would lie over the bar with no address and no way back.
+    for (const char* link : {"https://m.corvana.example/a|1|1|标题|1", "https://m.corvana.example/a|0", "Zhishuo|", "|"}) {
+        SCOPED_TRACE(link);
+        EXPECT_EQ(routed(link), home);
+    }
+}
+
+TEST_F(RouterTest, AnEmptyUserIdIsSignedOutForWebLinksToo)
+{
+    signIn("");
+    auto login = as<UserLoginViewController>(routed(std::string(kWebRoot) + "/act/member.html|1|0|0|1|0"));
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->hasAppeared()) << "pushed without animation";
+    EXPECT_EQ(navigations[0]->viewControllers().size(), 2u) << "no page under the sign-in";
+}
+
+TEST_F(RouterTest, TheJobTalkPagesPicturesNeverOpenTheActivityZone)
+{
+    AppLinkRouter::route("huodongzhuanqu|", home, AppLinkRouter::Origin::JobTalk);
+    testing_support::runUntilIdle();
+    EXPECT_EQ(navigations[0]->topViewController(), home);
+    // every other keyword and the web fallback as elsewhere, without the home's page view
+    signIn("42");
+    AppLinkRouter::route("zhiweixiangqing|2|12345", home, AppLinkRouter::Origin::JobTalk);
+    testing_support::runUntilIdle();
+    auto posting = as<PartTimeViewController>(navigations[0]->topViewController());
+    ASSERT_NE(posting, nullptr);
+    EXPECT_EQ(posting->typeID(), 2);
+    EXPECT_EQ(posting->JobID(), "12345");
+    backHome();
+    AppLinkRouter::route(std::string(kWebRoot) + "/act/spring.html|0|1|春季招聘|0|0", home, AppLinkRouter::Origin::JobTalk);
+    testing_support::runUntilIdle();
+    EXPECT_NE(as<ShareWebViewController>(navigations[0]->topViewController()), nullptr);
+    EXPECT_EQ(heldPageViews("147"), 0u);
 }
 
 TEST_F(RouterTest, OnlyWebAddressesOpenAndOnlyTheWebHostGetsTheTicket)

@@ -211,12 +211,48 @@ bool drawWebPictures(const std::filesystem::path& dir)
         { "article-3.png", { 460, 300 }, gfx::Color::fromRgb255(30, 140, 100), gfx::Color::fromRgb255(110, 210, 160), "办公环境", 40 },
         { "article-4.png", { 460, 300 }, gfx::Color::fromRgb255(120, 70, 180), gfx::Color::fromRgb255(190, 140, 240), "年会精彩", 40 },
         { "banner-4.png", { 640, 320 }, gfx::Color::fromRgb255(25, 80, 170), gfx::Color::fromRgb255(70, 160, 235), "名企探访：星河科技开放日", 40 },
+        { "activity-1.png", { 560, 280 }, gfx::Color::fromRgb255(220, 70, 60), gfx::Color::fromRgb255(250, 150, 90), "春季校园招聘月", 44 },
+        { "activity-2.png", { 560, 280 }, gfx::Color::fromRgb255(30, 110, 190), gfx::Color::fromRgb255(90, 180, 240), "职位讲堂 · 名企HR面对面", 36 },
+        { "activity-3.png", { 560, 280 }, gfx::Color::fromRgb255(30, 140, 100), gfx::Color::fromRgb255(110, 210, 160), "职业测评 · 找准你的方向", 36 },
+        { "activity-4.png", { 560, 280 }, gfx::Color::fromRgb255(120, 70, 180), gfx::Color::fromRgb255(190, 140, 240), "会员专享 · 简历优先推荐", 36 },
+        { "activity-5.png", { 560, 280 }, gfx::Color::fromRgb255(230, 150, 30), gfx::Color::fromRgb255(250, 200, 90), "校园大使招募中", 44 },
     };
     for (const auto& sample : samples) {
         if (!drawSample(dir / sample.file, sample.size, sample.top, sample.bottom, sample.caption, sample.fontSize))
             return false;
     }
     return true;
+}
+
+// The expired mark over an activity's picture: a grey seal with "已结束" across it.
+bool drawExpiredMark(const std::filesystem::path& path)
+{
+    gfx::ImageContext context({ 64, 64 }, false);
+    auto& painter = context.painter();
+    painter.setFillColor(gfx::Color { 0.35, 0.35, 0.35, 0.85 });
+    painter.fillEllipse({ 4, 4, 56, 56 });
+    painter.setFillColor(gfx::Color { 1, 1, 1, 0.9 });
+    painter.fillEllipse({ 8, 8, 48, 48 });
+    painter.setFillColor(gfx::Color { 0.35, 0.35, 0.35, 0.85 });
+    painter.fillEllipse({ 10, 10, 44, 44 });
+    gfx::TextStyle style;
+    style.font = gfx::Font::helveticaBold(14);
+    style.color = gfx::Color::white();
+    style.alignment = gfx::TextAlignment::Center;
+    style.maxLines = 1;
+    painter.drawText("已结束", { 0, 23, 64, 20 }, style);
+    return writePicture(context, path);
+}
+
+// The discover menu's icons and the activity zone's expired mark.
+bool drawCommunityPictures(const std::filesystem::path& dir)
+{
+    std::filesystem::create_directories(dir);
+    return drawTile(dir / "icon_s_activities.png", 40, "活", gfx::Color::fromRgb255(240, 110, 70), true)
+        && drawTile(dir / "icon_s_exam.png", 40, "测", gfx::Color::fromRgb255(59, 130, 230), true)
+        && drawTile(dir / "company_commit.png", 40, "评", gfx::Color::fromRgb255(63, 191, 190), true)
+        && drawTile(dir / "company_salary.png", 40, "薪", gfx::Color::fromRgb255(233, 174, 32), true)
+        && drawExpiredMark(dir / "icon_activity_expired.png");
 }
 
 // One picture of `size` points drawn at `scale`: image views show pictures at their frame, so
@@ -690,6 +726,10 @@ int main(int argc, char** argv)
     }
     if (argc == 3 && !drawWebPictures(argv[2])) {
         std::fprintf(stderr, "draw-pictures: cannot write the sample web pictures\n");
+        return 1;
+    }
+    if (!drawCommunityPictures(dir / "community")) {
+        std::fprintf(stderr, "draw-pictures: cannot write the community pictures\n");
         return 1;
     }
     if (!drawCampusPictures(dir / "campus")) {
