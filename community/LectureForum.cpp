@@ -52,10 +52,16 @@ void LectureForum::pushDetail(BaseViewController& screen, std::string jobTitle, 
 
 void LectureForum::pushCommentInput(BaseViewController& screen, std::string lectureId, std::string userId)
 {
+    pushCommentInput(screen, std::move(lectureId), std::move(userId), JobForumRequest::kLectureCommentType);
+}
+
+void LectureForum::pushCommentInput(BaseViewController& screen, std::string lectureId, std::string userId,
+                                    std::string type)
+{
     auto input = PostCommentViewController::create();
     input->setLectureId(std::move(lectureId));
     input->setUserId(std::move(userId));
-    input->setType(JobForumRequest::kLectureCommentType);
+    input->setType(std::move(type));
     push(screen, std::move(input));
 }
 

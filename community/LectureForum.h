@@ -31,6 +31,9 @@ struct LectureForum {
     static void push(BaseViewController& screen, std::shared_ptr<ui::ViewController> next);
     static void pushDetail(BaseViewController& screen, std::string jobTitle, std::string jobId);
     static void pushCommentInput(BaseViewController& screen, std::string lectureId, std::string userId);
+    // The input for a target of another comment type (an article's "26").
+    static void pushCommentInput(BaseViewController& screen, std::string lectureId, std::string userId,
+                                 std::string type);
 
     // The job buttons' background, plain or pressed, stretched around its rounded corners.
     static std::optional<gfx::Image> buttonBackground(bool pressed);

@@ -1,0 +1,335 @@
+#include "community/ArtcleCommentCell.h"
+#include "community/ArticleCommentViewController.h"
+#include "community/PostCommentViewController.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/graphics/FixedMetricTextMeasurer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "tests/web/ServiceScreenFixture.h"
+
+#include <atomic>
+#include <mutex>
+
+using loopback::Reply;
+
+namespace {
+
+fnd::Value sampleArticleComments(const std::string& prefix, long long from, long long to)
+{
+    fnd::Value list = fnd::Value::array();
+    for (long long n = from; n <= to; ++n)
+        list.push_back({ { "id", prefix + std::to_string(n) },
+                         { "headImage", "" },
+                         { "userName", "读者" + std::to_string(n) },
+                         { "commentTime", "2026-12-01 10:00" },
+                         { "praiseTimes", std::to_string(n) },
+                         { "content", "写得好" } });
+    return list;
+}
+
+// The comments of article 5101 against a loopback service: `hot` hot comments and `latest`
+// latest ones paged by window; the like answers `praise`. Signed in as 1001.
+class ArticleComments : public ServiceScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceScreenFixture::SetUp();
+        const std::filesystem::path resources(JOBCLIENT_RESOURCES_DIR);
+        for (const char* name : { "ico_goodpr.png", "ico_goodoff.png", "userhead.jpg" })
+            std::filesystem::copy_file(resources / name, testing_support::packageDir() / name);
+        service.on(ArticleCommentViewController::kListMethod, [this](const loopback::ReceivedRequest& request) {
+            const auto& parameter = request.parameter.value_or(fnd::Value::object());
+            std::lock_guard lock(mutex);
+            if (fnd::stringValue(parameter.value("hotOrLast", fnd::Value())) == "1")
+                return Reply::success({ { "articleComments", sampleArticleComments("h", 1, hot) } });
+            if (dropPages)
+                return Reply::dropConnection();
+            const long long from = fnd::intValue(parameter.value("beginIndex", fnd::Value("1")));
+            const long long to = std::min(fnd::intValue(parameter.value("endIndex", fnd::Value("20"))), latest);
+            Reply reply = Reply::success({ { "articleComments", sampleArticleComments("c", from, to) } });
+            return std::move(reply.after(pageDelay));
+        });
+        service.on("/ent/praiseComment", [this](const loopback::ReceivedRequest&) {
+            std::lock_guard lock(mutex);
+            return praise;
+        });
+    }
+
+    void TearDown() override
+    {
+        gfx::TextMeasurer::setCurrent(nullptr);
+        ServiceScreenFixture::TearDown();
+    }
+
+    std::vector<fnd::Value> sent(const std::string& method) const
+    {
+        std::vector<fnd::Value> parameters;
+        for (const auto& request : service.requestsFor(method))
+            parameters.push_back(request.parameter.value_or(fnd::Value()));
+        return parameters;
+    }
+
+    bool settled() const { return !screen->loading() && !screen->HUD()->isShowing(); }
+
+    std::shared_ptr<ArticleCommentViewController> open()
+    {
+        screen = ArticleCommentViewController::create();
+        screen->setArticleID("5101");
+        push(screen);
+        EXPECT_TRUE(testing_support::runUntil([&] { return settled(); }));
+        return screen;
+    }
+
+    int rows(int section) const { return screen->table()->numberOfRowsInSection(section); }
+
+    std::shared_ptr<ArtcleCommentCell> cell(int section, int row) const
+    {
+        screen->table()->scrollToRowAtIndexPath(ui::IndexPath::forRow(row, section), ui::TableViewScrollPosition::Top,
+                                                false);
+        testing_support::runUntilIdle();
+        return std::dynamic_pointer_cast<ArtcleCommentCell>(
+            screen->table()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, section)));
+    }
+
+    // Until every worker call started so far has handed its result over and it was handled.
+    static bool workersSettled()
+    {
+        auto drained = std::make_shared<std::atomic<bool>>(false);
+        fnd::DispatchQueue::global().barrierAsync(
+            [drained] { fnd::DispatchQueue::main().async([drained] { *drained = true; }); });
+        return testing_support::runUntil([drained] { return drained->load(); });
+    }
+
+    // Pushes a screen over the list and comes back: the list appears again.
+    void reappear()
+    {
+        navigation->pushViewController(ui::ViewController::create(), false);
+        testing_support::runUntilIdle();
+        navigation->popViewController(false);
+        testing_support::runUntilIdle();
+    }
+
+    std::mutex mutex;
+    long long hot = 3;
+    long long latest = 25;
+    bool dropPages = false;
+    double pageDelay = 0;
+    Reply praise = Reply::success();
+    std::shared_ptr<ArticleCommentViewController> screen;
+};
+
+TEST_F(ArticleComments, HotThenLatestPagesAndPullsTheNext)
+{
+    const auto trafficBefore = trafficRows();
+    open();
+    EXPECT_EQ(sent(ArticleCommentViewController::kListMethod),
+              (std::vector<fnd::Value> { { { "targetId", "5101" }, { "targetType", "26" }, { "hotOrLast", "1" } },
+                                         { { "targetId", "5101" },
+                                           { "targetType", "26" },
+                                           { "hotOrLast", "2" },
+                                           { "beginIndex", "1" },
+                                           { "endIndex", "20" } } }));
+    EXPECT_EQ(trafficRows(), trafficBefore + 2);
+    EXPECT_EQ(rows(0), 4);
+    EXPECT_EQ(rows(1), 21);
+    EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(*screen->table(), ui::IndexPath::forRow(0, 1)), 20);
+    EXPECT_TRUE(showsText("热门评论"));
+    EXPECT_TRUE(screen->NoDataTips()->isHidden());
+
+    screen->commentFooter()->beginRefreshing();
+    ASSERT_TRUE(testing_support::runUntil([&] { return screen->list().size() == 25 && settled(); }));
+    const auto asked = sent(ArticleCommentViewController::kListMethod);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].value("beginIndex", fnd::Value()), "21");
+    EXPECT_EQ(asked[2].value("endIndex", fnd::Value()), "40");
+    EXPECT_FALSE(screen->commentFooter()->isRefreshing());
+
+    // A page with nothing leaves the window where it was.
+    screen->commentFooter()->beginRefreshing();
+    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor(ArticleCommentViewController::kListMethod).size() == 4 && settled(); }));
+    EXPECT_EQ(screen->window().begin, 41);
+    EXPECT_EQ(screen->list().size(), 25u);
+}
+
+TEST_F(ArticleComments, SectionsAndTheNoDataLabel)
+{
+    const struct {
+        long long hot, latest;
+        int hotRows, latestRows;
+        bool label;
+    } cases[] = { { 0, 0, 0, 0, true }, { 0, 3, 0, 4, false }, { 2, 0, 3, 0, false } };
+    for (const auto& c : cases) {
+        hot = c.hot;
+        latest = c.latest;
+        open();
+        EXPECT_EQ(rows(0), c.hotRows) << c.hot << "/" << c.latest;
+        EXPECT_EQ(rows(1), c.latestRows) << c.hot << "/" << c.latest;
+        EXPECT_EQ(screen->NoDataTips()->isHidden(), !c.label) << c.hot << "/" << c.latest;
+        EXPECT_EQ(screen->NoDataTips()->text(), "暂无审核通过的评论~");
+        navigation->popViewController(false);
+        testing_support::runUntilIdle();
+    }
+}
+
+TEST_F(ArticleComments, RowHeightsAndTheLongLayout)
+{
+    const struct {
+        double measured, row, textView;
+    } cases[] = { { 30, 80, 50 }, { 100, 160, 130 } };
+    hot = 0;
+    latest = 1;
+    for (const auto& c : cases) {
+        gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricTextMeasurer>(
+            gfx::FixedMetricTextMeasurer::Metrics { 0.5, 1.0, c.measured / 12 }));
+        EXPECT_DOUBLE_EQ(ArticleCommentViewController::commentRowHeight("写得好"), c.row);
+        open();
+        EXPECT_DOUBLE_EQ(screen->tableViewHeightForRowAtIndexPath(*screen->table(), ui::IndexPath::forRow(1, 1)), c.row);
+        auto row = cell(1, 1);
+        ASSERT_NE(row, nullptr);
+        const auto text = row->contentLba()->frame();
+        EXPECT_EQ(text, (gfx::Rect { 73, 5, 230, c.textView }));
+        EXPECT_DOUBLE_EQ(row->line()->frame().y(), text.maxY() + 25);
+        if (c.measured >= 50) {
+            EXPECT_DOUBLE_EQ(row->timeLab()->frame().y(), text.maxY() + 5);
+            EXPECT_DOUBLE_EQ(row->priseNum()->frame().y(), text.maxY() + 5);
+            EXPECT_EQ(row->priseBtn()->frame(), (gfx::Rect { 251, text.maxY() + 3, 21, 21 }));
+        } else {
+            EXPECT_EQ(row->priseBtn()->frame(), (gfx::Rect { 251, 55, 21, 21 }));
+        }
+        navigation->popViewController(false);
+        testing_support::runUntilIdle();
+    }
+}
+
+TEST_F(ArticleComments, ALikeCountsOnceAndStaysWithItsRow)
+{
+    hot = 0;
+    open();
+    auto row = cell(1, 3);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->priseBtn()->tag(), 11002);
+    EXPECT_EQ(row->priseNum()->text(), "3");
+    ui::Driver::tap(*row->priseBtn());
+    // A second tap while the call runs sends nothing more.
+    screen->praiseTapped(11002);
+    ASSERT_TRUE(workersSettled());
+    ASSERT_TRUE(testing_support::runUntil([&] { return !screen->HUD()->isShowing(); }));
+    EXPECT_EQ(sent("/ent/praiseComment"), (std::vector<fnd::Value> { { { "commentId", "c3" } } }));
+    EXPECT_EQ(alerts(), (std::vector<std::string> { "提示 / 感谢您的赞美~" }));
+    ASSERT_TRUE(ui::Driver::pressAlertButton("确定"));
+
+    // Scrolled away, its cell reused by other rows, and back.
+    ASSERT_NE(cell(1, 20), nullptr);
+    EXPECT_TRUE(cell(1, 20)->priseBtn()->isEnabled());
+    row = cell(1, 3);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->priseNum()->text(), "4");
+    EXPECT_FALSE(row->priseBtn()->isEnabled());
+    screen->praiseTapped(11002);
+    ASSERT_TRUE(workersSettled());
+    EXPECT_EQ(sent("/ent/praiseComment").size(), 1u);
+}
+
+TEST_F(ArticleComments, ARefusedOrUnreadableLikeFails)
+{
+    hot = 1;
+    for (Reply reply : { Reply::envelope(3001, "refused"), Reply::raw("not json", "application/json") }) {
+        {
+            std::lock_guard lock(mutex);
+            praise = reply;
+        }
+        open();
+        screen->praiseTapped(ArticleCommentViewController::likeTag(0, 1));
+        ASSERT_TRUE(workersSettled());
+        ASSERT_TRUE(testing_support::runUntil([&] { return !screen->HUD()->isShowing(); }));
+        EXPECT_EQ(alerts(), (std::vector<std::string> { "提示 / 点赞失败!" }));
+        ASSERT_TRUE(ui::Driver::pressAlertButton("确定"));
+        auto row = cell(0, 1);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->priseBtn()->isEnabled());
+        EXPECT_EQ(row->priseNum()->text(), "1");
+        navigation->popViewController(false);
+        testing_support::runUntilIdle();
+    }
+}
+
+TEST_F(ArticleComments, APullWhileAPageIsOutSendsNothing)
+{
+    open();
+    pageDelay = 0.3;
+    screen->commentFooter()->beginRefreshing();
+    ASSERT_TRUE(screen->loadingPage());
+    screen->commentFooter()->endRefreshing();
+    screen->commentFooter()->beginRefreshing();
+    ASSERT_TRUE(testing_support::runUntil([&] { return settled(); }));
+    EXPECT_EQ(service.requestsFor(ArticleCommentViewController::kListMethod).size(), 3u);
+    EXPECT_EQ(screen->list().size(), 25u);
+}
+
+TEST_F(ArticleComments, AReloadDropsTheOldPageAndARefusedPageKeepsTheRows)
+{
+    open();
+    // A page still out when the list appears again counts for nothing.
+    pageDelay = 0.3;
+    screen->commentFooter()->beginRefreshing();
+    ASSERT_TRUE(screen->loadingPage());
+    reappear();
+    EXPECT_TRUE(screen->list().empty()) << "emptied at once";
+    EXPECT_EQ(rows(1), 0);
+    ASSERT_TRUE(testing_support::runUntil([&] { return settled(); }));
+    pageDelay = 0;
+    EXPECT_EQ(screen->list().size(), 20u);
+    EXPECT_EQ(screen->list().front()->text("id"), "c1");
+
+    dropPages = true;
+    screen->commentFooter()->beginRefreshing();
+    ASSERT_TRUE(testing_support::runUntil([&] { return !alerts().empty() && settled(); }));
+    EXPECT_EQ(alerts(), (std::vector<std::string> { "提示 / 请检查网络连接！" }));
+    EXPECT_EQ(rows(1), 21);
+    EXPECT_EQ(screen->window().begin, 21);
+    EXPECT_TRUE(screen->NoDataTips()->isHidden());
+}
+
+TEST_F(ArticleComments, TheBoxOpensTheInputAndTheButtonReturns)
+{
+    auto article = push(BaseViewController::create());
+    open();
+    EXPECT_FALSE(screen->textFieldShouldBeginEditing(*screen->commentField()));
+    testing_support::runUntilIdle();
+    auto input = std::dynamic_pointer_cast<PostCommentViewController>(navigation->topViewController());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->lectureId(), "5101");
+    EXPECT_EQ(input->userId(), "1001");
+    EXPECT_EQ(input->type(), "26");
+
+    navigation->popViewController(false);
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] { return service.requestsFor(ArticleCommentViewController::kListMethod).size() == 4 && settled(); }));
+    EXPECT_EQ(screen->list().size(), 20u);
+
+    ui::Driver::tap(*screen->articleBtn());
+    ASSERT_TRUE(testing_support::runUntil([&] { return navigation->topViewController() == article; }));
+}
+
+TEST_F(ArticleComments, NoLikeReachesAClosedScreen)
+{
+    hot = 1;
+    praise = Reply::success();
+    praise.after(0.2);
+    open();
+    screen->praiseTapped(ArticleCommentViewController::likeTag(0, 1));
+    navigation->popViewController(false);
+    screen.reset();
+    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/ent/praiseComment").size() == 1; }));
+    ASSERT_TRUE(workersSettled());
+    EXPECT_TRUE(alerts().empty());
+}
+
+} // namespace
