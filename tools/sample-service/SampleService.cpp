@@ -55,6 +55,9 @@ std::filesystem::path SampleService::defaultRoot()
 SampleService::SampleService(Settings settings)
     : settings_(std::move(settings))
     , data_(settings_.dataDir)
+    , catalogue_(settings_.dataDir / "catalogue")
+    , kept_([this](const std::string& userId) { return catalogue_.accountSeed(userId); })
+    , catalogueAnswers_(catalogue_, kept_)
     , web_(settings_.webDir)
     , accounts_(settings_.accountsFile)
     , service_(settings_.cipherKey)
@@ -96,6 +99,10 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
         if (request.serviceMethod == "/user/getlocationbycoord") {
             if (auto city = nearestCity(parameter))
                 return *city;
+        }
+        if (auto listed = catalogueAnswers_.answer(request.serviceMethod, parameter, service_.baseURL())) {
+            fnd::Value data = SampleData::page(listed->data, parameter);
+            return { loopback::Reply::envelope(listed->code, std::move(listed->description), std::move(data)), listed->code };
         }
         talkRemovals_.note(request.serviceMethod, parameter);
         lectureComments_.note(request.serviceMethod, parameter);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "tools/loopback/LoopbackService.h"
+#include "tools/sample-service/Catalogue.h"
+#include "tools/sample-service/CatalogueAnswers.h"
+#include "tools/sample-service/KeptState.h"
 #include "tools/sample-service/LectureComments.h"
 #include "tools/sample-service/RequestLog.h"
 #include "tools/sample-service/SampleAccounts.h"
@@ -81,6 +84,10 @@ private:
 
     Settings settings_;
     SampleData data_;
+    Catalogue catalogue_;
+    // Mutable: what each account does during the run is kept while answering.
+    mutable KeptState kept_;
+    CatalogueAnswers catalogueAnswers_;
     WebRoot web_;
     RequestLog log_;
     // Mutable: accounts made during the run are kept while answering.

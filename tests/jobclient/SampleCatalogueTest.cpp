@@ -1,0 +1,286 @@
+#include "service/RequestCall.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/sample-service/KeptState.h"
+#include "tools/sample-service/SampleService.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+namespace {
+
+using sample::SampleService;
+
+constexpr const char* kDemoUser = "10001";
+constexpr const char* kNewUser = "10002";
+
+std::string text(const fnd::Value& object, const char* key)
+{
+    const fnd::Value* value = fnd::member(object, key);
+    return value ? fnd::stringValue(*value) : std::string();
+}
+
+// The sample service with its own data, over a real socket, asked as the client asks it.
+class SampleCatalogueTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto settings = SampleService::Settings::inFolder(SampleService::defaultRoot());
+        settings.cipherKey = testing_support::kTestCipherKey;
+        service = std::make_unique<SampleService>(settings);
+        ASSERT_TRUE(service->start());
+        testing_support::writeClientPackage({ { "serviceRoot", service->baseURL() }, { "webRoot", service->baseURL() } });
+    }
+
+    static fnd::Value ask(const std::string& method, const fnd::Value& parameter)
+    {
+        auto outcome = RequestCall::send(method, parameter);
+        EXPECT_TRUE(outcome.succeeded()) << method << " " << fnd::jsonText(parameter) << ": " << outcome.description;
+        return outcome.data;
+    }
+
+    static fnd::Value search(fnd::Value parameter)
+    {
+        for (const char* key : { "keyWord", "cityCode", "workMode", "salary", "updateTime", "competency", "userId" }) {
+            if (!parameter.contains(key))
+                parameter[key] = "";
+        }
+        if (!parameter.contains("beginIndex")) {
+            parameter["beginIndex"] = "0";
+            parameter["endIndex"] = "100";
+        }
+        return ask("/job/search", parameter);
+    }
+
+    static fnd::Value detail(const std::string& jobId) { return ask("/job/detail", { { "jobId", jobId } }); }
+
+    std::unique_ptr<SampleService> service;
+};
+
+TEST_F(SampleCatalogueTest, AKeywordSearchReturnsOnlyMatchingJobsPagedAndFiltersNarrowIt)
+{
+    const auto all = search({ { "keyWord", "" } });
+    const auto internships = search({ { "keyWord", "实习" } });
+    ASSERT_GT(internships["jobList"].size(), 5u);
+    EXPECT_LT(internships["jobList"].size(), all["jobList"].size());
+    for (const auto& job : internships["jobList"]) {
+        const auto full = detail(text(job, "jobId"));
+        EXPECT_TRUE(text(full, "jobName").find("实习") != std::string::npos || text(full, "entName").find("实习") != std::string::npos
+                    || text(full, "functionName").find("实习") != std::string::npos)
+            << text(job, "jobName");
+    }
+
+    // Windows of ten, counted from 0, add up to the whole list without repeats.
+    std::vector<std::string> paged;
+    for (int begin = 0; begin < 100; begin += 10) {
+        const auto page = search({ { "keyWord", "实习" }, { "beginIndex", std::to_string(begin) }, { "endIndex", std::to_string(begin + 10) } });
+        EXPECT_EQ(page["total"], internships["total"]);
+        EXPECT_LE(page["jobList"].size(), 10u);
+        for (const auto& job : page["jobList"])
+            paged.push_back(text(job, "jobId"));
+        if (page["jobList"].empty())
+            break;
+    }
+    std::vector<std::string> whole;
+    for (const auto& job : internships["jobList"])
+        whole.push_back(text(job, "jobId"));
+    EXPECT_EQ(paged, whole);
+
+    struct Case {
+        fnd::Value filter;
+        const char* key;   // the member of the detail every hit must have...
+        std::string value; // ...with this text
+    };
+    const Case cases[] = {
+        { { { "workMode", "2" } }, "type", "2" },
+        { { { "workMode", "3" }, { "cityCode", "2000000000" } }, "regionCode", "2000000000" },
+        { { { "cityCode", "4300000000" } }, "regionCode", "4300000000" },
+        { { { "salary", "5" } }, "entType", "5" },
+        { { { "competency", "0101" } }, "functionName", "" },
+    };
+    for (const auto& row : cases) {
+        const auto hits = search(row.filter)["jobList"];
+        EXPECT_FALSE(hits.empty()) << fnd::jsonText(row.filter);
+        EXPECT_LT(hits.size(), all["jobList"].size()) << fnd::jsonText(row.filter);
+        for (const auto& hit : hits) {
+            const auto full = detail(text(hit, "jobId"));
+            if (!row.value.empty()) {
+                EXPECT_EQ(text(full, row.key), row.value) << fnd::jsonText(row.filter) << " " << text(hit, "jobName");
+            } else {
+                EXPECT_EQ(text(full, "function").rfind("0101", 0), 0u) << text(hit, "jobName");
+            }
+        }
+    }
+    // "兼职+实习" is both kinds and nothing else.
+    std::set<std::string> kinds;
+    const auto both = search({ { "workMode", "4" } });
+    for (const auto& hit : both["jobList"])
+        kinds.insert(text(hit, "type"));
+    EXPECT_EQ(kinds, (std::set<std::string> { "2", "3" }));
+
+    // Near a position only what lies within the range, nearest first.
+    const auto near = search({ { "geoCoord", "116.3975,39.9087" }, { "range", "3" } })["jobList"];
+    ASSERT_FALSE(near.empty());
+    double last = 0;
+    for (const auto& hit : near) {
+        const double km = std::stod(text(hit, "distance"));
+        EXPECT_LE(km, 3.0);
+        EXPECT_GE(km, last);
+        last = km;
+    }
+    EXPECT_LT(near.size(), search({ { "geoCoord", "116.3975,39.9087" }, { "range", "20" } })["jobList"].size());
+}
+
+TEST_F(SampleCatalogueTest, EveryJobOfEveryListOpensItsOwnDetail)
+{
+    // {method, parameter, list key, id key, name key}
+    struct List {
+        const char* method;
+        fnd::Value parameter;
+        const char* list;
+        const char* id;
+        const char* name;
+    };
+    std::vector<List> lists = {
+        { "/job/search", { { "keyWord", "" }, { "cityCode", "" }, { "workMode", "5" } }, "jobList", "jobId", "jobName" },
+        { "/job/recommand", { { "keyWord", "" } }, "jobList", "jobId", "jobName" },
+        { "/job/jobReco", { { "userId", kDemoUser } }, "jobList", "jobId", "jobName" },
+        { "/partTime/search", { { "partTimeKey", "" }, { "partTimeCity", "" } }, "partTimeList", "partTimeId", "partTimeName" },
+        { "/intern/search", { { "internKey", "" }, { "internCity", "" } }, "internList", "internId", "internName" },
+        { "/newresume/interestJobs", { { "userId", kDemoUser }, { "regionCode", "" } }, "jobList", "id", "name" },
+    };
+    const auto companies = ask("/ent/famousList", { { "type", "" }, { "userId", "" } });
+    for (const auto& company : companies["famousEnts"])
+        lists.push_back({ "/ent/hotJobList", { { "entId", text(company, "entId") } }, "jobs", "jobId", "jobName" });
+
+    std::set<std::string> seen;
+    for (const auto& list : lists) {
+        const auto rows = ask(list.method, list.parameter)[list.list];
+        EXPECT_FALSE(rows.empty()) << list.method << " " << fnd::jsonText(list.parameter);
+        for (const auto& row : rows) {
+            const auto full = detail(text(row, list.id));
+            EXPECT_EQ(text(full, "jobName"), text(row, list.name)) << list.method;
+            for (const char* key : { "entName", "minSalary" }) {
+                if (row.contains(key)) {
+                    EXPECT_EQ(text(full, key), text(row, key)) << list.method;
+                }
+            }
+            seen.insert(text(row, list.id));
+        }
+    }
+    EXPECT_GE(seen.size(), 60u) << "every posting is listed somewhere";
+
+    auto unknown = RequestCall::send("/job/detail", { { "jobId", "../jobs" } });
+    EXPECT_EQ(unknown.kind, RequestCall::Outcome::Kind::ServiceError);
+    EXPECT_EQ(unknown.code, sample::CatalogueAnswers::kNotFoundCode);
+    EXPECT_NE(unknown.description.find("../jobs"), std::string::npos);
+}
+
+TEST_F(SampleCatalogueTest, AFollowShowsOnTheFollowScreenAndTheCompanyPageUntilItEnds)
+{
+    const std::string entId = "51206";
+    const auto followed = [&](const char* userId) {
+        bool listed = false;
+        const auto companies = ask("/ent/famousList", { { "type", "" }, { "userId", userId } });
+        for (const auto& company : companies["famousEnts"]) {
+            if (text(company, "entId") == entId)
+                listed = text(company, "hasSub") == "1";
+        }
+        bool subscribed = false;
+        const auto subs = ask("/ent/mySubList", { { "userId", userId } });
+        for (const auto& sub : subs["subs"])
+            subscribed = subscribed || (text(sub, "entId") == entId && text(sub, "type") == "4");
+        const bool page = text(ask("/partTime/entDetail", { { "entId", entId }, { "userId", userId } }), "issub") == "1";
+        EXPECT_EQ(listed, page);
+        EXPECT_EQ(subscribed, page);
+        return page;
+    };
+    EXPECT_FALSE(followed(kNewUser));
+    ask("/like/subEnt", { { "entId", entId }, { "userId", kNewUser } });
+    EXPECT_TRUE(followed(kNewUser));
+    EXPECT_EQ(text(ask("/column/userOperaData", { { "userId", kNewUser } }), "attentionEnt"), "1");
+    EXPECT_FALSE(followed(kDemoUser)) << "another account";
+    EXPECT_FALSE(followed("")) << "signed out";
+    ask("/like/unsubEnt", { { "entId", entId }, { "userId", kNewUser } });
+    EXPECT_FALSE(followed(kNewUser));
+
+    // Following needs an account and a company the service knows.
+    EXPECT_EQ(RequestCall::send("/like/subEnt", { { "entId", entId }, { "userId", "" } }).kind, RequestCall::Outcome::Kind::ServiceError);
+    EXPECT_EQ(RequestCall::send("/like/subEnt", { { "entId", "999" }, { "userId", kNewUser } }).code,
+              sample::CatalogueAnswers::kNotFoundCode);
+}
+
+TEST_F(SampleCatalogueTest, FavouritesAndApplicationsShowInTheirListsAndMarksOfThatAccountOnly)
+{
+    const std::string jobId = "880130";
+    const auto marks = [&](const char* userId) { return ask("/newresume/hasapplied", { { "jobId", jobId }, { "userId", userId } }); };
+    const auto listed = [&](const char* method, const char* list, const char* userId) {
+        const auto reply = ask(method, { { "userId", userId }, { "beginIndex", "0" }, { "endIndex", "20" } });
+        for (const auto& entry : reply[list]) {
+            if (text(entry["jobInfo"], "jobId") == jobId)
+                return true;
+        }
+        return false;
+    };
+    const auto searchMark = [&](const char* userId) {
+        const auto hits = search({ { "userId", userId } });
+        for (const auto& hit : hits["jobList"]) {
+            if (text(hit, "jobId") == jobId)
+                return text(hit, "isapplied");
+        }
+        return std::string("absent");
+    };
+    EXPECT_EQ(marks(kNewUser)["collected"], 0);
+    EXPECT_FALSE(listed("/personal/collect", "collectList", kNewUser));
+
+    ask("/job/collect", { { "jobId", jobId }, { "userId", kNewUser } });
+    EXPECT_EQ(marks(kNewUser)["collected"], 1);
+    EXPECT_EQ(text(ask("/job/iscollect", { { "jobId", jobId }, { "userId", kNewUser } }), "collectFlag"), "1");
+    EXPECT_TRUE(listed("/personal/collect", "collectList", kNewUser));
+    ask("/partTime/cancle", { { "jobId", jobId }, { "userId", kNewUser }, { "jobType", "0" } });
+    EXPECT_EQ(marks(kNewUser)["collected"], 0);
+    EXPECT_FALSE(listed("/personal/collect", "collectList", kNewUser));
+
+    EXPECT_EQ(searchMark(kNewUser), "0");
+    ask("/newresume/applyjob", { { "jobId", jobId }, { "userId", kNewUser }, { "resumeId", "1" } });
+    EXPECT_EQ(marks(kNewUser)["applied"], 1);
+    EXPECT_EQ(ask("/job/iscollect", { { "jobId", jobId }, { "userId", kNewUser } })["applyFlag"], 1);
+    EXPECT_TRUE(listed("/newresume/candidateList", "applyList", kNewUser));
+    EXPECT_EQ(searchMark(kNewUser), "1");
+    ask("/newresume/batchApply", { { "jobIds", "880131,880132" }, { "userId", kNewUser }, { "resumeId", "1" } });
+    int applied = 0;
+    const auto support = ask("/newresume/supportJobs", { { "jobIds", "880130,880131,880132,880133" }, { "userId", kNewUser } });
+    for (const auto& job : support["jobList"])
+        applied += fnd::intValue(job["applied"]);
+    EXPECT_EQ(applied, 3);
+
+    // Neither another account nor a signed-out request carries the marks.
+    for (const char* other : { kDemoUser, "" }) {
+        EXPECT_EQ(marks(other)["applied"], 0) << other;
+        EXPECT_EQ(searchMark(other), "0") << other;
+        EXPECT_FALSE(listed("/newresume/candidateList", "applyList", other)) << other;
+    }
+    EXPECT_TRUE(ask("/personal/collect", { { "userId", "" } })["collectList"].empty());
+}
+
+TEST(SampleKeptState, ConcurrentChangesAreAllKept)
+{
+    sample::KeptState state([](const std::string&) { return fnd::Value::object(); });
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 8; ++worker) {
+        workers.emplace_back([&state, worker] {
+            for (int i = 0; i < 200; ++i)
+                state.with(std::to_string(i % 3), [&](fnd::Value& kept) { kept["ids"].push_back(worker * 1000 + i); });
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    std::size_t total = 0;
+    for (const char* user : { "0", "1", "2" })
+        total += state.with(user, [](fnd::Value& kept) { return kept["ids"].size(); });
+    EXPECT_EQ(total, 8u * 200u);
+}
+
+} // namespace

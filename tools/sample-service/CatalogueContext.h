@@ -1,0 +1,85 @@
+#pragma once
+
+#include "tools/sample-service/CatalogueAnswers.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace sample {
+
+// One request as the catalogue's answers see it: its parameters, its account and the catalogue
+// items read for it (each kind read once per request).
+class CatalogueContext {
+public:
+    using Reply = CatalogueAnswers::Reply;
+
+    CatalogueContext(const Catalogue& catalogue, KeptState& state, const fnd::Value& parameter, std::string_view webRoot);
+
+    // The parameter's text; "" when absent.
+    std::string param(std::string_view key) const;
+    // The signed-in account; "" for a signed-out request (no user id, or "0").
+    const std::string& userId() const { return userId_; }
+    bool signedIn() const { return !userId_.empty(); }
+
+    const fnd::Value& items(std::string_view kind);
+    // The item of a kind by id; null when none.
+    fnd::Value find(std::string_view kind, std::string_view idKey, std::string_view id);
+    // A job with its company's facts, every member a list or detail reads.
+    fnd::Value jobView(const fnd::Value& job);
+    fnd::Value company(std::string_view entId);
+
+    // Runs `use` on the account's kept state; a signed-out request gets an empty state that is
+    // not kept.
+    template<typename Use>
+    auto withState(Use&& use)
+    {
+        if (!signedIn()) {
+            fnd::Value none = fnd::Value::object();
+            return use(none);
+        }
+        return state_.with(userId_, std::forward<Use>(use));
+    }
+
+    static Reply ok(fnd::Value data = nullptr) { return { 2000, "success", std::move(data) }; }
+    static Reply notFound(std::string_view what, std::string_view id);
+
+private:
+    const Catalogue& catalogue_;
+    KeptState& state_;
+    const fnd::Value& parameter_;
+    std::string webRoot_;
+    std::string userId_;
+    std::map<std::string, fnd::Value, std::less<>> items_;
+};
+
+// Shared helpers of the answers.
+std::string textOf(const fnd::Value& object, std::string_view key);
+// Whether a region code lies inside `region` ("2000000000" holds "2001080000"); the empty
+// region and "9000000000" (the whole country) hold every code.
+bool inRegion(std::string_view code, std::string_view region);
+// The province or municipality of a region code ("2001080000" -> "2000000000").
+std::string provinceOf(std::string_view code);
+// Whether `text` contains `word` (the empty word is in every text).
+bool contains(std::string_view text, std::string_view word);
+// A new object of `from`'s members renamed: each pair is {reply key, item key}.
+fnd::Value projected(const fnd::Value& from, std::initializer_list<std::pair<const char*, const char*>> keys);
+// The ids kept in a list of the state (`state[key]`, an array of texts), made on first use.
+fnd::Value& keptList(fnd::Value& state, std::string_view key);
+bool keptHas(const fnd::Value& state, std::string_view key, std::string_view id);
+// Adds or removes an id of a kept list; true when the list changed.
+bool keep(fnd::Value& state, std::string_view key, const std::string& id, bool present);
+
+using AnswerFunction = std::function<CatalogueAnswers::Reply(CatalogueContext&)>;
+// A method, the catalogue kind it answers from, and how.
+struct AnswerRow {
+    std::string_view method;
+    std::string_view kind;
+    AnswerFunction answer;
+};
+using AnswerRows = std::vector<AnswerRow>;
+AnswerRows jobAnswerRows();
+AnswerRows companyAnswerRows();
+AnswerRows accountAnswerRows();
+
+} // namespace sample

@@ -1,0 +1,406 @@
+// The job lists and details, answered from the catalogue's jobs and companies.
+#include "tools/sample-service/CatalogueContext.h"
+#include "tools/sample-service/SampleData.h"
+
+#include "platform/foundation/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <optional>
+
+namespace sample {
+
+namespace {
+
+using Reply = CatalogueAnswers::Reply;
+
+std::optional<double> number(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const std::string copy(text);
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Kilometres between two points on the earth.
+double kilometres(double lat1, double lng1, double lat2, double lng2)
+{
+    constexpr double kRadian = std::numbers::pi / 180;
+    const double a = std::pow(std::sin((lat2 - lat1) * kRadian / 2), 2)
+        + std::cos(lat1 * kRadian) * std::cos(lat2 * kRadian) * std::pow(std::sin((lng2 - lng1) * kRadian / 2), 2);
+    return 6371 * 2 * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
+// "longitude,latitude", as the client sends its position.
+std::optional<std::pair<double, double>> position(std::string_view geoCoord)
+{
+    auto comma = geoCoord.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    auto lng = number(geoCoord.substr(0, comma));
+    auto lat = number(geoCoord.substr(comma + 1));
+    if (!lng || !lat)
+        return std::nullopt;
+    return std::pair { *lat, *lng };
+}
+
+bool anyCode(std::string_view code)
+{
+    return code.empty() || code == "0";
+}
+
+// The work modes of a "WorkNature" code: "4" is part-time and internship, "5" and "" any.
+bool ofWorkMode(std::string_view type, std::string_view workMode)
+{
+    if (workMode.empty() || workMode == "5")
+        return true;
+    if (workMode == "4")
+        return type == "2" || type == "3";
+    return type == workMode;
+}
+
+bool matchesWord(CatalogueContext& context, const fnd::Value& job, std::string_view word)
+{
+    if (word.empty())
+        return true;
+    return contains(textOf(job, "jobName"), word) || contains(textOf(job, "functionName"), word)
+        || contains(textOf(context.company(textOf(job, "entId")), "entName"), word);
+}
+
+bool ofFunctions(const fnd::Value& job, std::string_view competency)
+{
+    if (competency.empty())
+        return true;
+    const auto function = textOf(job, "function");
+    for (const auto& id : fnd::split(competency, ",")) {
+        if (!id.empty() && function.starts_with(id))
+            return true;
+    }
+    return false;
+}
+
+// Whether the job was updated within the last `days` days ("今天" is 1).
+bool updatedWithin(const fnd::Value& job, std::string_view days)
+{
+    const long long count = fnd::intValue(fnd::Value(std::string(days)));
+    if (count <= 0)
+        return true;
+    const auto cutoff = SampleData::expandPlaceholders("{day-" + std::to_string(count - 1) + "}", {});
+    return textOf(job, "updateTime").substr(0, 10) >= cutoff;
+}
+
+std::string distanceText(double km)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", km);
+    return text;
+}
+
+bool applied(const fnd::Value& state, std::string_view jobId)
+{
+    const fnd::Value* list = fnd::member(state, "applications");
+    if (!list || !list->is_array())
+        return false;
+    return std::any_of(list->begin(), list->end(), [&](const fnd::Value& entry) { return textOf(entry, "jobId") == jobId; });
+}
+
+// Recommended postings first, then the newest.
+void sortForLists(std::vector<fnd::Value>& jobs)
+{
+    std::stable_sort(jobs.begin(), jobs.end(), [](const fnd::Value& a, const fnd::Value& b) {
+        const bool topA = textOf(a, "isTop") == "1";
+        const bool topB = textOf(b, "isTop") == "1";
+        if (topA != topB)
+            return topA;
+        return textOf(a, "updateTime") > textOf(b, "updateTime");
+    });
+}
+
+Reply jobSearch(CatalogueContext& context)
+{
+    const auto keyWord = context.param("keyWord");
+    const auto jobNames = context.param("jobNames");
+    const auto cityCode = context.param("cityCode");
+    const auto workMode = context.param("workMode");
+    // The search screen sends the company kind as "salary", the nearby list as "entTypeCode".
+    const auto entKind = anyCode(context.param("entTypeCode")) ? context.param("salary") : context.param("entTypeCode");
+    const auto industry = context.param("industryCode");
+    const auto scale = context.param("entScale");
+    const auto updateTime = context.param("updateTime");
+    const auto competency = context.param("competency");
+    const auto here = position(context.param("geoCoord"));
+    const auto range = number(context.param("range"));
+
+    std::vector<fnd::Value> hits;
+    for (const auto& job : context.items("jobs")) {
+        const auto company = context.company(textOf(job, "entId"));
+        if (!matchesWord(context, job, keyWord) || !matchesWord(context, job, jobNames)
+            || !inRegion(textOf(job, "cityCode"), cityCode) || !ofWorkMode(textOf(job, "type"), workMode)
+            || (!anyCode(entKind) && textOf(company, "entType") != entKind)
+            || (!anyCode(industry) && textOf(company, "industryType") != industry)
+            || (!anyCode(scale) && textOf(company, "entScale") != scale) || !updatedWithin(job, updateTime)
+            || !ofFunctions(job, competency))
+            continue;
+        fnd::Value hit = job;
+        if (here) {
+            const double km = kilometres(here->first, here->second, job.value("lat", 0.0), job.value("lng", 0.0));
+            if (range && *range > 0 && km > *range)
+                continue;
+            hit["distanceKm"] = km;
+            hit["distance"] = distanceText(km);
+        }
+        hits.push_back(std::move(hit));
+    }
+    if (here) {
+        std::stable_sort(hits.begin(), hits.end(), [](const fnd::Value& a, const fnd::Value& b) {
+            return a["distanceKm"].get<double>() < b["distanceKm"].get<double>();
+        });
+    } else {
+        sortForLists(hits);
+    }
+    fnd::Value list = fnd::Value::array();
+    context.withState([&](const fnd::Value& state) {
+        for (const auto& hit : hits) {
+            auto view = context.jobView(hit);
+            auto row = projected(view, { { "jobId", "jobId" }, { "jobName", "jobName" }, { "entName", "entName" },
+                                         { "entId", "entId" }, { "address", "address" }, { "updateTime", "updateTime" },
+                                         { "maxSalary", "maxSalary" }, { "minSalary", "minSalary" }, { "type", "type" },
+                                         { "isTop", "isTop" }, { "distance", "distance" } });
+            row["isapplied"] = applied(state, textOf(hit, "jobId")) ? "1" : "0";
+            list.push_back(std::move(row));
+        }
+    });
+    return CatalogueContext::ok({ { "total", list.size() }, { "jobList", std::move(list) } });
+}
+
+Reply jobDetail(CatalogueContext& context)
+{
+    const auto jobId = context.param("jobId");
+    auto job = context.find("jobs", "jobId", jobId);
+    if (job.is_null())
+        return CatalogueContext::notFound("职位", jobId);
+    return CatalogueContext::ok(context.jobView(job));
+}
+
+std::vector<fnd::Value> jobsWhere(CatalogueContext& context, const std::function<bool(const fnd::Value&)>& keep)
+{
+    std::vector<fnd::Value> jobs;
+    for (const auto& job : context.items("jobs")) {
+        if (keep(job))
+            jobs.push_back(job);
+    }
+    sortForLists(jobs);
+    return jobs;
+}
+
+// The day's high-pay postings: the recommended ones, best paid first.
+Reply highPay(CatalogueContext& context)
+{
+    const auto keyWord = context.param("keyWord");
+    auto jobs = jobsWhere(context, [&](const fnd::Value& job) {
+        return textOf(job, "isTop") == "1" && matchesWord(context, job, keyWord);
+    });
+    std::stable_sort(jobs.begin(), jobs.end(), [](const fnd::Value& a, const fnd::Value& b) {
+        return fnd::intValue(a["minSalary"]) > fnd::intValue(b["minSalary"]);
+    });
+    fnd::Value list = fnd::Value::array();
+    for (const auto& job : jobs)
+        list.push_back(projected(context.jobView(job), { { "jobId", "jobId" }, { "jobName", "jobName" }, { "entName", "entName" },
+                                                         { "minSalary", "minSalary" }, { "maxSalary", "maxSalary" },
+                                                         { "jobType", "type" }, { "address", "entLocationFullName" },
+                                                         { "updateTime", "updateTime" } }));
+    return CatalogueContext::ok({ { "total", list.size() }, { "jobList", std::move(list) } });
+}
+
+// The account's recommendations: postings of the region its seed names, each with a match.
+Reply recommended(CatalogueContext& context)
+{
+    const auto region = context.withState([](const fnd::Value& state) { return textOf(state, "recommendRegion"); });
+    fnd::Value list = fnd::Value::array();
+    if (!region.empty()) {
+        int percent = 92;
+        for (const auto& job : jobsWhere(context, [&](const fnd::Value& job) { return inRegion(textOf(job, "cityCode"), region); })) {
+            auto view = context.jobView(job);
+            auto row = projected(view, { { "jobId", "jobId" }, { "jobName", "jobName" }, { "entName", "entName" },
+                                         { "minSalary", "minSalary" }, { "maxSalary", "maxSalary" }, { "jobType", "type" },
+                                         { "publishTime", "updateTime" }, { "regionCode", "regionCode" },
+                                         { "regionName", "regionName" } });
+            auto address = textOf(view, "address");
+            const auto regionName = textOf(view, "regionName");
+            row["location"] = address.starts_with(regionName) ? address.substr(regionName.size()) : address;
+            row["percent"] = std::to_string(percent);
+            row["readState"] = "0";
+            row["istutor"] = "0";
+            percent = std::max(60, percent - 4);
+            list.push_back(std::move(row));
+        }
+    }
+    return CatalogueContext::ok({ { "total", list.size() }, { "jobList", std::move(list) } });
+}
+
+// Postings like the one named: the same name or function group, the posting itself left out.
+std::vector<fnd::Value> similarTo(CatalogueContext& context)
+{
+    const auto key = context.param("key");
+    const auto outJobId = context.param("outJobId");
+    std::vector<std::string> groups;
+    for (const auto& job : context.items("jobs")) {
+        if (!key.empty() && textOf(job, "jobName") == key)
+            groups.push_back(textOf(job, "function").substr(0, 4));
+    }
+    return jobsWhere(context, [&](const fnd::Value& job) {
+        if (textOf(job, "jobId") == outJobId)
+            return false;
+        const auto group = textOf(job, "function").substr(0, 4);
+        return (!key.empty() && matchesWord(context, job, key)) || std::find(groups.begin(), groups.end(), group) != groups.end();
+    });
+}
+
+// The type-ahead: the names of matching postings and how many postings bear each.
+Reply typeAhead(CatalogueContext& context)
+{
+    fnd::Value groups = fnd::Value::array();
+    std::map<std::string, int> counts;
+    std::vector<std::string> order;
+    for (const auto& job : similarTo(context)) {
+        const auto name = textOf(job, "jobName");
+        if (counts[name]++ == 0)
+            order.push_back(name);
+    }
+    for (const auto& name : order)
+        groups.push_back({ { "name", name }, { "count", std::to_string(counts[name]) } });
+    return CatalogueContext::ok({ { "total", groups.size() }, { "jobgroups", std::move(groups) } });
+}
+
+Reply similarJobs(CatalogueContext& context)
+{
+    fnd::Value groups = fnd::Value::array();
+    for (const auto& job : similarTo(context))
+        groups.push_back(projected(job, { { "id", "jobId" }, { "name", "jobName" }, { "maxsalary", "maxSalary" } }));
+    return CatalogueContext::ok({ { "total", groups.size() }, { "jobgroups", std::move(groups) } });
+}
+
+// The words most postings' titles share.
+Reply hotKeywords(CatalogueContext& context)
+{
+    static constexpr const char* kWords[] = { "实习", "兼职", "开发", "运营", "测试", "家教", "会计", "设计", "销售", "数据" };
+    std::vector<std::pair<int, std::string>> counted;
+    const auto& jobs = context.items("jobs");
+    for (const char* word : kWords) {
+        const int count = static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [&](const fnd::Value& job) {
+            return contains(textOf(job, "jobName"), word);
+        }));
+        if (count > 0)
+            counted.emplace_back(count, word);
+    }
+    std::stable_sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    fnd::Value keys = fnd::Value::array();
+    for (const auto& [count, word] : counted)
+        keys.push_back({ { "hotSearchKey", word } });
+    return CatalogueContext::ok({ { "hotsearchkeys", std::move(keys) } });
+}
+
+Reply companyJobs(CatalogueContext& context)
+{
+    const auto entId = context.param("entId");
+    fnd::Value list = fnd::Value::array();
+    for (const auto& job : jobsWhere(context, [&](const fnd::Value& job) { return textOf(job, "entId") == entId; })) {
+        auto row = projected(context.jobView(job), { { "jobId", "jobId" }, { "jobType", "type" }, { "jobName", "jobName" },
+                                                     { "entName", "entName" }, { "entAddress", "entLocationFullName" },
+                                                     { "minSalary", "minSalary" }, { "maxSalary", "maxSalary" } });
+        row["inValidTime"] = textOf(job, "expireTime").substr(0, 10);
+        list.push_back(std::move(row));
+    }
+    return CatalogueContext::ok({ { "total", list.size() }, { "jobs", std::move(list) } });
+}
+
+// The postings of the signed-in person's interest in the searched region.
+Reply interestJobs(CatalogueContext& context)
+{
+    const auto region = context.param("regionCode");
+    fnd::Value list = fnd::Value::array();
+    context.withState([&](const fnd::Value& state) {
+        const auto functions = textOf(state, "interestFunctions");
+        if (functions.empty())
+            return;
+        for (const auto& job : jobsWhere(context, [&](const fnd::Value& job) {
+                 return inRegion(textOf(job, "cityCode"), region) && ofFunctions(job, functions);
+             })) {
+            auto row = projected(context.jobView(job), { { "id", "jobId" }, { "name", "jobName" }, { "entName", "entName" },
+                                                         { "address", "regionName" }, { "updateTime", "updateTime" },
+                                                         { "maxSalary", "maxSalary" }, { "minSalary", "minSalary" } });
+            row["isapplied"] = applied(state, textOf(job, "jobId")) ? "1" : "0";
+            list.push_back(std::move(row));
+            if (list.size() == 3)
+                break;
+        }
+    });
+    return CatalogueContext::ok({ { "total", list.size() }, { "jobList", std::move(list) } });
+}
+
+// The part-time and internship lists of the campus screens, by keyword and city.
+AnswerFunction kindList(std::string type, std::string prefix, std::string listKey, std::string kindCode)
+{
+    return [=](CatalogueContext& context) {
+        const auto key = context.param(prefix + "Key");
+        const auto city = context.param(prefix + "City");
+        fnd::Value list = fnd::Value::array();
+        for (const auto& job : jobsWhere(context, [&](const fnd::Value& job) {
+                 return textOf(job, "type") == type && matchesWord(context, job, key) && inRegion(textOf(job, "cityCode"), city);
+             })) {
+            auto view = context.jobView(job);
+            list.push_back({ { prefix + "Id", textOf(job, "jobId") }, { prefix + "Name", textOf(job, "jobName") },
+                             { "entName", textOf(view, "entName") }, { "updateDate", textOf(job, "updateTime").substr(0, 10) },
+                             { "jobType", kindCode }, { "isTutor", "0" },
+                             { "cityName", textOf(context.company(textOf(job, "entId")), "cityName") },
+                             { "cityCode", textOf(job, "cityCode") } });
+        }
+        return CatalogueContext::ok({ { "total", list.size() }, { listKey, std::move(list) } });
+    };
+}
+
+// The batch application's list: the chosen postings that exist, each with its mark.
+Reply supportJobs(CatalogueContext& context)
+{
+    fnd::Value list = fnd::Value::array();
+    context.withState([&](const fnd::Value& state) {
+        for (const auto& id : fnd::split(context.param("jobIds"), ",")) {
+            auto job = context.find("jobs", "jobId", id);
+            if (job.is_null())
+                continue;
+            auto view = context.jobView(job);
+            list.push_back({ { "id", id }, { "name", textOf(job, "jobName") }, { "entName", textOf(view, "entName") },
+                             { "address", textOf(job, "address") }, { "workMode", fnd::intValue(fnd::Value(textOf(job, "type"))) },
+                             { "applied", applied(state, id) ? 1 : 0 } });
+        }
+    });
+    return CatalogueContext::ok({ { "surplus", 3 }, { "jobList", std::move(list) } });
+}
+
+} // namespace
+
+AnswerRows jobAnswerRows()
+{
+    return {
+        { "/job/search", "jobs", jobSearch },
+        { "/job/detail", "jobs", jobDetail },
+        { "/job/recommand", "jobs", highPay },
+        { "/job/jobReco", "jobs", recommended },
+        { "/job/similar", "jobs", typeAhead },
+        { "/job/similarJob", "jobs", similarJobs },
+        { "/job/hotSearchKeyList", "jobs", hotKeywords },
+        { "/ent/hotJobList", "jobs", companyJobs },
+        { "/newresume/interestJobs", "jobs", interestJobs },
+        { "/newresume/supportJobs", "jobs", supportJobs },
+        { "/partTime/search", "jobs", kindList("2", "partTime", "partTimeList", "1") },
+        { "/intern/search", "jobs", kindList("3", "intern", "internList", "2") },
+    };
+}
+
+} // namespace sample

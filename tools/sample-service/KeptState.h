@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace sample {
+
+// What each account did during the run (follows, favourites, reminders, applications, resume
+// entries, profile changes, feedback), kept in memory until the service stops and never
+// written to the data folder. An account's state starts as its seed (see
+// Catalogue::accountSeed) the first time it is used. Thread-safe: every read or change runs
+// under one lock.
+class KeptState {
+public:
+    using Seed = std::function<fnd::Value(const std::string& userId)>;
+    explicit KeptState(Seed seed);
+
+    // Runs `use` on the account's state object, under the lock; its changes are kept.
+    // REQUIRES: `userId` is not empty (a signed-out request has no state).
+    template<typename Use>
+    auto with(const std::string& userId, Use&& use)
+    {
+        std::lock_guard lock(mutex_);
+        return use(stateOf(userId));
+    }
+
+private:
+    fnd::Value& stateOf(const std::string& userId);
+
+    Seed seed_;
+    std::mutex mutex_;
+    std::map<std::string, fnd::Value> states_;
+};
+
+} // namespace sample
