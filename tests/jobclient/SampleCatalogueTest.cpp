@@ -265,6 +265,102 @@ TEST_F(SampleCatalogueTest, FavouritesAndApplicationsShowInTheirListsAndMarksOfT
     EXPECT_TRUE(ask("/personal/collect", { { "userId", "" } })["collectList"].empty());
 }
 
+TEST_F(SampleCatalogueTest, ATalksRowAndItsDetailAgreeAndARegionListsOnlyItsTalks)
+{
+    struct Region {
+        const char* code;
+        const char* city; // every talk of the region is in this city
+    };
+    for (const auto& region : { Region { "2000000000", "北京" }, Region { "4300000000", "重庆" }, Region { "2400000000", "" } }) {
+        const auto home = ask("/campusTalk/indexList", { { "regionCode", region.code } });
+        const auto found = ask("/campusTalk/search", { { "cityCode", region.code }, { "keyWord", "" }, { "beginIndex", "0" }, { "endIndex", "100" } });
+        EXPECT_FALSE(home["campustalks"].empty()) << region.code;
+        EXPECT_FALSE(found["campusTalkList"].empty()) << region.code;
+        for (const auto& row : home["campustalks"]) {
+            const auto talk = ask("/campusTalk/detail", { { "campusTalkId", text(row, "id") }, { "userId", "" } });
+            EXPECT_EQ(text(talk, "startTime"), text(row, "starttime"));
+            EXPECT_EQ(text(talk, "universityName"), text(row, "universityname"));
+            if (*region.city) {
+                EXPECT_EQ(text(row, "cityname"), region.city);
+            }
+        }
+        for (const auto& row : found["campusTalkList"]) {
+            const auto talk = ask("/campusTalk/detail", { { "campusTalkId", text(row, "campusTalkId") }, { "userId", "" } });
+            EXPECT_EQ(text(talk, "campusTalkName"), text(row, "campusTalkName"));
+            EXPECT_EQ(text(talk, "startTime"), text(row, "startTime"));
+            EXPECT_EQ(text(talk, "cityName"), text(row, "cityName"));
+            EXPECT_EQ(text(talk, "regionCode").substr(0, 2), std::string(region.code).substr(0, 2));
+        }
+    }
+    // A school narrows the region's list to its own talks.
+    const auto school = ask("/campusTalk/search", { { "cityCode", "2000000000" }, { "university", "10001" }, { "keyWord", "" } });
+    ASSERT_FALSE(school["campusTalkList"].empty());
+    for (const auto& row : school["campusTalkList"])
+        EXPECT_EQ(text(row, "universityName"), "北京大学");
+}
+
+TEST_F(SampleCatalogueTest, AReminderIsInMyCareerTalksAndTheDetailUntilCancelled)
+{
+    const auto home = ask("/campusTalk/indexList", { { "regionCode", "2100000000" } });
+    ASSERT_FALSE(home["campustalks"].empty());
+    const std::string id = text(home["campustalks"][0], "id");
+    const auto reminded = [&](const char* userId) {
+        const auto list = ask("/campusTalk/remindList", { { "userId", userId }, { "beginIndex", "1" }, { "endIndex", "20" } });
+        bool listed = false;
+        for (const auto& row : list["campusTalkList"])
+            listed = listed || text(row, "campusTalkId") == id;
+        const auto detail = ask("/campusTalk/detail", { { "campusTalkId", id }, { "userId", userId } });
+        EXPECT_EQ(listed, text(detail, "isRemind") == "1") << userId;
+        return listed;
+    };
+    EXPECT_FALSE(reminded(kNewUser));
+    EXPECT_EQ(text(ask("/campusTalk/setRemind", { { "campusId", id }, { "userId", kNewUser }, { "op", "1" } }), "state"), "1");
+    EXPECT_TRUE(reminded(kNewUser));
+    EXPECT_FALSE(reminded(kDemoUser));
+    EXPECT_FALSE(reminded(""));
+    ask("/campusTalk/setRemind", { { "campusId", id }, { "userId", kNewUser }, { "op", "0" } });
+    EXPECT_FALSE(reminded(kNewUser));
+}
+
+TEST_F(SampleCatalogueTest, ResumeEntriesAreAddedChangedAndDeletedInTheirLists)
+{
+    const auto education = [&](const char* userId) { return ask("/resume/edu/list", { { "userId", userId } }); };
+    EXPECT_TRUE(education(kNewUser).empty());
+    EXPECT_FALSE(education(kDemoUser).empty());
+
+    ask("/resume/edu/edit", { { "actionType", "add" }, { "userId", kNewUser }, { "eduId", "" }, { "universityId", "10003" },
+                              { "majorId", "080901" }, { "graduateId", "4" }, { "enrolDate", "2023-09-01" },
+                              { "graduateDate", "2027-07-01" }, { "isDefault", "1" }, { "viewScope", "1" } });
+    auto added = education(kNewUser);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(text(added[0], "universityName"), "清华大学");
+    EXPECT_EQ(text(added[0], "graduateName"), "本科");
+    const auto eduId = text(added[0], "eduId");
+    ask("/resume/edu/edit", { { "actionType", "modify" }, { "userId", kNewUser }, { "eduId", eduId }, { "universityId", "10001" },
+                              { "majorId", "080901" }, { "graduateId", "5" }, { "enrolDate", "2023-09-01" },
+                              { "graduateDate", "2026-07-01" } });
+    auto changed = education(kNewUser);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(text(changed[0], "universityName"), "北京大学");
+    EXPECT_EQ(text(changed[0], "graduateName"), "硕士");
+    EXPECT_EQ(text(changed[0], "eduId"), eduId);
+    ask("/resume/edu/delete", { { "userId", kNewUser }, { "eduId", eduId } });
+    EXPECT_TRUE(education(kNewUser).empty());
+    EXPECT_EQ(RequestCall::send("/resume/edu/delete", { { "userId", kNewUser }, { "eduId", eduId } }).code,
+              sample::CatalogueAnswers::kNotFoundCode);
+
+    // Work entries and practice entries of a kind alike.
+    ask("/resume/work/edit", { { "actionType", "add" }, { "userId", kNewUser }, { "entName", "星河科技有限公司" }, { "position", "实习生" } });
+    const auto work = ask("/resume/work/list", { { "userId", kNewUser } });
+    ASSERT_EQ(work.size(), 1u);
+    EXPECT_EQ(text(work[0], "entName"), "星河科技有限公司");
+    const auto practice = ask("/resume/practice/list", { { "userId", kDemoUser }, { "type", "1" } });
+    ASSERT_FALSE(practice["list"].empty());
+    for (const auto& entry : practice["list"])
+        EXPECT_EQ(text(entry, "type"), "1");
+    EXPECT_TRUE(ask("/resume/practice/list", { { "userId", kNewUser }, { "type", "" } })["list"].empty());
+}
+
 TEST(SampleKeptState, ConcurrentChangesAreAllKept)
 {
     sample::KeptState state([](const std::string&) { return fnd::Value::object(); });

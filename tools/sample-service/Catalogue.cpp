@@ -18,6 +18,16 @@ std::optional<fnd::Value> readJson(const std::filesystem::path& path, std::strin
     return fnd::parseJson(SampleData::expandPlaceholders(*text, webRoot));
 }
 
+// The dictionaries the client also asks for keep their own files.
+std::string fileOf(std::string_view kind)
+{
+    if (kind == "universities")
+        return "../dict/university/list.json";
+    if (kind == "majors")
+        return "../dict/major/list.json";
+    return std::string(kind) + ".json";
+}
+
 } // namespace
 
 Catalogue::Catalogue(std::filesystem::path dir)
@@ -27,13 +37,14 @@ Catalogue::Catalogue(std::filesystem::path dir)
 
 fnd::Value Catalogue::items(std::string_view kind, std::string_view webRoot) const
 {
-    auto list = readJson(dir_ / (std::string(kind) + ".json"), webRoot);
+    auto list = readJson(dir_ / fileOf(kind), webRoot);
     return list && list->is_array() ? std::move(*list) : fnd::Value::array();
 }
 
 bool Catalogue::has(std::string_view kind) const
 {
-    return fnd::FileManager::defaultManager().fileExists(dir_ / (std::string(kind) + ".json"));
+    auto& files = fnd::FileManager::defaultManager();
+    return files.fileExists(dir_ / fileOf(kind)) || files.isDirectory(dir_ / kind);
 }
 
 fnd::Value Catalogue::find(std::string_view kind, std::string_view idKey, std::string_view id, std::string_view webRoot) const
@@ -48,11 +59,11 @@ fnd::Value Catalogue::find(std::string_view kind, std::string_view idKey, std::s
     return nullptr;
 }
 
-fnd::Value Catalogue::accountSeed(std::string_view userId) const
+fnd::Value Catalogue::accountSeed(std::string_view userId, std::string_view webRoot) const
 {
     if (userId.empty() || !std::all_of(userId.begin(), userId.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return fnd::Value::object();
-    auto seed = readJson(dir_ / "accounts" / (std::string(userId) + ".json"), {});
+    auto seed = readJson(dir_ / "accounts" / (std::string(userId) + ".json"), webRoot);
     return seed && seed->is_object() ? std::move(*seed) : fnd::Value::object();
 }
 

@@ -19,13 +19,14 @@ public:
     // The items of a kind; an empty array when the kind has no readable file. `kind` is one of
     // the service's own names, never a request value.
     fnd::Value items(std::string_view kind, std::string_view webRoot) const;
-    // Whether the catalogue keeps that kind at all (else its methods answer from data files).
+    // Whether the catalogue keeps that kind at all (else its methods answer from data files);
+    // "accounts" is the folder of the accounts' seeds.
     bool has(std::string_view kind) const;
     // The item of `kind` whose `idKey` is `id`; null when none.
     fnd::Value find(std::string_view kind, std::string_view idKey, std::string_view id, std::string_view webRoot) const;
     // The seed of an account's kept state ("accounts/<userId>.json"); an empty object when the
     // account has none or the id is not plain digits.
-    fnd::Value accountSeed(std::string_view userId) const;
+    fnd::Value accountSeed(std::string_view userId, std::string_view webRoot) const;
 
 private:
     std::filesystem::path dir_;

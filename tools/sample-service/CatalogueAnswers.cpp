@@ -12,7 +12,7 @@ const AnswerRows& allRows()
 {
     static const AnswerRows rows = [] {
         AnswerRows all;
-        for (auto&& part : { jobAnswerRows(), companyAnswerRows(), accountAnswerRows() })
+        for (auto&& part : { jobAnswerRows(), companyAnswerRows(), accountAnswerRows(), talkAnswerRows(), resumeAnswerRows(), fairAnswerRows() })
             all.insert(all.end(), part.begin(), part.end());
         return all;
     }();
@@ -182,6 +182,11 @@ std::optional<CatalogueAnswers::Reply> CatalogueAnswers::answer(std::string_view
         }
     }
     return std::nullopt;
+}
+
+fnd::Value CatalogueAnswers::agree(fnd::Value data, std::string_view webRoot) const
+{
+    return agreeWithTalks(catalogue_, std::move(data), webRoot);
 }
 
 } // namespace sample

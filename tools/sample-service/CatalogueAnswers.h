@@ -31,6 +31,9 @@ public:
     // Nothing for a method the catalogue does not answer.
     std::optional<Reply> answer(std::string_view method, const fnd::Value& parameter, std::string_view webRoot) const;
 
+    // The `data` of a data file's reply, its rows of catalogue items made to agree with them.
+    fnd::Value agree(fnd::Value data, std::string_view webRoot) const;
+
 private:
     const Catalogue& catalogue_;
     KeptState& state_;

@@ -81,5 +81,9 @@ using AnswerRows = std::vector<AnswerRow>;
 AnswerRows jobAnswerRows();
 AnswerRows companyAnswerRows();
 AnswerRows accountAnswerRows();
+AnswerRows talkAnswerRows();
+AnswerRows resumeAnswerRows();
+AnswerRows fairAnswerRows();
+fnd::Value agreeWithTalks(const Catalogue& catalogue, fnd::Value data, std::string_view webRoot);
 
 } // namespace sample

@@ -56,7 +56,7 @@ SampleService::SampleService(Settings settings)
     : settings_(std::move(settings))
     , data_(settings_.dataDir)
     , catalogue_(settings_.dataDir / "catalogue")
-    , kept_([this](const std::string& userId) { return catalogue_.accountSeed(userId); })
+    , kept_([this](const std::string& userId) { return catalogue_.accountSeed(userId, service_.baseURL()); })
     , catalogueAnswers_(catalogue_, kept_)
     , web_(settings_.webDir)
     , accounts_(settings_.accountsFile)
@@ -114,6 +114,19 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
         int status = page.status;
         return { loopback::Reply::raw(std::move(page.body), std::move(page.contentType), status), status };
     }
+    // A form post (the practice editor) reads its fields as the parameter.
+    fnd::Value form = parameter;
+    for (const auto& [name, value] : request.formFields)
+        form[name] = value;
+    for (const auto& part : request.parts) {
+        if (!part.fileName)
+            form[part.name] = part.content;
+        else if (!form.contains("imageUrl"))
+            // An uploaded picture is kept as the sample certificate picture.
+            form["imageUrl"] = service_.baseURL() + "/images/certificate.png";
+    }
+    if (auto listed = catalogueAnswers_.answer(request.path, form, service_.baseURL()))
+        return { loopback::Reply::envelope(listed->code, std::move(listed->description), std::move(listed->data)), listed->code };
     return fromData(request.path, parameter, true);
 }
 
@@ -133,7 +146,8 @@ SampleService::Answer SampleService::fromData(const std::string& name, const fnd
     if (auto body = data_.bodyFor(name, parameter, service_.baseURL())) {
         *body = lectureComments_.apply(name, parameter, std::move(*body));
         if (body->contains("data"))
-            (*body)["data"] = SampleData::page(talkRemovals_.apply(name, parameter, (*body)["data"]), parameter);
+            (*body)["data"] = SampleData::page(
+                talkRemovals_.apply(name, parameter, catalogueAnswers_.agree((*body)["data"], service_.baseURL())), parameter);
         // A lecture detail pages its comments, which lie beside `data`.
         if (auto comments = body->find("commentList"); comments != body->end() && comments->is_array())
             *comments = SampleData::page(*comments, parameter);
