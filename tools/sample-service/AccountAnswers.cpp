@@ -13,16 +13,6 @@ namespace {
 
 using Reply = CatalogueAnswers::Reply;
 
-Reply signInFirst()
-{
-    return { 4010, "请先登录", nullptr };
-}
-
-std::string today()
-{
-    return SampleData::expandPlaceholders("{day+0}", {});
-}
-
 // The kinds of favourites: the list's "collectType", the catalogue holding the item, and the
 // favourite list's "...Info" made of it ({reply key, item key}; "entName" also looks at the
 // item's company).
@@ -51,14 +41,6 @@ const FavouriteKind* favouriteKind(std::string_view type)
     return nullptr;
 }
 
-bool isFavourite(const fnd::Value& state, std::string_view type, std::string_view id)
-{
-    const fnd::Value* list = fnd::member(state, "favourites");
-    if (!list || !list->is_array())
-        return false;
-    return std::any_of(list->begin(), list->end(),
-                       [&](const fnd::Value& entry) { return textOf(entry, "kind") == type && textOf(entry, "id") == id; });
-}
 
 void setFavourite(fnd::Value& state, std::string_view type, const std::string& id, bool present)
 {
@@ -66,7 +48,7 @@ void setFavourite(fnd::Value& state, std::string_view type, const std::string& i
         return;
     auto& list = keptList(state, "favourites");
     if (present) {
-        list.insert(list.begin(), fnd::Value { { "kind", type }, { "id", id }, { "time", today() } });
+        list.insert(list.begin(), fnd::Value { { "kind", type }, { "id", id }, { "time", todayText() } });
         return;
     }
     fnd::Value kept = fnd::Value::array();
@@ -82,7 +64,7 @@ AnswerFunction favour(std::string_view type, std::string idParameter)
 {
     return [type, idParameter](CatalogueContext& context) {
         if (!context.signedIn())
-            return signInFirst();
+            return CatalogueContext::signInFirst();
         const auto* kind = favouriteKind(type);
         const auto id = context.param(idParameter);
         if (context.find(kind->kind, kind->idKey, id).is_null())
@@ -96,7 +78,7 @@ AnswerFunction favour(std::string_view type, std::string idParameter)
 Reply unfavour(CatalogueContext& context)
 {
     if (!context.signedIn())
-        return signInFirst();
+        return CatalogueContext::signInFirst();
     auto type = context.param("jobType");
     if (type.empty() || type == "0")
         type = "1";
@@ -137,13 +119,6 @@ Reply favourites(CatalogueContext& context)
     return CatalogueContext::ok({ { "collectList", std::move(list) } });
 }
 
-bool hasApplied(const fnd::Value& state, std::string_view jobId)
-{
-    const fnd::Value* list = fnd::member(state, "applications");
-    if (!list || !list->is_array())
-        return false;
-    return std::any_of(list->begin(), list->end(), [&](const fnd::Value& entry) { return textOf(entry, "jobId") == jobId; });
-}
 
 // The posting's marks for the signed-in person, under the two spellings the screens read.
 AnswerFunction postingMarks(bool older)
@@ -164,7 +139,7 @@ AnswerFunction postingMarks(bool older)
 Reply applyTo(CatalogueContext& context, const std::vector<std::string>& jobIds)
 {
     if (!context.signedIn())
-        return signInFirst();
+        return CatalogueContext::signInFirst();
     for (const auto& jobId : jobIds) {
         if (context.find("jobs", "jobId", jobId).is_null())
             return CatalogueContext::notFound("职位", jobId);
@@ -173,7 +148,7 @@ Reply applyTo(CatalogueContext& context, const std::vector<std::string>& jobIds)
         auto& list = keptList(state, "applications");
         for (const auto& jobId : jobIds) {
             if (!hasApplied(state, jobId))
-                list.insert(list.begin(), fnd::Value { { "jobId", jobId }, { "applyTime", today() }, { "applyState", "0" } });
+                list.insert(list.begin(), fnd::Value { { "jobId", jobId }, { "applyTime", todayText() }, { "applyState", "0" } });
         }
     });
     return CatalogueContext::ok();
@@ -217,6 +192,23 @@ Reply applications(CatalogueContext& context)
 }
 
 } // namespace
+
+bool isFavourite(const fnd::Value& state, std::string_view type, std::string_view id)
+{
+    const fnd::Value* list = fnd::member(state, "favourites");
+    if (!list || !list->is_array())
+        return false;
+    return std::any_of(list->begin(), list->end(),
+                       [&](const fnd::Value& entry) { return textOf(entry, "kind") == type && textOf(entry, "id") == id; });
+}
+
+bool hasApplied(const fnd::Value& state, std::string_view jobId)
+{
+    const fnd::Value* list = fnd::member(state, "applications");
+    if (!list || !list->is_array())
+        return false;
+    return std::any_of(list->begin(), list->end(), [&](const fnd::Value& entry) { return textOf(entry, "jobId") == jobId; });
+}
 
 AnswerRows accountAnswerRows()
 {

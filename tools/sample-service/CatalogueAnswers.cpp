@@ -1,6 +1,7 @@
 #include "tools/sample-service/CatalogueAnswers.h"
 
 #include "tools/sample-service/CatalogueContext.h"
+#include "tools/sample-service/SampleData.h"
 
 #include <algorithm>
 
@@ -93,6 +94,11 @@ bool keep(fnd::Value& state, std::string_view key, const std::string& id, bool p
     }
     list = std::move(kept);
     return true;
+}
+
+std::string todayText()
+{
+    return SampleData::expandPlaceholders("{day+0}", {});
 }
 
 CatalogueContext::CatalogueContext(const Catalogue& catalogue, KeptState& state, const fnd::Value& parameter,

@@ -42,6 +42,8 @@ public:
     }
 
     static Reply ok(fnd::Value data = nullptr) { return { 2000, "success", std::move(data) }; }
+    // What a change asked without an account answers.
+    static Reply signInFirst() { return { 4010, "请先登录", nullptr }; }
     static Reply notFound(std::string_view what, std::string_view id);
 
 private:
@@ -69,6 +71,12 @@ fnd::Value& keptList(fnd::Value& state, std::string_view key);
 bool keptHas(const fnd::Value& state, std::string_view key, std::string_view id);
 // Adds or removes an id of a kept list; true when the list changed.
 bool keep(fnd::Value& state, std::string_view key, const std::string& id, bool present);
+// Today as the catalogue's dates write it ("yyyy-MM-dd").
+std::string todayText();
+// Whether the account keeps that item among its favourites ("1" jobs, "2" talks, "3" fairs,
+// "8" articles, "9" travel posts) or among its applications.
+bool isFavourite(const fnd::Value& state, std::string_view type, std::string_view id);
+bool hasApplied(const fnd::Value& state, std::string_view jobId);
 
 using AnswerFunction = std::function<CatalogueAnswers::Reply(CatalogueContext&)>;
 // A method, the catalogue kind it answers from, and how.

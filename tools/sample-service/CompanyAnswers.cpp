@@ -76,7 +76,7 @@ AnswerFunction follow(bool present)
     return [present](CatalogueContext& context) {
         const auto entId = context.param("entId");
         if (!context.signedIn())
-            return Reply { 4010, "请先登录", nullptr };
+            return CatalogueContext::signInFirst();
         if (context.company(entId).is_null())
             return CatalogueContext::notFound("企业", entId);
         context.withState([&](fnd::Value& state) { keep(state, kFollows, entId, present); });
@@ -89,7 +89,7 @@ AnswerFunction subscribe(bool present)
 {
     return [present](CatalogueContext& context) {
         if (!context.signedIn())
-            return Reply { 4010, "请先登录", nullptr };
+            return CatalogueContext::signInFirst();
         const auto entId = context.param("entId");
         const auto type = context.param("type");
         if (!entId.empty() || type == kCompanyKind)

@@ -1,6 +1,5 @@
 // Job fairs: the search by region and keyword, and a fair's detail with the person's favourite.
 #include "tools/sample-service/CatalogueContext.h"
-#include "tools/sample-service/SampleData.h"
 
 #include <algorithm>
 
@@ -14,7 +13,7 @@ Reply searchFairs(CatalogueContext& context)
 {
     const auto keyWord = context.param("keyWord");
     const auto region = context.param("cityCode");
-    const auto today = SampleData::expandPlaceholders("{day+0}", {});
+    const auto today = todayText();
     std::vector<fnd::Value> fairs;
     for (const auto& fair : context.items("fairs")) {
         if (textOf(fair, "startTime").substr(0, 10) >= today && inRegion(textOf(fair, "cityCode"), region)
@@ -37,13 +36,7 @@ Reply fairDetail(CatalogueContext& context)
     auto fair = context.find("fairs", "recruitId", id);
     if (fair.is_null())
         return CatalogueContext::notFound("招聘会", id);
-    fair["isCollected"] = context.withState([&](const fnd::Value& state) {
-        const fnd::Value* list = fnd::member(state, "favourites");
-        const bool kept = list && list->is_array() && std::any_of(list->begin(), list->end(), [&](const fnd::Value& entry) {
-            return textOf(entry, "kind") == "3" && textOf(entry, "id") == id;
-        });
-        return kept ? "1" : "0";
-    });
+    fair["isCollected"] = context.withState([&](const fnd::Value& state) { return isFavourite(state, "3", id) ? "1" : "0"; });
     return CatalogueContext::ok(std::move(fair));
 }
 

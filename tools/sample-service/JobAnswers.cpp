@@ -102,13 +102,6 @@ std::string distanceText(double km)
     return text;
 }
 
-bool applied(const fnd::Value& state, std::string_view jobId)
-{
-    const fnd::Value* list = fnd::member(state, "applications");
-    if (!list || !list->is_array())
-        return false;
-    return std::any_of(list->begin(), list->end(), [&](const fnd::Value& entry) { return textOf(entry, "jobId") == jobId; });
-}
 
 // Recommended postings first, then the newest.
 void sortForLists(std::vector<fnd::Value>& jobs)
@@ -172,7 +165,7 @@ Reply jobSearch(CatalogueContext& context)
                                          { "entId", "entId" }, { "address", "address" }, { "updateTime", "updateTime" },
                                          { "maxSalary", "maxSalary" }, { "minSalary", "minSalary" }, { "type", "type" },
                                          { "isTop", "isTop" }, { "distance", "distance" } });
-            row["isapplied"] = applied(state, textOf(hit, "jobId")) ? "1" : "0";
+            row["isapplied"] = hasApplied(state, textOf(hit, "jobId")) ? "1" : "0";
             list.push_back(std::move(row));
         }
     });
@@ -335,7 +328,7 @@ Reply interestJobs(CatalogueContext& context)
             auto row = projected(context.jobView(job), { { "id", "jobId" }, { "name", "jobName" }, { "entName", "entName" },
                                                          { "address", "regionName" }, { "updateTime", "updateTime" },
                                                          { "maxSalary", "maxSalary" }, { "minSalary", "minSalary" } });
-            row["isapplied"] = applied(state, textOf(job, "jobId")) ? "1" : "0";
+            row["isapplied"] = hasApplied(state, textOf(job, "jobId")) ? "1" : "0";
             list.push_back(std::move(row));
             if (list.size() == 3)
                 break;
@@ -377,7 +370,7 @@ Reply supportJobs(CatalogueContext& context)
             auto view = context.jobView(job);
             list.push_back({ { "id", id }, { "name", textOf(job, "jobName") }, { "entName", textOf(view, "entName") },
                              { "address", textOf(job, "address") }, { "workMode", fnd::intValue(fnd::Value(textOf(job, "type"))) },
-                             { "applied", applied(state, id) ? 1 : 0 } });
+                             { "applied", hasApplied(state, id) ? 1 : 0 } });
         }
     });
     return CatalogueContext::ok({ { "surplus", 3 }, { "jobList", std::move(list) } });

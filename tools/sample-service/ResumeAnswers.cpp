@@ -71,7 +71,7 @@ AnswerFunction edit(const Section& section)
 {
     return [&section](CatalogueContext& context) {
         if (!context.signedIn())
-            return Reply { 4010, "请先登录", nullptr };
+            return CatalogueContext::signInFirst();
         const bool adding = context.param("actionType") != "modify";
         const auto id = context.param(section.idKey);
         fnd::Value entry = fnd::Value::object();
@@ -108,7 +108,7 @@ AnswerFunction remove(const Section& section)
 {
     return [&section](CatalogueContext& context) {
         if (!context.signedIn())
-            return Reply { 4010, "请先登录", nullptr };
+            return CatalogueContext::signInFirst();
         const auto id = context.param(section.deleteIdParameter);
         return context.withState([&](fnd::Value& state) {
             auto& entries = keptList(state, section.key);

@@ -1,7 +1,6 @@
 // Career talks: the home list, the search, a talk's detail with the person's reminder and
 // favourite, related talks and the reminders kept per account.
 #include "tools/sample-service/CatalogueContext.h"
-#include "tools/sample-service/SampleData.h"
 
 #include "platform/foundation/Text.h"
 
@@ -17,14 +16,9 @@ constexpr std::string_view kReminders = "reminders";
 // The home screen shows a few coming talks of its region.
 constexpr std::size_t kHomeTalks = 6;
 
-std::string now()
-{
-    return SampleData::expandPlaceholders("{day+0}", {});
-}
-
 bool upcoming(const fnd::Value& talk)
 {
-    return textOf(talk, "startTime").substr(0, 10) >= now();
+    return textOf(talk, "startTime").substr(0, 10) >= todayText();
 }
 
 std::vector<fnd::Value> talksWhere(CatalogueContext& context, const std::function<bool(const fnd::Value&)>& keep, bool latestFirst)
@@ -76,13 +70,6 @@ Reply searchTalks(CatalogueContext& context)
     return CatalogueContext::ok({ { "total", list.size() }, { "campusTalkList", std::move(list) } });
 }
 
-bool isFavouriteTalk(const fnd::Value& state, std::string_view id)
-{
-    const fnd::Value* list = fnd::member(state, "favourites");
-    return list && list->is_array() && std::any_of(list->begin(), list->end(), [&](const fnd::Value& entry) {
-        return textOf(entry, "kind") == "2" && textOf(entry, "id") == id;
-    });
-}
 
 Reply talkDetail(CatalogueContext& context)
 {
@@ -92,7 +79,7 @@ Reply talkDetail(CatalogueContext& context)
         return CatalogueContext::notFound("宣讲会", id);
     context.withState([&](const fnd::Value& state) {
         talk["isRemind"] = keptHas(state, kReminders, id) ? "1" : "0";
-        talk["isCollect"] = isFavouriteTalk(state, id) ? "1" : "0";
+        talk["isCollect"] = isFavourite(state, "2", id) ? "1" : "0";
     });
     return CatalogueContext::ok(std::move(talk));
 }
@@ -116,7 +103,7 @@ Reply relatedTalks(CatalogueContext& context)
 Reply setReminder(CatalogueContext& context)
 {
     if (!context.signedIn())
-        return { 4010, "请先登录", nullptr };
+        return CatalogueContext::signInFirst();
     const auto id = context.param("campusId");
     if (context.find("talks", "campusTalkId", id).is_null())
         return CatalogueContext::notFound("宣讲会", id);
