@@ -20,6 +20,8 @@ void SocialShare::setWeChatAppId(std::string appId, std::string appSecret, std::
     weChatAppId_ = std::move(appId);
     weChatAppSecret_ = Secret(std::move(appSecret));
     shareURL_ = std::move(shareURL);
+    weChatSessionURL_ = shareURL_;
+    weChatTimelineURL_ = shareURL_;
 }
 
 bool SocialShare::handleOpenURL(const std::string& url)
@@ -80,6 +82,7 @@ void SocialShare::reset()
     shareURL_.clear();
     openedURLs_.clear();
     becameActive_ = 0;
+    resetPosts();
 }
 
 } // namespace svc

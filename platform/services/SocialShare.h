@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/services/Secret.h"
+#include "platform/services/SharePost.h"
 
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -10,10 +13,11 @@
 
 namespace svc {
 
-// The social-sharing component and its WeChat handler. The share sheet and the posting to each
-// platform come later; for now it takes its settings, the addresses handed to it and the
-// activation calls, and records them. Keys and secrets can be checked but not read back.
-// Safe from any thread.
+// The social-sharing component and its WeChat handler: its settings, the addresses handed to it,
+// the activation calls and the direct posts to one platform, all recorded. There are no real
+// platforms here: a post waits in a composer where the person (or a test, through the input
+// face) sends it or gives up. Keys and secrets can be checked but not read back. Safe from any
+// thread, except where a method says otherwise.
 class SocialShare {
 public:
     static SocialShare& shared();
@@ -33,6 +37,31 @@ public:
     std::size_t becameActiveCount() const;
     void reset();
 
+    // Direct posts.
+    // The platform's title and its icon, a picture of the application package.
+    static std::string channelTitle(ShareChannel channel);
+    static std::string iconName(ShareChannel channel);
+    static std::optional<gfx::Image> icon(ShareChannel channel);
+    // The links WeChat chat and moments messages carry; both start as the share link of
+    // setWeChatAppId and stay until set again.
+    void setWeChatSessionURL(std::string url);
+    void setWeChatTimelineURL(std::string url);
+    std::string weChatSessionURL() const;
+    std::string weChatTimelineURL() const;
+    // Posts text and picture to one platform, with no share sheet, presenting the composer over
+    // `from`. `completion` hears the response code once, on the main thread (200: sent). Posts
+    // made while one waits queue behind it. Main thread only.
+    void postShare(ShareChannel channel, std::string text, std::optional<gfx::Image> picture,
+                   std::weak_ptr<ui::ViewController> from, std::function<void(int)> completion);
+    // Input face: ends the waiting post with `responseCode` and shows the next. False when no
+    // post waits. Main thread only.
+    bool finishPost(int responseCode);
+    std::optional<SharePost> waitingPost() const;
+    // Every post, oldest first.
+    std::vector<SharePost> posts() const;
+    // Kept across reset(): the presenter belongs to the screen layer, not to a test.
+    void setComposerPresenter(std::weak_ptr<ShareComposerPresenter> presenter);
+
 private:
     mutable std::mutex mutex_;
     Secret appKey_;
@@ -41,6 +70,21 @@ private:
     std::string shareURL_;
     std::vector<std::string> openedURLs_;
     std::size_t becameActive_ = 0;
+
+    struct QueuedPost {
+        std::uint64_t serial;
+        std::weak_ptr<ui::ViewController> from;
+        std::function<void(int)> completion;
+    };
+    void presentFront();
+    // REQUIRES: mutex_ held.
+    void resetPosts();
+    std::string weChatSessionURL_;
+    std::string weChatTimelineURL_;
+    std::vector<SharePost> posts_;
+    std::deque<QueuedPost> waiting_;
+    std::uint64_t nextSerial_ = 1;
+    std::weak_ptr<ShareComposerPresenter> presenter_;
 };
 
 } // namespace svc

@@ -5,6 +5,7 @@
 #include "platform/ui/AnimationTiming.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ShareComposerController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ Application& Application::shared()
 Application::Application()
 {
     reset();
+    ShareComposerController::install();
 }
 
 Application::~Application() = default;
