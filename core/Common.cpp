@@ -377,7 +377,7 @@ std::string Common::getStringOfNoKongGe(std::string_view text)
 
 std::filesystem::path Common::GetScrrenPath()
 {
-    return fnd::Sandbox::documents() / "image.png";
+    return fnd::Sandbox::documents() / "image.jpg";
 }
 
 bool Common::removeItemAtPath(const std::filesystem::path& path)

@@ -108,7 +108,7 @@ public:
     // Without leading and trailing spaces and tabs; line breaks stay.
     static std::string getStringOfNoKongGe(std::string_view text);
 
-    // "image.png" in Documents: the picture a screen shares of itself.
+    // "image.jpg" in Documents: the picture a screen shares of itself, always a JPEG.
     static std::filesystem::path GetScrrenPath();
     // False when nothing was removed.
     static bool removeItemAtPath(const std::filesystem::path& path);

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-PagedWindow::PagedWindow(int step, int base, std::optional<int> firstBegin)
-    : step_(std::max(step, 1)), base_(base), firstBegin_(firstBegin)
+PagedWindow::PagedWindow(int step, int base, std::optional<int> firstBegin, Advance advance)
+    : step_(std::max(step, 1)), base_(base), firstBegin_(firstBegin), advance_(advance)
 {
 }
 
-PagedWindow::Window PagedWindow::windowOf(int page) const
+PagedWindow::Window PagedWindow::windowOf(int page, int offset) const
 {
-    const int begin = page == 0 && firstBegin_ ? *firstBegin_ : page * step_ + base_;
-    return Window{begin, (page + 1) * step_, page == 0};
+    const int begin = page == 0 && firstBegin_ ? *firstBegin_ : offset + base_;
+    return Window{begin, offset + step_, page == 0};
 }
 
 PagedWindow::Window PagedWindow::next() const
 {
-    return windowOf(page_);
+    return windowOf(page_, offset_);
 }
 
 std::optional<PagedWindow::Ticket> PagedWindow::begin()
@@ -31,9 +31,11 @@ std::optional<PagedWindow::Window> PagedWindow::finish(Ticket ticket, int rows, 
     if (inFlight_ != ticket)
         return std::nullopt;
     inFlight_.reset();
-    Window asked = windowOf(page_);
-    if (rows > 0)
+    Window asked = windowOf(page_, offset_);
+    if (rows > 0) {
         ++page_;
+        offset_ += advance_ == Advance::ByRows ? rows : step_;
+    }
     if (total && asked.end >= *total)
         atEnd_ = true;
     return asked;
@@ -50,6 +52,7 @@ bool PagedWindow::fail(Ticket ticket)
 void PagedWindow::reset()
 {
     page_ = 0;
+    offset_ = 0;
     atEnd_ = false;
     inFlight_.reset();
 }

@@ -9,7 +9,9 @@
 // window starts elsewhere (0-20, then 21-40, ...) gives that start as `firstBegin`.
 //
 // The window advances only past a page that brought rows, so asking again after an empty or
-// failed page asks the same rows. A reset (a new query, a reload) goes back to the first window,
+// failed page asks the same rows. By default it moves a whole step; a list that asks next for
+// the row after the last one it received (a short page then asks 4-23 after 1-20) advances by
+// the rows received instead. A reset (a new query, a reload) goes back to the first window,
 // clears the end mark and makes the pending request count for nothing. Main thread only.
 class PagedWindow {
 public:
@@ -20,7 +22,10 @@ public:
     };
     using Ticket = std::uint64_t;
 
-    explicit PagedWindow(int step = 20, int base = 0, std::optional<int> firstBegin = std::nullopt);
+    enum class Advance { ByStep, ByRows };
+
+    explicit PagedWindow(int step = 20, int base = 0, std::optional<int> firstBegin = std::nullopt,
+                         Advance advance = Advance::ByStep);
 
     // The window the next request asks for.
     Window next() const;
@@ -45,12 +50,15 @@ public:
     int step() const { return step_; }
 
 private:
-    Window windowOf(int page) const;
+    Window windowOf(int page, int offset) const;
 
     int step_;
     int base_;
     std::optional<int> firstBegin_;
+    Advance advance_;
     int page_ = 0;
+    // Rows the window has moved past.
+    int offset_ = 0;
     bool atEnd_ = false;
     Ticket nextTicket_ = 1;
     std::optional<Ticket> inFlight_;

@@ -348,7 +348,7 @@ TEST_F(CareerTalkDetailTest, ShareWritesTheCroppedScreenAsJpegAndConfiguresThePa
         ASSERT_TRUE(bytes);
         ASSERT_GE(bytes->size(), 3u);
         EXPECT_EQ((*bytes)[0], 0xFF);
-        EXPECT_EQ((*bytes)[1], 0xD8) << "a JPEG, whatever the name says";
+        EXPECT_EQ((*bytes)[1], 0xD8);
         const auto picture = gfx::Image::decode(*bytes);
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->pixelWidth(), static_cast<int>(320 * scale));

@@ -1,4 +1,5 @@
 #include "core/Common.h"
+#include "core/ImageExtras.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
@@ -347,8 +348,14 @@ TEST_F(CommonTest, ScalingAPicture)
 TEST_F(CommonTest, ScreenshotFile)
 {
     fs::path path = Common::GetScrrenPath();
-    EXPECT_EQ(path, fnd::Sandbox::documents() / "image.png");
-    ASSERT_TRUE(files.writeAtomically(path, pngBytes({ 2, 2 })));
+    EXPECT_EQ(path, fnd::Sandbox::documents() / "image.jpg");
+    // Whoever writes it writes what its name says.
+    saveSharePicture(0);
+    const auto bytes = files.contents(path);
+    ASSERT_TRUE(bytes);
+    ASSERT_GE(bytes->size(), 3u);
+    EXPECT_EQ((*bytes)[0], 0xFF);
+    EXPECT_EQ((*bytes)[1], 0xD8);
     EXPECT_TRUE(Common::removeItemAtPath(path));
     EXPECT_FALSE(files.fileExists(path));
     EXPECT_FALSE(Common::removeItemAtPath(path));

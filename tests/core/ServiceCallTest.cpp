@@ -138,15 +138,19 @@ TEST(PagedWindowTest, WindowsFollowTheBaseAndAdvanceOnlyPastRows)
         std::vector<int> rowsPerPage;
         std::vector<std::pair<int, int>> asked;
         std::optional<int> firstBegin = std::nullopt;
+        PagedWindow::Advance advance = PagedWindow::Advance::ByStep;
     };
     const std::vector<Case> cases = {
         {0, {20, 20, 3}, {{0, 20}, {20, 40}, {40, 60}}},
         {1, {20, 20, 5}, {{1, 20}, {21, 40}, {41, 60}}},
         {0, {20, 0, 0, 4}, {{0, 20}, {20, 40}, {20, 40}, {20, 40}}},
         {1, {20, 20, 0, 5}, {{0, 20}, {21, 40}, {41, 60}, {41, 60}}, 0},
+        // Advancing by the rows received: a short page is followed by the row after its last.
+        {1, {3, 0, 20, 5}, {{1, 20}, {4, 23}, {4, 23}, {24, 43}}, std::nullopt, PagedWindow::Advance::ByRows},
+        {0, {20, 7}, {{0, 20}, {20, 40}}, std::nullopt, PagedWindow::Advance::ByRows},
     };
     for (const auto& c : cases) {
-        PagedWindow window(20, c.base, c.firstBegin);
+        PagedWindow window(20, c.base, c.firstBegin, c.advance);
         std::vector<std::pair<int, int>> asked;
         for (int rows : c.rowsPerPage) {
             auto ticket = window.begin();

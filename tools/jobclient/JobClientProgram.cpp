@@ -156,6 +156,11 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
         // The sample service plays the QQ open platform and the service's QQ return page too.
         setEnvironment("qqAuthRoot", service->baseURL());
         setEnvironment("qqReturnRoot", service->baseURL());
+        // Shared links lead to the sample web root as well.
+        setEnvironment("shareLink", service->baseURL() + "/share");
+        setEnvironment("storeUrl", service->baseURL() + "/app/store");
+        setEnvironment("sloganLink", service->baseURL() + "/d");
+        setEnvironment("downloadUrl", service->baseURL() + "/zt/app/index/down");
     }
     if (options.serviceRoot)
         setEnvironment("serviceRoot", *options.serviceRoot);
