@@ -1,7 +1,5 @@
 #include "share/InviteViewController.h"
 
-#include "account/BindingViewController.h"
-#include "account/UserLoginViewController.h"
 #include "core/Common.h"
 #include "core/ServiceCall.h"
 #include "core/TaggedRequests.h"
@@ -21,6 +19,7 @@
 #include "service/RequestCall.h"
 #include "service/RequestEnvelope.h"
 #include "service/UserRequest.h"
+#include "share/BoundPhone.h"
 #include "share/InviteTableViewCell.h"
 #include "share/ShareViewController.h"
 
@@ -92,11 +91,7 @@ void InviteViewController::viewDidAppear(bool animated)
         if (askedSignIn_)
             return;
         askedSignIn_ = true;
-        auto signIn = UserLoginViewController::create();
-        signIn->setDelegate(sharedBase());
-        signIn->setHidesBottomBarWhenPushed(true);
-        if (auto navigation = navigationController())
-            navigation->pushViewController(signIn, true);
+        BoundPhone::pushSignIn(*this);
         return;
     }
     // One overlay from the check through the records' reply.
@@ -106,17 +101,8 @@ void InviteViewController::viewDidAppear(bool animated)
         [](InviteViewController& screen, std::optional<long long> phone) {
             if (!screen.onStack())
                 return;
-            if (!phone) {
+            if (!BoundPhone::accept(screen, phone)) {
                 screen.endLoadingAnimation();
-                Common::alerViewTip(RequestCall::kNetworkErrorText);
-                return;
-            }
-            if (*phone < 0) {
-                screen.endLoadingAnimation();
-                auto binding = BindingViewController::create();
-                binding->setHidesBottomBarWhenPushed(true);
-                if (auto navigation = screen.navigationController())
-                    navigation->pushViewController(binding, true);
                 return;
             }
             // With a window already on its way, its reply hides the overlay.

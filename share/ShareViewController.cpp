@@ -1,7 +1,5 @@
 #include "share/ShareViewController.h"
 
-#include "account/BindingViewController.h"
-#include "account/UserLoginViewController.h"
 #include "core/AppConfig.h"
 #include "core/Common.h"
 #include "core/ServiceCall.h"
@@ -19,9 +17,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
-#include "service/RequestCall.h"
 #include "service/RequestEnvelope.h"
 #include "service/UserRequest.h"
+#include "share/BoundPhone.h"
 #include "store/ShareStatic.h"
 
 namespace {
@@ -77,6 +75,8 @@ void ShareViewController::viewDidLoad()
         auto button = ui::Button::create(ui::ButtonType::Custom, frame);
         button->setBackgroundImage(svc::SocialShare::icon(shareList_[i]));
         button->setTag(kChannelTagBase + i);
+        // The title under the icon takes the tap too.
+        button->setTouchAreaMargins(gfx::EdgeInsets { 0, 10, 24, 10 });
         button->addAction(
             [weakSelf](ui::Control& control) {
                 if (auto panel = weakSelf.lock())
@@ -129,11 +129,7 @@ void ShareViewController::viewDidAppear(bool animated)
         if (askedSignIn_)
             return;
         askedSignIn_ = true;
-        auto signIn = UserLoginViewController::create();
-        signIn->setDelegate(sharedBase());
-        signIn->setHidesBottomBarWhenPushed(true);
-        if (auto navigation = navigationController())
-            navigation->pushViewController(signIn, true);
+        BoundPhone::pushSignIn(*this);
         return;
     }
     checkPhone();
@@ -154,16 +150,7 @@ void ShareViewController::checkPhone()
             if (!panel.onStack())
                 return;
             panel.HUD()->setLabelText(kLoadingText);
-            if (!phone) {
-                Common::alerViewTip(RequestCall::kNetworkErrorText);
-                return;
-            }
-            if (*phone < 0) {
-                auto binding = BindingViewController::create();
-                binding->setHidesBottomBarWhenPushed(true);
-                if (auto navigation = panel.navigationController())
-                    navigation->pushViewController(binding, true);
-            }
+            BoundPhone::accept(panel, phone);
         });
 }
 
@@ -173,11 +160,7 @@ void ShareViewController::shareBtmClick(ui::Button& button)
     if (index < 0 || index >= svc::kShareChannelCount)
         return;
     if (!UserDataManager::sharedUserDataManager()->getUserId()) {
-        auto signIn = UserLoginViewController::create();
-        signIn->setDelegate(sharedBase());
-        signIn->setHidesBottomBarWhenPushed(true);
-        if (auto navigation = navigationController())
-            navigation->pushViewController(signIn, true);
+        BoundPhone::pushSignIn(*this);
         return;
     }
     if (running_[index])
@@ -267,11 +250,7 @@ void ShareViewController::uploadPicture(int index, std::string text)
     std::weak_ptr<ShareViewController> weakSelf = std::static_pointer_cast<ShareViewController>(sharedBase());
     auto failed = [weakSelf, index] {
         auto panel = weakSelf.lock();
-        if (!panel)
-            return;
-        --panel->uploads_;
-        panel->hideOverlayWhenIdle();
-        if (!panel->onStack())
+        if (!panel || !panel->endUpload())
             return;
         panel->endFlow(index);
         Common::alerViewTip(kShareFailedText);
@@ -291,11 +270,7 @@ void ShareViewController::uploadPicture(int index, std::string text)
                 return;
             }
             auto panel = weakSelf.lock();
-            if (!panel)
-                return;
-            --panel->uploads_;
-            panel->hideOverlayWhenIdle();
-            if (!panel->onStack())
+            if (!panel || !panel->endUpload())
                 return;
             const auto* body = fnd::member(reply, "mobileRespBody");
             const auto* data = body ? fnd::member(*body, "data") : nullptr;
@@ -338,6 +313,13 @@ void ShareViewController::shareAndContentAndImage(int index, std::string text, s
                           }
                           Common::alerViewTip(kSharedText);
                       });
+}
+
+bool ShareViewController::endUpload()
+{
+    --uploads_;
+    hideOverlayWhenIdle();
+    return onStack();
 }
 
 void ShareViewController::endFlow(int index)

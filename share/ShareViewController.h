@@ -115,6 +115,8 @@ private:
     void checkPhone();
     void sendShareText(int index);
     void uploadPicture(int index, std::string text);
+    // An upload has ended: false when the panel has closed meanwhile.
+    bool endUpload();
     void endFlow(int index);
     void hideOverlayWhenIdle();
 
