@@ -175,6 +175,9 @@ TEST_F(ActivationTest, AnActivatedCodeLeadsToTheInvitationOrThePhoneBinding)
         {{{"userId", "10002"}, {"numberType", "0"}}, false},
     };
     service.on("/inviteCode/activateInviteCode", Reply::success({{"result", "1"}}));
+    // The invitations check the bound phone as they come on screen, then load.
+    service.on("/join/isPhoneAccount", Reply::success({{"status", 1}}));
+    service.on("/inviteCode/getInviteRecords", Reply::success({{"inviteCode", "C1"}, {"records", fnd::Value::array()}}));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.record.dump());
         if (!login->inviteField()) {

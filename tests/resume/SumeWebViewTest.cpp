@@ -232,6 +232,9 @@ TEST_F(SumeWebViewTest, EachCommandOpensItsScreenWithItsSettings)
     service.onPath("/touch/teach/login", Reply::raw(kSumeResumePage));
     // The overview checks for a resume as it comes on screen.
     service.on("/resume/existcheck", Reply::success({{"isExist", "1"}}));
+    // The invitations check the bound phone as they come on screen, then load.
+    service.on("/join/isPhoneAccount", Reply::success({{"status", 1}}));
+    service.on("/inviteCode/getInviteRecords", Reply::success({{"inviteCode", "C1"}, {"records", fnd::Value::array()}}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         restart();
