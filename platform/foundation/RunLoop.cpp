@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -299,6 +300,18 @@ std::size_t RunLoop::pendingCount() const
 {
     std::lock_guard lock(state_->mutex);
     return state_->posted.size() + state_->scheduled.size();
+}
+
+bool RunLoop::hasPostedTasks() const
+{
+    std::lock_guard lock(state_->mutex);
+    return !state_->posted.empty();
+}
+
+double RunLoop::nextFireTime() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->scheduled.empty() ? std::numeric_limits<double>::infinity() : state_->scheduled.begin()->first.first;
 }
 
 Timer::Timer(double interval, bool repeats, Handler handler)

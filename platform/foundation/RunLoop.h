@@ -74,6 +74,11 @@ public:
     // Drops every posted task, timer and perform (between tests).
     void reset();
     std::size_t pendingCount() const;
+    // Whether tasks are posted and not yet run. Safe from any thread.
+    bool hasPostedTasks() const;
+    // The clock's monotonic time of the earliest scheduled entry (it may be one that will not
+    // run, such as an invalidated timer); infinity when nothing is scheduled.
+    double nextFireTime() const;
 
     ~RunLoop();
 

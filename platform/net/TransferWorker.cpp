@@ -103,12 +103,20 @@ std::size_t TransferWorker::activeCount() const
     return state_->activeCount.load();
 }
 
+std::size_t TransferWorker::sharedActiveCount()
+{
+    TransferWorker* worker = sharedWorker.load();
+    return worker ? worker->activeCount() : 0;
+}
+
 void TransferWorker::run()
 {
     auto& s = *state_;
+    // Counted until the completion has handed the result on, so that a zero count and an
+    // empty main queue mean the reply has arrived.
     auto complete = [&s](Completion& completion, TransferResult result) {
-        --s.activeCount;
         completion(std::move(result));
+        --s.activeCount;
     };
 
     while (!s.stopping) {

@@ -23,7 +23,10 @@ public:
     // Makes the worker look at the cancel flags of its exchanges now rather than at its next tick.
     void wake();
 
+    // Exchanges submitted and not yet handed to their completion.
     std::size_t activeCount() const;
+    // The shared worker's count, 0 when it was never made (reading it makes nothing).
+    static std::size_t sharedActiveCount();
 
     TransferWorker();
     ~TransferWorker();

@@ -45,7 +45,6 @@ protected:
         for (const char* name : {"usericonsliver.png", "usericongold.png"})
             fnd::FileManager::defaultManager().copyItem(std::filesystem::path(JOBCLIENT_RESOURCES_DIR) / name,
                                                         testing_support::packageDir() / name);
-        testing_support::useSystemClock();
         ASSERT_TRUE(service.start());
         testing_support::writeClientPackage({{"serviceRoot", service.baseURL()}});
         service.on("/column/userOperaData", loopback::Reply::success(
@@ -247,7 +246,8 @@ TEST_F(PersonalCentreTest, TheMainLoopRunsWhileTheMarkerCountsAreAsked)
     auto timer = fnd::Timer::scheduled(0.05, true, [&](fnd::Timer&) { ++ticks; });
     centre->viewWillAppear(false);
     ASSERT_TRUE(testing_support::runUntil([&] { return !service.requestsFor("/resume/unreadCount").empty(); }, 5));
-    EXPECT_TRUE(testing_support::runUntil([&] { return ticks >= 3; }, 0.9)) << "the timer fired while the reply was held";
+    // The clock moves in step with real time while the reply is held.
+    EXPECT_TRUE(testing_support::waitFor([&] { return ticks >= 3; }, 0.9, 0.9)) << "the timer fired while the reply was held";
     EXPECT_TRUE(testing_support::runUntil([&] { return markerText(Centre::kViewerMarkerTag) == "5"; }, 5));
     timer->invalidate();
 }

@@ -25,7 +25,6 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        testing_support::useSystemClock();
         ASSERT_TRUE(service.start());
         testing_support::writeClientPackage({{"serviceRoot", service.baseURL()},
                                              {"qqAuthRoot", service.baseURL()},

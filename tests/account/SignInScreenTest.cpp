@@ -3,6 +3,7 @@
 #include "account/RegisterViewController.h"
 #include "core/CommonBackBtn.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AnimationTiming.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"
@@ -120,6 +121,8 @@ TEST_F(PasswordSignInTest, AFirstSignInShowsTheInvitationPanelOverTheWholeWindow
 {
     acceptSignIn("1");
     fillIn("13800138001", "demo2015");
+    // The slide takes its time on the virtual clock, so that the mark is seen before it ends.
+    ui::AnimationTiming::setWatchesClock(true);
     login->loginEvent();
     testing_support::runUntil([&] { return login->inviteView() != nullptr; }, 10);
     ASSERT_TRUE(login->inviteView());

@@ -107,10 +107,11 @@ TEST(RunLoop, RunUntilWaitsForWorkPostedFromAnotherThread)
             delivered = true;
         });
     });
-    EXPECT_TRUE(runUntil([&] { return delivered; }, 5));
+    // The loop's own wait: a bare thread is not work the harness can see under way.
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return delivered; }, 5));
     worker.join();
     EXPECT_TRUE(onMain);
-    EXPECT_FALSE(runUntil([] { return false; }, 0.05));
+    EXPECT_FALSE(fnd::RunLoop::main().runUntil([] { return false; }, 0.05));
 }
 
 TEST(RunLoop, SleepingOnTheVirtualClockMovesItWithoutWaiting)

@@ -59,19 +59,12 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    // Runs the application, moving the virtual clock on as real time passes, until `condition`
-    // holds or `seconds` real seconds have passed.
+    // Runs the application until `condition` holds or `seconds` real seconds have passed. Once
+    // nothing is under way the virtual clock jumps to the next timer, up to five times `seconds`
+    // on, so that overlays finish hiding; a check that nothing happens ends once replies are in.
     static bool waitFor(const std::function<bool()>& condition, double seconds = 10)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            testing_support::advance(0.05);
-            if (condition())
-                return true;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            testing_support::runUntil([] { return false; }, 0.01);
-        }
+        return testing_support::waitFor(condition, seconds * 5, seconds);
     }
     static void settle(double seconds = 0.3) { waitFor([] { return false; }, seconds); }
 

@@ -58,7 +58,6 @@ protected:
     {
         ScreenFixture::SetUp();
         svc::resetStandIns();
-        testing_support::useSystemClock();
         ASSERT_TRUE(service.start());
         testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() }, { "webRoot", service.baseURL() } });
         const std::filesystem::path resources(JOBCLIENT_RESOURCES_DIR);

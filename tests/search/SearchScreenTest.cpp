@@ -78,7 +78,6 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        testing_support::useSystemClock();
         ASSERT_TRUE(service.start());
         testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() }, { "webRoot", service.baseURL() } });
         const std::filesystem::path resources(JOBCLIENT_RESOURCES_DIR);

@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -12,6 +13,7 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/Transfer.h"
+#include "platform/net/TransferWorker.h"
 #include "platform/net/URLCache.h"
 #include "platform/services/StandIns.h"
 #include "platform/ui/Application.h"
@@ -21,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -137,14 +141,99 @@ void runUntilIdle()
     fnd::RunLoop::main().runUntilIdle();
 }
 
+namespace {
+
+// Nothing is under way that could change what the main thread sees while time stands still: no
+// item on a worker queue, no exchange on the wire, no task posted to the main loop. Work moves
+// in that order (a worker starts an exchange, an exchange posts its reply), so looking in that
+// order does not miss an item that moves on between the looks.
+bool nothingUnderWay()
+{
+    return fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
+        && !fnd::RunLoop::main().hasPostedTasks();
+}
+
+double secondsUntil(std::chrono::steady_clock::time_point deadline)
+{
+    return std::max(0.0, std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count());
+}
+
+std::chrono::steady_clock::time_point realDeadline(double seconds)
+{
+    return std::chrono::steady_clock::now()
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// Runs the loop until `condition` holds or nothing is under way any more (seen twice, with the
+// loop run between the looks). Returns whether the condition held; `quiet` tells whether the
+// loop came to rest before the real deadline.
+bool runUntilHeldOrQuiet(const std::function<bool()>& condition, std::chrono::steady_clock::time_point deadline,
+                         bool& quiet)
+{
+    auto& loop = fnd::RunLoop::main();
+    bool met = false;
+    for (;;) {
+        quiet = loop.runUntil([&] { return (met = condition()) || nothingUnderWay(); }, secondsUntil(deadline));
+        if (met)
+            return true;
+        if (!quiet)
+            return false;
+        loop.runUntilIdle();
+        if (condition())
+            return true;
+        if (nothingUnderWay())
+            return false;
+    }
+}
+
+// Waits as waitFor() says; while work is under way the clock moves `busyRate` seconds for each
+// real second (0: it stands still).
+bool waitOn(const std::function<bool()>& condition, double clockSeconds, double realTimeoutSeconds, double busyRate)
+{
+    auto* clock = current().clock.get();
+    if (!clock)
+        return fnd::RunLoop::main().runUntil(condition, realTimeoutSeconds);
+    constexpr double kSlice = 0.01;
+    const auto deadline = realDeadline(realTimeoutSeconds);
+    const double lastMoment = clock->monotonic() + std::max(0.0, clockSeconds);
+    for (;;) {
+        const bool lastSlice = busyRate <= 0 || secondsUntil(deadline) <= kSlice;
+        bool quiet = false;
+        if (runUntilHeldOrQuiet(condition, lastSlice ? deadline : realDeadline(kSlice), quiet))
+            return true;
+        if (!quiet) {
+            if (lastSlice)
+                return false;
+            fnd::RunLoop::main().advance(std::min(busyRate * kSlice, std::max(0.0, lastMoment - clock->monotonic())));
+            continue;
+        }
+        // Once nothing is under way, only time can change what the test waits for: the clock
+        // jumps to the next timer, as far as `clockSeconds` on.
+        const double next = fnd::RunLoop::main().nextFireTime();
+        if (next > lastMoment)
+            return false;
+        clock->advance(std::max(0.0, next - clock->monotonic()));
+    }
+}
+
+} // namespace
+
 void advance(double seconds)
 {
     fnd::RunLoop::main().advance(seconds);
 }
 
+bool waitFor(const std::function<bool()>& condition, double clockSeconds, double realTimeoutSeconds)
+{
+    return waitOn(condition, clockSeconds, realTimeoutSeconds,
+                  realTimeoutSeconds > 0 ? clockSeconds / realTimeoutSeconds : 0);
+}
+
 bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds)
 {
-    return fnd::RunLoop::main().runUntil(condition, realTimeoutSeconds);
+    // Once everything rests, the clock may move as far as a real clock could have in the time
+    // allowed; while work is under way it stands still.
+    return waitOn(condition, realTimeoutSeconds, realTimeoutSeconds, 0);
 }
 
 void keepPicture(const gfx::Image& picture, const std::string& name)

@@ -30,7 +30,15 @@ void useSystemClock();
 void runUntilIdle();
 // Moves the virtual clock, firing timers and delayed work in time order.
 void advance(double seconds);
-// Runs the main loop until `condition` holds or `realTimeoutSeconds` pass; true when it held.
+// Runs the main loop until `condition` holds; true when it held. It gives up once nothing is
+// under way (no worker item, exchange or posted task) and no timer within `clockSeconds` of the
+// virtual clock is left to fire, or after `realTimeoutSeconds`: so a check that something did
+// not happen waits until the replies were handled, not for a fixed time. While work is under
+// way the clock moves on in step with real time (`clockSeconds` over `realTimeoutSeconds`), as
+// animations run while a reply is awaited; once everything rests it jumps to the next timer.
+bool waitFor(const std::function<bool()>& condition, double clockSeconds, double realTimeoutSeconds = 10);
+// As waitFor(condition, realTimeoutSeconds, realTimeoutSeconds), except that the clock stands
+// still while work is under way.
 bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds = 5);
 
 // Writes the picture as PNG file `name` in the folder JOBCLIENT_SCREENSHOT_DIR names, for a

@@ -71,13 +71,12 @@ std::vector<std::string> names(const fnd::Value& rows)
     return result;
 }
 
-// The picker pushed over an opener, the service on loopback. Real time: the universities
+// The picker pushed over an opener, the service on loopback. The universities
 // come over a socket on a thread of the picker's own.
 class SchoolPickerTest : public OpenerFrame {
 protected:
     void SetUp() override
     {
-        testing_support::useSystemClock();
         ui::Application::resetForTesting();
         ASSERT_TRUE(service.start());
         testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() } });

@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-// Screens against a loopback service that is both the service root and the web root, in real
-// time, signed in as user 1001, with the packaged database in place for the traffic records.
+// Screens against a loopback service that is both the service root and the web root, on the
+// virtual clock, signed in as user 1001, with the packaged database in place for the traffic records.
 class ServiceScreenFixture : public ScreenFixture {
 protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        testing_support::useSystemClock();
         ASSERT_TRUE(service.start());
         testing_support::writeClientPackage({{"serviceRoot", service.baseURL()}, {"webRoot", service.baseURL()}});
         Common::setObjectToUserDefaultsWithKey({{"userId", "1001"}}, UserDataManager::kUserDataKey);

@@ -169,7 +169,6 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        testing_support::useSystemClock();
         ASSERT_TRUE(service.start());
         testing_support::writeClientPackage({{"serviceRoot", service.baseURL()}, {"webRoot", service.baseURL()}});
         service.onPath("/touch/teach/login", loopback::Reply::raw("<html><head><title>已登录</title></head></html>"));
