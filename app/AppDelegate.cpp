@@ -28,7 +28,14 @@ namespace {
 constexpr const char* kDatabaseName = "job.db";
 constexpr const char* kLaunchPageView = "3";
 
+bool launchHeld = true;
+
 } // namespace
+
+void AppDelegate::setLaunchHeld(bool held)
+{
+    launchHeld = held;
+}
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
@@ -92,7 +99,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& appl
     stepDone("tabFrame");
 
     // The start picture stays up while the main thread is held.
-    fnd::Clock::current().sleepFor(kLaunchHoldSeconds);
+    if (launchHeld)
+        fnd::Clock::current().sleepFor(kLaunchHoldSeconds);
     stepDone("hold");
     PageViewLogManager::sharedPageViewLogManager()->userPVLog(kLaunchPageView);
     stepDone("pageView");

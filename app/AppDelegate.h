@@ -29,6 +29,8 @@ class AppDelegate : public ui::Responder,
 public:
     // Seconds the main thread is held after the tab frame shows, on the clock.
     static constexpr double kLaunchHoldSeconds = 3.5;
+    // Scripted runs that check screens, not the start picture, start without the hold.
+    static void setLaunchHeld(bool held);
     static constexpr std::string_view kOwnScheme = "tovanapp://";
     static constexpr const char* kSchemaURLOpen = "SchemaURLOpen";
     static constexpr const char* kDidEnterBackGround = "didEnterBackGround";

@@ -33,16 +33,19 @@ TEST(ProgramOptions, ReadsTheDeviceTheWorldAndTheService)
     EXPECT_DOUBLE_EQ(options.location->latitude, 31.23);
     EXPECT_DOUBLE_EQ(options.location->longitude, 121.47);
 
-    auto remote = parsed({ "--service", "http://10.0.0.2:8080", "--web", "https://m.example.cn", "--deny-location" });
+    auto remote = parsed({ "--service", "http://10.0.0.2:8080", "--web", "https://m.example.cn", "--deny-location",
+                           "--no-launch-hold" });
     EXPECT_EQ(remote.serviceRoot, "http://10.0.0.2:8080");
     EXPECT_EQ(remote.webRoot, "https://m.example.cn");
     EXPECT_TRUE(remote.denyLocation);
     EXPECT_FALSE(remote.demo);
+    EXPECT_FALSE(remote.launchHold);
 
     auto defaults = parsed({});
     EXPECT_EQ(defaults.home, ProgramOptions::defaultHome());
     EXPECT_FALSE(defaults.fresh);
     EXPECT_FALSE(defaults.script);
+    EXPECT_TRUE(defaults.launchHold);
 }
 
 TEST(ProgramOptions, RefusesWhatItCannotRead)

@@ -112,8 +112,8 @@ TEST(QuitWhileWaiting, TheProgramEndsAtOnceWhileTheSignInWaitsForAReplyThatNever
     ::setenv("JOBCLIENT_CIPHER_KEY", testing_support::kTestCipherKey, 1);
 
     const auto dir = testing_support::tempDir();
-    RunningProgram program({"--fresh", "--home", (dir / "home").string(), "--service", service.baseURL(), "--web",
-                               service.baseURL()},
+    RunningProgram program({"--no-launch-hold", "--fresh", "--home", (dir / "home").string(), "--service",
+                               service.baseURL(), "--web", service.baseURL()},
         dir / "output.txt");
     ASSERT_TRUE(program.started());
     const auto field = [](int tag) { return "tap #" + std::to_string(tag) + "\n"; };

@@ -24,6 +24,7 @@
 #include "tools/jobclient/ProgramOptions.h"
 #include "tools/jobclient/ScreenReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <chrono>
@@ -98,12 +99,41 @@ CommandInterpreter::Status CommandInterpreter::usage(const std::string& message)
     return Status::UsageError;
 }
 
+namespace {
+
+// Nothing under way could change the screen while no time passes: no worker item, exchange or
+// posted task (looked at in the order work moves between them).
+bool nothingUnderWay()
+{
+    return fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
+        && !fnd::RunLoop::main().hasPostedTasks();
+}
+
+} // namespace
+
 void CommandInterpreter::settle()
 {
-    if (settleSeconds_ > 0)
-        fnd::RunLoop::main().runFor(settleSeconds_);
-    else
-        fnd::RunLoop::main().runUntilIdle();
+    auto& loop = fnd::RunLoop::main();
+    const auto& clock = fnd::Clock::current();
+    if (settleSeconds_ <= 0) {
+        loop.runUntilIdle();
+        return;
+    }
+    if (clock.isVirtual()) {
+        loop.runFor(settleSeconds_);
+        return;
+    }
+    // The settling time lets replies and animations finish; once nothing is under way and no
+    // timer falls within it, the rest of it would change nothing.
+    const double end = clock.monotonic() + settleSeconds_;
+    for (double now = clock.monotonic(); now < end; now = clock.monotonic()) {
+        loop.runFor(std::min(0.01, end - now));
+        if (nothingUnderWay() && loop.nextFireTime() > end) {
+            loop.runUntilIdle();
+            if (nothingUnderWay())
+                return;
+        }
+    }
 }
 
 int CommandInterpreter::run(const std::function<std::optional<std::string>()>& nextLine, bool stopOnUsageError)
@@ -417,6 +447,7 @@ void CommandInterpreter::waitIdle()
     // the same for a quiet while.
     constexpr double kStep = 0.05;
     constexpr double kQuietSeconds = 0.5;
+    constexpr double kTimerHorizonSeconds = 1;
     auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     std::string screen;
@@ -427,7 +458,7 @@ void CommandInterpreter::waitIdle()
         ui::Application::shared().layoutWindows();
         auto nowScreen = ui::ViewQuery::describeScreen();
         auto nowExchanges = exchangeCounter_ ? exchangeCounter_() : 0;
-        bool busy = net::TransferWorker::shared().activeCount() > 0 || fnd::DispatchQueue::workerItemCount() > 0;
+        bool busy = !nothingUnderWay();
         if (busy || nowScreen != screen || nowExchanges != exchanges) {
             screen = std::move(nowScreen);
             exchanges = nowExchanges;
@@ -436,6 +467,9 @@ void CommandInterpreter::waitIdle()
         }
         quiet += kStep;
         if (quiet >= kQuietSeconds)
+            return;
+        // No timer is near either, so nothing will move before the quiet while is out.
+        if (fnd::RunLoop::main().nextFireTime() > fnd::Clock::current().monotonic() + kTimerHorizonSeconds)
             return;
     }
 }

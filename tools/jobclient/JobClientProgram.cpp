@@ -1,5 +1,6 @@
 #include "tools/jobclient/JobClientProgram.h"
 
+#include "app/AppDelegate.h"
 #include "core/AppConfig.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
@@ -167,6 +168,7 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     if (options.webRoot)
         setEnvironment("webRoot", *options.webRoot);
 
+    AppDelegate::setLaunchHeld(options.launchHold);
     auto delegate = ui::launchApplication(makeDelegate);
     fnd::RunLoop::main().runUntilIdle();
     if (!options.denyLocation) {

@@ -121,6 +121,7 @@ std::string ProgramOptions::usageText()
            "  --carrier NAME           the SIM's carrier\n"
            "  --location LAT,LNG       grant location and place the device there (default: Beijing)\n"
            "  --deny-location          refuse location\n"
+           "  --no-launch-hold         start without holding the start picture for 3.5 seconds\n"
            "Commands: show, texts, tap TEXT|#TAG|X,Y, longpress TEXT|X,Y SECONDS, swipe left|right|up|down,\n"
            "  pull [down], scroll DX,DY, type TEXT, back, tab N, alert TEXT, wait SECONDS|idle, shot FILE.png,\n"
            "  open URL, push JSON, locate LAT,LNG, deny-location, network wifi|cellular|none,\n"
@@ -146,6 +147,8 @@ std::variant<ProgramOptions, ProgramOptions::UsageError> ProgramOptions::parse(c
             options.demo = true;
         } else if (option == "--deny-location") {
             options.denyLocation = true;
+        } else if (option == "--no-launch-hold") {
+            options.launchHold = false;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else if (option == "--home") {

@@ -28,6 +28,8 @@ struct ProgramOptions {
     std::optional<std::string> carrier;
     std::optional<svc::Location> location;
     bool denyLocation = false;
+    // The start-up's hold of the start picture (off for scripted checks).
+    bool launchHold = true;
     bool help = false;
 
     struct UsageError {
