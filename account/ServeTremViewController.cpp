@@ -30,7 +30,7 @@ void ServeTremViewController::viewDidLoad()
     textView_->setTextColor(gfx::Color::black());
     textView_->setScrollEnabled(true);
     textView_->setEditable(false);
-    const fnd::Value terms = Common::getPlistDictionary("serverTrem");
+    const fnd::Value& terms = Common::getPlistDictionary("serverTrem");
     if (const fnd::Value* text = fnd::member(terms, "serverTrem"))
         textView_->setText(fnd::stringValue(*text));
     view()->addSubview(textView_);

@@ -243,14 +243,14 @@ void CareerTalkViewController::buildSearchBar()
 void CareerTalkViewController::getConditionListData()
 {
     listData_ = fnd::Value::array();
-    const auto cities = Common::getCityList();
+    const auto& cities = Common::getCityList();
     listData_.push_back(cities.is_array() ? cities : fnd::Value::array());
     auto universities = Common::getPlistData("University");
     if (!universities.is_array())
         universities = fnd::Value::array();
     listData_.push_back(universities);
     universityList_ = universities;
-    const auto times = Common::getPlistData("CareerTalkStartTime");
+    const auto& times = Common::getPlistData("CareerTalkStartTime");
     listData_.push_back(times.is_array() ? times : fnd::Value::array());
 }
 

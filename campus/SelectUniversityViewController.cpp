@@ -81,7 +81,7 @@ void SelectUniversityViewController::viewDidLoad()
     const double height = selectUniversityScreenHeight();
 
     // The city list's first entry is never offered as a region.
-    const auto cities = Common::getCityList();
+    const auto& cities = Common::getCityList();
     if (cities.is_array())
         for (std::size_t i = 1; i < cities.size(); ++i)
             cityList_.push_back(cities[i]);

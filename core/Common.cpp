@@ -21,6 +21,11 @@
 #include "service/RequestEnvelope.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -29,16 +34,41 @@ fnd::UserDefaults& defaults()
     return fnd::UserDefaults::standard();
 }
 
-fnd::Value readPackagePropertyList(std::string_view name)
+fnd::Value readPackagePropertyList(const std::filesystem::path& path)
 {
-    auto path = fnd::Bundle::main().pathForResource(name, "plist");
-    if (!path)
-        return nullptr;
-    auto bytes = fnd::FileManager::defaultManager().contents(*path);
+    auto bytes = fnd::FileManager::defaultManager().contents(path);
     if (!bytes)
         return nullptr;
     auto value = fnd::readPropertyList(*bytes);
     return value ? std::move(*value) : fnd::Value();
+}
+
+// The package does not change while the program runs, so each list is read once and shared.
+// The file's size and time are checked on every call all the same: tests lay new packages.
+// Values are never freed, so a reference handed out stays valid on any thread.
+const fnd::Value& packagePropertyList(std::string_view name)
+{
+    static const fnd::Value none;
+    auto path = fnd::Bundle::main().pathForResource(name, "plist");
+    if (!path)
+        return none;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(*path, error);
+    const auto time = error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(*path, error);
+    if (error)
+        return none;
+    struct Read {
+        std::uintmax_t size;
+        std::filesystem::file_time_type time;
+        fnd::Value value;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, std::vector<std::unique_ptr<const Read>>, std::less<>> lists;
+    std::lock_guard lock(mutex);
+    auto& reads = lists[path->string()];
+    if (reads.empty() || reads.back()->size != size || reads.back()->time != time)
+        reads.push_back(std::make_unique<const Read>(Read { size, time, readPackagePropertyList(*path) }));
+    return reads.back()->value;
 }
 
 // The member as text only when it is text: a code stored as a number matches no code.
@@ -58,7 +88,7 @@ bool textMemberEquals(const fnd::Value& value, std::string_view key, std::string
 std::string nameByCode(std::string_view listName, std::string_view codeKey, std::string_view nameKey,
                        std::string_view code)
 {
-    fnd::Value list = Common::getPlistData(listName);
+    const fnd::Value& list = Common::getPlistData(listName);
     if (!list.is_array())
         return {};
     for (const auto& row : list) {
@@ -209,26 +239,28 @@ std::optional<gfx::Image> Common::packagePictureFile(std::string_view fileName)
     return path ? gfx::Image::fromFile(*path) : std::nullopt;
 }
 
-fnd::Value Common::getPlistData(std::string_view name)
+const fnd::Value& Common::getPlistData(std::string_view name)
 {
-    fnd::Value list = readPackagePropertyList(name);
-    return list.is_array() ? std::move(list) : fnd::Value();
+    static const fnd::Value none;
+    const fnd::Value& list = packagePropertyList(name);
+    return list.is_array() ? list : none;
 }
 
-fnd::Value Common::getPlistDictionary(std::string_view name)
+const fnd::Value& Common::getPlistDictionary(std::string_view name)
 {
-    fnd::Value dictionary = readPackagePropertyList(name);
-    return dictionary.is_object() ? std::move(dictionary) : fnd::Value();
+    static const fnd::Value none;
+    const fnd::Value& dictionary = packagePropertyList(name);
+    return dictionary.is_object() ? dictionary : none;
 }
 
-fnd::Value Common::getCityList()
+const fnd::Value& Common::getCityList()
 {
     return getPlistData("CityCode");
 }
 
 std::string Common::getCityNameByCodeShowType(std::string_view code, int showType)
 {
-    fnd::Value provinces = getCityList();
+    const fnd::Value& provinces = getCityList();
     if (!provinces.is_array())
         return {};
     for (const auto& province : provinces) {
@@ -253,12 +285,12 @@ std::string Common::getCityNameByCodeShowType(std::string_view code, int showTyp
 
 fnd::Value Common::getCityItembyName(std::string_view name)
 {
-    fnd::Value provinces = getCityList();
+    const fnd::Value& provinces = getCityList();
     if (!provinces.is_array())
         return nullptr;
-    for (auto& province : provinces) {
+    for (const auto& province : provinces) {
         if (textMemberEquals(province, "cityName", name))
-            return std::move(province);
+            return province;
     }
     return nullptr;
 }
@@ -281,7 +313,7 @@ std::string Common::getItemByCodeInList(std::string_view code, const fnd::Value&
 
 std::string Common::getCodeNameWithKey(std::string_view listName, std::string_view key)
 {
-    fnd::Value dictionary = readPackagePropertyList(listName);
+    const fnd::Value& dictionary = packagePropertyList(listName);
     const fnd::Value* name = fnd::member(dictionary, key);
     return name ? fnd::stringValue(*name) : std::string();
 }
@@ -344,8 +376,8 @@ std::optional<std::string> Common::readResumeDate(std::string_view text)
     if (text.size() < 5 || !fourDigits(text.substr(0, 4)))
         return std::nullopt;
     for (const char* pattern : { "yyyy-MM-dd", "yyyy-MM", "yyyy年MM月" }) {
-        if (auto date = fnd::DateFormatter(pattern).dateFromString(text))
-            return fnd::DateFormatter("yyyy年MM月").stringFromDate(*date);
+        if (auto date = fnd::DateFormatter::shared(pattern).dateFromString(text))
+            return fnd::DateFormatter::shared("yyyy年MM月").stringFromDate(*date);
     }
     return std::nullopt;
 }

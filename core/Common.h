@@ -64,13 +64,14 @@ public:
     // does not decode.
     static std::optional<gfx::Image> packagePictureFile(std::string_view fileName);
     // The array of the package property list "<name>.plist"; null when it is missing or holds
-    // no array.
-    static fnd::Value getPlistData(std::string_view name);
-    // The package's property list "name.plist" when it is a dictionary; null otherwise.
-    static fnd::Value getPlistDictionary(std::string_view name);
+    // no array. Read once and shared: the value stays valid and unchanged for the program's life.
+    static const fnd::Value& getPlistData(std::string_view name);
+    // The package's property list "name.plist" when it is a dictionary; null otherwise. Shared
+    // as getPlistData's lists are.
+    static const fnd::Value& getPlistDictionary(std::string_view name);
     // The provinces of "CityCode", each {cityCode, cityName, level[, cityList]}; null when
-    // missing. A fresh copy on every call.
-    static fnd::Value getCityList();
+    // missing. Shared as getPlistData's lists are.
+    static const fnd::Value& getCityList();
     // A province code gives the province's name whatever the show type; a city code gives the
     // city's name alone for show type 1 and the province's name followed by the city's for any
     // other. "" when the code is in no entry.

@@ -290,11 +290,10 @@ std::shared_ptr<gfx::Image> FunctionGridView::typeForSubImage(const std::string&
 
 std::optional<std::string> FunctionGridView::convertDate(const std::string& text)
 {
-    const fnd::DateFormatter reader("yyyy-MM-dd HH:mm:ss");
-    const auto date = reader.dateFromString(text);
+    const auto date = fnd::DateFormatter::shared("yyyy-MM-dd HH:mm:ss").dateFromString(text);
     if (!date)
         return std::nullopt;
-    return fnd::DateFormatter("yyyy-MM-dd HH:mm").stringFromDate(*date);
+    return fnd::DateFormatter::shared("yyyy-MM-dd HH:mm").stringFromDate(*date);
 }
 
 void FunctionGridView::careImageClick(int index)

@@ -308,7 +308,7 @@ void MyPageViewController::getWorkInfo()
     std::vector<EntryRow> rows;
     const fnd::Value list = UserDataManager::sharedUserDataManager()->getUserWorkData();
     if (list.is_array()) {
-        const fnd::Value industries = Common::getPlistData("IndustryCode");
+        const fnd::Value& industries = Common::getPlistData("IndustryCode");
         for (const auto& entry : list) {
             rows.push_back({ overviewText(entry, "entName") + "/" + overviewText(entry, "position") + "/"
                                  + Common::getItemByCodeInList(overviewText(entry, "industryCode"), industries),

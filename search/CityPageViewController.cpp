@@ -39,7 +39,7 @@ void CityPageViewController::viewDidLoad()
     setTitle(std::string("选择城市"));
     view()->setBackgroundColor(gfx::Color::white());
     cityList_ = fnd::Value::array();
-    const fnd::Value cities = Common::getCityList();
+    const fnd::Value& cities = Common::getCityList();
     if (cities.is_array())
         for (const auto& entry : cities) {
             const auto* level = fnd::member(entry, "level");

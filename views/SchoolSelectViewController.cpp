@@ -32,7 +32,7 @@ SchoolSelectViewController::SchoolSelectViewController() = default;
 void SchoolSelectViewController::setAreaWith(const std::string& code)
 {
     areaList_ = fnd::Value::array();
-    const fnd::Value provinces = Common::getCityList();
+    const fnd::Value& provinces = Common::getCityList();
     if (provinces.is_array() && provinces.size() > 1) {
         // The first entry is the whole country, which is no region.
         for (std::size_t at = 1; at < provinces.size(); ++at) {

@@ -56,7 +56,7 @@ fnd::Value& SelectViewController::sortListWith(fnd::Value& list)
 
 void SelectViewController::setTableViewDataWithPlistValue(const std::string& name, const std::optional<std::string>&)
 {
-    const fnd::Value entries = Common::getPlistData(name);
+    const fnd::Value& entries = Common::getPlistData(name);
     fnd::Value rows = fnd::Value::array();
     if (entries.is_array()) {
         for (const auto& entry : entries) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 
 namespace fnd {
 
@@ -81,6 +82,30 @@ DateFormatter::DateFormatter(std::string_view format)
     : DateFormatter()
 {
     setDateFormat(format);
+}
+
+const DateFormatter& DateFormatter::shared(std::string_view format)
+{
+    struct Kept {
+        std::string format;
+        TimeZone timeZone;
+        Locale locale;
+        DateFormatter formatter;
+    };
+    // Few patterns are in use; a short list beats a map. Entries are never removed, so a
+    // reference handed out stays valid; a change of zone or locale adds an entry.
+    thread_local std::vector<std::unique_ptr<Kept>> kept;
+    const TimeZone zone = TimeZone::local();
+    const Locale locale = Locale::current();
+    for (const auto& entry : kept) {
+        if (entry->format == format && entry->timeZone == zone && entry->locale == locale)
+            return entry->formatter;
+    }
+    DateFormatter formatter(format);
+    formatter.setTimeZone(zone);
+    formatter.setLocale(locale);
+    kept.push_back(std::make_unique<Kept>(Kept { std::string(format), zone, locale, std::move(formatter) }));
+    return kept.back()->formatter;
 }
 
 void DateFormatter::setDateFormat(std::string_view format)

@@ -22,6 +22,11 @@ public:
     DateFormatter();
     explicit DateFormatter(std::string_view format);
 
+    // A compiled formatter for `format` with the device's time zone and locale as they are now,
+    // kept per thread and reused, so that reading or writing a date does not compile the pattern
+    // again. The reference stays valid on the calling thread.
+    static const DateFormatter& shared(std::string_view format);
+
     void setDateFormat(std::string_view format);
     const std::string& dateFormat() const { return format_; }
     void setTimeZone(TimeZone timeZone) { timeZone_ = std::move(timeZone); }

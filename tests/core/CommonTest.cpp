@@ -248,9 +248,13 @@ TEST_F(CityListTest, ProvinceByNameSearchesTheTopLevelOnly)
     EXPECT_TRUE(Common::getCityItembyName("").is_null());
 }
 
-TEST_F(CityListTest, TheListIsReadAnewOnEveryCall)
+TEST_F(CityListTest, TheListIsReadOnceAndSharedUntilItsFileChanges)
 {
-    ASSERT_EQ(Common::getCityList().size(), 5u);
+    const fnd::Value& first = Common::getCityList();
+    ASSERT_EQ(first.size(), 5u);
+    const fnd::Value& again = Common::getCityList();
+    EXPECT_EQ(&again, &first);
+    EXPECT_EQ(again, first);
     writePackageList("CityCode", fnd::Value::array({ { { "cityCode", "4400000000" }, { "cityName", "广东" } } }));
     EXPECT_EQ(Common::getCityList().size(), 1u);
     EXPECT_EQ(Common::getCityNameByCodeShowType("4400000000", 0), "广东");

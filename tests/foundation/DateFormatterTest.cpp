@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -124,6 +128,57 @@ TEST(DateFormatterTest, TwoDigitYearsLieNearNow)
     EXPECT_EQ(formatter("yyyy").stringFromDate(*reader.dateFromString("43-01-01")), "2043");
     EXPECT_EQ(formatter("yyyy").stringFromDate(*reader.dateFromString("45-01-01")), "1945");
     EXPECT_EQ(formatter("yyyy").stringFromDate(*reader.dateFromString("1999-01-01")), "1999");
+}
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value, 1);
+        ::tzset();
+    }
+    ~ScopedVariable()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+        ::tzset();
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DateFormatterTest, ASharedFormatterWritesAndReadsAsAFreshOne)
+{
+    const char* patterns[] = { "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy年MM月", "yyyy-M-d EEEE hh a", "MMM" };
+    // Summer time in one zone, none in the others; the moment lies in it.
+    for (const char* zone : { "Asia/Shanghai", "America/New_York", "UTC" }) {
+        const ScopedVariable tz("TZ", zone);
+        for (const char* language : { "zh_CN.UTF-8", "en_US.UTF-8" }) {
+            const ScopedVariable lang("LANG", language);
+            for (const char* pattern : patterns) {
+                SCOPED_TRACE(std::string(zone) + " " + language + " " + pattern);
+                const fnd::DateFormatter fresh(pattern);
+                const auto& shared = fnd::DateFormatter::shared(pattern);
+                EXPECT_EQ(shared.locale(), fresh.locale());
+                const auto text = fresh.stringFromDate({ 1720000000 });
+                EXPECT_EQ(shared.stringFromDate({ 1720000000 }), text);
+                const auto read = shared.dateFromString(text);
+                const auto readFresh = fresh.dateFromString(text);
+                ASSERT_EQ(read.has_value(), readFresh.has_value());
+                if (read) {
+                    EXPECT_EQ(read->secondsSince1970, readFresh->secondsSince1970);
+                }
+                EXPECT_EQ(&fnd::DateFormatter::shared(pattern), &shared);
+            }
+        }
+    }
 }
 
 TEST(DateFormatterTest, FollowsTheDeviceUntilSet)
