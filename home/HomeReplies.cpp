@@ -11,17 +11,19 @@
 
 namespace {
 
-// The items of the array member `key`, at most `limit` of them; none when it is no array.
-std::vector<fnd::Value> leadingItems(const fnd::Value& data, std::string_view key, std::size_t limit)
+// The items of the array member `key`, at most `limit` of them, read in place in `data`; none
+// when it is no array.
+std::vector<const fnd::Value*> leadingItems(const fnd::Value& data, std::string_view key, std::size_t limit)
 {
-    std::vector<fnd::Value> items;
+    std::vector<const fnd::Value*> items;
     const auto* list = fnd::member(data, key);
     if (!list || !list->is_array())
         return items;
+    items.reserve(std::min(limit, list->size()));
     for (const auto& item : *list) {
         if (items.size() == limit)
             break;
-        items.push_back(item);
+        items.push_back(&item);
     }
     return items;
 }
@@ -32,6 +34,8 @@ fnd::Value replyTextMember(const fnd::Value& item, std::string_view key)
     const auto* value = fnd::member(item, key);
     if (!value || value->is_null())
         return nullptr;
+    if (value->is_string())
+        return *value;
     return fnd::stringValue(*value);
 }
 
@@ -48,21 +52,25 @@ std::optional<std::string> optionalText(const fnd::Value& item, std::string_view
 std::vector<fnd::Value> HomeReplies::banners(const fnd::Value& data)
 {
     std::vector<fnd::Value> banners;
-    for (auto& item : leadingItems(data, "pages", SIZE_MAX))
-        if (item.is_object())
-            banners.push_back(std::move(item));
+    for (const auto* item : leadingItems(data, "pages", SIZE_MAX))
+        if (item->is_object())
+            banners.push_back(*item);
     return banners;
 }
 
 std::vector<fnd::Value> HomeReplies::highPayJobs(const fnd::Value& data)
 {
-    return leadingItems(data, "jobList", kListLimit);
+    std::vector<fnd::Value> jobs;
+    for (const auto* item : leadingItems(data, "jobList", kListLimit))
+        jobs.push_back(*item);
+    return jobs;
 }
 
 std::vector<std::shared_ptr<CareerTalk>> HomeReplies::careerTalks(const fnd::Value& data)
 {
     std::vector<std::shared_ptr<CareerTalk>> talks;
-    for (const auto& item : leadingItems(data, "campustalks", kListLimit)) {
+    for (const auto* entry : leadingItems(data, "campustalks", kListLimit)) {
+        const fnd::Value& item = *entry;
         auto talk = std::make_shared<CareerTalk>();
         talk->setCareerTalkId(optionalText(item, "id"));
         talk->setCareerTalkName(optionalText(item, "name"));
@@ -78,7 +86,8 @@ std::vector<std::shared_ptr<CareerTalk>> HomeReplies::careerTalks(const fnd::Val
 std::vector<std::shared_ptr<SearchJob>> HomeReplies::nearbyJobs(const fnd::Value& data, std::size_t limit)
 {
     std::vector<std::shared_ptr<SearchJob>> jobs;
-    for (const auto& item : leadingItems(data, "jobList", limit)) {
+    for (const auto* entry : leadingItems(data, "jobList", limit)) {
+        const fnd::Value& item = *entry;
         auto job = SearchJob::create();
         job->setJobId(replyTextMember(item, "jobId"));
         job->setJobName(replyTextMember(item, "jobName"));

@@ -9,12 +9,11 @@
 
 namespace {
 
-std::string lowered(std::string_view text)
+bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
-    std::string lower(text);
-    for (auto& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 } // namespace
@@ -50,17 +49,27 @@ int DBResultSet::columnCount() const
     return statement_ ? statement_->getColumnCount() : 0;
 }
 
+int DBResultSet::columnIndex(std::string_view name) const
+{
+    for (const auto& [text, index] : asked_) {
+        if (text == name)
+            return index;
+    }
+    int found = -1;
+    for (int index = 0; index < columnCount() && found < 0; ++index) {
+        if (equalIgnoringCase(statement_->getColumnName(index), name))
+            found = index;
+    }
+    asked_.emplace_back(std::string(name), found);
+    return found;
+}
+
 std::optional<std::string> DBResultSet::stringForColumn(std::string_view name) const
 {
-    if (lowerNames_.empty()) {
-        for (int index = 0; index < columnCount(); ++index)
-            lowerNames_.push_back(lowered(statement_->getColumnName(index)));
-    }
-    auto wanted = lowered(name);
-    auto found = std::find(lowerNames_.begin(), lowerNames_.end(), wanted);
-    if (found == lowerNames_.end())
+    const int index = columnIndex(name);
+    if (index < 0)
         return std::nullopt;
-    return stringForColumnIndex(static_cast<int>(found - lowerNames_.begin()));
+    return stringForColumnIndex(index);
 }
 
 std::optional<std::string> DBResultSet::stringForColumnIndex(int index) const

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace SQLite {
@@ -31,6 +32,8 @@ private:
     std::shared_ptr<SQLite::Database> database_;
     std::unique_ptr<SQLite::Statement> statement_;
     bool onRow_ = false;
-    // The column names in lower case, read at the first lookup by name.
-    mutable std::vector<std::string> lowerNames_;
+    // The index of each name asked so far (-1: no such column): rows are read by the same
+    // names over and over, so each is looked up once per statement.
+    int columnIndex(std::string_view name) const;
+    mutable std::vector<std::pair<std::string, int>> asked_;
 };
