@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/BenchFolder.h"
 #include "platform/foundation/Sandbox.h"
 #include "tools/loopback/LoopbackService.h"
 
@@ -14,25 +15,17 @@
 class BenchSandbox {
 public:
     BenchSandbox(std::string_view name, const char* cipherKey)
-        : service_(cipherKey)
+        : folder_(name)
+        , service_(cipherKey)
     {
-        std::string pattern
-            = (std::filesystem::temp_directory_path() / ("jobclient-" + std::string(name) + "-bench-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()))
-            root_ = pattern;
-        fnd::Sandbox::setRoot(root_);
+        fnd::Sandbox::setRoot(folder_.path());
         service_.start();
         ::setenv("JOBCLIENT_SERVICE_ROOT", service_.baseURL().c_str(), 1);
         ::setenv("JOBCLIENT_WEB_ROOT", service_.baseURL().c_str(), 1);
         ::setenv("JOBCLIENT_CIPHER_KEY", cipherKey, 1);
     }
 
-    ~BenchSandbox()
-    {
-        service_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    ~BenchSandbox() { service_.stop(); }
 
     BenchSandbox(const BenchSandbox&) = delete;
     BenchSandbox& operator=(const BenchSandbox&) = delete;
@@ -40,6 +33,6 @@ public:
     loopback::LoopbackService& service() { return service_; }
 
 private:
+    BenchFolder folder_;
     loopback::LoopbackService service_;
-    std::filesystem::path root_;
 };

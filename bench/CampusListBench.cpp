@@ -1,3 +1,4 @@
+#include "bench/BenchFolder.h"
 #include "campus/JobTypeViewController.h"
 #include "model/CampusTalk.h"
 #include "platform/foundation/Sandbox.h"
@@ -31,9 +32,8 @@ std::vector<JobTypeViewController::Record> campusListFairs(int count)
 
 void BM_ReloadCampusListFairs(benchmark::State& state)
 {
-    const auto root = std::filesystem::temp_directory_path() / "bench_campus_list";
-    std::filesystem::create_directories(root);
-    fnd::Sandbox::setRoot(root);
+    const BenchFolder folder("campus-list");
+    fnd::Sandbox::setRoot(folder.path());
     auto window = ui::Window::create();
     auto screen = JobTypeViewController::create();
     screen->setTypeID(3);

@@ -1,3 +1,5 @@
+#include "bench/BenchFolder.h"
+#include "campus/CareerTalkDays.h"
 #include "campus/CareerTalkDetailViewController.h"
 #include "campus/CareerTalkViewController.h"
 #include "campus/UniversityLists.h"
@@ -38,11 +40,11 @@ fnd::Value talks(int count)
 }
 
 struct Stage {
+    BenchFolder folder{"campus"};
+
     Stage()
     {
-        const auto root = std::filesystem::temp_directory_path() / "bench_campus";
-        std::filesystem::create_directories(root);
-        fnd::Sandbox::setRoot(root);
+        fnd::Sandbox::setRoot(folder.path());
         window = ui::Window::create();
         navigation = ui::NavigationController::create(ui::ViewController::create());
         window->setRootViewController(navigation);
@@ -74,6 +76,29 @@ void BM_MergeThousandTalksAndReload(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MergeThousandTalksAndReload)->Unit(benchmark::kMillisecond);
+
+// Merging a reply of state.range(0) talks into the day sections alone, beside the reload below.
+void BM_MergeTalks(benchmark::State& state)
+{
+    Stage stage;
+    const auto reply = talks(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = stage.freshScreen();
+        state.ResumeTiming();
+        screen->appendPage(reply, static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(screen->careerTalkList().size());
+    }
+}
+BENCHMARK(BM_MergeTalks)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// One talk's start time as the list shows it.
+void BM_ConvertTalkDate(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CareerTalkDays::convertDate("2024-03-05 14:30:00"));
+}
+BENCHMARK(BM_ConvertTalkDate);
 
 void BM_ReloadThousandTalks(benchmark::State& state)
 {

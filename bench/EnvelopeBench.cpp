@@ -1,5 +1,6 @@
 // Building and enciphering the envelope of a typical search, against raw OpenSSL triple-DES of
 // the same parameter bytes: the difference is what the envelope itself costs.
+#include "bench/BenchFolder.h"
 #include "platform/foundation/Sandbox.h"
 #include "service/RequestEnvelope.h"
 
@@ -43,8 +44,8 @@ fnd::Value typicalSearch()
 void prepare()
 {
     static bool prepared = [] {
-        auto root = std::filesystem::temp_directory_path() / "jobclient-bench-envelope";
-        fnd::Sandbox::setRoot(root);
+        static const BenchFolder folder("envelope");
+        fnd::Sandbox::setRoot(folder.path());
         ::setenv("JOBCLIENT_CIPHER_KEY", kKey, 1);
         ::setenv("JOBCLIENT_AUTH_KEY", "0123456789abcdef0123456789abcdef", 1);
         ::setenv("JOBCLIENT_TIME_STAMP", "20150310120000", 1);

@@ -1,3 +1,4 @@
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
@@ -133,6 +134,26 @@ void BM_BinaryPropertyListRoundTrip(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BinaryPropertyListRoundTrip);
+
+// A career talk's start time read and written again: with formatters made for the call (as
+// the lists did) and with the shared compiled ones.
+void BM_ReadAndWriteDateFreshFormatters(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto date = fnd::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString("2024-03-05 14:30:00");
+        benchmark::DoNotOptimize(fnd::DateFormatter("yyyy-MM-dd HH:mm").stringFromDate(*date));
+    }
+}
+BENCHMARK(BM_ReadAndWriteDateFreshFormatters);
+
+void BM_ReadAndWriteDateSharedFormatters(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto date = fnd::DateFormatter::shared("yyyy-MM-dd HH:mm:ss").dateFromString("2024-03-05 14:30:00");
+        benchmark::DoNotOptimize(fnd::DateFormatter::shared("yyyy-MM-dd HH:mm").stringFromDate(*date));
+    }
+}
+BENCHMARK(BM_ReadAndWriteDateSharedFormatters);
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "bench/BenchFolder.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -117,7 +118,8 @@ BENCHMARK(renderAScreenOf100Views)->Unit(benchmark::kMillisecond);
 void bindAPictureAmongManyBindings(benchmark::State& state)
 {
     // The loader looks for each picture in the caches folder: a folder of the bench's own.
-    fnd::Sandbox::setRoot(std::filesystem::temp_directory_path() / "jobclient-ui-bench");
+    const BenchFolder folder("ui");
+    fnd::Sandbox::setRoot(folder.path());
     auto& loader = ui::ImageLoader::shared();
     loader.reset();
     loader.setFetcher([](const std::string&, std::function<void(std::optional<fnd::Bytes>)>) {});

@@ -1,6 +1,8 @@
 #include "bench/BenchSandbox.h"
 #include "jobs/DeliverRecordViewController.h"
 #include "jobs/PartTimeViewController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -92,11 +94,20 @@ private:
 
 std::unique_ptr<BenchEnvironment> sharedEnvironment;
 
+// Lets what a push started finish, untimed: the workers' exchanges with the loopback service,
+// then a second of timers on the virtual clock, which takes no real time.
+void settle()
+{
+    fnd::DispatchQueue::drainWorkers(5);
+    fnd::RunLoop::main().advance(1);
+}
+
 void detailReplyToBothPages(benchmark::State& state)
 {
     if (!sharedEnvironment)
         sharedEnvironment = std::make_unique<BenchEnvironment>();
     const fnd::Value data = posting(static_cast<int>(state.range(0)));
+    fnd::Clock::install(std::make_shared<fnd::VirtualClock>());
     for (auto _ : state) {
         state.PauseTiming();
         auto window = ui::Window::create();
@@ -105,20 +116,21 @@ void detailReplyToBothPages(benchmark::State& state)
         window->setRootViewController(ui::NavigationController::create(ui::ViewController::create()));
         window->makeKeyAndVisible();
         std::static_pointer_cast<ui::NavigationController>(window->rootViewController())->pushViewController(screen, false);
-        fnd::RunLoop::main().runUntil([] { return false; }, 0.02);
+        settle();
         state.ResumeTiming();
         screen->handleDetail(data);
         benchmark::DoNotOptimize(screen->entScroll()->contentSize());
         state.PauseTiming();
         if (!screen->jobScroll() || !screen->entScroll())
             state.SkipWithError("the pages were not built");
-        fnd::RunLoop::main().runUntil([] { return false; }, 0.02);
+        settle();
         screen.reset();
         window.reset();
         ui::Application::resetForTesting();
         fnd::RunLoop::main().reset();
         state.ResumeTiming();
     }
+    fnd::Clock::install(nullptr);
 }
 BENCHMARK(detailReplyToBothPages)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,6 @@
 #include "bench/BenchSandbox.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -37,6 +39,7 @@
 // of 1,000 jobs into rows with their distance texts.
 // The batch list the results open: "全选" and "全不选" (each a reload and layout) over 20 and
 // over 1,000 entries.
+// Opening the search screen (its view and filter bar over the package lists).
 // The recommended jobs: an appearance that lists the stored rows (reading tb_jobRecommended into
 // the list, a reload and layout) with 20 and with 200 rows stored.
 namespace {
@@ -123,6 +126,25 @@ void readNearbyReply(benchmark::State& state)
         benchmark::DoNotOptimize(HomeReplies::nearbyJobs(data, data["jobList"].size()).size());
 }
 BENCHMARK(readNearbyReply)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Opening the search screen: its view loaded, with the filter bar over the package lists. The
+// search it starts runs on a worker and is drained outside the timing.
+void openSearchScreen(benchmark::State& state)
+{
+    environment();
+    fnd::Bundle::setMainPath(JOBCLIENT_RESOURCES_DIR);
+    for (auto _ : state) {
+        auto search = EntPicSearchViewController::initWithKeyWord("");
+        search->view();
+        benchmark::DoNotOptimize(search->filterBar());
+        state.PauseTiming();
+        search.reset();
+        fnd::DispatchQueue::drainWorkers(5);
+        fnd::RunLoop::main().reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(openSearchScreen)->Unit(benchmark::kMicrosecond);
 
 void reloadPicker(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // Start-up from did-finish-launching to the visible tab frame, on a fresh installation each time:
 // on the virtual clock (the 3.5 s hold costs nothing) and on the system clock with the hold
 // taken off the measured time.
+#include "bench/BenchFolder.h"
 #include "app/AppDelegate.h"
 #include "app/MainTabBarViewController.h"
 #include "platform/foundation/Bundle.h"
@@ -55,9 +56,8 @@ const fs::path& package()
 {
     static loopback::LoopbackService service {kCipherKey};
     static const fs::path path = [] {
-        const fs::path root = fs::temp_directory_path() / "jobclient-bench-startup";
-        fs::remove_all(root);
-        const fs::path packageDir = root / "package";
+        static const BenchFolder folder("startup");
+        const fs::path packageDir = folder.path() / "package";
         fs::create_directories(packageDir);
         fs::copy(JOBCLIENT_RESOURCES_DIR, packageDir, fs::copy_options::recursive);
         fs::copy_file(JOBCLIENT_PACKAGED_JOB_DB, packageDir / "job.db", fs::copy_options::overwrite_existing);

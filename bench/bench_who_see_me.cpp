@@ -1,3 +1,4 @@
+#include "bench/BenchFolder.h"
 #include "account/WhoSeeMeVC.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/NavigationController.h"
@@ -36,9 +37,7 @@ std::string replyText(int count)
 struct Stage {
     Stage() : service(kBenchCipherKey)
     {
-        const auto root = std::filesystem::temp_directory_path() / "bench_who_see_me";
-        std::filesystem::create_directories(root);
-        fnd::Sandbox::setRoot(root);
+        fnd::Sandbox::setRoot(folder.path());
         service.start();
         service.onAnyOther([](const loopback::ReceivedRequest&) { return loopback::Reply::success({}); });
         ::setenv("JOBCLIENT_SERVICE_ROOT", service.baseURL().c_str(), 1);
@@ -52,6 +51,7 @@ struct Stage {
         screen->view();
     }
 
+    BenchFolder folder{"who-see-me"};
     loopback::LoopbackService service;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::NavigationController> navigation;
