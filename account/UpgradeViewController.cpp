@@ -33,7 +33,7 @@ std::shared_ptr<UpgradeViewController> UpgradeViewController::create()
 std::string UpgradeViewController::loginAddress(const std::string& url, const std::string& ticks,
                                                 const std::string& webRoot, const std::string& version)
 {
-    return ShareWebViewController::ticketedAddress(url, ticks, "0", "0", webRoot, version);
+    return ShareWebViewController::loginFormAddress(url, ticks, webRoot, version);
 }
 
 void UpgradeViewController::viewDidLoad()

@@ -1,8 +1,6 @@
 #include "resume/SumeWebView.h"
 
-#include "core/AppConfig.h"
 #include "core/UserDataManager.h"
-#include "home/OutsideAddress.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
@@ -15,6 +13,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/WebView.h"
 #include "service/CommonReques.h"
+#include "web/PageCommand.h"
 
 #include <regex>
 #include <system_error>
@@ -22,44 +21,7 @@
 
 namespace {
 
-constexpr std::string_view kSumeCommandScheme = "objc://";
 constexpr double kSumeMessageSeconds = 2;
-
-// The text between the first `key` and the next one (or the end); nothing without the key.
-std::optional<std::string> sumePieceAfter(std::string_view address, std::string_view key)
-{
-    const auto at = address.find(key);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    const auto start = at + key.size();
-    const auto next = address.find(key, start);
-    return std::string(address.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start));
-}
-
-std::optional<std::string> sumeTextAfterLast(std::string_view address, std::string_view key)
-{
-    const auto at = address.rfind(key);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    return std::string(address.substr(at + key.size()));
-}
-
-std::optional<std::string> sumeTextBetween(std::string_view address, std::string_view from, std::string_view to)
-{
-    const auto at = address.find(from);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    const auto start = at + from.size();
-    const auto end = address.find(to, start);
-    if (end == std::string_view::npos)
-        return std::nullopt;
-    return std::string(address.substr(start, end - start));
-}
-
-std::optional<std::string> sumeDecoded(const std::optional<std::string>& text)
-{
-    return text ? fnd::percentDecode(*text) : std::nullopt;
-}
 
 std::string sumeReplyCode(const fnd::Value& reply)
 {
@@ -145,6 +107,7 @@ void SumeWebView::viewDidAppear(bool animated)
 {
     // The page's own rule of appearance replaces the in-app page's.
     BaseViewController::viewDidAppear(animated);
+    putOnWindow();
     const bool fromPicker = std::exchange(returningFromPicker_, false);
     if (!UserDataManager::sharedUserDataManager()->isLogin()) {
         if (!isFirst_) {
@@ -167,44 +130,35 @@ void SumeWebView::viewDidDisappear(bool animated)
         cancelUpload();
 }
 
-bool SumeWebView::shownPageIsOnWebHost() const
-{
-    const auto shown = web() ? web()->request() : std::nullopt;
-    return shown && OutsideAddress::isOnWebHost(shown->url);
-}
-
-void SumeWebView::evaluatePageScript()
-{
-    if (shownPageIsOnWebHost())
-        web()->evaluateScript(pageScript());
-}
-
 bool SumeWebView::webViewShouldStartLoadWithRequestNavigationType(ui::WebView& webView, const ui::URLRequest& request,
                                                                   ui::WebViewNavigationType type)
 {
-    evaluatePageScript();
-    if (!std::string_view(request.url).starts_with(kSumeCommandScheme))
-        return ShareWebViewController::webViewShouldStartLoadWithRequestNavigationType(webView, request, type);
+    if (!PageCommand::isCommand(request.url)) {
+        const bool loads = ShareWebViewController::webViewShouldStartLoadWithRequestNavigationType(webView, request, type);
+        // The page's own statement replaces the one the in-app page leaves.
+        evaluateIntoWebHostPage(pageScript());
+        return loads;
+    }
+    evaluateIntoWebHostPage(pageScript());
     // Only our own pages may drive the client; a command is never loaded as a page.
-    if (shownPageIsOnWebHost())
-        runCommand(request.url);
+    if (PageCommand::mayCommand(webView, request))
+        runSumeCommand(request.url);
     return false;
 }
 
 void SumeWebView::webViewDidFinishLoad(ui::WebView& webView)
 {
     ShareWebViewController::webViewDidFinishLoad(webView);
-    evaluatePageScript();
+    evaluateIntoWebHostPage(pageScript());
 }
 
-void SumeWebView::runCommand(const std::string& address)
+void SumeWebView::runSumeCommand(const std::string& address)
 {
-    const std::string_view rest = std::string_view(address).substr(kSumeCommandScheme.size());
-    const std::string command(rest.substr(0, rest.find('?')));
+    const std::string command = PageCommand::name(address).value_or("");
     if (command == "loginmethod") {
         loginmethod();
     } else if (command == "invitefriends") {
-        if (auto text = sumeDecoded(sumePieceAfter(address, "strShare=")))
+        if (auto text = PageCommand::decoded(PageCommand::pieceAfter(address, "strShare=")))
             invitefriends(*text);
     } else if (command == "checkinvite") {
         checkinvite();
@@ -215,14 +169,14 @@ void SumeWebView::runCommand(const std::string& address)
     } else if (command == "bindPhone") {
         bindPhoneCommand(address);
     } else if (command == "hotjoblist") {
-        if (auto id = sumePieceAfter(address, "id="))
+        if (auto id = PageCommand::pieceAfter(address, "id="))
             hotJobList(*id);
     } else if (command == "jobdetails") {
-        if (auto id = sumePieceAfter(address, "id="))
+        if (auto id = PageCommand::pieceAfter(address, "id="))
             enterJobDetail(*id);
     } else if (command == "jobexam") {
-        auto title = sumePieceAfter(address, "title=");
-        auto type = sumePieceAfter(address, "type=");
+        auto title = PageCommand::pieceAfter(address, "title=");
+        auto type = PageCommand::pieceAfter(address, "type=");
         if (title)
             title = fnd::percentDecode(title->substr(0, title->find('&')));
         if (title && type)
@@ -240,32 +194,18 @@ void SumeWebView::runCommand(const std::string& address)
     } else if (command == "upgrade") {
         upgradeMethod();
     } else if (command == "searchkeywords") {
-        if (auto keyword = sumeDecoded(sumeTextAfterLast(address, "keywords=")))
+        if (auto keyword = PageCommand::decoded(PageCommand::textAfterLast(address, "keywords=")))
             jobsearchWithKeyWord(*keyword);
     } else if (command == "similarjob") {
-        if (auto name = sumeDecoded(sumeTextAfterLast(address, "jobid=")))
+        if (auto name = PageCommand::decoded(PageCommand::textAfterLast(address, "jobid=")))
             similarJob(*name);
     } else if (command == "resultindex") {
-        if (auto index = sumeDecoded(sumeTextAfterLast(address, "index=")))
+        if (auto index = PageCommand::decoded(PageCommand::textAfterLast(address, "index=")))
             examresultForIndex(fnd::intValue(fnd::Value(*index)));
     } else if (command == "uploadVedioMethod") {
         uploadCommand(address);
     }
     // "isnewversion" and every other command: nothing.
-}
-
-void SumeWebView::bindPhoneCommand(const std::string& address)
-{
-    // The page names where to come back to after the binding: only a path of our web host.
-    const auto named = fnd::percentDecode(sumeTextAfterLast(address, "url=").value_or(address));
-    std::optional<std::string> path;
-    if (named && named->starts_with('/') && !named->starts_with("//"))
-        path = *named;
-    else if (named && OutsideAddress::isOnWebHost(*named))
-        path = pathAfterHost(*named);
-    if (path)
-        setUrl(AppConfig::webRoot() + "/user/refeshsession?retUrl=" + fnd::percentEncode(*path, fnd::kUrlUnreservedAllowed));
-    bindPhone();
 }
 
 // The video upload.
@@ -274,9 +214,9 @@ void SumeWebView::uploadCommand(const std::string& address)
 {
     if (flow_)
         return;
-    auto resumeId = sumeTextBetween(address, "resumeId=", "&refreshVedioMethod");
-    auto method = sumeTextBetween(address, "refreshVedioMethod=", "&vedioId");
-    auto videoId = sumeTextAfterLast(address, "vedioId=");
+    auto resumeId = PageCommand::textBetween(address, "resumeId=", "&refreshVedioMethod");
+    auto method = PageCommand::textBetween(address, "refreshVedioMethod=", "&vedioId");
+    auto videoId = PageCommand::textAfterLast(address, "vedioId=");
     if (!resumeId || !method || !videoId || !isScriptFunctionPath(*method))
         return;
     resumID_ = std::move(*resumeId);

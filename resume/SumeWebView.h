@@ -80,10 +80,7 @@ private:
         std::shared_ptr<net::HttpRequest> request;
     };
 
-    bool shownPageIsOnWebHost() const;
-    void evaluatePageScript();
-    void runCommand(const std::string& address);
-    void bindPhoneCommand(const std::string& address);
+    void runSumeCommand(const std::string& address);
     void uploadCommand(const std::string& address);
     void gotoUpVedio();
     void exportMovie(const std::filesystem::path& movie);

@@ -1,29 +1,12 @@
 #include "web/JobGuidVC.h"
 
 #include "core/UserDataManager.h"
+#include "home/OutsideAddress.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/WebView.h"
 
 #include <string>
 #include <string_view>
-#include <vector>
-
-namespace {
-
-// Splits as the platform's text splitting does: n separators give n + 1 pieces.
-std::vector<std::string> splitAt(std::string_view text, std::string_view separator)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (auto found = text.find(separator); found != std::string_view::npos; found = text.find(separator, start)) {
-        pieces.emplace_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
-    pieces.emplace_back(text.substr(start));
-    return pieces;
-}
-
-} // namespace
 
 std::shared_ptr<JobGuidVC> JobGuidVC::create()
 {
@@ -32,9 +15,14 @@ std::shared_ptr<JobGuidVC> JobGuidVC::create()
 
 gfx::Rect JobGuidVC::webFrame()
 {
+    // Leaves the tab bar uncovered.
     const auto bounds = view()->bounds();
-    // Below the bar and above the 49-point tab bar.
-    return {0, 64, bounds.width(), bounds.height() - 64 - 49};
+    return {0, 20, bounds.width(), bounds.height() - 70};
+}
+
+void JobGuidVC::resetWebViewFrame()
+{
+    // The page keeps the height the reply panel left it.
 }
 
 void JobGuidVC::viewDidLoad()
@@ -58,11 +46,17 @@ void JobGuidVC::receivedSchemaURLOpenNSNotification(const fnd::Value& command)
 {
     if (!command.is_object() || !command.contains("param"))
         return;
-    auto pieces = splitAt(fnd::stringValue(command["param"]), "?param=");
-    if (pieces.size() < 2 || pieces[0] != "article")
+    const std::string param = fnd::stringValue(command["param"]);
+    constexpr std::string_view marker = "?param=";
+    const auto at = param.find(marker);
+    if (at == std::string::npos || param.substr(0, at) != "article")
+        return;
+    // Everything after the marker is the address, and only a page of our web host opens here.
+    std::string address = param.substr(at + marker.size());
+    if (!OutsideAddress::isOnWebHost(address))
         return;
     std::weak_ptr<JobGuidVC> weakSelf = std::static_pointer_cast<JobGuidVC>(sharedBase());
-    fnd::DispatchQueue::main().async([weakSelf, address = std::move(pieces[1])] {
+    fnd::DispatchQueue::main().async([weakSelf, address = std::move(address)] {
         auto self = weakSelf.lock();
         if (!self)
             return;

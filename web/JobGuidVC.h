@@ -11,14 +11,14 @@ class JobGuidVC : public ShareWebViewController {
 public:
     static std::shared_ptr<JobGuidVC> create();
 
-    // {"param": "article?param=<address>"} opens the address on the next turn of the main
-    // queue; any other command is ignored.
+    // {"param": "article?param=<address>"} opens the address, when it is a page of our web
+    // host, on the next turn of the main queue; any other command is ignored.
     void receivedSchemaURLOpenNSNotification(const fnd::Value& command);
 
     void viewDidLoad() override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
+    void resetWebViewFrame() override;
 
 protected:
-    // Leaves the tab bar uncovered.
     gfx::Rect webFrame() override;
 };

@@ -2,8 +2,9 @@
 
 #include "account/BindingViewController.h"
 #include "core/BaseViewController.h"
-#include "platform/foundation/Value.h"
+#include "core/TaggedRequests.h"
 #include "platform/ui/WebViewDelegate.h"
+#include "web/ViewVoice.h"
 
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@ class HttpRequest;
 }
 
 namespace ui {
+class ScrollView;
 class WebView;
 }
 
@@ -20,7 +22,13 @@ class WebView;
 // texts before pushing it; a flag counts as set only when it is exactly "1". Signed out, the
 // page loads its address as set each time it comes on screen. Signed in, it first asks the
 // service for a web sign-in ticket and enters the site through the ticketed address, once.
-class ShareWebViewController : public BaseViewController, public ui::WebViewDelegate, public BindingViewDelegate {
+// The web view (and the reply panel, once a page asked for it) lies on the application's first
+// window, over everything, while the page is on screen: without the bar, only the page's own
+// links lead away from it. Pages of our web host drive the client through "objc://" commands.
+class ShareWebViewController : public BaseViewController,
+                               public ui::WebViewDelegate,
+                               public BindingViewDelegate,
+                               public ViewVoiceDeleget {
 public:
     static std::shared_ptr<ShareWebViewController> create();
     ShareWebViewController();
@@ -52,14 +60,19 @@ public:
     // Nothing until the view loads.
     const std::shared_ptr<ui::WebView>& web() const { return web_; }
 
-    // The signed-in form of `url` for `ticks`: with isPassPort "1" the address itself with the
-    // ticket when it has the origin of `webRoot` (else unchanged: a ticket never leaves our own
-    // web host), else with isOrginURL "1" the address unchanged, else the web root's sign-in
-    // address carrying the ticket and the path of `url` after its host; then the build version.
-    // Ticket and path are percent-encoded: a value of the query never ends it early.
+    // The signed-in form of `url` for `ticks`. An address of another origin than `webRoot` comes
+    // back as it is: a ticket never leaves our own web host. Else with isPassPort "1" the
+    // address itself with the ticket, else with isOrginURL "1" the address unchanged, else the
+    // web root's sign-in address carrying the ticket and the path of `url` after its host; then
+    // the build version. Every value is percent-encoded: none ends the query early.
     static std::string ticketedAddress(const std::string& url, const std::string& ticks,
                                        const std::string& isPassPort, const std::string& isOrginURL,
                                        const std::string& webRoot, const std::string& version);
+
+    // The web root's sign-in address carrying the ticket and the path of `url`, with the build
+    // version; every value percent-encoded.
+    static std::string loginFormAddress(const std::string& url, const std::string& ticks, const std::string& webRoot,
+                                        const std::string& version);
 
     // Everything of `url` after "scheme://host": "/" and each piece between slashes from the
     // fourth on ("http://h/a/b?x=1" gives "/a/b?x=1"); "" when there are fewer pieces.
@@ -79,6 +92,8 @@ public:
     void toColumn();
     // The phone binding; a binding reloads `url`.
     void bindPhone();
+    // The binding a page asked for: afterwards the web host path the page names loads.
+    void bindPhoneCommand(const std::string& address);
     void hotJobList(const std::string& entId);
     void enterJobDetail(const std::string& jobId);
     // The introduction of the assessment of that type.
@@ -98,10 +113,32 @@ public:
     void bindingPhoneDidSuccess() override;
     // Asks for the web sign-in ticket; its reply loads the ticketed address.
     void BdhDtmIShZYWTJbd() override;
+    // The share panel as for invitefriends, with a picture of the page shown to upload.
+    void inviteEducationfriends(const std::string& text);
+    // Shows the reply panel under the web view for the page item of `code`.
+    void initVoice(const std::string& code);
+    void hideVoice();
+    // The web view's height without the panel.
+    virtual void resetWebViewFrame();
+    // Loads the last page address again.
+    void resetWebView() override;
+    // The reply panel; nothing until a page asks for it.
+    const std::shared_ptr<ViewVoice>& viewBottom() const { return viewBottom_; }
+
+    // The statements defining `jobclient` in our pages: before each load decision, and after
+    // each finished load.
+    static std::string_view decisionScript();
+    static std::string_view finishScript();
+    // The JPEG the screenshot command shares: what the web view shows below the top 66 points
+    // of the screen.
+    static bool writeScreenshot(ui::View& web);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     bool webViewShouldStartLoadWithRequestNavigationType(ui::WebView& webView, const ui::URLRequest& request,
                                                          ui::WebViewNavigationType type) override;
@@ -113,9 +150,21 @@ public:
 
 protected:
     void pushCommandScreen(const std::shared_ptr<ui::ViewController>& screen);
-    // The web view's frame in the screen's view: below the navigation bar, to the bottom.
+    // The web view's frame on the window: under the status bar, or under the bar with isShowNav.
     virtual gfx::Rect webFrame();
+    // The web view's height with the panel hidden (`panel` false) or shown.
+    double webHeight(bool panel) const;
     void loadAddress(const std::string& address);
+    // Puts the web view and the panel on the first window, or takes them off it.
+    void putOnWindow();
+    void takeOffWindow();
+    // Runs the command a page asked for; false when `address` names none of ours.
+    bool runCommand(const std::string& address);
+    // The statement defining `jobclient`, evaluated only into a page of our web host.
+    void evaluateIntoWebHostPage(std::string_view script);
+    bool shownPageIsOnWebHost() const;
+    // The alert "加载失败"; its reload asks a fresh ticket when `reloadAsksTicket`.
+    void showLoadFailure(bool reloadAsksTicket);
 
 private:
     std::string url_;
@@ -127,8 +176,12 @@ private:
     std::string showReplyStr_;
     std::string ticks_;
     int isLogined_ = 0;
-    std::shared_ptr<net::HttpRequest> ticketRequest_;
-    fnd::Value ticketBody_;
+    TaggedRequests requests_;
+    // The ticketed address last loaded: it is never kept to load again, a reload asks anew.
+    std::string ticketedLoad_;
+    bool reloadAsksTicket_ = false;
+    bool closed_ = false;
     std::shared_ptr<ui::WebView> web_;
+    std::shared_ptr<ViewVoice> viewBottom_;
     std::shared_ptr<ui::AlertView> failureAlert_;
 };

@@ -83,6 +83,20 @@ void SocialShare::reset()
     openedURLs_.clear();
     becameActive_ = 0;
     resetPosts();
+    shareSheets_.clear();
+}
+
+void SocialShare::presentShareSheet(std::string_view appKey, std::string text, std::string imageName,
+                                    std::vector<std::string> channels)
+{
+    std::lock_guard lock(mutex_);
+    shareSheets_.push_back({appKey_.matches(appKey), std::move(text), std::move(imageName), std::move(channels)});
+}
+
+std::vector<SocialShare::ShareSheet> SocialShare::presentedShareSheets() const
+{
+    std::lock_guard lock(mutex_);
+    return shareSheets_;
 }
 
 } // namespace svc

@@ -61,6 +61,18 @@ public:
     std::vector<SharePost> posts() const;
     // Kept across reset(): the presenter belongs to the screen layer, not to a test.
     void setComposerPresenter(std::weak_ptr<ShareComposerPresenter> presenter);
+    // The ready share sheet: presented over a screen with an application key, the text, a
+    // package picture by name and the channels offered, in order. A person's choice on it is
+    // not played here; what was presented is recorded, the key only as whether it matched.
+    struct ShareSheet {
+        bool appKeyMatched = false;
+        std::string text;
+        std::string imageName;
+        std::vector<std::string> channels;
+    };
+    void presentShareSheet(std::string_view appKey, std::string text, std::string imageName,
+                           std::vector<std::string> channels);
+    std::vector<ShareSheet> presentedShareSheets() const;
 
 private:
     mutable std::mutex mutex_;
@@ -85,6 +97,7 @@ private:
     std::deque<QueuedPost> waiting_;
     std::uint64_t nextSerial_ = 1;
     std::weak_ptr<ShareComposerPresenter> presenter_;
+    std::vector<ShareSheet> shareSheets_;
 };
 
 } // namespace svc

@@ -17,6 +17,9 @@ struct URLRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     fnd::Bytes body;
     double timeoutSeconds = 60;
+    // The address of the top page the load belongs to: the load's own address for a page,
+    // the page around it for a frame. Filled in by the web view before it asks its delegate.
+    std::string mainDocumentURL;
 
     static URLRequest withURL(std::string url)
     {

@@ -58,6 +58,24 @@ std::string hostOf(const std::string& url)
     return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Addresses set by a script or a link reach the delegate as a browser hands them over: bytes
+// outside ASCII percent-encoded, everything else as written.
+std::string escapedNonAscii(const std::string& url)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (const unsigned char c : url) {
+        if (c < 0x80) {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += hex[c >> 4];
+            escaped += hex[c & 0xF];
+        }
+    }
+    return escaped;
+}
+
 const std::string& emptyText()
 {
     static const std::string empty;
@@ -143,6 +161,7 @@ void WebView::scheduleNavigation(Navigation navigation)
 void WebView::navigate(Navigation navigation)
 {
     auto self = sharedView();
+    navigation.entry.request.mainDocumentURL = navigation.entry.request.url;
     if (auto delegate = delegate_.lock();
         delegate && !delegate->webViewShouldStartLoadWithRequestNavigationType(*this, navigation.entry.request, navigation.type))
         return;
@@ -253,8 +272,10 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     const auto frames = page_->frames;
     for (const auto& frame : frames) {
         // A frame's page is not fetched: being asked is all a frame load does here.
+        auto request = URLRequest::withURL(frame);
+        request.mainDocumentURL = navigation.entry.request.url;
         if (auto delegate = delegate_.lock())
-            delegate->webViewShouldStartLoadWithRequestNavigationType(*this, URLRequest::withURL(frame), WebViewNavigationType::Other);
+            delegate->webViewShouldStartLoadWithRequestNavigationType(*this, request, WebViewNavigationType::Other);
         if (loadSerial_ != serial)
             return;
     }
@@ -279,7 +300,7 @@ void WebView::failLoad(WebViewError error)
 
 void WebView::scriptAskedFor(const std::string& url)
 {
-    scriptTarget_ = internal::resolveURL(url, baseURL());
+    scriptTarget_ = escapedNonAscii(internal::resolveURL(url, baseURL()));
     if (scriptTargetPosted_)
         return;
     scriptTargetPosted_ = true;
@@ -318,7 +339,8 @@ bool WebView::tapLink(std::string_view text)
                 evaluateScript(fnd::percentDecode(script).value_or(script));
                 return true;
             }
-            scheduleNavigation({Entry{URLRequest::withURL(link.url), std::nullopt}, WebViewNavigationType::LinkClicked, HistoryMove::Push});
+            scheduleNavigation({Entry{URLRequest::withURL(escapedNonAscii(link.url)), std::nullopt},
+                WebViewNavigationType::LinkClicked, HistoryMove::Push});
             return true;
         }
     }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using testing_support::advance;
 using testing_support::runUntil;
 using testing_support::runUntilIdle;
@@ -23,6 +25,7 @@ public:
         ui::WebViewNavigationType type) override
     {
         asked.push_back(request.url);
+        mainDocuments.push_back(request.mainDocumentURL);
         types.push_back(type);
         if (onAsk)
             onAsk(webView, request.url);
@@ -37,6 +40,7 @@ public:
     }
 
     Strings asked;
+    Strings mainDocuments;
     std::vector<ui::WebViewNavigationType> types;
     Strings events;
     std::vector<ui::WebViewErrorCode> errors;
@@ -128,6 +132,50 @@ TEST_F(WebViewTest, EveryFrameSourceIsPutToTheDelegateToo)
     ASSERT_EQ(web->links().size(), 1u);
     EXPECT_EQ(web->links().front().url, "http://m.example.com/jobs?id=3");
     EXPECT_EQ(web->frames().size(), 2u);
+}
+
+TEST_F(WebViewTest, ALoadNamesTheTopPageItBelongsTo)
+{
+    load(R"(<html><body><iframe src="frame.html"></iframe></body></html>)", "http://m.example.com/touch/index.html");
+    web->evaluateScript("location.href = 'objc://top'");
+    runUntilIdle();
+    EXPECT_EQ(delegate->mainDocuments, (Strings{"http://m.example.com/touch/index.html",
+                                           "http://m.example.com/touch/index.html", "objc://top"}));
+}
+
+TEST_F(WebViewTest, AddressesFromScriptsAndLinksComeWithTheirNonAsciiBytesEscaped)
+{
+    load(R"(<html><body><a href="objc://searchkeywords?keywords会计">搜</a></body></html>)", "http://m.example.com/");
+    delegate->asked.clear();
+    web->evaluateScript("document.location = 'objc://searchkeywords?keywords' + '销售'");
+    runUntilIdle();
+    ASSERT_TRUE(web->tapLink("搜"));
+    runUntilIdle();
+    EXPECT_EQ(delegate->asked, (Strings{"objc://searchkeywords?keywords%E9%94%80%E5%94%AE",
+                                   "objc://searchkeywords?keywords%E4%BC%9A%E8%AE%A1"}));
+}
+
+// The budget is real time: a page's endless loop must not hang the client whatever the test clock.
+TEST_F(WebViewTest, AnEndlessScriptIsStoppedAfterItsBudgetAndThePageGoesOn)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    web->loadHTMLString("<html><head><title>循环</title></head><body><script>while(true){}</script>"
+                        "<script>document.title = '之后';</script></body></html>",
+        "http://m.example.com/");
+    ASSERT_TRUE(runUntil([&] { return !delegate->events.empty() && delegate->events.back() == "finish 之后"; }, 10));
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+
+    const auto evaluated = Clock::now();
+    EXPECT_EQ(web->evaluateScript("while(true){}"), std::nullopt);
+    EXPECT_GE(Clock::now() - evaluated, std::chrono::milliseconds(900));
+    EXPECT_EQ(web->evaluateScript("1+1"), std::optional<std::string>("2"));
+
+    web->evaluateScript("setTimeout(function () { for (;;) {} }, 10); setTimeout(function () { document.title = 'next'; }, 20)");
+    const auto timers = Clock::now();
+    advance(0.05);
+    EXPECT_EQ(web->pageTitle(), "next");
+    EXPECT_LT(Clock::now() - timers, std::chrono::seconds(2));
 }
 
 TEST_F(WebViewTest, TheDelegateCanInjectScriptsWhileItDecides)

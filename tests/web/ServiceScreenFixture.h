@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/UserDataManager.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
 #include "store/SQLiteUtil.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/web/ScreenFixture.h"

@@ -2,6 +2,7 @@
 #include "core/UserDataManager.h"
 #include "tests/support/ClientPackage.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/WebView.h"
 #include "tests/web/ScreenFixture.h"
@@ -17,6 +18,7 @@ protected:
     {
         ScreenFixture::SetUp();
         ASSERT_TRUE(service.start());
+        testing_support::writeClientPackage({{"webRoot", service.baseURL()}});
         service.onPath("/guide", loopback::Reply::raw("<html><head><title>求职指导页</title></head><body>指导</body></html>"));
         service.onPath("/article/7", loopback::Reply::raw("<html><head><title>文章七</title></head><body>七</body></html>"));
         UserDataManager::sharedUserDataManager()->setDicJobGuide(nullptr);
@@ -121,15 +123,14 @@ TEST_F(WebScreensTest, GuidePageIgnoresOtherCommandsButStillClearsThem)
     }
 }
 
-TEST_F(WebScreensTest, GuidePageTakesTheArticleAddressUpToAFurtherMarker)
+TEST_F(WebScreensTest, GuidePageTakesEverythingAfterTheFirstMarkerAsTheAddress)
 {
     auto guide = showGuide();
     ASSERT_TRUE(shows(*guide, "求职指导页"));
-    guide->receivedSchemaURLOpenNSNotification(
-        {{"param", "article?param=" + service.url("/article/7") + "?param=ignored"}});
+    guide->receivedSchemaURLOpenNSNotification({{"param", "article?param=" + service.url("/article/7") + "?param=1"}});
     EXPECT_EQ(guide->url(), service.url("/guide")) << "opened on a later turn of the main queue";
     ASSERT_TRUE(shows(*guide, "文章七"));
-    EXPECT_EQ(guide->url(), service.url("/article/7"));
+    EXPECT_EQ(guide->url(), service.url("/article/7?param=1"));
 }
 
 } // namespace
@@ -146,7 +147,8 @@ TEST(TicketedAddressTest, BuildsTheSignedInFormOfTheAddress)
         {web + "/touch/zt/jlhy/upgrade?type=1", "0", "0",
             web + "/touch/teach/login?ticks=T1&s=%2Ftouch%2Fzt%2Fjlhy%2Fupgrade%3Ftype%3D1&iv=320"},
         {"http://w.example", "0", "0", web + "/touch/teach/login?ticks=T1&s=&iv=320"},
-        {web + "/a?x=1", "1", "0", web + "/a?x=1?ticks=T1&iv=320"},
+        {web + "/a?x=1", "1", "0", web + "/a?x=1&ticks=T1&iv=320"},
+        {web + "/x?b=1", "1", "0", web + "/x?b=1&ticks=A%26B&iv=320", "A&B"},
         {web + "/a", "1", "1", web + "/a?ticks=T1&iv=320"},
         // a ticket never ends the query early
         {web + "/a", "1", "0", web + "/a?ticks=A%26B&iv=320", "A&B"},
@@ -154,9 +156,13 @@ TEST(TicketedAddressTest, BuildsTheSignedInFormOfTheAddress)
         {web + "/a", "0", "1", web + "/a?iv=320"},
         {web + "/a?x=1", "0", "1", web + "/a?x=1&iv=320"},
         {web + "/a", "yes", "0", web + "/touch/teach/login?ticks=T1&s=%2Fa&iv=320"},
-        // a page of another origin with the ticket flag opens as it is, without the ticket
-        {"http://w.example:8081/a", "1", "0", "http://w.example:8081/a?iv=320"},
-        {"https://w.example/a", "1", "0", "https://w.example/a?iv=320"},
+        // a page of another origin opens as it is, whatever its flags
+        {"http://w.example:8081/a", "1", "0", "http://w.example:8081/a"},
+        {"https://w.example/a", "1", "0", "https://w.example/a"},
+        {"http://w.example:8081/a", "0", "0", "http://w.example:8081/a"},
+        {"https://w.example/a?x=1", "0", "0", "https://w.example/a?x=1"},
+        {"http://other.example/touch/zt/zdlm/", "0", "0", "http://other.example/touch/zt/zdlm/"},
+        {"http://other.example/a", "0", "1", "http://other.example/a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -205,16 +211,50 @@ TEST_F(SignedInWebPageTest, EntersTheSiteWithTheTicketOnceAndNotOnLaterAppearanc
 TEST_F(SignedInWebPageTest, ARefusedTicketLoadsNothingAndIsAskedAgainNextTime)
 {
     service.on("/inviteCode/getTicks", loopback::Reply::envelope(2001, "失败"));
+    const auto failureShown = [] {
+        return testing_support::runUntil([] { return ui::Application::shared().alerts().size() == 1; }, 10)
+            && ui::Application::shared().alerts().front()->message() == "加载失败";
+    };
     auto page = ShareWebViewController::create();
     page->setUrl(service.url("/touch/zt/zdlm/"));
     push(page);
-    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/inviteCode/getTicks").size() == 1; }, 10));
-    testing_support::runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(failureShown());
+    EXPECT_TRUE(testing_support::runUntil([&] { return !page->HUD()->isShowing(); }, 5));
     EXPECT_EQ(page->isLogined(), 0);
     EXPECT_FALSE(page->web()->request().has_value());
 
-    push(ui::ViewController::create());
-    navigation->popViewController(false);
+    ASSERT_TRUE(ui::Driver::pressAlertButton("重新加载"));
+    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/inviteCode/getTicks").size() == 2; }, 10));
+    ASSERT_TRUE(failureShown());
+    ASSERT_TRUE(ui::Driver::pressAlertButton("返回"));
+    ASSERT_TRUE(testing_support::runUntil([&] { return page->navigationController() == nullptr && !page->web()->superview(); }, 5));
+
+    // Shown again: asked again.
+    push(page);
+    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/inviteCode/getTicks").size() == 3; }, 10));
+}
+
+TEST_F(SignedInWebPageTest, AnUnreachableTicketServiceShowsTheLoadFailure)
+{
+    testing_support::writeClientPackage({{"serviceRoot", "http://127.0.0.1:1"}, {"webRoot", service.baseURL()}});
+    auto page = ShareWebViewController::create();
+    page->setUrl(service.url("/touch/zt/zdlm/"));
+    push(page);
+    ASSERT_TRUE(testing_support::runUntil([] { return !ui::Application::shared().alerts().empty(); }, 10));
+    EXPECT_EQ(ui::Application::shared().alerts().front()->message(), "加载失败");
+    EXPECT_FALSE(page->web()->request().has_value());
+}
+
+TEST_F(SignedInWebPageTest, ReloadingATicketedPageAsksAFreshTicket)
+{
+    service.on("/inviteCode/getTicks", loopback::Reply::success({{"ticks", "TK-1"}}));
+    service.onPath("/touch/teach/login", loopback::Reply::dropConnection());
+    auto page = ShareWebViewController::create();
+    page->setUrl(service.url("/touch/zt/zdlm/"));
+    push(page);
+    ASSERT_TRUE(testing_support::runUntil([] { return !ui::Application::shared().alerts().empty(); }, 10));
+    EXPECT_EQ(page->showReplyStr(), "") << "a ticketed address is never kept";
+    ASSERT_TRUE(ui::Driver::pressAlertButton("重新加载"));
     ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/inviteCode/getTicks").size() == 2; }, 10));
 }
 

@@ -69,7 +69,7 @@ WebRoot::Page WebRoot::page(std::string_view urlPath) const
     auto address = escapeHtml(urlPath);
     return { "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>示例页面</title></head>\n"
              "<body><h1>示例页面</h1><p>"
-                 + address + "</p></body></html>\n",
+                 + address + "</p>\n<p><a href=\"objc://back\">返回</a></p></body></html>\n",
              "text/html; charset=utf-8" };
 }
 

@@ -7,7 +7,37 @@
 #include <algorithm>
 #include <cmath>
 
+// The engine's time-out check, asked every so many instructions with the heap's user data.
+extern "C" duk_bool_t jcScriptDeadlinePassed(void* udata)
+{
+    const auto* deadline = static_cast<const ui::internal::ScriptContext::Deadline*>(udata);
+    return deadline && deadline->armed && std::chrono::steady_clock::now() >= deadline->at;
+}
+
 namespace ui::internal {
+
+class ScriptContext::Run {
+public:
+    explicit Run(Deadline& deadline)
+        : deadline_(deadline), outer_(deadline.armed)
+    {
+        if (outer_)
+            return;
+        deadline_.at = std::chrono::steady_clock::now() + kScriptBudget;
+        deadline_.armed = true;
+    }
+    ~Run()
+    {
+        if (!outer_)
+            deadline_.armed = false;
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+private:
+    Deadline& deadline_;
+    bool outer_;
+};
 
 namespace {
 
@@ -63,7 +93,7 @@ constexpr std::string_view prelude = R"JS(
 ScriptContext::ScriptContext(Host host, std::string location, const std::string& title, const std::string& userAgent)
     : host_(std::move(host)), location_(std::move(location))
 {
-    context_ = duk_create_heap_default();
+    context_ = duk_create_heap(nullptr, nullptr, nullptr, &deadline_, nullptr);
     if (!context_)
         return;
     duk_push_global_stash(context_);
@@ -111,6 +141,7 @@ std::optional<std::string> ScriptContext::evaluate(std::string_view source)
 {
     if (!context_)
         return std::nullopt;
+    Run run(deadline_);
     if (duk_peval_lstring(context_, source.data(), source.size()) != 0) {
         duk_pop(context_);
         return std::nullopt;
@@ -212,8 +243,11 @@ void ScriptContext::fireTimer(int id)
         return;
     }
     duk_del_prop_index(context_, -2, static_cast<duk_uarridx_t>(id));
-    // A failing timer only ends itself.
-    duk_pcall(context_, 0);
+    // A failing or overrunning timer only ends itself.
+    {
+        Run run(deadline_);
+        duk_pcall(context_, 0);
+    }
     duk_pop_3(context_);
     if (host_.timerFired) {
         auto fired = host_.timerFired;

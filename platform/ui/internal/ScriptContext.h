@@ -2,6 +2,7 @@
 
 // Internal to platform/ui.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,9 +18,18 @@ namespace ui::internal {
 // host to navigate), `alert`, `setTimeout` and `clearTimeout` on the main run loop's clock,
 // and a silent `console`. Values from outside (the address, the title) are handed in through
 // the engine's API, never pasted into script source. Timers of a context that has gone away
-// never fire. Main thread only.
+// never fire. Every run (an evaluation, a timer) has a budget of real time on the steady
+// clock: past it the engine stops the script, which then counts as failed. Main thread only.
 class ScriptContext {
 public:
+    static constexpr std::chrono::milliseconds kScriptBudget{1000};
+
+    // What the engine's time-out check reads, through the heap's user data.
+    struct Deadline {
+        std::chrono::steady_clock::time_point at;
+        bool armed = false;
+    };
+
     struct Host {
         // A script asked for another page (as assigned; the host resolves and decides).
         std::function<void(const std::string& url)> navigate;
@@ -48,9 +58,12 @@ private:
     static int nativeClearTimeout(duk_hthread* context);
     static ScriptContext* owner(duk_hthread* context);
     void fireTimer(int id);
+    // Arms the deadline for one run; a run inside another keeps the outer one's.
+    class Run;
 
     Host host_;
     std::string location_;
+    Deadline deadline_;
     duk_hthread* context_ = nullptr;
     // Held by the context; timers keep it weakly.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
