@@ -4,6 +4,8 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -25,6 +27,57 @@ std::optional<std::filesystem::path>& storedRoot()
     return *root;
 }
 
+constexpr const char* kMarkHeading = "jobclient sandbox\n";
+
+// The folder as the mark names it: the real path, so that a copy of the mark moved into another
+// folder names the wrong one.
+std::string markedPath(const std::filesystem::path& root)
+{
+    std::error_code error;
+    auto real = std::filesystem::canonical(root, error);
+    if (error)
+        real = std::filesystem::absolute(root, error).lexically_normal();
+    return real.string();
+}
+
+std::string markText(const std::filesystem::path& root)
+{
+    return kMarkHeading + markedPath(root) + "\n";
+}
+
+// The mark's text when it is a plain file of this user's, read without following a link.
+std::optional<std::string> readOwnMark(const std::filesystem::path& root)
+{
+    auto mark = root / Sandbox::kMarkerName;
+    struct stat info {};
+    if (::lstat(mark.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
+        || info.st_size > 4096)
+        return std::nullopt;
+    std::ifstream in(mark, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in)
+        return std::nullopt;
+    return text.str();
+}
+
+// Written beside and renamed over, so that a mark is never seen half written.
+void writeMark(const std::filesystem::path& root)
+{
+    auto mark = root / Sandbox::kMarkerName;
+    auto partial = root / (std::string(Sandbox::kMarkerName) + ".partial");
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << markText(root);
+        if (!out.flush())
+            return;
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, mark, error);
+    if (error)
+        std::filesystem::remove(partial, error);
+}
+
 void createFolders(const std::filesystem::path& root)
 {
     std::error_code error;
@@ -32,8 +85,8 @@ void createFolders(const std::filesystem::path& root)
     // nothing ever takes it for a sandbox to empty.
     bool madeHere = !std::filesystem::exists(root, error) || std::filesystem::is_empty(root, error);
     std::filesystem::create_directories(root, error);
-    if (madeHere && !error)
-        std::ofstream(root / Sandbox::kMarkerName) << "jobclient sandbox\n";
+    if (!error && (madeHere || (Sandbox::isMarked(root) && readOwnMark(root) != markText(root))))
+        writeMark(root);
     for (const char* folder : { "Documents", "Library/Preferences", "Library/Caches", "tmp" })
         std::filesystem::create_directories(root / folder, error);
 }
@@ -64,8 +117,10 @@ void Sandbox::setRoot(const std::filesystem::path& root)
 
 bool Sandbox::isMarked(const std::filesystem::path& root)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(root / kMarkerName, error);
+    auto text = readOwnMark(root);
+    // Sandboxes made before the mark named its folder hold the heading alone; they stay usable
+    // and are marked anew when next opened.
+    return text && (*text == markText(root) || *text == kMarkHeading);
 }
 
 std::filesystem::path Sandbox::root()

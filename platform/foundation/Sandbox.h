@@ -12,7 +12,8 @@ public:
     // Creates the four folders under `root` (and `root` itself) when they are missing. A root
     // that did not exist or was empty is marked as a sandbox (a small file, kMarkerName).
     static void setRoot(const std::filesystem::path& root);
-    // True when `root` holds the mark of a sandbox made by setRoot.
+    // True when `root` holds the mark of a sandbox made by setRoot: a plain file of this user's
+    // (not a link) naming `root` itself. setRoot renews an older mark that named no folder.
     static bool isMarked(const std::filesystem::path& root);
     static constexpr const char* kMarkerName = ".jobclient-sandbox";
 

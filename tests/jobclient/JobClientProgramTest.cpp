@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -100,19 +101,63 @@ TEST_F(JobClientProgramTest, AFreshStartEmptiesOnlyAMarkedSandbox)
     EXPECT_TRUE(fnd::Sandbox::isMarked(home));
 }
 
+TEST_F(JobClientProgramTest, AFreshStartRenewsTheMarkOfAnOlderSandbox)
+{
+    // Sandboxes made before the mark named its folder carry the heading alone.
+    std::filesystem::create_directories(home / "Documents");
+    std::ofstream(home / "Documents/job.db") << "old";
+    std::ofstream(home / fnd::Sandbox::kMarkerName) << "jobclient sandbox\n";
+
+    EXPECT_EQ(run({ "--fresh" }, ""), 0) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(home / "Documents/job.db"));
+    std::ifstream mark(home / fnd::Sandbox::kMarkerName);
+    std::stringstream text;
+    text << mark.rdbuf();
+    EXPECT_EQ(text.str(), "jobclient sandbox\n" + std::filesystem::canonical(home).string() + "\n");
+}
+
 TEST_F(JobClientProgramTest, AFreshStartRefusesAFolderThatIsNoSandboxAndTouchesNothing)
 {
-    // Someone's own folder, shaped like a sandbox but never marked as one.
-    std::filesystem::create_directories(home / "Documents");
-    std::ofstream(home / "Documents/thesis.txt") << "three years of work";
-    std::filesystem::create_directories(home / "tmp");
+    auto realSandbox = testing_support::tempDir() / "real-sandbox";
+    fnd::Sandbox::setRoot(realSandbox);
+    ASSERT_TRUE(fnd::Sandbox::isMarked(realSandbox));
+    auto mark = [](const std::filesystem::path& folder) { return folder / fnd::Sandbox::kMarkerName; };
 
-    EXPECT_EQ(run({ "--fresh" }, "texts\n"), 2);
-    EXPECT_NE(err.str().find("not a jobclient sandbox"), std::string::npos) << err.str();
-    EXPECT_FALSE(application) << "nothing was launched";
-    EXPECT_TRUE(std::filesystem::exists(home / "Documents/thesis.txt"));
-    EXPECT_FALSE(std::filesystem::exists(home / "Library")) << "nothing was laid out either";
-    EXPECT_FALSE(fnd::Sandbox::isMarked(home));
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> markIt;
+    };
+    const std::vector<Case> cases = {
+        { "shaped like a sandbox, never marked", [](const auto&) {} },
+        { "an empty mark", [&](const auto& folder) { std::ofstream(mark(folder)); } },
+        { "a link to a real sandbox's mark",
+          [&](const auto& folder) { std::filesystem::create_symlink(mark(realSandbox), mark(folder)); } },
+        { "a folder named like the mark",
+          [&](const auto& folder) { std::filesystem::create_directory(mark(folder)); } },
+        { "a mark naming another folder",
+          [&](const auto& folder) { std::filesystem::copy_file(mark(realSandbox), mark(folder)); } },
+    };
+    int index = 0;
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        application.reset();
+        home = testing_support::tempDir() / ("someones-" + std::to_string(index++));
+        // Someone's own folder, shaped like a sandbox.
+        std::filesystem::create_directories(home / "Documents");
+        std::ofstream(home / "Documents/thesis.txt") << "three years of work";
+        std::filesystem::create_directories(home / "tmp");
+        refused.markIt(home);
+        auto entriesBefore = std::distance(std::filesystem::directory_iterator(home), {});
+
+        EXPECT_EQ(run({ "--fresh" }, "texts\n"), 2);
+        EXPECT_NE(err.str().find("not a jobclient sandbox"), std::string::npos) << err.str();
+        EXPECT_FALSE(application) << "nothing was launched";
+        EXPECT_TRUE(std::filesystem::exists(home / "Documents/thesis.txt"));
+        EXPECT_FALSE(std::filesystem::exists(home / "Library")) << "nothing was laid out either";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), entriesBefore);
+        EXPECT_FALSE(fnd::Sandbox::isMarked(home));
+    }
+    EXPECT_TRUE(fnd::Sandbox::isMarked(realSandbox)) << "the real sandbox keeps its mark";
 
     auto plainFile = testing_support::tempDir() / "a-file";
     std::ofstream(plainFile) << "x";
