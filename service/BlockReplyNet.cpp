@@ -30,7 +30,7 @@ void BlockReplyNet::requestFinished(const std::shared_ptr<net::HttpRequest>& req
             pending.failed(false);
         return;
     }
-    auto judged = judgeReply(false, request->responseString());
+    auto judged = judgeReply(false, request->responseString(), RequestEnvelope::methodOf(pending.sentBody));
     if (judged.succeeded()) {
         if (pending.block)
             pending.block(judged.reply);

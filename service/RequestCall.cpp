@@ -12,6 +12,13 @@ void storeErrorText(std::string_view text)
     UserDataManager::sharedUserDataManager()->setErrMsg(std::string(text));
 }
 
+// The service method the exchange named, or its address for a form post that names none.
+std::string methodOf(const ProtocolBase& sent)
+{
+    auto method = RequestEnvelope::methodOf(sent.mobileReqBody());
+    return method.empty() ? sent.linkPath() : method;
+}
+
 long long readSuccess(const RequestCall::Reader& reader, const fnd::Value& data)
 {
     return reader ? reader(data) : 0;
@@ -33,7 +40,7 @@ RequestCall::Outcome RequestCall::judge(const ProtocolBase& sent)
     Outcome outcome;
     if (sent.error())
         return outcome;
-    auto judged = judgeReplyData(false, sent.responseView());
+    auto judged = judgeReplyData(false, sent.responseView(), methodOf(sent));
     switch (judged.outcome) {
     case JudgedReply::Outcome::Failed:
         outcome.kind = Outcome::Kind::Unreadable;

@@ -3,7 +3,12 @@
 #include "core/AppConfig.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Text.h"
 #include "service/SecretyCode.h"
+
+#include <iostream>
+#include <mutex>
+#include <set>
 
 namespace RequestEnvelope {
 
@@ -55,6 +60,13 @@ fnd::Value envelope(std::string_view method, std::optional<fnd::Value> parameter
     return assemble(header(), body(method, std::move(parameter)));
 }
 
+std::string methodOf(const fnd::Value& body)
+{
+    const fnd::Value* info = fnd::member(body, "servReqInfo");
+    const fnd::Value* method = info ? fnd::member(*info, "method") : nullptr;
+    return method && method->is_string() ? method->get<std::string>() : std::string();
+}
+
 fnd::Value encipheredParameter(const fnd::Value& parameters)
 {
     fnd::Value result = fnd::Value::object();
@@ -66,14 +78,32 @@ fnd::Value encipheredParameter(const fnd::Value& parameters)
 
 namespace {
 
-JudgedReply judge(bool transportFailed, std::string_view replyText, bool keepReply)
+// Once per method: a service that keeps answering in the wrong encoding would otherwise fill the
+// terminal at every turn of a list.
+void noteUnreadable(std::string_view method)
+{
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> noted;
+    {
+        std::lock_guard lock(mutex);
+        if (!noted.emplace(method).second)
+            return;
+    }
+    std::cerr << "jobclient: the service sent an unreadable reply (not UTF-8) to "
+              << (method.empty() ? std::string_view("a call") : method) << "\n";
+}
+
+JudgedReply judge(bool transportFailed, std::string_view replyText, bool keepReply, std::string_view method)
 {
     JudgedReply judged;
     if (transportFailed)
         return judged;
     auto reply = fnd::parseJson(replyText);
-    if (!reply)
+    if (!reply) {
+        if (!fnd::isValidUtf8(replyText))
+            noteUnreadable(method);
         return judged;
+    }
     const fnd::Value* header = fnd::member(*reply, "mobileRespHeader");
     const fnd::Value* code = header ? fnd::member(*header, "respCode") : nullptr;
     if (code && !code->is_null()) {
@@ -97,12 +127,12 @@ JudgedReply judge(bool transportFailed, std::string_view replyText, bool keepRep
 
 } // namespace
 
-JudgedReply judgeReply(bool transportFailed, std::string_view replyText)
+JudgedReply judgeReply(bool transportFailed, std::string_view replyText, std::string_view method)
 {
-    return judge(transportFailed, replyText, true);
+    return judge(transportFailed, replyText, true, method);
 }
 
-JudgedReply judgeReplyData(bool transportFailed, std::string_view replyText)
+JudgedReply judgeReplyData(bool transportFailed, std::string_view replyText, std::string_view method)
 {
-    return judge(transportFailed, replyText, false);
+    return judge(transportFailed, replyText, false, method);
 }

@@ -18,6 +18,9 @@ fnd::Value body(std::string_view method, std::optional<fnd::Value> parameter);
 fnd::Value assemble(fnd::Value header, fnd::Value body);
 fnd::Value envelope(std::string_view method, std::optional<fnd::Value> parameter);
 
+// The service method a body ({"servReqInfo", ...}) names; "" when it names none.
+std::string methodOf(const fnd::Value& body);
+
 // {"json": "sec-..."}: the parameters written as compact JSON and enciphered.
 fnd::Value encipheredParameter(const fnd::Value& parameters);
 
@@ -41,7 +44,9 @@ struct JudgedReply {
     bool succeeded() const { return outcome == Outcome::Success; }
 };
 
-JudgedReply judgeReply(bool transportFailed, std::string_view replyText);
+// A reply that is not UTF-8 fails whole; standard error says so once per `method` (the call's
+// service method, "" when the caller does not name it), so a person running the client sees why.
+JudgedReply judgeReply(bool transportFailed, std::string_view replyText, std::string_view method = {});
 // The same judgement for a caller that needs only `data`: it is moved out of the parsed reply,
 // and `reply` is left null.
-JudgedReply judgeReplyData(bool transportFailed, std::string_view replyText);
+JudgedReply judgeReplyData(bool transportFailed, std::string_view replyText, std::string_view method = {});

@@ -47,6 +47,35 @@ TEST_F(RequestCallTest, StatusRowsMayGiveTheirOwnRefusalValueAndFailureTexts)
     EXPECT_EQ(session()->getErrMsg(), "连不上");
 }
 
+TEST_F(RequestCallTest, AReplyThatIsNotUtf8IsRefusedWholeAndSaidOncePerMethod)
+{
+    const std::string latin1 = "{\"mobileRespHeader\": {\"respCode\": \"2000\", \"respDesc\": \"caf\xe9\"}}";
+    service.on("/garbled", Reply::raw(latin1, "application/json"));
+    service.on("/other-garbled", Reply::raw(latin1, "application/json"));
+    service.on("/html", Reply::raw("<html>"));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RequestCall::status("/garbled", fnd::Value::object()), -1);
+    EXPECT_EQ(session()->getErrMsg(), RequestCall::kNetworkErrorText);
+    session()->setErrMsg("stale");
+    EXPECT_EQ(RequestCall::status("/garbled", fnd::Value::object()), -1);
+    EXPECT_EQ(session()->getErrMsg(), RequestCall::kNetworkErrorText);
+    EXPECT_FALSE(RequestCall::record("/other-garbled", fnd::Value::object()));
+    EXPECT_EQ(RequestCall::status("/html", fnd::Value::object()), -1);
+    const auto said = testing::internal::GetCapturedStderr();
+
+    const std::string note = "the service sent an unreadable reply (not UTF-8) to ";
+    auto count = [&](const std::string& text) {
+        std::size_t found = 0;
+        for (auto at = said.find(text); at != std::string::npos; at = said.find(text, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count(note + "/garbled\n"), 1U) << said;
+    EXPECT_EQ(count(note + "/other-garbled\n"), 1U) << said;
+    EXPECT_EQ(count(note), 2U) << "a reply that is merely not JSON is not called unreadable: " << said;
+}
+
 TEST_F(RequestCallTest, SuccessIsCode2000AsNumberOrTextAndFieldsReadAtTheirWidth)
 {
     service.on("/count", Reply::raw(
