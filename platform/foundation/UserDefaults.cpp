@@ -104,7 +104,12 @@ void UserDefaults::setObject(std::string_view key, Value value)
     }
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    values_[std::string(key)] = std::move(value);
+    // Saving the same value again is common (whole lists stored at every save): it must not
+    // cost a rewrite of the file.
+    auto& slot = values_[std::string(key)];
+    if (slot == value)
+        return;
+    slot = std::move(value);
     dirty_ = true;
 }
 
@@ -207,8 +212,9 @@ void UserDefaults::writeRequested()
             return;
         writeRequested_ = false;
     }
-    // The end of a turn: the flush follows on a worker, off the main thread.
-    write(false, FileManager::Flush::Later);
+    // The end of a turn: the flush follows on a worker, off the main thread. A turn that
+    // changed nothing leaves the file as it is.
+    write(true, FileManager::Flush::Later);
 }
 
 bool UserDefaults::synchronizeIfDirty()

@@ -310,6 +310,33 @@ TEST_F(UserDefaultsTest, TheSavesOfOneTurnReachTheFileTogetherWhenTheTurnEnds)
     EXPECT_EQ(reopen().integerForKey("k19"), 19);
 }
 
+TEST_F(UserDefaultsTest, ATurnThatChangedNothingDoesNotRewriteTheFile)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    fnd::Value education = fnd::Value::array({ { { "school", "华南理工大学" }, { "degree", "本科" } } });
+    auto saveTurn = [&](const fnd::Value& list) {
+        fnd::RunLoop::main().post([&defaults, list] {
+            defaults.setObject("QoUserEduData", list);
+            defaults.setInteger("count", 1);
+            defaults.synchronize();
+        });
+        testing_support::runUntilIdle();
+    };
+    saveTurn(education);
+    ASSERT_TRUE(files.fileExists(defaults.filePath()));
+
+    // The file is taken away: only a rewrite would bring it back.
+    ASSERT_TRUE(files.removeItem(defaults.filePath()));
+    saveTurn(education);
+    EXPECT_FALSE(files.fileExists(defaults.filePath())) << "the same values saved again";
+
+    education[0]["degree"] = "硕士";
+    saveTurn(education);
+    auto stored = fileContents();
+    ASSERT_TRUE(stored) << "a changed value is written";
+    EXPECT_EQ((*stored)["QoUserEduData"][0]["degree"], "硕士");
+}
+
 // A process killed right after the turn in which it saved leaves a whole file with the value.
 TEST_F(UserDefaultsTest, AProcessKilledAfterTheTurnOfASaveKeepsTheValue)
 {
