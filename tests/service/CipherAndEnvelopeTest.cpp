@@ -130,13 +130,13 @@ TEST(ReplyJudging, FollowsTheServiceConvention)
     // The judgement that keeps only the data judges alike.
     for (auto judge : { judgeReply, judgeReplyData }) {
         for (const auto& c : cases) {
-            auto judged = judge(c.transportFailed, c.reply);
+            auto judged = judge(c.transportFailed, c.reply, "");
             EXPECT_EQ(judged.outcome, c.outcome) << c.name;
             EXPECT_EQ(judged.code, c.code) << c.name;
             EXPECT_EQ(judged.description, c.description) << c.name;
         }
-        EXPECT_EQ(judge(false, cases[4].reply).data, fnd::Value::array({ 1 }));
-        EXPECT_EQ(judge(false, cases[5].reply).data, (fnd::Value { { "a", 1 } }));
+        EXPECT_EQ(judge(false, cases[4].reply, "").data, fnd::Value::array({ 1 }));
+        EXPECT_EQ(judge(false, cases[5].reply, "").data, (fnd::Value { { "a", 1 } }));
     }
     EXPECT_EQ(judgeReply(false, cases[5].reply).reply["mobileRespBody"]["data"], (fnd::Value { { "a", 1 } }))
         << "the whole reply keeps its data";
