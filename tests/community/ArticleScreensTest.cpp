@@ -1,4 +1,14 @@
 #include "community/ArtcleCommentCell.h"
+#include "community/ArticleDetailViewController.h"
+#include "company/EntDetailViewController.h"
+#include "account/UserLoginViewController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/WebView.h"
 #include "community/ArticleCommentViewController.h"
 #include "community/PostCommentViewController.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -330,6 +340,252 @@ TEST_F(ArticleComments, NoLikeReachesAClosedScreen)
     ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/ent/praiseComment").size() == 1; }));
     ASSERT_TRUE(workersSettled());
     EXPECT_TRUE(alerts().empty());
+}
+
+// Article 5101 against a loopback service that answers with `article`; the favourite
+// answers `collect`. Signed in as 1001.
+class ArticleDetail : public ServiceScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceScreenFixture::SetUp();
+        service.on(ArticleDetailViewController::kDetailMethod, [this](const loopback::ReceivedRequest&) {
+            std::lock_guard lock(mutex);
+            // Each answer tells which load it is, so a test can wait for that body.
+            fnd::Value answer = article;
+            answer["html5"] = fnd::stringValue(article["html5"]) + "<p>load " + std::to_string(++answers) + "</p>";
+            return Reply::success(answer);
+        });
+        service.on("/ent/articleCollect", [this](const loopback::ReceivedRequest&) {
+            std::lock_guard lock(mutex);
+            return collect;
+        });
+    }
+
+    std::vector<fnd::Value> sent(const std::string& method) const
+    {
+        std::vector<fnd::Value> parameters;
+        for (const auto& request : service.requestsFor(method))
+            parameters.push_back(request.parameter.value_or(fnd::Value()));
+        return parameters;
+    }
+
+    // Pushed with `flag` and `type`, until the article is shown and its body laid out.
+    std::shared_ptr<ArticleDetailViewController> open(int flag = 1, std::string type = "")
+    {
+        const auto asked = service.requestsFor(ArticleDetailViewController::kDetailMethod).size();
+        screen = ArticleDetailViewController::create();
+        screen->setArticleID("5101");
+        screen->setFlag(flag);
+        screen->setType(std::move(type));
+        push(screen);
+        EXPECT_TRUE(loaded(asked + 1));
+        return screen;
+    }
+
+    bool loaded(std::size_t requests)
+    {
+        const std::string mark = "load " + std::to_string(requests);
+        return testing_support::runUntil([&] {
+            return screen->web()->pageText().find(mark) != std::string::npos && !screen->web()->isLoading()
+                && screen->scroll()->contentSize().height > 0;
+        }) || (ADD_FAILURE() << screen->web()->pageText() << " loading " << screen->web()->isLoading() << " size " << screen->scroll()->contentSize().height << " asked "
+                             << service.requestsFor(ArticleDetailViewController::kDetailMethod).size(), false);
+    }
+
+    void reappear()
+    {
+        navigation->pushViewController(ui::ViewController::create(), false);
+        testing_support::runUntilIdle();
+        navigation->popViewController(false);
+        testing_support::runUntilIdle();
+    }
+
+    static void dismissAlerts()
+    {
+        while (ui::Driver::pressAlertButton("确定"))
+            testing_support::runUntilIdle();
+    }
+
+    std::string collectOnce()
+    {
+        dismissAlerts();
+        screen->collectBtnClick();
+        EXPECT_TRUE(testing_support::runUntil([&] { return !screen->collecting() && !alerts().empty(); }));
+        return alerts().empty() ? std::string() : alerts().back();
+    }
+
+    std::mutex mutex;
+    int answers = 0;
+    fnd::Value article { { "articleId", "5101" }, { "title", "走进星河" }, { "commentCnt", "0" },
+                         { "isCollect", "0" },     { "entId", "41" },       { "entName", "星河科技有限公司" },
+                         { "html5", "<h1>走进星河</h1><p>正文</p><p><a href=\"https://other.example.org/a\">外链</a></p>"
+                                    "<script>document.body.innerHTML = '改写';</script>" } };
+    Reply collect = Reply::success();
+    std::shared_ptr<ArticleDetailViewController> screen;
+};
+
+TEST_F(ArticleDetail, EachAppearanceAsksAndShowsTheCount)
+{
+    open();
+    EXPECT_EQ(screen->commentBtn()->titleForState(ui::ControlState::Normal), "评论");
+    EXPECT_EQ(screen->collectLabel()->text(), "收藏");
+    {
+        std::lock_guard lock(mutex);
+        article["commentCnt"] = "12";
+    }
+    reappear();
+    ASSERT_TRUE(loaded(2));
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] { return screen->commentBtn()->titleForState(ui::ControlState::Normal) == "(12)评论"; }));
+    Common::removeAnyFromUserDefaults(UserDataManager::kUserDataKey);
+    reappear();
+    ASSERT_TRUE(loaded(3));
+    EXPECT_EQ(sent(ArticleDetailViewController::kDetailMethod),
+              (std::vector<fnd::Value> { { { "articleId", "5101" }, { "userId", "1001" } },
+                                         { { "articleId", "5101" }, { "userId", "1001" } },
+                                         { { "articleId", "5101" }, { "userId", "" } } }));
+}
+
+TEST_F(ArticleDetail, TheBodyRunsNoScriptAndItsLinksOpenOutside)
+{
+    open();
+    EXPECT_NE(screen->web()->pageText().find("正文"), std::string::npos);
+    EXPECT_EQ(screen->web()->pageText().find("改写"), std::string::npos);
+    EXPECT_DOUBLE_EQ(screen->web()->frame().height(), screen->web()->fittedHeight());
+    EXPECT_DOUBLE_EQ(screen->scroll()->contentSize().height, screen->web()->frame().maxY() + 20);
+    ASSERT_TRUE(screen->web()->tapLink("外链"));
+    testing_support::runUntilIdle();
+    EXPECT_EQ(ui::Application::shared().openedURLs(), (std::vector<std::string> { "https://other.example.org/a" }));
+    EXPECT_NE(screen->web()->pageText().find("正文"), std::string::npos) << "the article stays";
+}
+
+TEST_F(ArticleDetail, TheWayToTheCompany)
+{
+    const struct {
+        int flag;
+        const char* type;
+        bool shown;
+    } cases[] = { { 1, "3", false }, { 0, "9", false }, { 0, "10", false }, { 0, "3", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flag) + "/" + c.type);
+        open(c.flag, c.type);
+        // Two more finished loads of the body.
+        screen->webViewDidFinishLoad(*screen->web());
+        screen->webViewDidFinishLoad(*screen->web());
+        const auto& items = screen->navigationItem().rightBarButtonItems();
+        int companyButtons = 0;
+        for (const auto& view : screen->scroll()->subviews()) {
+            if (auto button = std::dynamic_pointer_cast<ui::Button>(view);
+                button && button->titleForState(ui::ControlState::Normal) == ArticleDetailViewController::kCompanyButtonTitle)
+                ++companyButtons;
+        }
+        EXPECT_EQ(companyButtons, c.shown ? 1 : 0) << c.flag << "/" << c.type;
+        if (!c.shown) {
+            EXPECT_TRUE(items.empty()) << c.flag << "/" << c.type;
+        } else {
+            ASSERT_EQ(items.size(), 2u);
+            EXPECT_TRUE(items[0]->isFixedSpace());
+            EXPECT_EQ(items[1]->title(), "前往企业");
+            EXPECT_DOUBLE_EQ(screen->companyBtn()->frame().y(), screen->web()->frame().maxY() + 40);
+            EXPECT_DOUBLE_EQ(screen->scroll()->contentSize().height, screen->companyBtn()->frame().maxY() + 20);
+            ui::Driver::tap(*screen->companyBtn());
+            testing_support::runUntilIdle();
+            auto company = std::dynamic_pointer_cast<EntDetailViewController>(navigation->topViewController());
+            ASSERT_NE(company, nullptr);
+            EXPECT_EQ(company->entID(), "41");
+            navigation->popViewController(false);
+        }
+        navigation->popViewController(false);
+        testing_support::runUntilIdle();
+    }
+}
+
+TEST_F(ArticleDetail, TheFavourite)
+{
+    const struct {
+        Reply reply;
+        const char* alert;
+        bool selected;
+    } cases[] = { { Reply::success(), "提示 / 收藏成功!", true },
+                  { Reply::envelope(3001, "refused"), "提示 / 收藏失败!", false },
+                  { Reply::raw("not json", "application/json"), "提示 / 收藏失败!", false } };
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(mutex);
+            collect = c.reply;
+        }
+        open();
+        EXPECT_EQ(collectOnce(), c.alert);
+        EXPECT_EQ(screen->collectBtn()->isSelected(), c.selected);
+        EXPECT_EQ(screen->collectLabel()->text(), c.selected ? "已收藏" : "收藏");
+        navigation->popViewController(false);
+        testing_support::runUntilIdle();
+    }
+    EXPECT_EQ(sent("/ent/articleCollect").size(), 3u);
+    EXPECT_EQ(sent("/ent/articleCollect").front(), (fnd::Value { { "articleId", "5101" }, { "userId", "1001" } }));
+
+    // Kept already: said so, nothing sent.
+    {
+        std::lock_guard lock(mutex);
+        article["isCollect"] = "1";
+    }
+    open();
+    EXPECT_TRUE(screen->collectBtn()->isSelected());
+    EXPECT_EQ(screen->collectLabel()->text(), "已收藏");
+    dismissAlerts();
+    screen->collectBtnClick();
+    EXPECT_EQ(alerts(), (std::vector<std::string> { "提示 / 您已经收藏过该文章!" }));
+    EXPECT_EQ(sent("/ent/articleCollect").size(), 3u);
+}
+
+TEST_F(ArticleDetail, SignedOutActionsOpenTheSignIn)
+{
+    open();
+    Common::removeAnyFromUserDefaults(UserDataManager::kUserDataKey);
+    const std::function<void()> actions[] = { [&] { screen->collectBtnClick(); },
+                                              [&] { screen->commentBtnClick(); },
+                                              [&] { EXPECT_FALSE(screen->textFieldShouldBeginEditing(*screen->commentField())); } };
+    for (const auto& action : actions) {
+        action();
+        testing_support::runUntilIdle();
+        auto signIn = std::dynamic_pointer_cast<UserLoginViewController>(navigation->topViewController());
+        ASSERT_NE(signIn, nullptr);
+        EXPECT_EQ(signIn->delegate(), screen);
+        navigation->popViewController(false);
+        testing_support::runUntilIdle();
+    }
+    EXPECT_TRUE(service.requestsFor("/ent/articleCollect").empty());
+}
+
+TEST_F(ArticleDetail, TheBoxTheCommentsAndThePanel)
+{
+    open();
+    EXPECT_FALSE(screen->textFieldShouldBeginEditing(*screen->commentField()));
+    testing_support::runUntilIdle();
+    auto input = std::dynamic_pointer_cast<PostCommentViewController>(navigation->topViewController());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->lectureId(), "5101");
+    EXPECT_EQ(input->type(), "26");
+    navigation->popViewController(false);
+    testing_support::runUntilIdle();
+
+    ui::Driver::tap(*screen->commentBtn());
+    testing_support::runUntilIdle();
+    auto comments = std::dynamic_pointer_cast<ArticleCommentViewController>(navigation->topViewController());
+    ASSERT_NE(comments, nullptr);
+    EXPECT_EQ(comments->articleID(), "5101");
+    navigation->popViewController(false);
+    testing_support::runUntilIdle();
+
+    const double height = ui::Screen::main().bounds().height();
+    EXPECT_TRUE(screen->shareBtn()->superview() != nullptr) << "on the bar";
+    screen->shareBtnClick();
+    EXPECT_DOUBLE_EQ(screen->moreView()->frame().y(), height - 250);
+    ASSERT_TRUE(testing_support::runUntil([&] { return screen->shareBtn()->isSelected(); }));
+    screen->shareBtnClick();
+    EXPECT_DOUBLE_EQ(screen->moreView()->frame().y(), height);
+    ASSERT_TRUE(testing_support::runUntil([&] { return !screen->shareBtn()->isSelected(); }));
 }
 
 } // namespace
