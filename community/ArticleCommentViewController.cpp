@@ -112,36 +112,44 @@ void ArticleCommentViewController::viewDidLoad()
     likedIcon_ = Common::packagePicture(LectureForum::kPraisedIcon);
 }
 
-void ArticleCommentViewController::initBottomBar()
+std::shared_ptr<ui::ImageView> ArticleCommentViewController::commentBar(std::string placeholder, std::string title,
+                                                                        std::shared_ptr<ui::TextField>& field,
+                                                                        std::shared_ptr<ui::Button>& button)
 {
     const auto screen = ui::Screen::main().bounds();
     auto bar = ui::ImageView::create(gfx::Rect { 0, screen.height() - 44, 320, 44 });
     bar->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
     bar->setUserInteractionEnabled(true);
 
-    commentField_ = ui::TextField::create({ 15, 7, 220, 30 });
-    commentField_->setPlaceholder(" 请输入您的评论");
-    commentField_->setBorderStyle(ui::TextBorderStyle::None);
-    commentField_->setFont(gfx::Font::helvetica(15));
-    commentField_->setBorderColor(gfx::Color::fromRgb255(223, 223, 223));
-    commentField_->setBorderWidth(0.5);
-    commentField_->setBackgroundColor(gfx::Color::white());
-    commentField_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
-    bar->addSubview(commentField_);
+    field = ui::TextField::create({ 15, 7, 220, 30 });
+    field->setPlaceholder(std::move(placeholder));
+    field->setBorderStyle(ui::TextBorderStyle::None);
+    field->setFont(gfx::Font::helvetica(15));
+    field->setBorderColor(gfx::Color::fromRgb255(223, 223, 223));
+    field->setBorderWidth(0.5);
+    field->setBackgroundColor(gfx::Color::white());
+    bar->addSubview(field);
 
-    articleBtn_ = ui::Button::create(ui::ButtonType::Custom, { 237, 7, 70, 30 });
-    articleBtn_->setTitle(std::string("原文"));
-    articleBtn_->setTitleColor(gfx::Color::white());
-    articleBtn_->titleLabel()->setFont(gfx::Font::helvetica(14));
-    articleBtn_->setBackgroundImage(imageWithColor(Common::getBtnColor()));
-    articleBtn_->setCornerRadius(3);
-    articleBtn_->setClipsToBounds(true);
+    button = ui::Button::create(ui::ButtonType::Custom, { field->frame().maxX() + 2, 7, 70, 30 });
+    button->setTitle(std::move(title));
+    button->setTitleColor(gfx::Color::white());
+    button->titleLabel()->setFont(gfx::Font::helvetica(14));
+    button->setBackgroundImage(imageWithColor(Common::getBtnColor()));
+    button->setCornerRadius(3);
+    button->setClipsToBounds(true);
+    bar->addSubview(button);
+    return bar;
+}
+
+void ArticleCommentViewController::initBottomBar()
+{
+    auto bar = commentBar(" 请输入您的评论", "原文", commentField_, articleBtn_);
+    commentField_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
     std::weak_ptr<ArticleCommentViewController> weakSelf = self();
     articleBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto live = weakSelf.lock())
             live->backToArticle();
     }, ui::ControlEvent::TouchUpInside);
-    bar->addSubview(articleBtn_);
     view()->addSubview(bar);
 }
 

@@ -56,6 +56,11 @@ public:
     static double commentRowHeight(const std::string& content);
     // Section·10000 + row + 999: the like button of a row.
     static int likeTag(int section, int row) { return section * 10000 + row + 999; }
+    // The article screens' bottom bar: the comment box with `placeholder` and the button with
+    // `title`, which the caller wires.
+    static std::shared_ptr<ui::ImageView> commentBar(std::string placeholder, std::string title,
+                                                     std::shared_ptr<ui::TextField>& field,
+                                                     std::shared_ptr<ui::Button>& button);
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

@@ -102,34 +102,13 @@ void ArticleDetailViewController::viewDidLoad()
 
 void ArticleDetailViewController::initBottomBar()
 {
-    const auto screen = ui::Screen::main().bounds();
-    auto bar = ui::ImageView::create(gfx::Rect { 0, screen.height() - 44, 320, 44 });
-    bar->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
-    bar->setUserInteractionEnabled(true);
-
-    commentField_ = ui::TextField::create({ 15, 7, 220, 30 });
-    commentField_->setPlaceholder("  请输入您的评论");
-    commentField_->setBorderStyle(ui::TextBorderStyle::None);
-    commentField_->setFont(gfx::Font::helvetica(15));
-    commentField_->setBackgroundColor(gfx::Color::white());
-    commentField_->setBorderColor(gfx::Color::fromRgb255(223, 223, 223));
-    commentField_->setBorderWidth(0.5);
+    auto bar = ArticleCommentViewController::commentBar("  请输入您的评论", "评论", commentField_, commentBtn_);
     commentField_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
-    bar->addSubview(commentField_);
-
-    commentBtn_ = ui::Button::create(ui::ButtonType::Custom, { commentField_->frame().maxX() + 2, 7, 70, 30 });
-    commentBtn_->setTitle(std::string("评论"));
-    commentBtn_->setTitleColor(gfx::Color::white());
-    commentBtn_->titleLabel()->setFont(gfx::Font::helvetica(14));
-    commentBtn_->setBackgroundImage(imageWithColor(Common::getBtnColor()));
-    commentBtn_->setCornerRadius(3);
-    commentBtn_->setClipsToBounds(true);
     std::weak_ptr<ArticleDetailViewController> weakSelf = self();
     commentBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto live = weakSelf.lock())
             live->commentBtnClick();
     }, ui::ControlEvent::TouchUpInside);
-    bar->addSubview(commentBtn_);
     view()->addSubview(bar);
 }
 

@@ -44,13 +44,34 @@ fnd::Value sampleArticleComments(const std::string& prefix, long long from, long
     return list;
 }
 
+// The article screens against a loopback service, signed in as 1001.
+class ArticleScreens : public ServiceScreenFixture {
+protected:
+    std::vector<fnd::Value> sent(const std::string& method) const
+    {
+        std::vector<fnd::Value> parameters;
+        for (const auto& request : service.requestsFor(method))
+            parameters.push_back(request.parameter.value_or(fnd::Value()));
+        return parameters;
+    }
+
+    // Pushes a screen over the top one and comes back: the top one appears again.
+    void reappear()
+    {
+        navigation->pushViewController(ui::ViewController::create(), false);
+        testing_support::runUntilIdle();
+        navigation->popViewController(false);
+        testing_support::runUntilIdle();
+    }
+};
+
 // The comments of article 5101 against a loopback service: `hot` hot comments and `latest`
 // latest ones paged by window; the like answers `praise`. Signed in as 1001.
-class ArticleComments : public ServiceScreenFixture {
+class ArticleComments : public ArticleScreens {
 protected:
     void SetUp() override
     {
-        ServiceScreenFixture::SetUp();
+        ArticleScreens::SetUp();
         const std::filesystem::path resources(JOBCLIENT_RESOURCES_DIR);
         for (const char* name : { "ico_goodpr.png", "ico_goodoff.png", "userhead.jpg" })
             std::filesystem::copy_file(resources / name, testing_support::packageDir() / name);
@@ -75,15 +96,7 @@ protected:
     void TearDown() override
     {
         gfx::TextMeasurer::setCurrent(nullptr);
-        ServiceScreenFixture::TearDown();
-    }
-
-    std::vector<fnd::Value> sent(const std::string& method) const
-    {
-        std::vector<fnd::Value> parameters;
-        for (const auto& request : service.requestsFor(method))
-            parameters.push_back(request.parameter.value_or(fnd::Value()));
-        return parameters;
+        ArticleScreens::TearDown();
     }
 
     bool settled() const { return !screen->loading() && !screen->HUD()->isShowing(); }
@@ -115,15 +128,6 @@ protected:
         fnd::DispatchQueue::global().barrierAsync(
             [drained] { fnd::DispatchQueue::main().async([drained] { *drained = true; }); });
         return testing_support::runUntil([drained] { return drained->load(); });
-    }
-
-    // Pushes a screen over the list and comes back: the list appears again.
-    void reappear()
-    {
-        navigation->pushViewController(ui::ViewController::create(), false);
-        testing_support::runUntilIdle();
-        navigation->popViewController(false);
-        testing_support::runUntilIdle();
     }
 
     std::mutex mutex;
@@ -344,11 +348,11 @@ TEST_F(ArticleComments, NoLikeReachesAClosedScreen)
 
 // Article 5101 against a loopback service that answers with `article`; the favourite
 // answers `collect`. Signed in as 1001.
-class ArticleDetail : public ServiceScreenFixture {
+class ArticleDetail : public ArticleScreens {
 protected:
     void SetUp() override
     {
-        ServiceScreenFixture::SetUp();
+        ArticleScreens::SetUp();
         service.on(ArticleDetailViewController::kDetailMethod, [this](const loopback::ReceivedRequest&) {
             std::lock_guard lock(mutex);
             // Each answer tells which load it is, so a test can wait for that body.
@@ -360,14 +364,6 @@ protected:
             std::lock_guard lock(mutex);
             return collect;
         });
-    }
-
-    std::vector<fnd::Value> sent(const std::string& method) const
-    {
-        std::vector<fnd::Value> parameters;
-        for (const auto& request : service.requestsFor(method))
-            parameters.push_back(request.parameter.value_or(fnd::Value()));
-        return parameters;
     }
 
     // Pushed with `flag` and `type`, until the article is shown and its body laid out.
@@ -391,14 +387,6 @@ protected:
                 && screen->scroll()->contentSize().height > 0;
         }) || (ADD_FAILURE() << screen->web()->pageText() << " loading " << screen->web()->isLoading() << " size " << screen->scroll()->contentSize().height << " asked "
                              << service.requestsFor(ArticleDetailViewController::kDetailMethod).size(), false);
-    }
-
-    void reappear()
-    {
-        navigation->pushViewController(ui::ViewController::create(), false);
-        testing_support::runUntilIdle();
-        navigation->popViewController(false);
-        testing_support::runUntilIdle();
     }
 
     static void dismissAlerts()
