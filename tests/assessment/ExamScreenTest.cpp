@@ -20,9 +20,11 @@
 #include "tests/support/ClientPackage.h"
 #include "tools/loopback/LoopbackService.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using loopback::Reply;
 
@@ -329,7 +331,11 @@ TEST_F(ExamScreenTest, NoReplyOrTimerReachesAQuestionnaireThatLeft)
     std::weak_ptr<ExamViewController> left = exam;
     exam.reset();
     release();
-    ASSERT_TRUE(testing_support::runUntil([&] { return answeredCount() == 1; }));
+    // The service answers on its own thread a request the client no longer waits for, so no idle
+    // main loop tells when it has: watch the service itself.
+    for (int tries = 0; tries < 1000 && answeredCount() != 1; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(answeredCount(), 1);
     testing_support::runUntil([] { return false; }, 0.2);
     testing_support::advance(4);
     EXPECT_TRUE(alerts().empty());
