@@ -24,7 +24,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
-#include <thread>
 
 using loopback::Reply;
 
@@ -49,6 +48,7 @@ protected:
             std::unique_lock lock(mutex);
             released.wait(lock, [this] { return !holding; });
             ++answered;
+            answeredChanged.notify_all();
             return reply;
         });
     }
@@ -57,7 +57,7 @@ protected:
     {
         release();
         ui::Application::resetForTesting();
-        testing_support::runUntil([] { return false; }, 0.1);
+        testing_support::runUntilQuiet(0.1);
         SQLiteUtil::sharedInstance().closeDataBase();
         AssessmentFixture::TearDown();
     }
@@ -89,6 +89,12 @@ protected:
     {
         std::lock_guard lock(mutex);
         return answered;
+    }
+    // Until the service has answered `count` submissions, on its own thread.
+    bool waitForAnswers(int count)
+    {
+        std::unique_lock lock(mutex);
+        return answeredChanged.wait_for(lock, std::chrono::seconds(5), [&] { return answered >= count; });
     }
 
     // The introduction page of the assessment, then its start button.
@@ -162,6 +168,7 @@ protected:
     std::condition_variable released;
     bool holding = false;
     int answered = 0;
+    std::condition_variable answeredChanged;
     Reply reply = Reply::success();
     std::shared_ptr<BeginExamViewController> page;
     std::shared_ptr<ExamViewController> exam;
@@ -333,10 +340,8 @@ TEST_F(ExamScreenTest, NoReplyOrTimerReachesAQuestionnaireThatLeft)
     release();
     // The service answers on its own thread a request the client no longer waits for, so no idle
     // main loop tells when it has: watch the service itself.
-    for (int tries = 0; tries < 1000 && answeredCount() != 1; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(answeredCount(), 1);
-    testing_support::runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(waitForAnswers(1));
+    testing_support::runUntilQuiet(0.2);
     testing_support::advance(4);
     EXPECT_TRUE(alerts().empty());
     EXPECT_EQ(navigation->topViewController(), page);

@@ -68,7 +68,7 @@ protected:
 
     void TearDown() override
     {
-        testing_support::runUntil([] { return false; }, 0.2);
+        testing_support::runUntilQuiet(0.2);
         ServiceScreenFixture::TearDown();
     }
 
@@ -183,7 +183,7 @@ TEST_F(ActivityZone, PullDownStartsOverAtOnceAndIgnoresTheOlderWindow)
     zone->header()->beginRefreshing();
     EXPECT_EQ(rows(), 0) << "the old rows go at once";
     loaded(4);
-    testing_support::runUntil([] { return false; }, 0.6); // the older window's reply would come now
+    testing_support::runUntilQuiet(0.6); // the older window's reply is handled by now
     EXPECT_EQ(sent().size(), 4u) << "one load at a time";
     EXPECT_EQ(sent().back(), asked(1, 10));
     EXPECT_EQ(rows(), 10);
@@ -319,7 +319,7 @@ TEST_F(ActivityZone, NoReplyReachesAClosedZone)
     std::weak_ptr<ActivityViewController> gone = zone;
     navigation->popViewController(false);
     zone.reset();
-    testing_support::runUntil([] { return false; }, 0.8);
+    testing_support::runUntilQuiet(0.8);
     EXPECT_TRUE(gone.expired());
     EXPECT_TRUE(alerts().empty());
 }

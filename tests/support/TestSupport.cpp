@@ -236,6 +236,11 @@ bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds)
     return waitOn(condition, realTimeoutSeconds, realTimeoutSeconds, 0);
 }
 
+void runUntilQuiet(double clockSeconds)
+{
+    runUntil([] { return false; }, clockSeconds);
+}
+
 void keepPicture(const gfx::Image& picture, const std::string& name)
 {
     const char* folder = std::getenv("JOBCLIENT_SCREENSHOT_DIR");

@@ -40,6 +40,9 @@ bool waitFor(const std::function<bool()>& condition, double clockSeconds, double
 // As waitFor(condition, realTimeoutSeconds, realTimeoutSeconds), except that the clock stands
 // still while work is under way.
 bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds = 5);
+// Runs the application until nothing is under way and no timer within `clockSeconds` is left:
+// every reply in flight has been handled. For checks that something did not happen.
+void runUntilQuiet(double clockSeconds = 1);
 
 // Writes the picture as PNG file `name` in the folder JOBCLIENT_SCREENSHOT_DIR names, for a
 // person to look at; nothing when the variable is not set.
