@@ -41,6 +41,11 @@ void SortQuestion::initSortQuestionTitleDic(const std::string& number, const std
     titleView_->setFont(gfx::Font::helveticaBold(16));
     titleView_->setTextColor(kSortTextGrey);
     titleView_->setUserInteractionEnabled(false);
+    // Measured at 14 points over 280 the frame can be short of the 16-point text in 250, which
+    // would cut the title's last line: it takes at least its text's own height.
+    const double fitted = titleView_->sizeThatFits({ 250, 0 }).height;
+    if (fitted > titleView_->frame().height())
+        titleView_->setFrame({ 45, 10, 250, fitted });
     addSubview(titleView_);
 
     const double top = titleView_->frame().maxY();

@@ -148,6 +148,16 @@ TEST_F(QuestionViewsTest, RankingReadsLettersTopFirst)
     EXPECT_EQ(ranking({ "社会类技能", "其他技能", "研究类技能" })->getSortResult(), "SI");
 }
 
+TEST_F(QuestionViewsTest, ALongRankingTitleShowsWholeAboveTheRows)
+{
+    auto question = SortQuestion::create();
+    question->initSortQuestionTitleDic("31", "请按照你对以下六种技能的擅长程度，用箭头从高到低排序", kSkills);
+    place(question);
+    const auto& title = *question->titleView();
+    EXPECT_GE(title.frame().height(), title.sizeThatFits({ title.frame().width(), 0 }).height);
+    EXPECT_GE(question->viewWithTag(SortQuestion::kRowTag)->frame().y(), title.frame().maxY());
+}
+
 TEST_F(QuestionViewsTest, TheBottomRowMovedUpTradesArrowsWithTheNewLastRow)
 {
     auto question = ranking();
