@@ -14,11 +14,15 @@ struct ServiceCall::State {
 namespace {
 
 // A screen that never made its overlay still gets one: a call must never run unseen while the
-// screen's other controls stay tappable.
+// screen's other controls stay tappable. A screen whose view is not loaded yet shows nothing, and
+// making the overlay would load the view before its opener has set it up.
 void showHud(BaseViewController& screen)
 {
-    if (!screen.HUD())
+    if (!screen.HUD()) {
+        if (!screen.isViewLoaded())
+            return;
         screen.initProgress();
+    }
     screen.startLoadingAnimation();
 }
 
