@@ -506,6 +506,16 @@ void ShareWebViewController::loginmethod()
         BdhDtmIShZYWTJbd();
         return;
     }
+    pushSignIn();
+}
+
+void ShareWebViewController::viewVoiceNeedsSignIn()
+{
+    pushSignIn();
+}
+
+void ShareWebViewController::pushSignIn()
+{
     auto login = UserLoginViewController::create();
     login->setDelegate(std::static_pointer_cast<BaseViewController>(sharedBase()));
     pushCommandScreen(login);

@@ -122,6 +122,8 @@ public:
     virtual void resetWebViewFrame();
     // Loads the last page address again.
     void resetWebView() override;
+    // A voice reply needs a signed-in user: the sign-in, with the page as its delegate.
+    void viewVoiceNeedsSignIn() override;
     // The reply panel; nothing until a page asks for it.
     const std::shared_ptr<ViewVoice>& viewBottom() const { return viewBottom_; }
 
@@ -150,6 +152,8 @@ public:
 
 protected:
     void pushCommandScreen(const std::shared_ptr<ui::ViewController>& screen);
+    // The sign-in screen with the page as its delegate.
+    void pushSignIn();
     // The web view's frame on the window: under the status bar, or under the bar with isShowNav.
     virtual gfx::Rect webFrame();
     // The web view's height with the panel hidden (`panel` false) or shown.
