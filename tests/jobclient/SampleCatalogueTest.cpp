@@ -1,3 +1,4 @@
+#include "platform/net/HttpRequest.h"
 #include "service/RequestCall.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/TestSupport.h"
@@ -359,6 +360,127 @@ TEST_F(SampleCatalogueTest, ResumeEntriesAreAddedChangedAndDeletedInTheirLists)
     for (const auto& entry : practice["list"])
         EXPECT_EQ(text(entry, "type"), "1");
     EXPECT_TRUE(ask("/resume/practice/list", { { "userId", kNewUser }, { "type", "" } })["list"].empty());
+}
+
+TEST_F(SampleCatalogueTest, TheProfileSkinCoverAndAvatarAreKeptInTheAccountsRecord)
+{
+    const auto record = [&](const char* userId) { return ask("/join/getBaseInfo", { { "userId", userId } }); };
+    EXPECT_EQ(text(record(kNewUser), "showName"), "新同学");
+    ask("/personal/baseinfo/edit", { { "userId", kNewUser }, { "realName", "王芳" }, { "gender", "2" }, { "birthDay", "2004-03-08" },
+                                     { "phoneNo", "" }, { "email", "wangfang@example.com" }, { "cityCode", "4300000000" },
+                                     { "jobIntent", "测试工程师" }, { "jobType", "3" } });
+    ask("/travel/setSkin", { { "userId", kNewUser }, { "type", "2" }, { "mark", "3" } });
+    ask("/travel/setSkin", { { "userId", kNewUser }, { "type", "1" }, { "mark", "11" } });
+    auto changed = record(kNewUser);
+    for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>> {
+             { "realName", "王芳" }, { "showName", "王芳" }, { "email", "wangfang@example.com" }, { "cityCode", "4300000000" },
+             { "jobIntent", "测试工程师" }, { "skin", "3" }, { "background", "11" }, { "userName", "13800138001" } })
+        EXPECT_EQ(text(changed, key), value) << key;
+    // A setting outside its range is refused and changes nothing.
+    for (const auto& [type, mark] : { std::pair { "2", "5" }, { "1", "0" }, { "7", "1" } })
+        EXPECT_NE(RequestCall::send("/travel/setSkin", { { "userId", kNewUser }, { "type", type }, { "mark", mark } }).code, 2000) << type << mark;
+    EXPECT_EQ(text(record(kNewUser), "skin"), "3");
+
+    ask("/personal/ease/avatar", { { "userId", kNewUser } });
+    EXPECT_EQ(text(record(kNewUser), "imgUrl"), "");
+    // The demo account's record is its own.
+    EXPECT_EQ(text(record(kDemoUser), "realName"), "李明");
+    EXPECT_EQ(text(record(kDemoUser), "skin"), "1");
+    EXPECT_EQ(RequestCall::send("/travel/setSkin", { { "userId", "" }, { "type", "2" }, { "mark", "2" } }).code, 4010);
+}
+
+TEST_F(SampleCatalogueTest, FeedbackOpensAThreadInMyFeedbackThatRepliesJoinAndOpeningReads)
+{
+    const auto threads = [&](const char* userId) {
+        return ask("/msg/cusMsgList", { { "userId", userId }, { "beginIndex", "1" }, { "endIndex", "10" } })["messages"];
+    };
+    const auto unread = [&](const char* userId) { return text(ask("/msg/msgCount", { { "userId", userId } }), "cusMsgCount"); };
+    EXPECT_TRUE(threads(kNewUser).empty());
+    EXPECT_EQ(unread(kNewUser), "0");
+    const auto demoThreads = threads(kDemoUser).size();
+    EXPECT_EQ(unread(kDemoUser), "1");
+
+    ask("/personal/feedback", { { "userId", kNewUser }, { "content", "宣讲会地图打不开" }, { "source", "5" }, { "ui", "4" },
+                                { "convenience", "3" }, { "speed", "" }, { "abundant", "5" }, { "readablity", "4" } });
+    const auto mine = threads(kNewUser);
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_FALSE(text(mine[0], "replyContent").empty()) << "the desk acknowledges it";
+    EXPECT_EQ(unread(kNewUser), "1");
+    const auto id = text(mine[0], "id");
+    ask("/user/msgSend", { { "userId", kNewUser }, { "targetId", id }, { "content", "在北京大学的详情页" } });
+    const auto thread = ask("/msg/cusMsgDetail", { { "id", id } });
+    EXPECT_EQ(text(thread, "content"), "宣讲会地图打不开");
+    EXPECT_EQ(text(thread, "userName"), "我");
+    ASSERT_EQ(thread["messages"].size(), 2u);
+    EXPECT_EQ(text(thread["messages"][1], "content"), "在北京大学的详情页");
+    EXPECT_EQ(text(thread["messages"][1], "userName"), "我");
+    EXPECT_EQ(unread(kNewUser), "0") << "opening the thread read its reply";
+
+    // Another account neither sees nor joins the thread; an unknown thread is not found.
+    EXPECT_EQ(threads(kDemoUser).size(), demoThreads);
+    EXPECT_EQ(RequestCall::send("/user/msgSend", { { "userId", kDemoUser }, { "targetId", id }, { "content", "x" } }).code,
+              sample::CatalogueAnswers::kNotFoundCode);
+    EXPECT_EQ(RequestCall::send("/msg/cusMsgDetail", { { "id", "1" } }).code, sample::CatalogueAnswers::kNotFoundCode);
+    EXPECT_EQ(RequestCall::send("/personal/feedback", { { "userId", "" }, { "content", "x" } }).code, 4010);
+    EXPECT_EQ(ask("/msg/cusMsgDetail", { { "id", id } })["messages"].size(), 2u);
+}
+
+TEST_F(SampleCatalogueTest, EachAccountHasItsOwnSystemMessagesEachWithItsOwnDetailAndReadMarks)
+{
+    const auto list = [&](const char* userId) {
+        return ask("/msg/sysMsgList", { { "userId", userId }, { "beginIndex", "1" }, { "endIndex", "100" } });
+    };
+    const auto unread = [&](const char* userId) { return text(ask("/msg/msgCount", { { "userId", userId } }), "sysMsgCount"); };
+    const auto demo = list(kDemoUser);
+    const auto fresh = list(kNewUser);
+    EXPECT_GT(demo["messages"].size(), 10u) << "enough to page";
+    EXPECT_EQ(demo["total"], demo["messages"].size());
+    EXPECT_LT(fresh["messages"].size(), demo["messages"].size());
+    EXPECT_TRUE(list("")["messages"].empty());
+
+    std::set<std::string> ids;
+    std::set<std::string> contents;
+    for (const auto& row : demo["messages"]) {
+        const auto detail = ask("/msg/sysMsgDetail", { { "userId", kDemoUser }, { "id", text(row, "id") } });
+        EXPECT_EQ(text(detail, "auditTime"), text(row, "auditTime"));
+        EXPECT_EQ(text(detail, "msgTypeDesc"), text(row, "msgTypeDesc"));
+        ids.insert(text(row, "id"));
+        contents.insert(text(detail, "content"));
+    }
+    EXPECT_EQ(ids.size(), demo["messages"].size());
+    EXPECT_GT(contents.size(), demo["messages"].size() - 3) << "details of their own";
+    EXPECT_EQ(unread(kDemoUser), "0") << "every detail opened";
+
+    // A notice to everyone reaches each account under its own id; reading it is that account's.
+    const auto before = unread(kNewUser);
+    const auto first = text(fresh["messages"][0], "id");
+    EXPECT_EQ(ids.count(first), 0u);
+    ask("/user/msgReaded", { { "id", first } });
+    EXPECT_EQ(std::stoi(unread(kNewUser)), std::stoi(before) - 1);
+    EXPECT_EQ(text(list(kNewUser)["messages"][0], "isReaded"), "1");
+    EXPECT_EQ(RequestCall::send("/msg/sysMsgDetail", { { "userId", kNewUser }, { "id", *ids.begin() } }).code,
+              sample::CatalogueAnswers::kNotFoundCode);
+}
+
+TEST_F(SampleCatalogueTest, TheWebResumeNamesTheAccountItsTicketWasIssuedTo)
+{
+    const auto page = [&](const std::string& ticket) {
+        auto request = net::HttpRequest::create(service->baseURL() + "/touch/teach/login?ticks=" + ticket + "&s=%2Fresume%2Fmynewresume&iv=1");
+        request->startSynchronous();
+        EXPECT_EQ(request->responseStatusCode(), 200);
+        return request->responseString();
+    };
+    const auto ticket = [&](const char* userId) { return text(ask("/inviteCode/getTicks", { { "userId", userId } }), "ticks"); };
+    const auto demoPage = page(ticket(kDemoUser));
+    EXPECT_NE(demoPage.find("李明"), std::string::npos);
+    EXPECT_EQ(demoPage.find("{resumeOwner}"), std::string::npos);
+    ask("/personal/baseinfo/edit", { { "userId", kNewUser }, { "realName", "王<b>芳" } });
+    const auto newPage = page(ticket(kNewUser));
+    EXPECT_NE(newPage.find("王&lt;b&gt;芳"), std::string::npos);
+    EXPECT_EQ(newPage.find("李明"), std::string::npos);
+    EXPECT_NE(ticket(kDemoUser), ticket(kDemoUser)) << "a ticket is not guessable from the last";
+    for (const std::string& unknown : { std::string("TK20150601demo"), std::string() })
+        EXPECT_EQ(page(unknown).find("李明"), std::string::npos) << unknown;
 }
 
 TEST(SampleKeptState, ConcurrentChangesAreAllKept)

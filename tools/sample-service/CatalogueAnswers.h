@@ -33,6 +33,9 @@ public:
 
     // The `data` of a data file's reply, its rows of catalogue items made to agree with them.
     fnd::Value agree(fnd::Value data, std::string_view webRoot) const;
+    // The `data` of a reply answered elsewhere (the account's record), with what the account
+    // changed during the run.
+    fnd::Value withKept(std::string_view method, const fnd::Value& parameter, fnd::Value data) const;
 
 private:
     const Catalogue& catalogue_;
