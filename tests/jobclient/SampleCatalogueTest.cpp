@@ -1,5 +1,8 @@
 #include "platform/net/HttpRequest.h"
+#include "core/AppConfig.h"
+#include "service/ProtocolBase.h"
 #include "service/RequestCall.h"
+#include "service/RequestEnvelope.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/TestSupport.h"
 #include "tools/sample-service/KeptState.h"
@@ -481,6 +484,111 @@ TEST_F(SampleCatalogueTest, TheWebResumeNamesTheAccountItsTicketWasIssuedTo)
     EXPECT_NE(ticket(kDemoUser), ticket(kDemoUser)) << "a ticket is not guessable from the last";
     for (const std::string& unknown : { std::string("TK20150601demo"), std::string() })
         EXPECT_EQ(page(unknown).find("李明"), std::string::npos) << unknown;
+}
+
+// Asks as the client's own request classes do and gives the whole reply body, keys beside
+// `data` included.
+fnd::Value body(const std::string& method, const fnd::Value& parameter)
+{
+    auto protocol = ProtocolBase::postWithLinkPathReqBody(AppConfig::serviceRoot(),
+                                                          RequestEnvelope::body(method, RequestEnvelope::encipheredParameter(parameter)));
+    protocol->syncPost();
+    const auto judged = judgeReply(protocol->error().has_value(), protocol->responseText());
+    EXPECT_TRUE(judged.succeeded()) << method << " " << fnd::jsonText(parameter);
+    const fnd::Value* found = fnd::member(judged.reply, "mobileRespBody");
+    return found ? *found : fnd::Value();
+}
+
+TEST_F(SampleCatalogueTest, TravelPostsArticlesAndLecturesEachOpenTheirOwnDetail)
+{
+    struct Kind {
+        const char* list;
+        fnd::Value listParameter;
+        const char* rows;
+        const char* rowId;
+        const char* rowName;
+        const char* detail;
+        const char* idParameter;
+        const char* detailName;
+    };
+    const Kind kinds[] = {
+        { "/travel/jobRecoSearch", fnd::Value::object(), "jobs", "id", "name", "/travel/travelJobDetail", "id", "name" },
+        { "/ent/articleList", { { "entId", "33" }, { "type", "1" } }, "entArticles", "articleId", "title", "/ent/articleDetail", "articleId", "title" },
+        { "/jobLecture/industryJobList", { { "industryJobCode", "-1" } }, "industryJobList", "jobId", "jobName", "/jobLecture/hotJobDetail", "jobId",
+          "jobName" },
+    };
+    for (const auto& kind : kinds) {
+        auto parameter = kind.listParameter;
+        parameter["beginIndex"] = "1";
+        parameter["endIndex"] = "100";
+        const auto rows = ask(kind.list, parameter)[kind.rows];
+        ASSERT_GT(rows.size(), 3u) << kind.list;
+        std::set<std::string> bodies;
+        for (const auto& row : rows) {
+            const auto detail = ask(kind.detail, { { kind.idParameter, text(row, kind.rowId) }, { "userId", kDemoUser } });
+            EXPECT_EQ(text(detail, kind.detailName), text(row, kind.rowName)) << kind.detail;
+            EXPECT_EQ(text(detail, kind.rowId), text(row, kind.rowId)) << kind.detail;
+            bodies.insert(fnd::jsonText(detail));
+        }
+        EXPECT_EQ(bodies.size(), rows.size()) << kind.detail << ": details of their own";
+        EXPECT_EQ(RequestCall::send(kind.detail, { { kind.idParameter, "../1" } }).code, sample::CatalogueAnswers::kNotFoundCode);
+    }
+    // A company's articles are its own; an industry's lectures are of that industry.
+    const auto articles = ask("/ent/articleList", { { "entId", "33" }, { "type", "1" } });
+    for (const auto& article : articles["entArticles"])
+        EXPECT_EQ(text(ask("/ent/articleDetail", { { "articleId", text(article, "articleId") } }), "entId"), "33");
+    EXPECT_TRUE(ask("/ent/articleList", { { "entId", "51205" }, { "type", "1" } })["entArticles"].empty());
+    const auto all = ask("/jobLecture/industryJobList", { { "industryJobCode", "-1" } })["industryJobList"];
+    const auto internet = ask("/jobLecture/industryJobList", { { "industryJobCode", "01" } })["industryJobList"];
+    EXPECT_FALSE(internet.empty());
+    EXPECT_LT(internet.size(), all.size());
+}
+
+TEST_F(SampleCatalogueTest, FavouritesAndPraisesOfTravelPostsArticlesAndLecturesAreTheAccountsOwn)
+{
+    const auto travel = [&](const char* userId) { return body("/travel/travelJobDetail", { { "id", "9014" }, { "userId", userId } }); };
+    const auto favourites = [&](const char* userId) {
+        std::set<std::string> ids;
+        const auto reply = ask("/personal/collect", { { "userId", userId }, { "beginIndex", "0" }, { "endIndex", "50" } });
+        for (const auto& entry : reply["collectList"])
+            ids.insert(text(entry, "collectType") + ":" + text(entry, "collectId"));
+        return ids;
+    };
+    const auto praises = fnd::intValue(travel(kNewUser)["data"]["praise"]);
+    EXPECT_EQ(travel(kNewUser)["isCollected"], 0);
+    ask("/travel/collect", { { "jobId", "9014" }, { "userId", kNewUser } });
+    ask("/ent/articleCollect", { { "articleId", "6105" }, { "userId", kNewUser } });
+    ask("/ent/articlePraise", { { "targetId", "9014" }, { "type", "3" }, { "userId", kNewUser } });
+    EXPECT_EQ(travel(kNewUser)["isCollected"], 1);
+    EXPECT_EQ(travel(kNewUser)["isPraise"], 1);
+    EXPECT_EQ(fnd::intValue(travel(kDemoUser)["data"]["praise"]), praises + 1) << "everyone sees the count";
+    EXPECT_EQ(travel(kDemoUser)["isPraise"], 0);
+    EXPECT_EQ(travel(kDemoUser)["isCollected"], 0);
+    EXPECT_EQ(favourites(kNewUser), (std::set<std::string> { "9:9014", "8:6105" }));
+    EXPECT_EQ(text(ask("/ent/articleDetail", { { "articleId", "6105" }, { "userId", kNewUser } }), "isCollect"), "1");
+    EXPECT_EQ(text(ask("/ent/articleDetail", { { "articleId", "6105" }, { "userId", "" } }), "isCollect"), "0");
+    // The same call withdraws the praise.
+    ask("/ent/articlePraise", { { "targetId", "9014" }, { "type", "3" }, { "userId", kNewUser } });
+    EXPECT_EQ(fnd::intValue(travel(kNewUser)["data"]["praise"]), praises);
+    ask("/partTime/cancle", { { "jobId", "9014" }, { "userId", kNewUser }, { "jobType", "9" } });
+    EXPECT_EQ(favourites(kNewUser), (std::set<std::string> { "8:6105" }));
+
+    // A lecture's praise counts for everyone and is marked for its account; a comment joins it.
+    const auto lecture = [&](const char* userId) {
+        return body("/jobLecture/hotJobDetail", { { "jobId", "3203" }, { "userId", userId }, { "beginIndex", "1" }, { "endIndex", "20" } });
+    };
+    const auto before = lecture(kNewUser);
+    EXPECT_EQ(fnd::intValue(ask("/jobLecture/praise", { { "lectureId", "3203" }, { "userId", kNewUser }, { "praiseType", "1" } })["praiseNum"]),
+              fnd::intValue(before["data"]["praiseNum"]) + 1);
+    EXPECT_EQ(text(lecture(kNewUser)["data"], "isPraise"), "1");
+    EXPECT_EQ(text(lecture(kDemoUser)["data"], "isPraise"), "0");
+    const auto sent = ask("/jobLecture/addComment", { { "lectureId", "3203" }, { "commContent", "算法岗要刷多少题？" }, { "userId", kNewUser }, { "lectureType", "4" } });
+    EXPECT_EQ(fnd::intValue(sent["commentNum"]), fnd::intValue(before["data"]["commentNum"]) + 1);
+    const auto after = lecture(kDemoUser);
+    EXPECT_EQ(text(after["commentList"][0], "commContent"), "算法岗要刷多少题？");
+    EXPECT_EQ(fnd::intValue(after["data"]["commentNum"]), fnd::intValue(before["data"]["commentNum"]) + 1);
+    EXPECT_NE(text(lecture(kDemoUser)["data"], "jobDesc"),
+              text(body("/jobLecture/hotJobDetail", { { "jobId", "3101" }, { "userId", kDemoUser } })["data"], "jobDesc"));
 }
 
 TEST(SampleKeptState, ConcurrentChangesAreAllKept)

@@ -14,7 +14,7 @@ const AnswerRows& allRows()
     static const AnswerRows rows = [] {
         AnswerRows all;
         for (auto&& part : { jobAnswerRows(), companyAnswerRows(), accountAnswerRows(), talkAnswerRows(), resumeAnswerRows(), fairAnswerRows(),
-                              profileAnswerRows(), messageAnswerRows() })
+                              profileAnswerRows(), messageAnswerRows(), travelAnswerRows(), lectureAnswerRows() })
             all.insert(all.end(), part.begin(), part.end());
         return all;
     }();

@@ -22,6 +22,9 @@ public:
         std::string description;
         // The reply's `data`, lists whole: the caller pages them by the request's window.
         fnd::Value data;
+        // Keys the reply carries beside `data` (a lecture's comments, a post's marks); an object
+        // or null.
+        fnd::Value beside = nullptr;
     };
     // An id the catalogue does not hold: the code of a method without data, with a text naming it.
     static constexpr int kNotFoundCode = 9404;

@@ -97,6 +97,8 @@ AnswerRows resumeAnswerRows();
 AnswerRows fairAnswerRows();
 AnswerRows profileAnswerRows();
 AnswerRows messageAnswerRows();
+AnswerRows travelAnswerRows();
+AnswerRows lectureAnswerRows();
 // The account's record as "/join/getBaseInfo" gives it, with the changes the person made.
 fnd::Value withProfileChanges(KeptState& state, const fnd::Value& parameter, fnd::Value record);
 fnd::Value agreeWithTalks(const Catalogue& catalogue, fnd::Value data, std::string_view webRoot);

@@ -111,12 +111,10 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
             if (auto city = nearestCity(parameter))
                 return *city;
         }
-        if (auto listed = catalogueAnswers_.answer(request.serviceMethod, parameter, service_.baseURL())) {
-            fnd::Value data = SampleData::page(listed->data, parameter);
-            return { loopback::Reply::envelope(listed->code, std::move(listed->description), std::move(data)), listed->code };
-        }
-        talkRemovals_.note(request.serviceMethod, parameter);
         lectureComments_.note(request.serviceMethod, parameter);
+        if (auto listed = catalogueAnswers_.answer(request.serviceMethod, parameter, service_.baseURL()))
+            return fromCatalogue(request.serviceMethod, parameter, std::move(*listed));
+        talkRemovals_.note(request.serviceMethod, parameter);
         // Uploads carry their envelope in a part; they are accepted like forms.
         return fromData(request.serviceMethod, parameter, !request.parts.empty());
     }
@@ -134,7 +132,7 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
             form["imageUrl"] = service_.baseURL() + "/images/certificate.png";
     }
     if (auto listed = catalogueAnswers_.answer(request.path, form, service_.baseURL()))
-        return { loopback::Reply::envelope(listed->code, std::move(listed->description), std::move(listed->data)), listed->code };
+        return fromCatalogue(request.path, form, std::move(*listed));
     return fromData(request.path, parameter, true);
 }
 
@@ -207,6 +205,26 @@ std::string SampleService::resumeOwnerLine(const std::string& userId) const
     return line;
 }
 
+SampleService::Answer SampleService::fromCatalogue(const std::string& name, const fnd::Value& parameter,
+                                                   CatalogueAnswers::Reply listed) const
+{
+    fnd::Value body = listed.beside.is_object() ? std::move(listed.beside) : fnd::Value::object();
+    body["data"] = std::move(listed.data);
+    return { loopback::Reply::withBody(listed.code, std::move(listed.description), finished(name, parameter, std::move(body))),
+             listed.code };
+}
+
+fnd::Value SampleService::finished(const std::string& name, const fnd::Value& parameter, fnd::Value body) const
+{
+    body = lectureComments_.apply(name, parameter, std::move(body));
+    if (body.contains("data"))
+        body["data"] = SampleData::page(body["data"], parameter);
+    // A lecture detail pages its comments, which lie beside `data`.
+    if (auto comments = body.find("commentList"); comments != body.end() && comments->is_array())
+        *comments = SampleData::page(*comments, parameter);
+    return body;
+}
+
 std::optional<SampleService::Answer> SampleService::nearestCity(const fnd::Value& parameter) const
 {
     auto text = fnd::FileManager::defaultManager().textContents(settings_.citiesFile);
@@ -221,16 +239,10 @@ SampleService::Answer SampleService::fromData(const std::string& name, const fnd
                                               bool acceptWithoutData) const
 {
     if (auto body = data_.bodyFor(name, parameter, service_.baseURL())) {
-        *body = lectureComments_.apply(name, parameter, std::move(*body));
         if (body->contains("data"))
-            (*body)["data"] = SampleData::page(
-                talkRemovals_.apply(name, parameter,
-                                    catalogueAnswers_.withKept(name, parameter, catalogueAnswers_.agree((*body)["data"], service_.baseURL()))),
-                parameter);
-        // A lecture detail pages its comments, which lie beside `data`.
-        if (auto comments = body->find("commentList"); comments != body->end() && comments->is_array())
-            *comments = SampleData::page(*comments, parameter);
-        return { loopback::Reply::withBody(loopback::Reply::kSuccessCode, "success", std::move(*body)),
+            (*body)["data"] = talkRemovals_.apply(
+                name, parameter, catalogueAnswers_.withKept(name, parameter, catalogueAnswers_.agree((*body)["data"], service_.baseURL())));
+        return { loopback::Reply::withBody(loopback::Reply::kSuccessCode, "success", finished(name, parameter, std::move(*body))),
                  loopback::Reply::kSuccessCode };
     }
     if (acceptWithoutData)

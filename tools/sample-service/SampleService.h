@@ -83,6 +83,9 @@ public:
 private:
     std::optional<Answer> nearestCity(const fnd::Value& parameter) const;
     Answer fromData(const std::string& name, const fnd::Value& parameter, bool acceptWithoutData) const;
+    Answer fromCatalogue(const std::string& name, const fnd::Value& parameter, CatalogueAnswers::Reply listed) const;
+    // A reply body with the run's lecture comments, its lists paged by the request's window.
+    fnd::Value finished(const std::string& name, const fnd::Value& parameter, fnd::Value body) const;
     // A web page; the web sign-in's ticket tells whose pages it shows (the web resume names
     // its owner).
     Answer webPage(const loopback::ReceivedRequest& request) const;
