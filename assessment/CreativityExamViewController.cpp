@@ -1,27 +1,16 @@
 #include "assessment/CreativityExamViewController.h"
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/View.h"
-
 std::shared_ptr<CreativityExamViewController> CreativityExamViewController::initWithUserId(std::string userId)
 {
-    auto screen = std::make_shared<CreativityExamViewController>();
-    screen->userId_ = std::move(userId);
-    return screen;
+    return std::make_shared<CreativityExamViewController>(std::move(userId));
 }
 
-void CreativityExamViewController::viewDidLoad()
+CreativityExamViewController::CreativityExamViewController(std::string userId)
+    : ExamReportViewController(std::move(userId), kReportType, "测评结果")
 {
-    BaseViewController::viewDidLoad();
-    initNavBar();
-    setBackBtmTitle("返回");
-    setTitle(std::string("测评结果"));
-    view()->setBackgroundColor(gfx::Color::white());
 }
 
-void CreativityExamViewController::viewWillAppear(bool animated)
+void CreativityExamViewController::initCreativityInfoView()
 {
-    BaseViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(false, animated);
+    addShareButton(15);
 }

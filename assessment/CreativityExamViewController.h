@@ -1,22 +1,21 @@
 #pragma once
 
-#include "core/BaseViewController.h"
+#include "assessment/ExamReportViewController.h"
 
 #include <memory>
 #include <string>
-#include <utility>
 
 // The report of the creativity assessment of one user.
-class CreativityExamViewController : public BaseViewController {
+class CreativityExamViewController : public ExamReportViewController {
 public:
+    static constexpr int kReportType = 2;
+
     static std::shared_ptr<CreativityExamViewController> initWithUserId(std::string userId);
+    explicit CreativityExamViewController(std::string userId);
 
-    const std::string& reportUserId() const { return userId_; }
+    // The report's layout, after a successful fetch.
+    void initCreativityInfoView();
 
-    void viewDidLoad() override;
-    // Shows the navigation bar, which the screen below may have hidden.
-    void viewWillAppear(bool animated) override;
-
-private:
-    std::string userId_;
+protected:
+    void layoutReport() override { initCreativityInfoView(); }
 };

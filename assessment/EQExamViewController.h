@@ -1,22 +1,21 @@
 #pragma once
 
-#include "core/BaseViewController.h"
+#include "assessment/ExamReportViewController.h"
 
 #include <memory>
 #include <string>
-#include <utility>
 
 // The report of the emotional-intelligence assessment of one user.
-class EQExamViewController : public BaseViewController {
+class EQExamViewController : public ExamReportViewController {
 public:
+    static constexpr int kReportType = 3;
+
     static std::shared_ptr<EQExamViewController> initWithUserId(std::string userId);
+    explicit EQExamViewController(std::string userId);
 
-    const std::string& reportUserId() const { return userId_; }
+    // The report's layout, after a successful fetch.
+    void initEQInfoView();
 
-    void viewDidLoad() override;
-    // Shows the navigation bar, which the screen below may have hidden.
-    void viewWillAppear(bool animated) override;
-
-private:
-    std::string userId_;
+protected:
+    void layoutReport() override { initEQInfoView(); }
 };

@@ -1,28 +1,22 @@
 #include "assessment/PressureExamResultViewController.h"
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/View.h"
-
-std::shared_ptr<PressureExamResultViewController> PressureExamResultViewController::initUserId(std::string userId, int examType)
+std::shared_ptr<PressureExamResultViewController> PressureExamResultViewController::initUserId(std::string userId,
+                                                                                               int examType)
 {
-    auto screen = std::make_shared<PressureExamResultViewController>();
-    screen->userId_ = std::move(userId);
-    screen->examType_ = examType;
-    return screen;
+    return std::make_shared<PressureExamResultViewController>(std::move(userId), examType);
 }
 
-void PressureExamResultViewController::viewDidLoad()
+PressureExamResultViewController::PressureExamResultViewController(std::string userId, int examType)
+    : ExamReportViewController(std::move(userId), examType, "评测结果")
 {
-    BaseViewController::viewDidLoad();
-    initNavBar();
-    setBackBtmTitle("返回");
-    setTitle(std::string("测评结果"));
-    view()->setBackgroundColor(gfx::Color::white());
 }
 
-void PressureExamResultViewController::viewWillAppear(bool animated)
+void PressureExamResultViewController::initPressureExamResultView()
 {
-    BaseViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(false, animated);
+    addShareButton(15);
+}
+
+void PressureExamResultViewController::initOptimisticExamResultView()
+{
+    addShareButton(15);
 }

@@ -1,24 +1,28 @@
 #pragma once
 
-#include "core/BaseViewController.h"
+#include "assessment/ExamReportViewController.h"
 
 #include <memory>
 #include <string>
-#include <utility>
 
-// The report of a stress assessment of one user.
-class PressureExamResultViewController : public BaseViewController {
+// The report of the optimism (type 5) or the stress-resistance (type 6) assessment of one user.
+class PressureExamResultViewController : public ExamReportViewController {
 public:
+    static constexpr int kStressType = 6;
+
     static std::shared_ptr<PressureExamResultViewController> initUserId(std::string userId, int examType);
+    PressureExamResultViewController(std::string userId, int examType);
 
-    const std::string& reportUserId() const { return userId_; }
-    int examType() const { return examType_; }
+    // The layouts after a successful fetch: stress resistance, and optimism for any other type.
+    void initPressureExamResultView();
+    void initOptimisticExamResultView();
 
-    void viewDidLoad() override;
-    // Shows the navigation bar, which the screen below may have hidden.
-    void viewWillAppear(bool animated) override;
-
-private:
-    std::string userId_;
-    int examType_ = 0;
+protected:
+    void layoutReport() override
+    {
+        if (examType() == kStressType)
+            initPressureExamResultView();
+        else
+            initOptimisticExamResultView();
+    }
 };

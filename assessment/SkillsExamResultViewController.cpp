@@ -1,28 +1,31 @@
 #include "assessment/SkillsExamResultViewController.h"
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/View.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
 
 std::shared_ptr<SkillsExamResultViewController> SkillsExamResultViewController::initUserId(std::string userId, int examType)
 {
-    auto screen = std::make_shared<SkillsExamResultViewController>();
-    screen->userId_ = std::move(userId);
-    screen->examType_ = examType;
-    return screen;
+    return std::make_shared<SkillsExamResultViewController>(std::move(userId), examType);
+}
+
+SkillsExamResultViewController::SkillsExamResultViewController(std::string userId, int examType)
+    : ExamReportViewController(std::move(userId), examType, "评测结果")
+{
 }
 
 void SkillsExamResultViewController::viewDidLoad()
 {
-    BaseViewController::viewDidLoad();
-    initNavBar();
-    setBackBtmTitle("返回");
-    setTitle(std::string("评测结果"));
-    view()->setBackgroundColor(gfx::Color::white());
+    ExamReportViewController::viewDidLoad();
+    // The job search opened from a job name shows a bare back arrow.
+    navigationItem().setBackBarButtonItem(ui::BarButtonItem::create(std::string()));
 }
 
-void SkillsExamResultViewController::viewWillAppear(bool animated)
+void SkillsExamResultViewController::initRadarChartView()
 {
-    BaseViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(false, animated);
+    addShareButton(15);
+}
+
+std::vector<ExamReport::Entry> SkillsExamResultViewController::searchXmlWithCharpterId(std::string_view chapterId) const
+{
+    return ExamReport::chapterEntries(xmlDoc().get(), chapterId, chapterId == "6" || examType() == 4);
 }

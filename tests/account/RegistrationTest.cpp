@@ -368,15 +368,18 @@ TEST_F(RegistrationTest, AFirstSignInOffersTheSharedInvitationPanel)
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(navigation->topViewController(), screen);
 
-    // The activation leads to the invitation screen, whose back goes three down.
+    // The activation leads to the invitation screen, whose back goes three down; the screen's
+    // own phone check finds a phone account, so nothing is pushed over it.
     service.on("/inviteCode/activateInviteCode", Reply::success({{"result", "1"}}));
+    service.on("/join/isPhoneAccount", Reply::success({{"status", 1}}));
     screen->invitePanel()->inviteField()->setText("AB12");
     screen->invitePanel()->submitBtnClick();
     settleAlert();
     ASSERT_EQ(ui::Application::shared().alerts().size(), 1u);
     EXPECT_EQ(ui::Application::shared().alerts()[0]->message(), "激活成功！");
     ui::Application::shared().alerts()[0]->pressButtonAtIndex(0);
-    testing_support::advance(1);
+    ASSERT_TRUE(testing_support::runUntil([&] { return !service.requestsFor("/join/isPhoneAccount").empty(); }));
+    testing_support::runUntilQuiet();
     auto invite = std::dynamic_pointer_cast<InviteViewController>(navigation->topViewController());
     ASSERT_TRUE(invite);
     EXPECT_EQ(invite->isInviteCode(), 1);

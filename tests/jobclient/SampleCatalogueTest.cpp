@@ -1,4 +1,8 @@
+#include "platform/net/HttpRequest.h"
+#include "core/AppConfig.h"
+#include "service/ProtocolBase.h"
 #include "service/RequestCall.h"
+#include "service/RequestEnvelope.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/TestSupport.h"
 #include "tools/sample-service/KeptState.h"
@@ -359,6 +363,232 @@ TEST_F(SampleCatalogueTest, ResumeEntriesAreAddedChangedAndDeletedInTheirLists)
     for (const auto& entry : practice["list"])
         EXPECT_EQ(text(entry, "type"), "1");
     EXPECT_TRUE(ask("/resume/practice/list", { { "userId", kNewUser }, { "type", "" } })["list"].empty());
+}
+
+TEST_F(SampleCatalogueTest, TheProfileSkinCoverAndAvatarAreKeptInTheAccountsRecord)
+{
+    const auto record = [&](const char* userId) { return ask("/join/getBaseInfo", { { "userId", userId } }); };
+    EXPECT_EQ(text(record(kNewUser), "showName"), "新同学");
+    ask("/personal/baseinfo/edit", { { "userId", kNewUser }, { "realName", "王芳" }, { "gender", "2" }, { "birthDay", "2004-03-08" },
+                                     { "phoneNo", "" }, { "email", "wangfang@example.com" }, { "cityCode", "4300000000" },
+                                     { "jobIntent", "测试工程师" }, { "jobType", "3" } });
+    ask("/travel/setSkin", { { "userId", kNewUser }, { "type", "2" }, { "mark", "3" } });
+    ask("/travel/setSkin", { { "userId", kNewUser }, { "type", "1" }, { "mark", "11" } });
+    auto changed = record(kNewUser);
+    for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>> {
+             { "realName", "王芳" }, { "showName", "王芳" }, { "email", "wangfang@example.com" }, { "cityCode", "4300000000" },
+             { "jobIntent", "测试工程师" }, { "skin", "3" }, { "background", "11" }, { "userName", "13800138001" } })
+        EXPECT_EQ(text(changed, key), value) << key;
+    // A setting outside its range is refused and changes nothing.
+    for (const auto& [type, mark] : { std::pair { "2", "5" }, { "1", "0" }, { "7", "1" } })
+        EXPECT_NE(RequestCall::send("/travel/setSkin", { { "userId", kNewUser }, { "type", type }, { "mark", mark } }).code, 2000) << type << mark;
+    EXPECT_EQ(text(record(kNewUser), "skin"), "3");
+
+    ask("/personal/ease/avatar", { { "userId", kNewUser } });
+    EXPECT_EQ(text(record(kNewUser), "imgUrl"), "");
+    // The demo account's record is its own.
+    EXPECT_EQ(text(record(kDemoUser), "realName"), "李明");
+    EXPECT_EQ(text(record(kDemoUser), "skin"), "1");
+    EXPECT_EQ(RequestCall::send("/travel/setSkin", { { "userId", "" }, { "type", "2" }, { "mark", "2" } }).code, 4010);
+}
+
+TEST_F(SampleCatalogueTest, FeedbackOpensAThreadInMyFeedbackThatRepliesJoinAndOpeningReads)
+{
+    const auto threads = [&](const char* userId) {
+        return ask("/msg/cusMsgList", { { "userId", userId }, { "beginIndex", "1" }, { "endIndex", "10" } })["messages"];
+    };
+    const auto unread = [&](const char* userId) { return text(ask("/msg/msgCount", { { "userId", userId } }), "cusMsgCount"); };
+    EXPECT_TRUE(threads(kNewUser).empty());
+    EXPECT_EQ(unread(kNewUser), "0");
+    const auto demoThreads = threads(kDemoUser).size();
+    EXPECT_EQ(unread(kDemoUser), "1");
+
+    ask("/personal/feedback", { { "userId", kNewUser }, { "content", "宣讲会地图打不开" }, { "source", "5" }, { "ui", "4" },
+                                { "convenience", "3" }, { "speed", "" }, { "abundant", "5" }, { "readablity", "4" } });
+    const auto mine = threads(kNewUser);
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_FALSE(text(mine[0], "replyContent").empty()) << "the desk acknowledges it";
+    EXPECT_EQ(unread(kNewUser), "1");
+    const auto id = text(mine[0], "id");
+    ask("/user/msgSend", { { "userId", kNewUser }, { "targetId", id }, { "content", "在北京大学的详情页" } });
+    const auto thread = ask("/msg/cusMsgDetail", { { "id", id } });
+    EXPECT_EQ(text(thread, "content"), "宣讲会地图打不开");
+    EXPECT_EQ(text(thread, "userName"), "我");
+    ASSERT_EQ(thread["messages"].size(), 2u);
+    EXPECT_EQ(text(thread["messages"][1], "content"), "在北京大学的详情页");
+    EXPECT_EQ(text(thread["messages"][1], "userName"), "我");
+    EXPECT_EQ(unread(kNewUser), "0") << "opening the thread read its reply";
+
+    // Another account neither sees nor joins the thread; an unknown thread is not found.
+    EXPECT_EQ(threads(kDemoUser).size(), demoThreads);
+    EXPECT_EQ(RequestCall::send("/user/msgSend", { { "userId", kDemoUser }, { "targetId", id }, { "content", "x" } }).code,
+              sample::CatalogueAnswers::kNotFoundCode);
+    EXPECT_EQ(RequestCall::send("/msg/cusMsgDetail", { { "id", "1" } }).code, sample::CatalogueAnswers::kNotFoundCode);
+    EXPECT_EQ(RequestCall::send("/personal/feedback", { { "userId", "" }, { "content", "x" } }).code, 4010);
+    EXPECT_EQ(ask("/msg/cusMsgDetail", { { "id", id } })["messages"].size(), 2u);
+}
+
+TEST_F(SampleCatalogueTest, EachAccountHasItsOwnSystemMessagesEachWithItsOwnDetailAndReadMarks)
+{
+    const auto list = [&](const char* userId) {
+        return ask("/msg/sysMsgList", { { "userId", userId }, { "beginIndex", "1" }, { "endIndex", "100" } });
+    };
+    const auto unread = [&](const char* userId) { return text(ask("/msg/msgCount", { { "userId", userId } }), "sysMsgCount"); };
+    const auto demo = list(kDemoUser);
+    const auto fresh = list(kNewUser);
+    EXPECT_GT(demo["messages"].size(), 10u) << "enough to page";
+    EXPECT_EQ(demo["total"], demo["messages"].size());
+    EXPECT_LT(fresh["messages"].size(), demo["messages"].size());
+    EXPECT_TRUE(list("")["messages"].empty());
+
+    std::set<std::string> ids;
+    std::set<std::string> contents;
+    for (const auto& row : demo["messages"]) {
+        const auto detail = ask("/msg/sysMsgDetail", { { "userId", kDemoUser }, { "id", text(row, "id") } });
+        EXPECT_EQ(text(detail, "auditTime"), text(row, "auditTime"));
+        EXPECT_EQ(text(detail, "msgTypeDesc"), text(row, "msgTypeDesc"));
+        ids.insert(text(row, "id"));
+        contents.insert(text(detail, "content"));
+    }
+    EXPECT_EQ(ids.size(), demo["messages"].size());
+    EXPECT_GT(contents.size(), demo["messages"].size() - 3) << "details of their own";
+    EXPECT_EQ(unread(kDemoUser), "0") << "every detail opened";
+
+    // A notice to everyone reaches each account under its own id; reading it is that account's.
+    const auto before = unread(kNewUser);
+    const auto first = text(fresh["messages"][0], "id");
+    EXPECT_EQ(ids.count(first), 0u);
+    ask("/user/msgReaded", { { "id", first } });
+    EXPECT_EQ(std::stoi(unread(kNewUser)), std::stoi(before) - 1);
+    EXPECT_EQ(text(list(kNewUser)["messages"][0], "isReaded"), "1");
+    EXPECT_EQ(RequestCall::send("/msg/sysMsgDetail", { { "userId", kNewUser }, { "id", *ids.begin() } }).code,
+              sample::CatalogueAnswers::kNotFoundCode);
+}
+
+TEST_F(SampleCatalogueTest, TheWebResumeNamesTheAccountItsTicketWasIssuedTo)
+{
+    const auto page = [&](const std::string& ticket) {
+        auto request = net::HttpRequest::create(service->baseURL() + "/touch/teach/login?ticks=" + ticket + "&s=%2Fresume%2Fmynewresume&iv=1");
+        request->startSynchronous();
+        EXPECT_EQ(request->responseStatusCode(), 200);
+        return request->responseString();
+    };
+    const auto ticket = [&](const char* userId) { return text(ask("/inviteCode/getTicks", { { "userId", userId } }), "ticks"); };
+    const auto demoPage = page(ticket(kDemoUser));
+    EXPECT_NE(demoPage.find("李明"), std::string::npos);
+    EXPECT_EQ(demoPage.find("{resumeOwner}"), std::string::npos);
+    ask("/personal/baseinfo/edit", { { "userId", kNewUser }, { "realName", "王<b>芳" } });
+    const auto newPage = page(ticket(kNewUser));
+    EXPECT_NE(newPage.find("王&lt;b&gt;芳"), std::string::npos);
+    EXPECT_EQ(newPage.find("李明"), std::string::npos);
+    EXPECT_NE(ticket(kDemoUser), ticket(kDemoUser)) << "a ticket is not guessable from the last";
+    for (const std::string& unknown : { std::string("TK20150601demo"), std::string() })
+        EXPECT_EQ(page(unknown).find("李明"), std::string::npos) << unknown;
+}
+
+// Asks as the client's own request classes do and gives the whole reply body, keys beside
+// `data` included.
+fnd::Value body(const std::string& method, const fnd::Value& parameter)
+{
+    auto protocol = ProtocolBase::postWithLinkPathReqBody(AppConfig::serviceRoot(),
+                                                          RequestEnvelope::body(method, RequestEnvelope::encipheredParameter(parameter)));
+    protocol->syncPost();
+    const auto judged = judgeReply(protocol->error().has_value(), protocol->responseText());
+    EXPECT_TRUE(judged.succeeded()) << method << " " << fnd::jsonText(parameter);
+    const fnd::Value* found = fnd::member(judged.reply, "mobileRespBody");
+    return found ? *found : fnd::Value();
+}
+
+TEST_F(SampleCatalogueTest, TravelPostsArticlesAndLecturesEachOpenTheirOwnDetail)
+{
+    struct Kind {
+        const char* list;
+        fnd::Value listParameter;
+        const char* rows;
+        const char* rowId;
+        const char* rowName;
+        const char* detail;
+        const char* idParameter;
+        const char* detailName;
+    };
+    const Kind kinds[] = {
+        { "/travel/jobRecoSearch", fnd::Value::object(), "jobs", "id", "name", "/travel/travelJobDetail", "id", "name" },
+        { "/ent/articleList", { { "entId", "33" }, { "type", "1" } }, "entArticles", "articleId", "title", "/ent/articleDetail", "articleId", "title" },
+        { "/jobLecture/industryJobList", { { "industryJobCode", "-1" } }, "industryJobList", "jobId", "jobName", "/jobLecture/hotJobDetail", "jobId",
+          "jobName" },
+    };
+    for (const auto& kind : kinds) {
+        auto parameter = kind.listParameter;
+        parameter["beginIndex"] = "1";
+        parameter["endIndex"] = "100";
+        const auto rows = ask(kind.list, parameter)[kind.rows];
+        ASSERT_GT(rows.size(), 3u) << kind.list;
+        std::set<std::string> bodies;
+        for (const auto& row : rows) {
+            const auto detail = ask(kind.detail, { { kind.idParameter, text(row, kind.rowId) }, { "userId", kDemoUser } });
+            EXPECT_EQ(text(detail, kind.detailName), text(row, kind.rowName)) << kind.detail;
+            EXPECT_EQ(text(detail, kind.rowId), text(row, kind.rowId)) << kind.detail;
+            bodies.insert(fnd::jsonText(detail));
+        }
+        EXPECT_EQ(bodies.size(), rows.size()) << kind.detail << ": details of their own";
+        EXPECT_EQ(RequestCall::send(kind.detail, { { kind.idParameter, "../1" } }).code, sample::CatalogueAnswers::kNotFoundCode);
+    }
+    // A company's articles are its own; an industry's lectures are of that industry.
+    const auto articles = ask("/ent/articleList", { { "entId", "33" }, { "type", "1" } });
+    for (const auto& article : articles["entArticles"])
+        EXPECT_EQ(text(ask("/ent/articleDetail", { { "articleId", text(article, "articleId") } }), "entId"), "33");
+    EXPECT_TRUE(ask("/ent/articleList", { { "entId", "51205" }, { "type", "1" } })["entArticles"].empty());
+    const auto all = ask("/jobLecture/industryJobList", { { "industryJobCode", "-1" } })["industryJobList"];
+    const auto internet = ask("/jobLecture/industryJobList", { { "industryJobCode", "01" } })["industryJobList"];
+    EXPECT_FALSE(internet.empty());
+    EXPECT_LT(internet.size(), all.size());
+}
+
+TEST_F(SampleCatalogueTest, FavouritesAndPraisesOfTravelPostsArticlesAndLecturesAreTheAccountsOwn)
+{
+    const auto travel = [&](const char* userId) { return body("/travel/travelJobDetail", { { "id", "9014" }, { "userId", userId } }); };
+    const auto favourites = [&](const char* userId) {
+        std::set<std::string> ids;
+        const auto reply = ask("/personal/collect", { { "userId", userId }, { "beginIndex", "0" }, { "endIndex", "50" } });
+        for (const auto& entry : reply["collectList"])
+            ids.insert(text(entry, "collectType") + ":" + text(entry, "collectId"));
+        return ids;
+    };
+    const auto praises = fnd::intValue(travel(kNewUser)["data"]["praise"]);
+    EXPECT_EQ(travel(kNewUser)["isCollected"], 0);
+    ask("/travel/collect", { { "jobId", "9014" }, { "userId", kNewUser } });
+    ask("/ent/articleCollect", { { "articleId", "6105" }, { "userId", kNewUser } });
+    ask("/ent/articlePraise", { { "targetId", "9014" }, { "type", "3" }, { "userId", kNewUser } });
+    EXPECT_EQ(travel(kNewUser)["isCollected"], 1);
+    EXPECT_EQ(travel(kNewUser)["isPraise"], 1);
+    EXPECT_EQ(fnd::intValue(travel(kDemoUser)["data"]["praise"]), praises + 1) << "everyone sees the count";
+    EXPECT_EQ(travel(kDemoUser)["isPraise"], 0);
+    EXPECT_EQ(travel(kDemoUser)["isCollected"], 0);
+    EXPECT_EQ(favourites(kNewUser), (std::set<std::string> { "9:9014", "8:6105" }));
+    EXPECT_EQ(text(ask("/ent/articleDetail", { { "articleId", "6105" }, { "userId", kNewUser } }), "isCollect"), "1");
+    EXPECT_EQ(text(ask("/ent/articleDetail", { { "articleId", "6105" }, { "userId", "" } }), "isCollect"), "0");
+    // The same call withdraws the praise.
+    ask("/ent/articlePraise", { { "targetId", "9014" }, { "type", "3" }, { "userId", kNewUser } });
+    EXPECT_EQ(fnd::intValue(travel(kNewUser)["data"]["praise"]), praises);
+    ask("/partTime/cancle", { { "jobId", "9014" }, { "userId", kNewUser }, { "jobType", "9" } });
+    EXPECT_EQ(favourites(kNewUser), (std::set<std::string> { "8:6105" }));
+
+    // A lecture's praise counts for everyone and is marked for its account; a comment joins it.
+    const auto lecture = [&](const char* userId) {
+        return body("/jobLecture/hotJobDetail", { { "jobId", "3203" }, { "userId", userId }, { "beginIndex", "1" }, { "endIndex", "20" } });
+    };
+    const auto before = lecture(kNewUser);
+    EXPECT_EQ(fnd::intValue(ask("/jobLecture/praise", { { "lectureId", "3203" }, { "userId", kNewUser }, { "praiseType", "1" } })["praiseNum"]),
+              fnd::intValue(before["data"]["praiseNum"]) + 1);
+    EXPECT_EQ(text(lecture(kNewUser)["data"], "isPraise"), "1");
+    EXPECT_EQ(text(lecture(kDemoUser)["data"], "isPraise"), "0");
+    const auto sent = ask("/jobLecture/addComment", { { "lectureId", "3203" }, { "commContent", "算法岗要刷多少题？" }, { "userId", kNewUser }, { "lectureType", "4" } });
+    EXPECT_EQ(fnd::intValue(sent["commentNum"]), fnd::intValue(before["data"]["commentNum"]) + 1);
+    const auto after = lecture(kDemoUser);
+    EXPECT_EQ(text(after["commentList"][0], "commContent"), "算法岗要刷多少题？");
+    EXPECT_EQ(fnd::intValue(after["data"]["commentNum"]), fnd::intValue(before["data"]["commentNum"]) + 1);
+    EXPECT_NE(text(lecture(kDemoUser)["data"], "jobDesc"),
+              text(body("/jobLecture/hotJobDetail", { { "jobId", "3101" }, { "userId", kDemoUser } })["data"], "jobDesc"));
 }
 
 TEST(SampleKeptState, ConcurrentChangesAreAllKept)

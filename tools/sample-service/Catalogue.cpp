@@ -25,6 +25,9 @@ std::string fileOf(std::string_view kind)
         return "../dict/university/list.json";
     if (kind == "majors")
         return "../dict/major/list.json";
+    // The articles are the table of their details, one per id.
+    if (kind == "articles")
+        return "../ent/articleDetail.by-articleId.json";
     return std::string(kind) + ".json";
 }
 
@@ -38,6 +41,15 @@ Catalogue::Catalogue(std::filesystem::path dir)
 fnd::Value Catalogue::items(std::string_view kind, std::string_view webRoot) const
 {
     auto list = readJson(dir_ / fileOf(kind), webRoot);
+    if (list && list->is_object()) {
+        // A table by id: its items, without the answer for any other id.
+        fnd::Value items = fnd::Value::array();
+        for (auto& [id, item] : list->items()) {
+            if (id != "*")
+                items.push_back(std::move(item));
+        }
+        return items;
+    }
     return list && list->is_array() ? std::move(*list) : fnd::Value::array();
 }
 

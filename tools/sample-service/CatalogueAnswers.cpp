@@ -13,7 +13,8 @@ const AnswerRows& allRows()
 {
     static const AnswerRows rows = [] {
         AnswerRows all;
-        for (auto&& part : { jobAnswerRows(), companyAnswerRows(), accountAnswerRows(), talkAnswerRows(), resumeAnswerRows(), fairAnswerRows() })
+        for (auto&& part : { jobAnswerRows(), companyAnswerRows(), accountAnswerRows(), talkAnswerRows(), resumeAnswerRows(), fairAnswerRows(),
+                              profileAnswerRows(), messageAnswerRows(), travelAnswerRows(), lectureAnswerRows() })
             all.insert(all.end(), part.begin(), part.end());
         return all;
     }();
@@ -193,6 +194,13 @@ std::optional<CatalogueAnswers::Reply> CatalogueAnswers::answer(std::string_view
 fnd::Value CatalogueAnswers::agree(fnd::Value data, std::string_view webRoot) const
 {
     return agreeWithTalks(catalogue_, std::move(data), webRoot);
+}
+
+fnd::Value CatalogueAnswers::withKept(std::string_view method, const fnd::Value& parameter, fnd::Value data) const
+{
+    if (method != "/join/getBaseInfo" || !catalogue_.has("accounts"))
+        return data;
+    return withProfileChanges(state_, parameter, std::move(data));
 }
 
 } // namespace sample

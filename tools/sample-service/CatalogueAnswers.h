@@ -22,6 +22,9 @@ public:
         std::string description;
         // The reply's `data`, lists whole: the caller pages them by the request's window.
         fnd::Value data;
+        // Keys the reply carries beside `data` (a lecture's comments, a post's marks); an object
+        // or null.
+        fnd::Value beside = nullptr;
     };
     // An id the catalogue does not hold: the code of a method without data, with a text naming it.
     static constexpr int kNotFoundCode = 9404;
@@ -33,6 +36,9 @@ public:
 
     // The `data` of a data file's reply, its rows of catalogue items made to agree with them.
     fnd::Value agree(fnd::Value data, std::string_view webRoot) const;
+    // The `data` of a reply answered elsewhere (the account's record), with what the account
+    // changed during the run.
+    fnd::Value withKept(std::string_view method, const fnd::Value& parameter, fnd::Value data) const;
 
 private:
     const Catalogue& catalogue_;

@@ -21,6 +21,9 @@ public:
     // The signed-in account; "" for a signed-out request (no user id, or "0").
     const std::string& userId() const { return userId_; }
     bool signedIn() const { return !userId_.empty(); }
+    const std::string& webRoot() const { return webRoot_; }
+    // Every account's state, for the calls that name an item but not its account.
+    KeptState& keptState() { return state_; }
 
     const fnd::Value& items(std::string_view kind);
     // The item of a kind by id; null when none.
@@ -92,6 +95,12 @@ AnswerRows accountAnswerRows();
 AnswerRows talkAnswerRows();
 AnswerRows resumeAnswerRows();
 AnswerRows fairAnswerRows();
+AnswerRows profileAnswerRows();
+AnswerRows messageAnswerRows();
+AnswerRows travelAnswerRows();
+AnswerRows lectureAnswerRows();
+// The account's record as "/join/getBaseInfo" gives it, with the changes the person made.
+fnd::Value withProfileChanges(KeptState& state, const fnd::Value& parameter, fnd::Value record);
 fnd::Value agreeWithTalks(const Catalogue& catalogue, fnd::Value data, std::string_view webRoot);
 
 } // namespace sample

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Value.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -28,12 +29,28 @@ public:
         return use(stateOf(userId));
     }
 
+    // Runs `use(userId, state)` on each account used so far, under the lock, until it returns
+    // true; for the calls that name an item but not its account (a feedback thread by its id).
+    template<typename Use>
+    void withEach(Use&& use)
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [userId, state] : states_) {
+            if (use(userId, state))
+                return;
+        }
+    }
+
+    // A new id, unique within the run, for what a person makes (a feedback thread).
+    long long nextId() { return ++lastId_; }
+
 private:
     fnd::Value& stateOf(const std::string& userId);
 
     Seed seed_;
     std::mutex mutex_;
     std::map<std::string, fnd::Value> states_;
+    std::atomic<long long> lastId_ { 90000 };
 };
 
 } // namespace sample

@@ -77,8 +77,14 @@ AnswerFunction edit(const Section& section)
         fnd::Value entry = fnd::Value::object();
         for (auto field : section.fields)
             entry[std::string(field)] = context.param(field);
-        if (&section == &kEducation)
+        if (&section == &kEducation) {
             nameEducation(context, entry);
+            // The editor picks years; the service keeps the terms' days, as its own entries show.
+            for (const auto& [key, day] : { std::pair { "enrolDate", "-09-01" }, { "graduateDate", "-07-01" } }) {
+                if (const auto year = textOf(entry, key); year.size() == 4)
+                    entry[key] = year + day;
+            }
+        }
         return context.withState([&](fnd::Value& state) {
             auto& entries = keptList(state, section.key);
             if (adding) {
@@ -125,11 +131,24 @@ AnswerFunction remove(const Section& section)
     };
 }
 
+// The school picker asks for one province's schools.
+Reply universities(CatalogueContext& context)
+{
+    const auto province = context.param("provCode");
+    fnd::Value list = fnd::Value::array();
+    for (const auto& university : context.items("universities")) {
+        if (inRegion(textOf(university, "regionCode"), province))
+            list.push_back(university);
+    }
+    return CatalogueContext::ok(std::move(list));
+}
+
 } // namespace
 
 AnswerRows resumeAnswerRows()
 {
     return {
+        { "/dict/university/list", "universities", universities },
         { "/resume/edu/list", "accounts", list(kEducation) },
         { "/resume/edu/edit", "accounts", edit(kEducation) },
         { "/resume/edu/delete", "accounts", remove(kEducation) },

@@ -2,7 +2,10 @@
 
 #include "platform/foundation/FileManager.h"
 #include "tools/loopback/BodyParser.h"
+#include "platform/foundation/Text.h"
 #include "tools/sample-service/NearestCity.h"
+
+#include <random>
 
 namespace sample {
 
@@ -19,6 +22,9 @@ struct ForwardingAddress {
     std::string_view path;
     std::string_view parameter;
 };
+constexpr const char* kResumePage = "/resume/mynewresume";
+constexpr const char* kBaseInfoMethod = "/join/getBaseInfo";
+
 constexpr ForwardingAddress kForwardingAddresses[] = {{"/touch/teach/login", "s"}, {"/user/refeshsession", "retUrl"}};
 
 std::string pagePath(const loopback::ReceivedRequest& request)
@@ -94,26 +100,26 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
     const fnd::Value parameter = request.parameter.value_or(fnd::Value::object());
     if (!request.serviceMethod.empty()) {
         if (auto account = accounts_.answer(request.serviceMethod, parameter))
-            return { loopback::Reply::envelope(account->code, std::move(account->description), std::move(account->data)),
+            return { loopback::Reply::envelope(account->code, std::move(account->description),
+                                               catalogueAnswers_.withKept(request.serviceMethod, parameter, std::move(account->data))),
                      account->code };
+        if (request.serviceMethod == "/inviteCode/getTicks") {
+            if (const auto userId = fnd::stringValue(parameter.value("userId", fnd::Value(""))); !userId.empty() && userId != "0")
+                return { loopback::Reply::success({ { "ticks", issueTicket(userId) } }), loopback::Reply::kSuccessCode };
+        }
         if (request.serviceMethod == "/user/getlocationbycoord") {
             if (auto city = nearestCity(parameter))
                 return *city;
         }
-        if (auto listed = catalogueAnswers_.answer(request.serviceMethod, parameter, service_.baseURL())) {
-            fnd::Value data = SampleData::page(listed->data, parameter);
-            return { loopback::Reply::envelope(listed->code, std::move(listed->description), std::move(data)), listed->code };
-        }
-        talkRemovals_.note(request.serviceMethod, parameter);
         lectureComments_.note(request.serviceMethod, parameter);
+        if (auto listed = catalogueAnswers_.answer(request.serviceMethod, parameter, service_.baseURL()))
+            return fromCatalogue(request.serviceMethod, parameter, std::move(*listed));
+        talkRemovals_.note(request.serviceMethod, parameter);
         // Uploads carry their envelope in a part; they are accepted like forms.
         return fromData(request.serviceMethod, parameter, !request.parts.empty());
     }
-    if (request.httpMethod == "GET") {
-        auto page = web_.page(pagePath(request));
-        int status = page.status;
-        return { loopback::Reply::raw(std::move(page.body), std::move(page.contentType), status), status };
-    }
+    if (request.httpMethod == "GET")
+        return webPage(request);
     // A form post (the practice editor) reads its fields as the parameter.
     fnd::Value form = parameter;
     for (const auto& [name, value] : request.formFields)
@@ -126,8 +132,97 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
             form["imageUrl"] = service_.baseURL() + "/images/certificate.png";
     }
     if (auto listed = catalogueAnswers_.answer(request.path, form, service_.baseURL()))
-        return { loopback::Reply::envelope(listed->code, std::move(listed->description), std::move(listed->data)), listed->code };
+        return fromCatalogue(request.path, form, std::move(*listed));
     return fromData(request.path, parameter, true);
+}
+
+SampleService::Answer SampleService::webPage(const loopback::ReceivedRequest& request) const
+{
+    const auto path = pagePath(request);
+    auto page = web_.page(path);
+    if (path == kResumePage) {
+        std::string userId;
+        for (const auto& [name, value] : loopback::BodyParser::urlEncoded(request.query)) {
+            if (name == "ticks")
+                userId = ticketOwner(value);
+        }
+        page.body = fnd::replaceAll(page.body, "{resumeOwner}", WebRoot::escapeHtml(resumeOwnerLine(userId)));
+    }
+    const int status = page.status;
+    return { loopback::Reply::raw(std::move(page.body), std::move(page.contentType), status), status };
+}
+
+std::string SampleService::issueTicket(const std::string& userId) const
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device random;
+    std::string ticket = "TK";
+    for (int i = 0; i < 24; ++i)
+        ticket += kHex[random() % 16];
+    std::lock_guard lock(ticketsMutex_);
+    tickets_[ticket] = userId;
+    return ticket;
+}
+
+std::string SampleService::ticketOwner(const std::string& ticket) const
+{
+    std::lock_guard lock(ticketsMutex_);
+    auto found = tickets_.find(ticket);
+    return found == tickets_.end() ? std::string() : found->second;
+}
+
+fnd::Value SampleService::accountRecord(const std::string& userId) const
+{
+    const fnd::Value parameter = { { "userId", userId } };
+    fnd::Value record = fnd::Value::object();
+    if (auto account = accounts_.answer(kBaseInfoMethod, parameter))
+        record = std::move(account->data);
+    else if (auto data = data_.dataFor(kBaseInfoMethod, parameter, service_.baseURL()))
+        record = std::move(*data);
+    return catalogueAnswers_.withKept(kBaseInfoMethod, parameter, std::move(record));
+}
+
+// "李明 · 北京理工大学 · 计算机科学与技术": the name, then the first school and major of the resume.
+std::string SampleService::resumeOwnerLine(const std::string& userId) const
+{
+    if (userId.empty())
+        return "请先登录后查看您的简历";
+    const auto record = accountRecord(userId);
+    std::string line;
+    for (const char* key : { "realName", "showName", "userName" }) {
+        if (const fnd::Value* name = fnd::member(record, key); line.empty() && name)
+            line = fnd::stringValue(*name);
+    }
+    if (line.empty())
+        line = "未填写姓名";
+    if (auto education = catalogueAnswers_.answer("/resume/edu/list", fnd::Value { { "userId", userId } }, service_.baseURL());
+        education && education->data.is_array() && !education->data.empty()) {
+        for (const char* key : { "universityName", "majorName" }) {
+            if (const auto text = fnd::stringValue(education->data.front().value(key, fnd::Value(""))); !text.empty())
+                line += " · " + text;
+        }
+    }
+    return line;
+}
+
+SampleService::Answer SampleService::fromCatalogue(const std::string& name, const fnd::Value& parameter,
+                                                   CatalogueAnswers::Reply listed) const
+{
+    fnd::Value body = listed.beside.is_object() ? std::move(listed.beside) : fnd::Value::object();
+    body["data"] = std::move(listed.data);
+    return { loopback::Reply::withBody(listed.code, std::move(listed.description), finished(name, parameter, std::move(body))),
+             listed.code };
+}
+
+fnd::Value SampleService::finished(const std::string& name, const fnd::Value& parameter, fnd::Value body) const
+{
+    body = lectureComments_.apply(name, parameter, std::move(body));
+    if (body.contains("data"))
+        body["data"] = SampleData::page(body["data"], parameter);
+    // A lecture detail pages its comments, which lie beside `data`.
+    if (auto comments = body.find("commentList"); comments != body.end() && comments->is_array())
+        *comments = SampleData::page(*comments, parameter);
+    return body;
 }
 
 std::optional<SampleService::Answer> SampleService::nearestCity(const fnd::Value& parameter) const
@@ -144,14 +239,10 @@ SampleService::Answer SampleService::fromData(const std::string& name, const fnd
                                               bool acceptWithoutData) const
 {
     if (auto body = data_.bodyFor(name, parameter, service_.baseURL())) {
-        *body = lectureComments_.apply(name, parameter, std::move(*body));
         if (body->contains("data"))
-            (*body)["data"] = SampleData::page(
-                talkRemovals_.apply(name, parameter, catalogueAnswers_.agree((*body)["data"], service_.baseURL())), parameter);
-        // A lecture detail pages its comments, which lie beside `data`.
-        if (auto comments = body->find("commentList"); comments != body->end() && comments->is_array())
-            *comments = SampleData::page(*comments, parameter);
-        return { loopback::Reply::withBody(loopback::Reply::kSuccessCode, "success", std::move(*body)),
+            (*body)["data"] = talkRemovals_.apply(
+                name, parameter, catalogueAnswers_.withKept(name, parameter, catalogueAnswers_.agree((*body)["data"], service_.baseURL())));
+        return { loopback::Reply::withBody(loopback::Reply::kSuccessCode, "success", finished(name, parameter, std::move(*body))),
                  loopback::Reply::kSuccessCode };
     }
     if (acceptWithoutData)

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -81,6 +83,17 @@ public:
 private:
     std::optional<Answer> nearestCity(const fnd::Value& parameter) const;
     Answer fromData(const std::string& name, const fnd::Value& parameter, bool acceptWithoutData) const;
+    Answer fromCatalogue(const std::string& name, const fnd::Value& parameter, CatalogueAnswers::Reply listed) const;
+    // A reply body with the run's lecture comments, its lists paged by the request's window.
+    fnd::Value finished(const std::string& name, const fnd::Value& parameter, fnd::Value body) const;
+    // A web page; the web sign-in's ticket tells whose pages it shows (the web resume names
+    // its owner).
+    Answer webPage(const loopback::ReceivedRequest& request) const;
+    std::string issueTicket(const std::string& userId) const;
+    std::string ticketOwner(const std::string& ticket) const;
+    // The account's record as "/join/getBaseInfo" answers it.
+    fnd::Value accountRecord(const std::string& userId) const;
+    std::string resumeOwnerLine(const std::string& userId) const;
 
     Settings settings_;
     SampleData data_;
@@ -95,6 +108,9 @@ private:
     // Mutable: talks removed from "my career talks" during the run are kept while answering.
     mutable TalkRemovals talkRemovals_;
     mutable LectureComments lectureComments_;
+    // The web sign-in's tickets and their accounts, made during the run.
+    mutable std::mutex ticketsMutex_;
+    mutable std::map<std::string, std::string> tickets_;
     std::atomic<bool> offline_ { false };
     loopback::LoopbackService service_;
 };
