@@ -4,6 +4,7 @@
 #include "core/BaseViewController.h"
 #include "core/TaggedRequests.h"
 #include "platform/ui/WebViewDelegate.h"
+#include "web/PageScreens.h"
 #include "web/ViewVoice.h"
 
 #include <memory>
@@ -151,9 +152,8 @@ public:
     void requestFailed(const std::shared_ptr<net::HttpRequest>& request) override;
 
 protected:
-    void pushCommandScreen(const std::shared_ptr<ui::ViewController>& screen);
-    // The sign-in screen with the page as its delegate.
-    void pushSignIn();
+    // The screens the page's commands open, on the page's own stack.
+    PageScreens screens();
     // The web view's frame on the window: under the status bar, or under the bar with isShowNav.
     virtual gfx::Rect webFrame();
     // The web view's height with the panel hidden (`panel` false) or shown.
