@@ -13,6 +13,8 @@
 #include "service/UserRequest.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/TestSupport.h"
+#include "platform/foundation/Text.h"
+#include "tools/sample-service/HostileReplies.h"
 #include "tools/sample-service/NearestCity.h"
 #include "tools/sample-service/SampleService.h"
 
@@ -184,6 +186,64 @@ TEST(SampleDataChoice, PlaceholdersBecomeTheServiceAddressAndDaysFromToday)
     // Other braces stay as they are.
     for (const char* text : { "{", "{}", "{day}", "{day+}", "{day+x}", "{day*1}", "{webroot}", "{{day+1" })
         EXPECT_EQ(SampleData::expandPlaceholders(text, "W").find_first_of("W2"), std::string::npos) << text;
+}
+
+TEST(SampleHostileReplies, EachModeBendsTheDataAndKeepsTheEnvelope)
+{
+    using Mode = sample::HostileReplies::Mode;
+    const auto plain = loopback::Reply::success(
+        { { "total", 2 }, { "list", { { { "jobName", "算法工程师" }, { "tags", { "a" } } }, { { "jobName", "x" } } } } });
+    sample::HostileReplies hostile;
+    EXPECT_FALSE(hostile.bend(plain, "/job/search"));
+    EXPECT_FALSE(sample::HostileReplies::modeNamed("loud"));
+
+    struct Case {
+        const char* name;
+        std::function<void(const fnd::Value& data)> holds;
+    };
+    const Case cases[] = {
+        { "wrong-types", [](const fnd::Value& data) {
+             EXPECT_TRUE(data["total"].is_string());
+             ASSERT_TRUE(data["list"].is_object());
+             EXPECT_EQ(data["list"]["0"], "[object]");
+         } },
+        { "nulls", [](const fnd::Value& data) {
+             EXPECT_TRUE(data["total"].is_null());
+             EXPECT_TRUE(data["list"][0]["jobName"].is_null());
+         } },
+        { "empty-lists", [](const fnd::Value& data) {
+             EXPECT_EQ(data["list"], fnd::Value::array());
+             EXPECT_EQ(data["total"], 2);
+         } },
+        { "long-lists", [](const fnd::Value& data) {
+             ASSERT_EQ(data["list"].size(), sample::HostileReplies::kLongListRows);
+             EXPECT_EQ(data["list"][9999]["jobName"], "x");
+             // Only the outermost list grows.
+             EXPECT_EQ(data["list"][0]["tags"].size(), 1u);
+         } },
+        { "long-texts", [](const fnd::Value& data) {
+             const auto& text = data["list"][1]["jobName"].get_ref<const std::string&>();
+             EXPECT_TRUE(fnd::isValidUtf8(text));
+             EXPECT_GE(text.size(), sample::HostileReplies::kLongTextCharacters);
+         } },
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        hostile.setMode(*sample::HostileReplies::modeNamed(testCase.name));
+        auto bent = hostile.bend(plain, "/job/search");
+        ASSERT_TRUE(bent);
+        auto envelope = fnd::parseJson(bent->body());
+        ASSERT_TRUE(envelope);
+        EXPECT_EQ((*envelope)["mobileRespHeader"]["respCode"], loopback::Reply::kSuccessCode);
+        testCase.holds((*envelope)["mobileRespBody"]["data"]);
+    }
+
+    hostile.setMode(Mode::BadBytes, "/job/search");
+    EXPECT_FALSE(hostile.bend(plain, "/job/detail")) << "only the named method";
+    auto bent = hostile.bend(plain, "/job/search");
+    ASSERT_TRUE(bent);
+    EXPECT_FALSE(fnd::isValidUtf8(bent->body()));
+    EXPECT_NE(bent->body().find("respCode\":2000"), std::string::npos) << bent->body();
 }
 
 TEST(SampleCityLookup, TheNearestCityOfTheTableAnswers)

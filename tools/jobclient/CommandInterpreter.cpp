@@ -23,6 +23,7 @@
 #include "tools/jobclient/OutsideWorld.h"
 #include "tools/jobclient/ProgramOptions.h"
 #include "tools/jobclient/ScreenReader.h"
+#include "tools/sample-service/HostileReplies.h"
 
 #include <algorithm>
 #include <charconv>
@@ -232,6 +233,8 @@ CommandInterpreter::Status CommandInterpreter::execute(std::string_view line)
             return usage(std::string(command) + " needs a text");
         return expect(textArgument(argument).first, command == "expect");
     }
+    if (command == "echo")
+        return echo(argument);
     if (command == "quit") {
         if (!argument.empty())
             return usage("quit takes no argument");
@@ -582,8 +585,20 @@ CommandInterpreter::Status CommandInterpreter::network(std::string_view argument
 
 CommandInterpreter::Status CommandInterpreter::service(std::string_view argument)
 {
+    if (argument.starts_with("hostile")) {
+        auto words = trimmed(argument.substr(7));
+        auto space = words.find_first_of(" \t");
+        auto mode = words.substr(0, space);
+        auto method = space == std::string_view::npos ? std::string_view() : trimmed(words.substr(space));
+        if (!serviceHostility_)
+            return fail("service: only the sample service of --demo sends hostile replies");
+        if (mode.empty() || !serviceHostility_(mode, method))
+            return usage("service hostile needs " + std::string(sample::HostileReplies::names()));
+        settle();
+        return Status::Ran;
+    }
     if (argument != "off" && argument != "on")
-        return usage("service needs off or on");
+        return usage("service needs off, on or hostile MODE");
     if (!serviceSwitch_)
         return fail("service: only the sample service of --demo can be turned off and on");
     serviceSwitch_(argument == "on");
@@ -610,6 +625,15 @@ CommandInterpreter::Status CommandInterpreter::foreground()
         delegate->applicationDidBecomeActive(application);
     }
     settle();
+    return Status::Ran;
+}
+
+// A program that drives jobclient through a pipe sends a mark after a command and reads up to
+// it, so it knows the command was handled.
+CommandInterpreter::Status CommandInterpreter::echo(std::string_view text)
+{
+    out_ << text << "\n";
+    out_.flush();
     return Status::Ran;
 }
 

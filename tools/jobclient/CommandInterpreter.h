@@ -25,6 +25,13 @@ public:
     // Turns the program's own service off (every request then fails as a transport failure)
     // or on again; `service off|on` needs it.
     void setServiceSwitch(std::function<void(bool on)> turn) { serviceSwitch_ = std::move(turn); }
+    // Bends the program's own service's replies (to one method, when one is named) into a
+    // hostile shape by its name ("none" ends it); false for a name it does not know.
+    // `service hostile MODE [METHOD]` needs it.
+    void setServiceHostility(std::function<bool(std::string_view mode, std::string_view method)> bend)
+    {
+        serviceHostility_ = std::move(bend);
+    }
 
     // One line; blank lines and comments run nothing.
     Status execute(std::string_view line);
@@ -74,12 +81,14 @@ private:
     Status background();
     Status foreground();
     Status expect(std::string_view text, bool present);
+    Status echo(std::string_view text);
 
     std::ostream& out_;
     std::ostream& err_;
     double settleSeconds_ = 0.4;
     std::function<std::size_t()> exchangeCounter_;
     std::function<void(bool)> serviceSwitch_;
+    std::function<bool(std::string_view, std::string_view)> serviceHostility_;
     std::size_t lineNumber_ = 0;
     std::size_t failures_ = 0;
     std::size_t usageErrors_ = 0;

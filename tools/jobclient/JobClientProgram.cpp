@@ -181,6 +181,12 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     if (service) {
         interpreter.setExchangeCounter([&service] { return service->loopback().requestCount(); });
         interpreter.setServiceSwitch([&service](bool on) { service->setOffline(!on); });
+        interpreter.setServiceHostility([&service](std::string_view name, std::string_view method) {
+            auto mode = sample::HostileReplies::modeNamed(name);
+            if (mode)
+                service->hostility().setMode(*mode, std::string(method));
+            return mode.has_value();
+        });
     }
     int status = 0;
     if (script) {

@@ -75,6 +75,10 @@ SampleService::SampleService(Settings settings)
             return loopback::Reply::dropConnection();
         }
         auto answered = answer(request);
+        if (!request.serviceMethod.empty()) {
+            if (auto bent = hostile_.bend(answered.reply, request.serviceMethod))
+                answered.reply = std::move(*bent);
+        }
         if (log_.isOpen())
             log_.write(request, answered.code);
         if (service_.requestCount() > kRecordLimit)

@@ -3,6 +3,7 @@
 #include "tools/loopback/LoopbackService.h"
 #include "tools/sample-service/Catalogue.h"
 #include "tools/sample-service/CatalogueAnswers.h"
+#include "tools/sample-service/HostileReplies.h"
 #include "tools/sample-service/KeptState.h"
 #include "tools/sample-service/LectureComments.h"
 #include "tools/sample-service/RequestLog.h"
@@ -67,6 +68,8 @@ public:
     void setOffline(bool offline) { offline_.store(offline); }
     bool isOffline() const { return offline_.load(); }
     static constexpr int kOfflineCode = 0;
+    // Envelope replies are bent into the mode's hostile shape until the mode is None. Any thread.
+    HostileReplies& hostility() { return hostile_; }
 
     int port() const { return service_.port(); }
     std::string baseURL() const { return service_.baseURL(); }
@@ -112,6 +115,7 @@ private:
     mutable std::mutex ticketsMutex_;
     mutable std::map<std::string, std::string> tickets_;
     std::atomic<bool> offline_ { false };
+    HostileReplies hostile_;
     loopback::LoopbackService service_;
 };
 
