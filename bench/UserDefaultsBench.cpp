@@ -1,4 +1,5 @@
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
@@ -101,6 +102,7 @@ void BM_UserDefaultsSetAndSynchronize(benchmark::State& state)
         defaults.setInteger("key1", i++);
         benchmark::DoNotOptimize(defaults.synchronize());
         fnd::RunLoop::main().runUntilIdle();
+        fnd::DispatchQueue::drainWorkers(10);
     }
 }
 BENCHMARK(BM_UserDefaultsSetAndSynchronize)->Unit(benchmark::kMicrosecond);
@@ -117,6 +119,7 @@ void BM_UserDefaultsTurnWith20Saves(benchmark::State& state)
             defaults.synchronize();
         }
         fnd::RunLoop::main().runUntilIdle();
+        fnd::DispatchQueue::drainWorkers(10);
     }
 }
 BENCHMARK(BM_UserDefaultsTurnWith20Saves)->Unit(benchmark::kMicrosecond);
@@ -149,6 +152,34 @@ void BM_RawStoreWriteOnce(benchmark::State& state)
         benchmark::DoNotOptimize(files.writeAtomically(file, fnd::writePropertyList(values, fnd::PlistFormat::Binary)));
 }
 BENCHMARK(BM_RawStoreWriteOnce)->Unit(benchmark::kMicrosecond);
+
+// A turn that saves one setting in a store of 10,000 keys. Argument 0: the main thread's part
+// (the turn's values taken; the writer's encoding and write waited for outside the timing).
+// Argument 1: the whole of it, the write included, which the main thread paid before the
+// encoding moved to the writer.
+void BM_UserDefaultsTurnAt10000Keys(benchmark::State& state)
+{
+    filledStore();
+    auto& defaults = fnd::UserDefaults::standard();
+    for (int key = 0; key < 10000; ++key)
+        defaults.setString("many" + std::to_string(key), "值 value " + std::to_string(key));
+    defaults.synchronize();
+    fnd::RunLoop::main().runUntilIdle();
+    fnd::DispatchQueue::drainWorkers(30);
+    const bool whole = state.range(0) == 1;
+    int i = 0;
+    for (auto _ : state) {
+        defaults.setInteger("key1", i++);
+        defaults.synchronize();
+        fnd::RunLoop::main().runUntilIdle();
+        if (!whole)
+            state.PauseTiming();
+        fnd::DispatchQueue::drainWorkers(30);
+        if (!whole)
+            state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UserDefaultsTurnAt10000Keys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The first read after start-up: the whole file is read and parsed.
 void BM_UserDefaultsLoad(benchmark::State& state)

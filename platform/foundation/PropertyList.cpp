@@ -429,9 +429,10 @@ std::optional<Value> readPropertyList(const Bytes& bytes)
     return value;
 }
 
-Bytes writePropertyList(const Value& value, PlistFormat format)
+namespace {
+
+Bytes encodeRoot(plist_t root, PlistFormat format)
 {
-    plist_t root = toPlist(value);
     if (!root)
         return {};
     PlistPtr owner(root);
@@ -450,6 +451,23 @@ Bytes writePropertyList(const Value& value, PlistFormat format)
         plist_to_xml_free(text);
     }
     return bytes;
+}
+
+} // namespace
+
+Bytes writePropertyList(const Value& value, PlistFormat format)
+{
+    return encodeRoot(toPlist(value), format);
+}
+
+Bytes writePropertyListDictionary(const std::vector<std::pair<std::string, const Value*>>& members, PlistFormat format)
+{
+    plist_t dict = plist_new_dict();
+    for (const auto& [key, member] : members) {
+        if (plist_t item = toPlist(*member))
+            plist_dict_set_item(dict, key.c_str(), item);
+    }
+    return encodeRoot(dict, format);
 }
 
 } // namespace fnd

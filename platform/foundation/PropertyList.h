@@ -3,6 +3,9 @@
 #include "platform/foundation/Value.h"
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Property lists as values:
 //   dictionary <-> object (key order kept)    array <-> array       string <-> string
@@ -22,5 +25,8 @@ enum class PlistFormat { Xml, Binary };
 // than 512 levels, or that hold a dictionary key with a NUL character in it.
 std::optional<Value> readPropertyList(const Bytes& bytes);
 Bytes writePropertyList(const Value& value, PlistFormat format);
+// A dictionary of these members, written as `writePropertyList` writes an object holding them,
+// without gathering them into one value first. REQUIRES: no member pointer is null.
+Bytes writePropertyListDictionary(const std::vector<std::pair<std::string, const Value*>>& members, PlistFormat format);
 
 } // namespace fnd

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DamagedFile.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
@@ -13,10 +14,12 @@ namespace fnd {
 
 namespace {
 
-const Value* lookUp(const Value& values, std::string_view key)
+// Encodes and writes the saves of main-thread turns, in the order of the turns. Never
+// destroyed: the exit drain and late callers find it.
+DispatchQueue& writer()
 {
-    auto it = values.find(key);
-    return it == values.end() ? nullptr : &*it;
+    static auto* queue = new std::shared_ptr<DispatchQueue>(DispatchQueue::createSerial("UserDefaults"));
+    return **queue;
 }
 
 std::optional<std::string> textOf(const Value& value)
@@ -51,9 +54,12 @@ void UserDefaults::synchronizeStandardAtExit()
 
 void UserDefaults::reset()
 {
+    // The writes of turns already ended land first, as they would before a crash that follows.
+    if (!writer().isCurrent())
+        writer().sync([] {});
     std::lock_guard lock(mutex_);
     loaded_ = false;
-    values_ = Value::object();
+    values_.clear();
     file_.clear();
     dirty_ = false;
     writeRequested_ = false;
@@ -70,7 +76,7 @@ void UserDefaults::loadIfNeeded() const
     // The identifier comes from a file in the package: it may only name a file in Preferences.
     auto file = childPath(preferences, name);
     file_ = (file && name != ".plist") ? *file : preferences / "jobclient.plist";
-    values_ = Value::object();
+    values_.clear();
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file_, error)))
         return;
@@ -79,7 +85,8 @@ void UserDefaults::loadIfNeeded() const
     if (std::filesystem::is_regular_file(file_, error)) {
         if (auto bytes = FileManager::defaultManager().contents(file_)) {
             if (auto read = readPropertyList(*bytes); read && read->is_object()) {
-                values_ = std::move(*read);
+                for (auto& [key, value] : read->items())
+                    values_.emplace(key, std::make_shared<const Value>(std::move(value)));
                 return;
             }
         }
@@ -87,13 +94,26 @@ void UserDefaults::loadIfNeeded() const
     setAsideDamaged(file_, "user defaults");
 }
 
+const Value* UserDefaults::lookUp(std::string_view key) const
+{
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : it->second.get();
+}
+
 std::optional<Value> UserDefaults::objectForKey(std::string_view key) const
+{
+    auto value = sharedObjectForKey(key);
+    if (!value)
+        return std::nullopt;
+    return *value;
+}
+
+std::shared_ptr<const Value> UserDefaults::sharedObjectForKey(std::string_view key) const
 {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    if (const Value* value = lookUp(values_, key))
-        return *value;
-    return std::nullopt;
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : it->second;
 }
 
 void UserDefaults::setObject(std::string_view key, Value value)
@@ -107,9 +127,9 @@ void UserDefaults::setObject(std::string_view key, Value value)
     // Saving the same value again is common (whole lists stored at every save): it must not
     // cost a rewrite of the file.
     auto& slot = values_[std::string(key)];
-    if (slot == value)
+    if (slot && *slot == value)
         return;
-    slot = std::move(value);
+    slot = std::make_shared<const Value>(std::move(value));
     dirty_ = true;
 }
 
@@ -117,8 +137,10 @@ void UserDefaults::removeObjectForKey(std::string_view key)
 {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    if (values_.erase(std::string(key)) > 0)
+    if (auto it = values_.find(key); it != values_.end()) {
+        values_.erase(it);
         dirty_ = true;
+    }
 }
 
 std::string UserDefaults::stringForKey(std::string_view key) const
@@ -130,7 +152,7 @@ std::optional<std::string> UserDefaults::optionalStringForKey(std::string_view k
 {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    const Value* value = lookUp(values_, key);
+    const Value* value = lookUp(key);
     return value ? textOf(*value) : std::nullopt;
 }
 
@@ -138,7 +160,7 @@ long long UserDefaults::integerForKey(std::string_view key) const
 {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    const Value* value = lookUp(values_, key);
+    const Value* value = lookUp(key);
     return value ? intValue(*value) : 0;
 }
 
@@ -146,7 +168,7 @@ double UserDefaults::doubleForKey(std::string_view key) const
 {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    const Value* value = lookUp(values_, key);
+    const Value* value = lookUp(key);
     return value ? doubleValue(*value) : 0.0;
 }
 
@@ -154,7 +176,7 @@ bool UserDefaults::boolForKey(std::string_view key) const
 {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    const Value* value = lookUp(values_, key);
+    const Value* value = lookUp(key);
     return value && boolValue(*value);
 }
 
@@ -162,7 +184,7 @@ std::optional<Bytes> UserDefaults::dataForKey(std::string_view key) const
 {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    const Value* value = lookUp(values_, key);
+    const Value* value = lookUp(key);
     if (!value || !isData(*value))
         return std::nullopt;
     return dataBytes(*value);
@@ -172,7 +194,7 @@ Value UserDefaults::arrayForKey(std::string_view key) const
 {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    const Value* value = lookUp(values_, key);
+    const Value* value = lookUp(key);
     return (value && value->is_array()) ? *value : Value();
 }
 
@@ -180,7 +202,7 @@ Value UserDefaults::dictionaryForKey(std::string_view key) const
 {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    const Value* value = lookUp(values_, key);
+    const Value* value = lookUp(key);
     return (value && value->is_object() && !isDate(*value)) ? *value : Value();
 }
 
@@ -192,8 +214,10 @@ void UserDefaults::setData(std::string_view key, Bytes value) { setObject(key, m
 
 bool UserDefaults::synchronize()
 {
-    if (!isMainThread())
-        return write(false, FileManager::Flush::Now);
+    if (!isMainThread()) {
+        auto pending = takeSnapshot(false);
+        return pending && write(*pending, FileManager::Flush::Now);
+    }
     {
         std::lock_guard lock(mutex_);
         writeRequested_ = true;
@@ -212,42 +236,59 @@ void UserDefaults::writeRequested()
             return;
         writeRequested_ = false;
     }
-    // The end of a turn: the flush follows on a worker, off the main thread. A turn that
-    // changed nothing leaves the file as it is.
-    write(true, FileManager::Flush::Later);
+    // The end of a turn: its values are taken as they are (shared, not copied), and encoding
+    // and writing follow on the writer, off the main thread. A turn that changed nothing leaves
+    // the file as it is.
+    auto pending = takeSnapshot(true);
+    if (!pending)
+        return;
+    writer().async([this, pending = std::make_shared<PendingWrite>(std::move(*pending))] {
+        write(*pending, FileManager::Flush::Later);
+    });
 }
 
 bool UserDefaults::synchronizeIfDirty()
 {
-    return write(true, FileManager::Flush::Now);
+    auto pending = takeSnapshot(true);
+    return !pending || write(*pending, FileManager::Flush::Now);
 }
 
-bool UserDefaults::write(bool onlyIfDirty, FileManager::Flush flush)
+std::optional<UserDefaults::PendingWrite> UserDefaults::takeSnapshot(bool onlyIfDirty)
+{
+    std::lock_guard lock(mutex_);
+    if (onlyIfDirty && !dirty_)
+        return std::nullopt;
+    loadIfNeeded();
+    PendingWrite pending;
+    pending.values.assign(values_.begin(), values_.end());
+    pending.file = file_;
+    pending.generation = generation_;
+    pending.sequence = ++snapshots_;
+    dirty_ = false;
+    return pending;
+}
+
+bool UserDefaults::write(const PendingWrite& pending, FileManager::Flush flush)
 {
     std::lock_guard writeLock(writeMutex_);
-    Value snapshot;
-    std::filesystem::path file;
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (onlyIfDirty && !dirty_)
-            return true;
-        loadIfNeeded();
-        snapshot = values_;
-        file = file_;
-        generation = generation_;
-        dirty_ = false;
-    }
-    Bytes bytes = writePropertyList(snapshot, PlistFormat::Binary);
+    if (pending.sequence < lastWritten_)
+        return true;
+    std::vector<std::pair<std::string, const Value*>> members;
+    members.reserve(pending.values.size());
+    for (const auto& [key, value] : pending.values)
+        members.emplace_back(key, value.get());
+    Bytes bytes = writePropertyListDictionary(members, PlistFormat::Binary);
     auto& files = FileManager::defaultManager();
     // Preferences is remade if it went missing, but a sandbox that is gone as a whole (a test's
     // folder, removed before the exit flush) is not brought back.
-    auto folder = file.parent_path();
+    auto folder = pending.file.parent_path();
     bool written = !bytes.empty() && (files.isDirectory(folder) || files.createDirectory(folder, false))
-        && files.writeAtomically(file, bytes, flush);
-    if (!written) {
+        && files.writeAtomically(pending.file, bytes, flush);
+    if (written) {
+        lastWritten_ = pending.sequence;
+    } else {
         std::lock_guard lock(mutex_);
-        if (generation == generation_)
+        if (pending.generation == generation_)
             dirty_ = true;
     }
     return written;
@@ -257,7 +298,10 @@ Value UserDefaults::dictionaryRepresentation() const
 {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    return values_;
+    Value all = Value::object();
+    for (const auto& [key, value] : values_)
+        all[key] = *value;
+    return all;
 }
 
 std::filesystem::path UserDefaults::filePath() const

@@ -1,4 +1,5 @@
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
@@ -19,6 +20,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The end of a main-thread turn, and the write it hands to the writer queue.
+void endTurn()
+{
+    testing_support::runUntilIdle();
+    ASSERT_TRUE(fnd::DispatchQueue::drainWorkers(10));
+}
 
 class UserDefaultsTest : public testing::Test {
 protected:
@@ -65,7 +73,7 @@ TEST_F(UserDefaultsTest, ValuesOfEveryKindSurviveARestart)
     defaults.setObject("array", fnd::Value::array({ "a", 1, false }));
     defaults.setObject("dictionary", dictionary);
     ASSERT_TRUE(defaults.synchronize());
-    testing_support::runUntilIdle();
+    endTurn();
 
     EXPECT_EQ(defaults.filePath(), fnd::Sandbox::preferences() / "com.example.jobs.plist");
     auto bytes = files.contents(defaults.filePath());
@@ -117,7 +125,7 @@ TEST_F(UserDefaultsTest, ARemovalWithoutSynchronizeIsVisibleAtOnceButNotYetStore
     defaults.setString("SchemaURLOpen", "x");
     defaults.setString("kept", "y");
     ASSERT_TRUE(defaults.synchronize());
-    testing_support::runUntilIdle();
+    endTurn();
 
     defaults.removeObjectForKey("SchemaURLOpen");
     EXPECT_FALSE(defaults.objectForKey("SchemaURLOpen"));
@@ -130,7 +138,7 @@ TEST_F(UserDefaultsTest, ARemovalWithoutSynchronizeIsVisibleAtOnceButNotYetStore
 
     reopened.removeObjectForKey("SchemaURLOpen");
     ASSERT_TRUE(reopened.synchronize());
-    testing_support::runUntilIdle();
+    endTurn();
     EXPECT_FALSE(reopen().objectForKey("SchemaURLOpen"));
     EXPECT_EQ(fileContents(), (fnd::Value { { "kept", "y" } }));
 }
@@ -199,7 +207,7 @@ TEST_F(UserDefaultsTest, AFailedWriteKeepsTheChangesPending)
     std::thread([&] { written = defaults.synchronize(); }).join();
     EXPECT_FALSE(written) << "off the main thread the write is at once, and its failure told";
     defaults.synchronize();
-    testing_support::runUntilIdle();
+    endTurn();
 
     ASSERT_TRUE(files.removeItem(preferences));
     fnd::UserDefaults::synchronizeStandardAtExit();
@@ -246,7 +254,7 @@ TEST_F(UserDefaultsTest, ADamagedStoreIsKeptAsideAndSavesWorkAgain)
 
         defaults.setString("skin", "2");
         EXPECT_TRUE(defaults.synchronize());
-        testing_support::runUntilIdle(); // a save on the main thread is written when the turn ends
+        endTurn(); // a save on the main thread is written when the turn ends
         EXPECT_EQ(reopen().stringForKey("skin"), "2");
     }
     // A second damage keeps the first one aside too.
@@ -284,7 +292,7 @@ TEST_F(UserDefaultsTest, ManyThreadsWriteAndSynchronizeSafely)
     for (auto& thread : threads)
         thread.join();
     ASSERT_TRUE(defaults.synchronize());
-    testing_support::runUntilIdle();
+    endTurn();
     auto stored = fileContents();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size(), 200u);
@@ -302,7 +310,7 @@ TEST_F(UserDefaultsTest, TheSavesOfOneTurnReachTheFileTogetherWhenTheTurnEnds)
         EXPECT_FALSE(files.fileExists(defaults.filePath())) << "nothing written inside the turn";
     });
     fnd::RunLoop::main().post([&] { EXPECT_FALSE(files.fileExists(defaults.filePath())) << "a task of the same turn"; });
-    testing_support::runUntilIdle();
+    endTurn();
 
     auto stored = fileContents();
     ASSERT_TRUE(stored);
@@ -320,7 +328,7 @@ TEST_F(UserDefaultsTest, ATurnThatChangedNothingDoesNotRewriteTheFile)
             defaults.setInteger("count", 1);
             defaults.synchronize();
         });
-        testing_support::runUntilIdle();
+        endTurn();
     };
     saveTurn(education);
     ASSERT_TRUE(files.fileExists(defaults.filePath()));
@@ -337,46 +345,54 @@ TEST_F(UserDefaultsTest, ATurnThatChangedNothingDoesNotRewriteTheFile)
     EXPECT_EQ((*stored)["QoUserEduData"][0]["degree"], "硕士");
 }
 
-// A process killed right after the turn in which it saved leaves a whole file with the value.
-TEST_F(UserDefaultsTest, AProcessKilledAfterTheTurnOfASaveKeepsTheValue)
+// A process killed once the turn in which it saved has been written leaves a whole file with the
+// value. The death-test child re-runs this test without the per-test harness, so it takes the
+// parent's folder from the environment.
+TEST(UserDefaultsKillTest, AProcessKilledAfterTheTurnOfASaveKeepsTheValue)
 {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto& defaults = fnd::UserDefaults::standard();
-        defaults.setString("earlier", "kept");
-        defaults.synchronize();
-        fnd::RunLoop::main().runUntilIdle();
-        defaults.setString("SchemaURLOpen", "{\"param\":\"a\"}");
-        defaults.synchronize();
-        fnd::RunLoop::main().runUntilIdle();
-        // Unsaved when the process dies: never reaches the file.
-        defaults.setString("unsaved", "lost");
-        char done = 1;
-        if (::write(ready[1], &done, 1) != 1)
-            ::_exit(1);
-        for (;;)
-            ::pause();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* variable = "JOBCLIENT_DEFAULTS_KILL_DIR";
+    auto useFolder = [](const std::filesystem::path& dir) {
+        fnd::Sandbox::setRoot(dir / "sandbox");
+        fnd::Bundle::setMainPath(dir / "package");
+        fnd::UserDefaults::resetStandard();
+    };
+    bool parent = std::getenv(variable) == nullptr;
+    if (parent) {
+        useFolder(testing_support::tempDir());
+        ::setenv(variable, testing_support::tempDir().c_str(), 1);
     }
-    ::close(ready[1]);
-    char done = 0;
-    const bool signalled = ::read(ready[0], &done, 1) == 1;
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(signalled) << "the child did not get through its saves";
-    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EXIT(
+        {
+            useFolder(std::getenv(variable));
+            auto& defaults = fnd::UserDefaults::standard();
+            defaults.setString("earlier", "kept");
+            defaults.synchronize();
+            fnd::RunLoop::main().runUntilIdle();
+            defaults.setString("SchemaURLOpen", "{\"param\":\"a\"}");
+            defaults.synchronize();
+            fnd::RunLoop::main().runUntilIdle();
+            if (!fnd::DispatchQueue::drainWorkers(10))
+                std::_Exit(3);
+            // Unsaved when the process dies: never reaches the file.
+            defaults.setString("unsaved", "lost");
+            ::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    ::unsetenv(variable);
 
-    auto stored = fileContents();
+    auto preferences = testing_support::tempDir() / "sandbox" / "Library" / "Preferences";
+    auto listed = fnd::FileManager::defaultManager().contentsOfDirectory(preferences);
+    ASSERT_EQ(listed.size(), 1u) << "one file, no temporary file beside it";
+    auto bytes = fnd::FileManager::defaultManager().contents(preferences / listed[0]);
+    auto stored = bytes ? fnd::readPropertyList(*bytes) : std::nullopt;
     ASSERT_TRUE(stored) << "the file reads whole";
     EXPECT_EQ(stored->size(), 2u);
     EXPECT_EQ(stored->value("earlier", ""), "kept");
     EXPECT_EQ(stored->value("SchemaURLOpen", ""), "{\"param\":\"a\"}");
-    EXPECT_EQ(files.contentsOfDirectory(fnd::Sandbox::preferences()), std::vector<std::string> { "com.example.jobs.plist" })
-        << "no temporary file is left beside it";
+    fnd::Sandbox::setRoot(testing_support::sandboxRoot());
+    fnd::Bundle::setMainPath(testing_support::packageDir());
+    fnd::UserDefaults::resetStandard();
 }
 
 } // namespace
