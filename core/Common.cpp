@@ -179,9 +179,9 @@ double Common::doubleFromUserDefaults(std::string_view key)
     return defaults().doubleForKey(key);
 }
 
-void Common::setObjectToUserDefaultsWithKey(const fnd::Value& object, std::string_view key)
+void Common::setObjectToUserDefaultsWithKey(fnd::Value object, std::string_view key)
 {
-    defaults().setObject(key, object);
+    defaults().setObject(key, std::move(object));
     defaults().synchronize();
 }
 

@@ -44,7 +44,7 @@ public:
     static void setDoubleToUserDefaultsWithKey(double value, std::string_view key);
     static double doubleFromUserDefaults(std::string_view key);
     // A null object removes the key.
-    static void setObjectToUserDefaultsWithKey(const fnd::Value& object, std::string_view key);
+    static void setObjectToUserDefaultsWithKey(fnd::Value object, std::string_view key);
     // Null when absent.
     static fnd::Value objectFromUserDefaults(std::string_view key);
     // Takes effect in memory at once; storage sees it only at the store's next synchronize.

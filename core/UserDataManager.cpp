@@ -37,9 +37,10 @@ fnd::Value withoutNulls(fnd::Value value)
     return value;
 }
 
-void storeObject(const std::optional<fnd::Value>& object, const char* key)
+// Taken by value: a 10,000-row list is moved through, never copied on its way into the store.
+void storeObject(std::optional<fnd::Value> object, const char* key)
 {
-    Common::setObjectToUserDefaultsWithKey(object ? withoutNulls(*object) : fnd::Value(), key);
+    Common::setObjectToUserDefaultsWithKey(object ? withoutNulls(std::move(*object)) : fnd::Value(), key);
 }
 
 // The record of `userId`, when the service sent one.
@@ -103,6 +104,13 @@ fnd::Value UserDataManager::getUserData() const
 fnd::Value UserDataManager::getUserEduData() const
 {
     return Common::objectFromUserDefaults(kEduDataKey);
+}
+
+std::shared_ptr<const fnd::Value> UserDataManager::storedList(const char* key) const
+{
+    static const auto kNone = std::make_shared<const fnd::Value>();
+    auto list = fnd::UserDefaults::standard().sharedObjectForKey(key);
+    return list ? list : kNone;
 }
 
 fnd::Value UserDataManager::getUserExpData() const
@@ -241,17 +249,17 @@ bool UserDataManager::storeSession(long long userId)
 
 void UserDataManager::storeSession(long long userId, const fnd::Value& record, KeepCachedLists keep)
 {
-    const auto storeList = [keep](const std::optional<fnd::Value>& list, const char* key) {
+    const auto storeList = [keep](std::optional<fnd::Value> list, const char* key) {
         // A reload whose fetch brought nothing keeps what the cache held: an empty list must
         // mean the user has no entries, not that the service could not be asked.
         if (!list && keep == KeepCachedLists::OnFailure)
             return;
-        storeObject(list, key);
+        storeObject(std::move(list), key);
     };
     storeObject(record, kUserDataKey);
     storeList(ResumeRequest::getEduExerienceList(userId), kEduDataKey);
     storeList(ResumeRequest::getSchoolPracticeListWithType(userId, 0), kExpDataKey);
     auto workList = ResumeRequest::getWorkExerienceList(userId);
     UserRequest::userDownloadAvatar(avatarAddress(record));
-    storeList(workList, kWorkDataKey);
+    storeList(std::move(workList), kWorkDataKey);
 }

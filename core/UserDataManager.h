@@ -45,6 +45,9 @@ public:
     fnd::Value getUserEduData() const;
     fnd::Value getUserExpData() const;
     fnd::Value getUserWorkData() const;
+    // One stored list read in place (`kEduDataKey`, `kExpDataKey`, `kWorkDataKey`): the value
+    // never changes under its holder. Never null; holds null when no list is stored.
+    std::shared_ptr<const fnd::Value> storedList(const char* key) const;
 
     // The password sign-in: the user id (1 or more) on success, the negated service code on a
     // refusal, -1 when the service could not be asked or sent no record. A failure before the

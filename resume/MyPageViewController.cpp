@@ -273,7 +273,8 @@ void MyPageViewController::getBasicInfo()
 void MyPageViewController::getEduInfo()
 {
     std::vector<EntryRow> rows;
-    const fnd::Value list = UserDataManager::sharedUserDataManager()->getUserEduData();
+    const auto stored = UserDataManager::sharedUserDataManager()->storedList(UserDataManager::kEduDataKey);
+    const fnd::Value& list = *stored;
     if (list.is_array()) {
         for (const auto& entry : list) {
             rows.push_back({ overviewText(entry, "universityName") + "/" + overviewText(entry, "graduateName") + "/"
@@ -287,7 +288,8 @@ void MyPageViewController::getEduInfo()
 void MyPageViewController::getExpInfo()
 {
     std::vector<EntryRow> rows;
-    const fnd::Value list = UserDataManager::sharedUserDataManager()->getUserExpData();
+    const auto stored = UserDataManager::sharedUserDataManager()->storedList(UserDataManager::kExpDataKey);
+    const fnd::Value& list = *stored;
     if (list.is_array()) {
         for (const auto& entry : list) {
             const fnd::Value* kindValue = fnd::member(entry, "type");
@@ -306,7 +308,8 @@ void MyPageViewController::getExpInfo()
 void MyPageViewController::getWorkInfo()
 {
     std::vector<EntryRow> rows;
-    const fnd::Value list = UserDataManager::sharedUserDataManager()->getUserWorkData();
+    const auto stored = UserDataManager::sharedUserDataManager()->storedList(UserDataManager::kWorkDataKey);
+    const fnd::Value& list = *stored;
     if (list.is_array()) {
         const fnd::Value& industries = Common::getPlistData("IndustryCode");
         for (const auto& entry : list) {

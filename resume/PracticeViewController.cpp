@@ -88,10 +88,10 @@ PracticeViewController::PracticeViewController()
 
 void PracticeViewController::getExpList()
 {
-    const fnd::Value stored = UserDataManager::sharedUserDataManager()->getUserExpData();
-    if (!stored.is_array())
+    const auto stored = UserDataManager::sharedUserDataManager()->storedList(UserDataManager::kExpDataKey);
+    if (!stored->is_array())
         return;
-    for (const auto& entry : stored)
+    for (const auto& entry : *stored)
         practiceList_.push_back(entry);
 }
 

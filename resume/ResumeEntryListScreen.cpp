@@ -57,10 +57,10 @@ ResumeEntryListScreen::ResumeEntryListScreen(std::string addTitle, double addTex
 
 void ResumeEntryListScreen::appendCachedEntries()
 {
-    const fnd::Value stored = cachedEntries();
-    if (!stored.is_array())
+    const auto stored = cachedEntries();
+    if (!stored->is_array())
         return;
-    for (const auto& entry : stored)
+    for (const auto& entry : *stored)
         entryList_.push_back(entry);
 }
 

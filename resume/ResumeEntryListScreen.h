@@ -54,7 +54,7 @@ protected:
     // `addTitle` heads the list; its text is `addTextWidth` wide.
     ResumeEntryListScreen(std::string addTitle, double addTextWidth);
 
-    virtual fnd::Value cachedEntries() const = 0;
+    virtual std::shared_ptr<const fnd::Value> cachedEntries() const = 0;
     virtual Lines linesOf(const fnd::Value& entry) const = 0;
     // Row 0 adds; row n changes entryList()[n].
     virtual void didSelectRow(int row) = 0;

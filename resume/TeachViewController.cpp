@@ -14,9 +14,9 @@ TeachViewController::TeachViewController() : ResumeEntryListScreen("添加教育
     getTeachList();
 }
 
-fnd::Value TeachViewController::cachedEntries() const
+std::shared_ptr<const fnd::Value> TeachViewController::cachedEntries() const
 {
-    return UserDataManager::sharedUserDataManager()->getUserEduData();
+    return UserDataManager::sharedUserDataManager()->storedList(UserDataManager::kEduDataKey);
 }
 
 ResumeEntryListScreen::Lines TeachViewController::linesOf(const fnd::Value& entry) const

@@ -16,7 +16,7 @@ public:
     void getTeachList() { appendCachedEntries(); }
 
 protected:
-    fnd::Value cachedEntries() const override;
+    std::shared_ptr<const fnd::Value> cachedEntries() const override;
     Lines linesOf(const fnd::Value& entry) const override;
     void didSelectRow(int row) override;
 };

@@ -20,9 +20,9 @@ void WorkViewController::viewDidLoad()
     setTitle(std::string("工作经历"));
 }
 
-fnd::Value WorkViewController::cachedEntries() const
+std::shared_ptr<const fnd::Value> WorkViewController::cachedEntries() const
 {
-    return UserDataManager::sharedUserDataManager()->getUserWorkData();
+    return UserDataManager::sharedUserDataManager()->storedList(UserDataManager::kWorkDataKey);
 }
 
 ResumeEntryListScreen::Lines WorkViewController::linesOf(const fnd::Value& entry) const

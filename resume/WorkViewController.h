@@ -18,7 +18,7 @@ public:
     void viewDidLoad() override;
 
 protected:
-    fnd::Value cachedEntries() const override;
+    std::shared_ptr<const fnd::Value> cachedEntries() const override;
     Lines linesOf(const fnd::Value& entry) const override;
     void didSelectRow(int row) override;
 };
