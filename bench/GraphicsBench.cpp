@@ -59,7 +59,7 @@ void measureTextAgain(benchmark::State& state)
 BENCHMARK(measureTextAgain);
 
 // A list screen: 50 filled rectangles and 20 runs of text on a 320 × 568 screen at scale 2.
-gfx::Image screenScene(double height = 568)
+gfx::Image screenScene(double height = 568, bool copied = true)
 {
     const gfx::TextStyle title{.font = gfx::Font::helveticaBold(16), .color = gfx::Color::fromRgb255(49, 57, 70)};
     const gfx::TextStyle detail{.font = gfx::Font::helvetica(13), .color = gfx::Color::gray(), .lineBreak = gfx::LineBreakMode::TruncateTail, .maxLines = 1};
@@ -75,7 +75,7 @@ gfx::Image screenScene(double height = 568)
         const double y = 8 + i * 28;
         painter.drawText(i % 2 == 0 ? mixedText : "Beijing · 5-8k · Bachelor", {12, y, 296, 24}, i % 2 == 0 ? detail : title);
     }
-    return context.image();
+    return copied ? context.image() : context.takeImage();
 }
 
 void drawScreenScene(benchmark::State& state)
@@ -99,6 +99,19 @@ void screenshotPng(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(size);
 }
 BENCHMARK(screenshotPng)->Unit(benchmark::kMillisecond);
+
+// A whole `shot`: the screen drawn into a fresh surface, its picture taken (argument 0: copied
+// out of the surface as before; 1: handed over) and written as PNG. Its anchor is one libpng
+// level-1 pass below.
+void shotIncludingTheSnapshot(benchmark::State& state)
+{
+    const bool copied = state.range(0) == 0;
+    for (auto _ : state) {
+        auto png = screenScene(568, copied).pngData();
+        benchmark::DoNotOptimize(png);
+    }
+}
+BENCHMARK(shotIncludingTheSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void appendPng(png_structp png, png_bytep data, png_size_t length)
 {

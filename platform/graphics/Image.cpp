@@ -90,7 +90,7 @@ Image Image::scaledAspectFit(Size target, double newScale) const
     const Size own = size();
     if (own == target) {
         context.painter().drawImage(*this, Rect{{0, 0}, target});
-        return context.image();
+        return context.takeImage();
     }
     const double widthFactor = target.width / own.width;
     const double heightFactor = target.height / own.height;
@@ -102,14 +102,14 @@ Image Image::scaledAspectFit(Size target, double newScale) const
     else if (widthFactor > heightFactor)
         origin.x = (target.width - drawn.width) / 2;
     context.painter().drawImage(withoutCapInsets(), Rect{origin, drawn});
-    return context.image();
+    return context.takeImage();
 }
 
 Image Image::stretched(Size target, double newScale) const
 {
     ImageContext context(target, false, newScale);
     context.painter().drawImage(withoutCapInsets(), Rect{{0, 0}, target});
-    return context.image();
+    return context.takeImage();
 }
 
 std::optional<Image> Image::cropped(const Rect& pixelRect, double newScale) const

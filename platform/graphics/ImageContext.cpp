@@ -9,9 +9,14 @@
 
 namespace gfx {
 
+// Cairo draws into pixels the context owns, in the layout of an image's pixels (32 bits, no
+// padding at the end of a row), so that a finished picture is handed over as it lies.
 struct ImageContext::Surface {
     Surface(int width, int height, bool opaque)
-        : surface(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height))
+        : pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        , surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                      opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height,
+                                                      width * 4))
         , cr(cairo_create(surface))
     {
     }
@@ -23,6 +28,7 @@ struct ImageContext::Surface {
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
+    Image::Pixels pixels;
     cairo_surface_t* surface;
     cairo_t* cr;
 };
@@ -60,6 +66,22 @@ Image ImageContext::image() const
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
         pixels.insert(pixels.end(), row, row + width);
     }
+    if (opaque_) {
+        for (std::uint32_t& pixel : pixels)
+            pixel |= 0xff000000u;
+    }
+    return Image::fromPixels(width, height, std::move(pixels), scale_);
+}
+
+Image ImageContext::takeImage()
+{
+    cairo_surface_t* surface = surface_->surface;
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    // Cairo never touches the pixels again once the surface is finished.
+    cairo_surface_finish(surface);
+    Image::Pixels pixels = std::move(surface_->pixels);
     if (opaque_) {
         for (std::uint32_t& pixel : pixels)
             pixel |= 0xff000000u;

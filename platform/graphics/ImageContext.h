@@ -28,6 +28,9 @@ public:
     Painter& painter();
     // A copy of what has been drawn so far; drawing may go on.
     Image image() const;
+    // What has been drawn, handed over without a copy: the context is spent, and neither drawing
+    // nor a further image may follow.
+    Image takeImage();
 
     Size size() const { return size_; }
     double scale() const { return scale_; }

@@ -31,7 +31,7 @@ gfx::Image backChevron(gfx::Color color)
     painter.addLineTo({2, 10.5});
     painter.addLineTo({10.5, 19.5});
     painter.strokePath();
-    return context.image();
+    return context.takeImage();
 }
 
 gfx::Rect unionWithSubviews(const View& view, const View& in)

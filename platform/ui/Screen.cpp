@@ -43,7 +43,7 @@ gfx::Image Screen::snapshot(double scale) const
         window->layoutIfNeeded();
         window->renderInSuperview(painter);
     }
-    return context.image();
+    return context.takeImage();
 }
 
 } // namespace ui

@@ -596,7 +596,7 @@ gfx::Image View::snapshot(double scale)
     gfx::Painter& painter = context.painter();
     painter.translate(-area.origin.x, -area.origin.y);
     renderInPainter(painter);
-    return context.image();
+    return context.takeImage();
 }
 
 // MARK: editing and responders

@@ -114,6 +114,27 @@ TEST(ImageTest, JpegRoundTripKeepsSizeAndColoursWithinLoss)
     EXPECT_TRUE(pixelIs(*decoded, 50, 20, Color::white(), 0.05));
 }
 
+// The picture handed over without a copy is the one drawn: same pixels as a copy of it, an
+// opaque one without transparency, a clear one clear where nothing was drawn.
+TEST(ImageTest, ATakenImageHoldsTheDrawnPixels)
+{
+    for (const bool opaque : { true, false }) {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        ImageContext context({33, 17}, opaque, 2);
+        context.painter().setFillColor(Color::fromRgb255(0, 187, 218));
+        context.painter().fillRect({3, 2, 20, 10});
+        context.painter().setFillColor(Color::fromRgb255(200, 30, 30, 0.5));
+        context.painter().fillEllipse({10, 5, 20, 12});
+        const Image copy = context.image();
+        const Image taken = context.takeImage();
+        EXPECT_EQ(taken.size(), copy.size());
+        EXPECT_EQ(taken.scale(), 2);
+        EXPECT_EQ(taken.pixels(), copy.pixels());
+        EXPECT_TRUE(pixelIs(taken, 10, 10, Color::fromRgb255(0, 187, 218), 0.01));
+        EXPECT_EQ(taken.pixel(0, 0) >> 24, opaque ? 0xffu : 0u);
+    }
+}
+
 TEST(ImageTest, BytesThatAreNotAnImageGiveNothing)
 {
     const Image image = patternImage(8, 8);
