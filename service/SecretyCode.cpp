@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -26,23 +25,28 @@ std::optional<std::string> runCipher(std::string_view input, std::string_view ke
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
     if (!context || EVP_CipherInit_ex(context.get(), EVP_des_ede3_ecb(), nullptr, key.data(), nullptr, encrypt ? 1 : 0) != 1)
         return std::nullopt;
-    std::vector<unsigned char> output(input.size() + 16);
+    // The cipher text is made in the string that is returned: a large parameter is not copied again.
+    std::string output(input.size() + 16, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(output.data());
     int written = 0;
     int finalWritten = 0;
-    if (EVP_CipherUpdate(context.get(), output.data(), &written, reinterpret_cast<const unsigned char*>(input.data()),
+    if (EVP_CipherUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(input.data()),
                          static_cast<int>(input.size()))
             != 1
-        || EVP_CipherFinal_ex(context.get(), output.data() + written, &finalWritten) != 1)
+        || EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) != 1)
         return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(output.data()), static_cast<std::size_t>(written + finalWritten));
+    output.resize(static_cast<std::size_t>(written + finalWritten));
+    return output;
 }
 
-std::string base64Encode(std::string_view bytes)
+// `prefix` and then the Base64 text of `bytes`, written in place.
+std::string base64Encode(std::string_view prefix, std::string_view bytes)
 {
-    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+    std::string text(prefix.size() + 4 * ((bytes.size() + 2) / 3), '\0');
+    text.replace(0, prefix.size(), prefix);
+    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data() + prefix.size()),
                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    text.resize(static_cast<std::size_t>(length));
+    text.resize(prefix.size() + static_cast<std::size_t>(length));
     return text;
 }
 
@@ -74,7 +78,7 @@ std::string SecretyCode::TripleDESWithKey(std::string_view text, int operation, 
 {
     if (operation == Encrypt) {
         auto cipher = runCipher(text, keyText, true);
-        return std::string(kPrefix) + (cipher ? base64Encode(*cipher) : std::string());
+        return cipher ? base64Encode(kPrefix, *cipher) : std::string(kPrefix);
     }
     if (text.substr(0, kPrefix.size()) == kPrefix)
         text.remove_prefix(kPrefix.size());
