@@ -21,6 +21,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A death-test child re-runs its test without the per-test harness: it finds the parent's
+// folder in the environment variable that the parent set.
+void useDefaultsFolder(const std::filesystem::path& dir)
+{
+    fnd::Sandbox::setRoot(dir / "sandbox");
+    fnd::Bundle::setMainPath(dir / "package");
+    fnd::UserDefaults::resetStandard();
+}
+
+void shareFolderWithChild(const char* variable)
+{
+    if (std::getenv(variable) == nullptr) {
+        useDefaultsFolder(testing_support::tempDir());
+        ::setenv(variable, testing_support::tempDir().c_str(), 1);
+    }
+}
+
 // The end of a main-thread turn, and the write it hands to the writer queue.
 void endTurn()
 {
@@ -174,19 +191,10 @@ TEST(UserDefaultsExitTest, AnOrderlyExitStoresUnsynchronizedChanges)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr const char* variable = "JOBCLIENT_DEFAULTS_EXIT_DIR";
-    auto useFolder = [](const std::filesystem::path& dir) {
-        fnd::Sandbox::setRoot(dir / "sandbox");
-        fnd::Bundle::setMainPath(dir / "package");
-        fnd::UserDefaults::resetStandard();
-    };
-    bool parent = std::getenv(variable) == nullptr;
-    if (parent) {
-        useFolder(testing_support::tempDir());
-        ::setenv(variable, testing_support::tempDir().c_str(), 1);
-    }
+    shareFolderWithChild(variable);
     EXPECT_EXIT(
         {
-            useFolder(std::getenv(variable));
+            useDefaultsFolder(std::getenv(variable));
             fnd::UserDefaults::standard().setString("SchemaURLOpen", "{\"param\":\"a\"}");
             std::exit(0);
         },
@@ -352,19 +360,10 @@ TEST(UserDefaultsKillTest, AProcessKilledAfterTheTurnOfASaveKeepsTheValue)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr const char* variable = "JOBCLIENT_DEFAULTS_KILL_DIR";
-    auto useFolder = [](const std::filesystem::path& dir) {
-        fnd::Sandbox::setRoot(dir / "sandbox");
-        fnd::Bundle::setMainPath(dir / "package");
-        fnd::UserDefaults::resetStandard();
-    };
-    bool parent = std::getenv(variable) == nullptr;
-    if (parent) {
-        useFolder(testing_support::tempDir());
-        ::setenv(variable, testing_support::tempDir().c_str(), 1);
-    }
+    shareFolderWithChild(variable);
     EXPECT_EXIT(
         {
-            useFolder(std::getenv(variable));
+            useDefaultsFolder(std::getenv(variable));
             auto& defaults = fnd::UserDefaults::standard();
             defaults.setString("earlier", "kept");
             defaults.synchronize();

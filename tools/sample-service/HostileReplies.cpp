@@ -20,15 +20,22 @@ constexpr std::array<std::pair<std::string_view, HostileReplies::Mode>, 7> kMode
 // A lead byte without its continuation, an overlong form and a lone continuation byte.
 constexpr std::string_view kBrokenBytes = "\xC3(\xC0\xAF\x80";
 
+// The object with each member bent.
+template<typename Bend>
+fnd::Value eachMember(const fnd::Value& object, const Bend& bend)
+{
+    fnd::Value bent = fnd::Value::object();
+    for (const auto& [key, member] : object.items())
+        bent[key] = bend(member);
+    return bent;
+}
+
 fnd::Value wrongTypes(const fnd::Value& value, bool insideList)
 {
     if (value.is_object()) {
         if (insideList)
             return "[object]";
-        fnd::Value bent = fnd::Value::object();
-        for (const auto& [key, member] : value.items())
-            bent[key] = wrongTypes(member, false);
-        return bent;
+        return eachMember(value, [](const fnd::Value& member) { return wrongTypes(member, false); });
     }
     if (value.is_array()) {
         fnd::Value bent = fnd::Value::object();
@@ -50,12 +57,8 @@ fnd::Value wrongTypes(const fnd::Value& value, bool insideList)
 template<typename Leaf>
 fnd::Value eachLeaf(const fnd::Value& value, const Leaf& leaf)
 {
-    if (value.is_object()) {
-        fnd::Value bent = fnd::Value::object();
-        for (const auto& [key, member] : value.items())
-            bent[key] = eachLeaf(member, leaf);
-        return bent;
-    }
+    if (value.is_object())
+        return eachMember(value, [&](const fnd::Value& member) { return eachLeaf(member, leaf); });
     if (value.is_array()) {
         fnd::Value bent = fnd::Value::array();
         for (const auto& element : value)
@@ -69,12 +72,8 @@ fnd::Value emptyLists(const fnd::Value& value)
 {
     if (value.is_array())
         return fnd::Value::array();
-    if (value.is_object()) {
-        fnd::Value bent = fnd::Value::object();
-        for (const auto& [key, member] : value.items())
-            bent[key] = emptyLists(member);
-        return bent;
-    }
+    if (value.is_object())
+        return eachMember(value, emptyLists);
     return value.is_string() ? fnd::Value("") : value;
 }
 
@@ -89,12 +88,8 @@ fnd::Value longLists(const fnd::Value& value)
             bent.push_back(value[row % value.size()]);
         return bent;
     }
-    if (value.is_object()) {
-        fnd::Value bent = fnd::Value::object();
-        for (const auto& [key, member] : value.items())
-            bent[key] = longLists(member);
-        return bent;
-    }
+    if (value.is_object())
+        return eachMember(value, longLists);
     return value;
 }
 
