@@ -78,15 +78,13 @@ class Browser:
         to_browser, self._to_browser = os.pipe()
         self._from_browser, from_browser = os.pipe()
 
-        def pipes():
-            os.dup2(to_browser, 3)
-            os.dup2(from_browser, 4)
-
+        # The browser reads the protocol on fd 3 and writes on fd 4; a shell puts them there.
+        arguments = [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--user-data-dir=" + profile, "--remote-debugging-pipe", "--window-size=800,700", "about:blank"]
         self.process = subprocess.Popen(
-            [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             "--user-data-dir=" + profile, "--remote-debugging-pipe", "--window-size=800,700", "about:blank"],
-            preexec_fn=pipes, close_fds=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ["sh", "-c", f'exec "$@" 3<&{to_browser} 4>&{from_browser}', "sh"] + arguments,
+            pass_fds=(to_browser, from_browser), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser)
         os.close(from_browser)
         self._buffer = b""
@@ -201,7 +199,7 @@ def main():
 
         # The first-run guide, closed from the terminal beside the page.
         program.send("wait idle", "swipe left", "swipe left", "tap 160,300", "wait idle")
-        program.wait_for_text("首页")
+        program.wait_for_text("宣讲会")
 
         browser = Browser(chromium, profile)
         browser.open(address)
@@ -209,31 +207,21 @@ def main():
         browser.wait_for("document.getElementById('screen').naturalWidth === 640", "the whole screen")
         browser.screenshot(os.path.join(work, "live-home.png"))
 
-        # "我", the fourth of four tabs, opens the sign-in screen.
-        browser.click(280, 548)
-        program.wait_for_text("忘记密码?")
+        # "我", the fourth of four tabs (80 points each, 49 high), opens the sign-in screen.
         shown = browser.frame_shown()
-        browser.wait_for_new_frame(shown - 1)
+        browser.click(280, 543)
+        program.wait_for_text("忘记密码?")
+        browser.wait_for_new_frame(shown)
         browser.screenshot(os.path.join(work, "live-sign-in.png"))
 
-        # The account's fields by their points; the keyboard's text goes where the tap put it.
-        for tag, text in (("#100", "13800138000"), ("#101", "demo2015")):
-            program.send("show")
-            point = None
-            deadline = time.monotonic() + LIMIT_SECONDS
-            while point is None and time.monotonic() < deadline:
-                line = program.line()
-                if f"tag={tag[1:]}" in line:
-                    point = line
-            assert point, f"no field {tag}"
-            frame = [float(n) for n in point.split("(")[1].split(")")[0].split(",")]
-            # The sign-in screen's fields lie in its content below the 64-point bar.
-            browser.click(frame[0] + 20, 64 + frame[1] + frame[3] / 2)
+        # The account's fields (300 × 40 at 10,90 and 10,140) take the keyboard's text where a
+        # click put it; then a click on "登录" (300 × 40 at 10,225).
+        for x, y, text in ((160, 110, "13800138000"), (160, 160, "demo2015")):
+            browser.click(x, y)
             program.send("wait idle")
             browser.type(text)
-            program.send("wait idle")
         program.wait_for_text("13800138000")
-        program.send("tap 登录")
+        browser.click(160, 245)
         program.wait_for_text("我的简历")
         browser.screenshot(os.path.join(work, "live-signed-in.png"))
 
@@ -243,17 +231,20 @@ def main():
                      "wait idle")
         program.wait_for_text("确定")
         shown = browser.frame_shown()
-        # From 2012 to 2023: eleven rows of 36 points up, on the year wheel (the left third).
-        browser.drag(50, 460, 52, 460 - 11 * 36)
-        program.wait_for_text("2023年")
+        # From 2012 to 2023: eleven rows of 36 points up, on the year wheel (the left third of
+        # the panel that slid up to 320).
+        browser.drag(50, 440, 52, 440 - 11 * 36)
+        program.wait_for_text("2023-01-01")
         browser.wait_for_new_frame(shown)
         browser.screenshot(os.path.join(work, "live-year-wheel.png"))
         program.send("tap 确定", "wait idle", "tap 保存", "wait idle")
         program.wait_for_text("2023-2016")
         program.send("tap 保存", "wait idle", "wait idle")
         program.wait_for_text("添加成功!")
+        shown = browser.frame_shown()
         program.send("alert 确定", "wait idle")
-        program.wait_for_text("2023")
+        program.wait_for_text("2023-2016")
+        browser.wait_for_new_frame(shown)
         browser.screenshot(os.path.join(work, "live-saved.png"))
     finally:
         if browser:
