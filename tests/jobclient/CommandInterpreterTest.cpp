@@ -328,10 +328,7 @@ TEST_F(CommandInterpreterTest, CommandsReachWhatAPersonSees)
           [&](ui::View& screen, ui::Window&) {
               datePicker = ui::DatePicker::create({ 0, 250, 320, 216 });
               datePicker->setDatePickerMode(ui::DatePickerMode::Date);
-              fnd::DateComponents day;
-              day.year = 2011;
-              day.month = 9;
-              day.day = 1;
+              fnd::DateComponents day { .year = 2011, .month = 9, .day = 1 };
               datePicker->setDate(fnd::Calendar::current().dateFromComponents(day));
               datePicker->addAction([&](ui::Control&) { ++dateChanges; }, ui::ControlEvent::ValueChanged);
               screen.addSubview(datePicker);

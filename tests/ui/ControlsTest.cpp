@@ -45,6 +45,15 @@ struct Wheels : ui::PickerViewDataSource, ui::PickerViewDelegate {
     void pickerViewDidSelectRow(ui::PickerView&, int row, int component) override { selected.emplace_back(row, component); }
 };
 
+std::shared_ptr<ui::PickerView> shownPicker(ui::View& window, const std::shared_ptr<Wheels>& wheels)
+{
+    auto picker = ui::PickerView::create({0, 300, 0, 0});
+    picker->setDataSource(wheels);
+    picker->setDelegate(wheels);
+    window.addSubview(picker);
+    return picker;
+}
+
 } // namespace
 
 TEST_F(ControlsTest, ASwitchFlipsOnATapButNotFromCode)
@@ -126,10 +135,7 @@ TEST_F(ControlsTest, ADatePickerKeepsItsDateBetweenItsBounds)
 TEST_F(ControlsTest, APickerReadsItsWheelsAndTellsAPersonsChoices)
 {
     auto wheels = std::make_shared<Wheels>();
-    auto picker = ui::PickerView::create({0, 300, 0, 0});
-    picker->setDataSource(wheels);
-    picker->setDelegate(wheels);
-    window->addSubview(picker);
+    auto picker = shownPicker(*window, wheels);
 
     EXPECT_EQ(picker->numberOfComponents(), 2);
     picker->selectRow(9, 0);
@@ -152,10 +158,7 @@ TEST_F(ControlsTest, APickerReadsItsWheelsAndTellsAPersonsChoices)
 TEST_F(ControlsTest, ADragAlongAWheelTurnsItWithTheFinger)
 {
     auto wheels = std::make_shared<Wheels>();
-    auto picker = ui::PickerView::create({0, 300, 0, 0});
-    picker->setDataSource(wheels);
-    picker->setDelegate(wheels);
-    window->addSubview(picker);
+    auto picker = shownPicker(*window, wheels);
     // Two rows' height upwards on the first wheel brings the rows below it up to the middle.
     const gfx::Rect first = picker->rectForComponent(0);
     const gfx::Point from = picker->convertPointToView({first.midX(), picker->bounds().midY() + 40}, nullptr);
@@ -165,10 +168,7 @@ TEST_F(ControlsTest, ADragAlongAWheelTurnsItWithTheFinger)
     // A date picker's year wheel (the left third) goes back three years for a drag down.
     auto date = ui::DatePicker::create({0, 40, 0, 0});
     date->setDatePickerMode(ui::DatePickerMode::Date);
-    fnd::DateComponents day;
-    day.year = 2014;
-    day.month = 6;
-    day.day = 1;
+    fnd::DateComponents day { .year = 2014, .month = 6, .day = 1 };
     date->setDate(fnd::Calendar::current().dateFromComponents(day));
     watch(*date);
     window->addSubview(date);
