@@ -498,3 +498,12 @@ TEST_F(SampleServiceTest, QQAccountsAreAnsweredFromTheAccountsAndThoseMadeDuring
     EXPECT_NE((*made)["userId"], "10001");
     EXPECT_EQ((*UserRequest::getUserDataWithUserId(fnd::intValue((*made)["userId"])))["userId"], (*made)["userId"]);
 }
+
+TEST_F(SampleServiceTest, APhoneBoundDuringTheRunCountsFromThenForThatAccountOnly)
+{
+    writeFile(root / "data/join/isPhoneAccount.json", R"({"status": 0})");
+    EXPECT_LT(UserRequest::CheckIsPhoneUser("10002"), 0);
+    EXPECT_EQ(UserRequest::updateUserPassportWithPhoneWithCode("10002", "13912345678", "123456"), 0);
+    EXPECT_EQ(UserRequest::CheckIsPhoneUser("10002"), 1);
+    EXPECT_LT(UserRequest::CheckIsPhoneUser("10003"), 0);
+}

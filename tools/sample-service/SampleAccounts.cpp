@@ -122,6 +122,20 @@ std::optional<SampleAccounts::Reply> SampleAccounts::answer(std::string_view met
         passwords_[text(*account, "userId")] = text(parameter, "newPassword");
         return Reply { ok, "success", nullptr };
     }
+    if (method == "/personal/accountbind") {
+        const std::string userId = text(parameter, "userId");
+        const std::string phone = text(parameter, "phoneNo");
+        if (userId.empty() || phone.empty())
+            return std::nullopt;
+        boundPhones_[userId] = phone;
+        return Reply { ok, "success", fnd::Value::object() };
+    }
+    // A phone bound during the run counts from then on; other accounts answer from their files.
+    if (method == "/join/isPhoneAccount") {
+        const std::string userId = text(parameter, "userId");
+        if (boundPhones_.contains(userId))
+            return Reply { ok, "success", { { "status", 1 }, { "phone", boundPhones_[userId] } } };
+    }
     if (method == "/join/getBaseInfo") {
         const std::string userId = text(parameter, "userId");
         for (const auto& made : made_) {

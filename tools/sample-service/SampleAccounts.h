@@ -12,8 +12,9 @@ namespace sample {
 
 // The sample service's accounts: those of the accounts file, read on every request so that
 // edits show at once, and those made or changed during the run (a QQ registration, a QQ
-// binding, a registration, a password reset or change), kept in memory until the service stops.
-// Answers the sign-in, the registration, the password calls and the QQ account calls.
+// binding, a registration, a password reset or change, a phone binding), kept in memory until the
+// service stops. Answers the sign-in, the registration, the password calls, the QQ account calls
+// and the phone binding with its check.
 // Thread-safe.
 class SampleAccounts {
 public:
@@ -55,6 +56,8 @@ private:
     fnd::Value boundOpenIds_ = fnd::Value::object();
     // Passwords changed during the run, by user id.
     fnd::Value passwords_ = fnd::Value::object();
+    // Phones bound during the run, by user id.
+    fnd::Value boundPhones_ = fnd::Value::object();
 };
 
 } // namespace sample
