@@ -371,9 +371,11 @@ void CareerTalkViewController::runSubscriptionChecks()
                 self.customizeUrl_ = *answers.customizeUrl;
             if (answers.isCustomize)
                 self.isCustomize_ = *answers.isCustomize;
+            // Only a state read ends the checks: a success without one leaves them for the next
+            // appearance.
             if (answers.isSubscribe) {
                 self.isSubscribe_ = *answers.isSubscribe;
-                self.subscriptionAnswered_ = true;
+                self.subscriptionAnswered_ = !self.isSubscribe_.empty();
             }
             self.firstLoad();
         });
@@ -535,7 +537,7 @@ std::shared_ptr<ui::TableViewCell> CareerTalkViewController::tableViewCellForRow
         cell = CareerTalkCell::create();
     const auto& section = careerTalkList_.at(static_cast<std::size_t>(indexPath.section));
     const auto& talk = section.at(static_cast<std::size_t>(indexPath.row));
-    cell->fill(talk.careerTalkName().value_or(""), CareerTalkDays::timeText(talk.startTime().value_or("")),
+    cell->fill(talk.careerTalkName().value_or(""), CareerTalkDays::timeText(talk.startTime().value_or(""), "yyyy-MM-dd HH:mm", fnd::Locale::current()),
                talk.cityName().value_or(""), talk.universityName().value_or(""));
     return cell;
 }

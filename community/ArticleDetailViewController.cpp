@@ -3,13 +3,16 @@
 #include "community/ArticleCommentViewController.h"
 #include "community/LectureForum.h"
 #include "company/EntDetailViewController.h"
+#include "core/AppConfig.h"
 #include "core/ButtonResponseArea.h"
 #include "core/Common.h"
 #include "core/ServiceCall.h"
 #include "core/TaggedRequests.h"
 #include "model/EntPic.h"
 #include "platform/graphics/Font.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/services/SocialShare.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -24,10 +27,22 @@
 #include "platform/ui/WebView.h"
 #include "service/JobRequest.h"
 #include "service/RequestEnvelope.h"
+#include "share/ShareViewController.h"
 
 namespace {
 
 constexpr int kArticleDetailTag = 0;
+// Each channel's share text has a tag of its own, so that every reply goes to the channel it
+// was asked for even when another channel was tapped meanwhile.
+constexpr int kShareTextTag = 1;
+
+std::optional<int> shareChannelOfTag(int tag)
+{
+    const int index = tag - kShareTextTag;
+    if (index < 0 || index >= svc::kShareChannelCount)
+        return std::nullopt;
+    return index;
+}
 constexpr const char* kArticleCollectKind = "collect";
 const gfx::Color kArticleGreyTitle = gfx::Color::fromRgb255(85, 85, 85);
 
@@ -133,6 +148,11 @@ void ArticleDetailViewController::initMoreView()
     moreView_->setBackgroundColor(gfx::Color::white());
     moreView_->setUserInteractionEnabled(true);
     std::weak_ptr<ArticleDetailViewController> weakSelf = self();
+    for (int i = 0; i < svc::kShareChannelCount; ++i)
+        ShareViewController::addChannelButton(*moreView_, i, 20, [weakSelf](ui::Button& button) {
+            if (auto live = weakSelf.lock())
+                live->shareChannelClick(button.tag() - ShareViewController::kChannelTagBase);
+        });
 
     collectBtn_ = ui::Button::create(ui::ButtonType::Custom, { 180, 100, 40, 40 });
     collectBtn_->setBackgroundImage(Common::packagePicture("cnt_fav"));
@@ -205,10 +225,18 @@ void ArticleDetailViewController::loadArticle()
 void ArticleDetailViewController::requestFinished(const std::shared_ptr<net::HttpRequest>& request)
 {
     const auto tag = request ? requests_->settle(*request, true) : std::nullopt;
-    if (!tag || *tag != kArticleDetailTag)
+    if (!tag)
         return;
     const auto judged = judgeReply(false, request->responseString());
     if (!judged.succeeded() || !judged.data.is_object())
+        return;
+    if (const auto channel = shareChannelOfTag(*tag)) {
+        const auto* content = fnd::member(judged.data, "content");
+        postShare(*channel, fnd::replaceAll(content ? fnd::stringValue(*content) : std::string(), "{0}",
+                                            "《" + articleText("title") + "》"));
+        return;
+    }
+    if (*tag != kArticleDetailTag)
         return;
     entArticle_ = WXBaseModel::make<EntPic>(judged.data);
     const std::string count = articleText("commentCnt");
@@ -221,7 +249,11 @@ void ArticleDetailViewController::requestFinished(const std::shared_ptr<net::Htt
 void ArticleDetailViewController::requestFailed(const std::shared_ptr<net::HttpRequest>& request)
 {
     const auto tag = request ? requests_->settle(*request, false) : std::nullopt;
-    if (tag && *tag == kArticleDetailTag)
+    if (!tag)
+        return;
+    if (const auto channel = shareChannelOfTag(*tag))
+        postShare(*channel, std::string(ShareViewController::kFallbackText) + AppConfig::value("storeUrl"));
+    else if (*tag == kArticleDetailTag)
         Common::alerViewTip(kNetworkFailureText);
 }
 
@@ -286,6 +318,36 @@ void ArticleDetailViewController::shareBtnClick()
                           if (auto live = weakSelf.lock())
                               live->shareBtn_->setSelected(!open);
                       });
+}
+
+void ArticleDetailViewController::shareChannelClick(int index)
+{
+    if (index < 0 || index >= svc::kShareChannelCount)
+        return;
+    count_ = index;
+    requests_->send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), kShareTextTag + index,
+                    kShareTextMethod, { { "key", kShareKey } });
+}
+
+bool ArticleDetailViewController::fetchingShareText() const
+{
+    for (int i = 0; i < svc::kShareChannelCount; ++i)
+        if (requests_->waiting(kShareTextTag + i))
+            return true;
+    return false;
+}
+
+void ArticleDetailViewController::postShare(int index, std::string text)
+{
+    std::weak_ptr<ArticleDetailViewController> weakSelf = self();
+    svc::SocialShare::shared().postShare(static_cast<svc::ShareChannel>(index), std::move(text), std::nullopt, weakSelf,
+                                         [weakSelf](int responseCode) {
+                                             auto live = weakSelf.lock();
+                                             if (!live || !live->navigationController())
+                                                 return;
+                                             if (responseCode == svc::kSharePostSucceeded)
+                                                 Common::alerViewTip(ShareViewController::kSharedText);
+                                         });
 }
 
 void ArticleDetailViewController::showCollected()

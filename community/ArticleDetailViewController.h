@@ -21,7 +21,7 @@ class TaggedRequests;
 
 // One article of a company or of the service: its body in a web view as tall as its content,
 // a bottom bar with the comment box and the comments button, and a share button that slides
-// up a panel holding the favourite. Unless the opener hides them, a "前往企业" item and a
+// up a panel of six share channels and the favourite. Unless the opener hides them, a "前往企业" item and a
 // button under the body lead to the company. The article is loaded on every appearance, so
 // its counts are current after the comment input or the list. The body runs no script and
 // loads no link: a tapped web address opens outside the client. Main thread only; no reply
@@ -35,6 +35,8 @@ public:
     static constexpr const char* kCompanyButtonTitle = "了解该企业更多咨询和职位";
     static constexpr double kPanelHeight = 250;
     static constexpr int kCollectLabelTag = 2888;
+    static constexpr const char* kShareTextMethod = "/inviteCode/getShareText";
+    static constexpr const char* kShareKey = "AD_ENT_ARTICLE_SHARE";
 
     static std::shared_ptr<ArticleDetailViewController> create();
     ArticleDetailViewController();
@@ -65,6 +67,8 @@ public:
 
     void commentBtnClick();
     void shareBtnClick();
+    // A channel of the panel (0 to 5): its share text is fetched, then posted to it.
+    void shareChannelClick(int index);
     void collectBtnClick();
     void goToCompany();
 
@@ -79,6 +83,10 @@ public:
     // Nothing until a body has loaded on a screen that shows the company.
     const std::shared_ptr<ui::Button>& companyBtn() const { return companyBtn_; }
     bool collecting() const { return collecting_; }
+    // The channel tapped last.
+    int count() const { return count_; }
+    // A channel's share text is still on its way.
+    bool fetchingShareText() const;
 
 private:
     std::shared_ptr<ArticleDetailViewController> self();
@@ -87,6 +95,7 @@ private:
     void initMoreView();
     void loadArticle();
     void showCollected();
+    void postShare(int index, std::string text);
     std::string articleText(const char* key) const;
 
     std::string articleID_;
@@ -102,6 +111,7 @@ private:
     std::shared_ptr<ui::Label> collectLabel_;
     std::shared_ptr<ui::Button> companyBtn_;
     bool collecting_ = false;
+    int count_ = 0;
     std::unique_ptr<TaggedRequests> requests_;
     std::unique_ptr<ServiceCall> calls_;
 };

@@ -11,11 +11,26 @@ struct ServiceCall::State {
     std::map<std::string, int, std::less<>> overlayHolders;
 };
 
+namespace {
+
+// A screen that never made its overlay still gets one: a call must never run unseen while the
+// screen's other controls stay tappable. A screen whose view is not loaded yet shows nothing, and
+// making the overlay would load the view before its opener has set it up.
+void showHud(BaseViewController& screen)
+{
+    if (!screen.HUD()) {
+        if (!screen.isViewLoaded())
+            return;
+        screen.initProgress();
+    }
+    screen.startLoadingAnimation();
+}
+
+} // namespace
+
 ServiceCall::Overlay ServiceCall::Overlay::hud()
 {
-    return Overlay(
-        "hud", [](BaseViewController& screen) { screen.startLoadingAnimation(); },
-        [](BaseViewController& screen) { screen.endLoadingAnimation(); });
+    return Overlay("hud", showHud, [](BaseViewController& screen) { screen.endLoadingAnimation(); });
 }
 
 ServiceCall::Overlay ServiceCall::Overlay::raisedHud()
@@ -23,7 +38,7 @@ ServiceCall::Overlay ServiceCall::Overlay::raisedHud()
     return Overlay(
         "hud",
         [](BaseViewController& screen) {
-            screen.startLoadingAnimation();
+            showHud(screen);
             if (screen.HUD())
                 screen.view()->bringSubviewToFront(screen.HUD().get());
         },

@@ -27,7 +27,7 @@ public:
     public:
         // No overlay.
         static Overlay none() { return Overlay({}, {}, {}); }
-        // The screen's progress overlay (initProgress()).
+        // The screen's progress overlay, made with initProgress() when the screen has none yet.
         static Overlay hud();
         // The same overlay, brought in front of views the screen added after it (bars, panels);
         // it shares hud()'s count.

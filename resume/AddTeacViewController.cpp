@@ -146,7 +146,8 @@ void AddTeacViewController::getMajorList(const fnd::Value& row)
             picker->setTouchdelegate(std::static_pointer_cast<selectValueDelegate>(editor.self()));
             picker->setUserInfo({ { "index", 1 } });
             editor.pushPicker(picker);
-        });
+        },
+        veil());
 }
 
 void AddTeacViewController::setselectSchool(const fnd::Value& record)

@@ -225,7 +225,8 @@ void PracticePictureEditor::setSelectAuthorityIndex(const std::string& title, in
 
 std::int64_t PracticePictureEditor::panelSeconds() const
 {
-    for (const char* pattern : { "yyyy-MM-dd", "yyyy-MM" }) {
+    // Every form a stored date may take, so the panel opens on the entry's own month.
+    for (const char* pattern : { "yyyy-MM-dd", "yyyy-MM", "yyyy年MM月", "yyyy年" }) {
         if (auto date = pictureEntryFormatter(pattern).dateFromString(startTime_))
             return static_cast<std::int64_t>(date->secondsSince1970);
     }

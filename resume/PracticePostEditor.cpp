@@ -102,6 +102,8 @@ std::shared_ptr<ui::TableViewCell> PracticePostEditor::tableViewCellForRowAtInde
     const fnd::Value& row = infoList_.at(static_cast<std::size_t>(indexPath.row));
     ResumeFormCell::Layout layout { .valueY = 12, .valueMaxHeight = 90, .valueLines = 0 };
     if (fieldAt(indexPath.row) == Field::Thoughts) {
+        // Narrower than the other rows, so a long text leaves its caption room.
+        layout.valueMaxWidth = 180;
         layout.valueMaxHeight = 80;
         layout.arrowY = 40;
         layout.lineY = kPostThoughtsRowHeight - 2;

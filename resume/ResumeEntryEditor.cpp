@@ -55,6 +55,9 @@ void ResumeEntryEditor::viewDidLoad()
     activityIndicator_->setAlpha(0.8);
     activityIndicator_->setColor(gfx::Color::fromRgb255(255, 0, 0));
     activityIndicator_->setHidesWhenStopped(true);
+    // While it spins it holds the form: a row tapped meanwhile would open a picker that the
+    // call's result then pushes over.
+    activityIndicator_->setUserInteractionEnabled(true);
     root->addSubview(activityIndicator_);
 }
 

@@ -66,11 +66,12 @@ protected:
     // Signed out: pushes the sign-in screen (answering this editor) and says so; a save then
     // sends nothing.
     bool signInFirst();
+    // The busy veil as a call's overlay.
+    ServiceCall::Overlay veil();
 
     ServiceCall serviceCall_;
 
 private:
-    ServiceCall::Overlay veil();
 
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;

@@ -82,8 +82,8 @@ void ResumeFormCell::fill(const std::string& title, const std::string& value, co
         label->setText(value);
         label->setNumberOfLines(layout.valueLines);
         label->setLineBreakMode(layout.valueLines == 1 ? gfx::LineBreakMode::TruncateTail : gfx::LineBreakMode::WordWrap);
-        const gfx::Size fits = label->sizeThatFits({ kTitleMaxWidth, layout.valueMaxHeight });
-        const double width = std::min(fits.width, kTitleMaxWidth);
+        const gfx::Size fits = label->sizeThatFits({ layout.valueMaxWidth, layout.valueMaxHeight });
+        const double width = std::min(fits.width, layout.valueMaxWidth);
         label->setFrame({ kValueRightEdge - width, layout.valueY, width, std::min(fits.height, layout.valueMaxHeight) });
     }
     if (auto picture = arrow())

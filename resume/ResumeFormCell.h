@@ -27,6 +27,7 @@ public:
     // Where the value and the marks stand in one row.
     struct Layout {
         double valueY = 12;
+        double valueMaxWidth = 220;
         double valueMaxHeight = 30;
         int valueLines = 1;
         double arrowY = 14;

@@ -200,12 +200,6 @@ void EntPicSearchViewController::viewDidLoad()
     initNavBar();
     // The keyword field stands right of the back arrow; screens pushed from here read "返回".
     navigationItem().setBackBarButtonItem(ui::BarButtonItem::create(std::string("返回"), ui::BarButtonItemStyle::Plain));
-    if (isParttimeAndInterShip_ == 1)
-        setTitle(std::string("找兼职+实习"));
-    else if (isInternShip_ == 1)
-        setTitle(std::string("找实习"));
-    else if (isParttime_ == 1)
-        setTitle(std::string("找兼职"));
 
     cityDic_ = fnd::UserDefaults::standard().objectForKey("LOCATION_CITY_KEY").value_or(fnd::Value());
 
@@ -235,6 +229,7 @@ void EntPicSearchViewController::viewDidLoad()
     initSearchBtn();
     initProgress();
     BdhDtmIShZYWTJbd();
+    initHotSearchView();
 
     resultTable_ = ui::TableView::create({ 0, 64, width, height - 64 }, ui::TableViewStyle::Plain);
     resultTable_->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));
@@ -244,7 +239,6 @@ void EntPicSearchViewController::viewDidLoad()
     resultTable_->registerCellClass<EntJobViewCell>(EntJobViewCell::kReuseIdentifier);
     resultTable_->setHidden(true);
     view()->addSubview(resultTable_);
-    initHotSearchView();
 }
 
 void EntPicSearchViewController::initJobFunctionView()

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -118,8 +119,26 @@ void ProtocolBase::commonPostRequestWithFileWithFileData(const std::string& addr
     send(*request);
 }
 
+namespace {
+
+std::mutex sendObserverMutex;
+std::function<void(const net::HttpRequest&)> sendObserver;
+
+} // namespace
+
+void ProtocolBase::setSendObserver(std::function<void(const net::HttpRequest&)> observer)
+{
+    std::lock_guard lock(sendObserverMutex);
+    sendObserver = std::move(observer);
+}
+
 void ProtocolBase::send(net::HttpRequest& request)
 {
+    {
+        std::lock_guard lock(sendObserverMutex);
+        if (sendObserver)
+            sendObserver(request);
+    }
     request.startSynchronous();
     error_ = request.error();
     if (error_)

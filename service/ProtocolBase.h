@@ -4,6 +4,7 @@
 #include "platform/net/Error.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ public:
     // Records this exchange's traffic (the body sent, the reply bytes received); the body's
     // measure is taken on the database queue, so the caller waits for neither.
     void recordTraffic() const;
+
+    // Test seam: `observer` sees every request just before it goes out, on the sending thread;
+    // an empty function removes it.
+    static void setSendObserver(std::function<void(const net::HttpRequest&)> observer);
 
     const std::string& linkPath() const { return linkPath_; }
     void setLinkPath(std::string linkPath) { linkPath_ = std::move(linkPath); }

@@ -70,29 +70,11 @@ void ShareViewController::viewDidLoad()
     const double top = fnd::Device::current().systemVersionNumber() >= 7 ? 80 : 20;
     std::weak_ptr<ShareViewController> weakSelf = std::static_pointer_cast<ShareViewController>(sharedBase());
     double bottom = top;
-    for (int i = 0; i < svc::kShareChannelCount; ++i) {
-        const gfx::Rect frame { (i % 4) * 80.0 + 20, (i / 4) * 80.0 + top, 40, 40 };
-        auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-        button->setBackgroundImage(svc::SocialShare::icon(shareList_[i]));
-        button->setTag(kChannelTagBase + i);
-        // The title under the icon takes the tap too.
-        button->setTouchAreaMargins(gfx::EdgeInsets { 0, 10, 24, 10 });
-        button->addAction(
-            [weakSelf](ui::Control& control) {
-                if (auto panel = weakSelf.lock())
-                    panel->shareBtmClick(static_cast<ui::Button&>(control));
-            },
-            ui::ControlEvent::TouchUpInside);
-        view()->addSubview(button);
-
-        auto title = ui::Label::create({ (i % 4) * 80.0 + 10, frame.maxY() + 4, 60, 20 });
-        title->setText(svc::SocialShare::channelTitle(shareList_[i]));
-        title->setTextColor(gfx::Color::black());
-        title->setTextAlignment(gfx::TextAlignment::Center);
-        title->setFont(gfx::Font::helvetica(14));
-        view()->addSubview(title);
-        bottom = title->frame().maxY();
-    }
+    for (int i = 0; i < svc::kShareChannelCount; ++i)
+        bottom = addChannelButton(*view(), i, top, [weakSelf](ui::Button& button) {
+            if (auto panel = weakSelf.lock())
+                panel->shareBtmClick(button);
+        });
     if (!inviteCode_.empty()) {
         // A page's invitation text: the person sees what will go out before choosing.
         auto preset = ui::Label::create({ 20, bottom + 30, 280, 0 });
@@ -331,6 +313,28 @@ void ShareViewController::hideOverlayWhenIdle()
 {
     if (!requests_->waiting() && uploads_ == 0)
         endLoadingAnimation();
+}
+
+double ShareViewController::addChannelButton(ui::View& panel, int index, double top,
+                                             std::function<void(ui::Button&)> onTap)
+{
+    const auto channel = static_cast<svc::ShareChannel>(index);
+    const gfx::Rect frame { (index % 4) * 80.0 + 20, (index / 4) * 80.0 + top, 40, 40 };
+    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+    button->setBackgroundImage(svc::SocialShare::icon(channel));
+    button->setTag(kChannelTagBase + index);
+    button->setTouchAreaMargins(gfx::EdgeInsets { 0, 10, 24, 10 });
+    button->addAction([onTap = std::move(onTap)](ui::Control& control) { onTap(static_cast<ui::Button&>(control)); },
+                      ui::ControlEvent::TouchUpInside);
+    panel.addSubview(button);
+
+    auto title = ui::Label::create({ (index % 4) * 80.0 + 10, frame.maxY() + 4, 60, 20 });
+    title->setText(svc::SocialShare::channelTitle(channel));
+    title->setTextColor(gfx::Color::black());
+    title->setTextAlignment(gfx::TextAlignment::Center);
+    title->setFont(gfx::Font::helvetica(14));
+    panel.addSubview(title);
+    return title->frame().maxY();
 }
 
 std::string ShareViewController::sharedPictureHost()

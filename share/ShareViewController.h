@@ -5,6 +5,7 @@
 #include "platform/services/SharePost.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ class TaggedRequests;
 namespace ui {
 class Button;
 class Label;
+class View;
 }
 
 // The share panel: six channels; a tap fetches the share text by `key` and posts it to that one
@@ -109,6 +111,10 @@ public:
 
     // The web host with port 80, where shared screenshots have their pages.
     static std::string sharedPictureHost();
+    // Puts channel `index`'s icon button (tag kChannelTagBase + index, its title taking the tap
+    // too) and its title into `panel`, in rows of four from `top`; gives the title's bottom.
+    static double addChannelButton(ui::View& panel, int index, double top,
+                                   std::function<void(ui::Button&)> onTap);
 
 private:
     bool onStack() const;

@@ -1,29 +1,14 @@
 #include "web/ShareWebViewController.h"
 
-#include "account/UpgradeViewController.h"
-#include "account/UserLoginViewController.h"
-#include "account/WhoSeeMeVC.h"
-#include "assessment/BeginExamViewController.h"
-#include "assessment/CreativityExamViewController.h"
-#include "assessment/EQExamViewController.h"
-#include "assessment/JobExamViewController.h"
-#include "assessment/PressureExamResultViewController.h"
-#include "assessment/SkillsExamResultViewController.h"
-#include "campus/SelectUniversityViewController.h"
-#include "company/EntJobListViewController.h"
 #include "core/AppConfig.h"
 #include "core/Common.h"
 #include "core/UserDataManager.h"
 #include "home/OutsideAddress.h"
-#include "jobs/DeliverRecordViewController.h"
-#include "jobs/PartTimeViewController.h"
-#include "jobs/SimilarJobViewController.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
@@ -32,11 +17,8 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "service/RequestEnvelope.h"
-#include "resume/MyPageViewController.h"
-#include "search/EntPicSearchViewController.h"
-#include "share/InviteViewController.h"
-#include "share/ShareViewController.h"
 #include "web/PageCommand.h"
+#include "web/PageScreens.h"
 
 #include <algorithm>
 #include <string_view>
@@ -65,52 +47,15 @@ std::string shareText(const std::string& address)
     return PageCommand::decoded(PageCommand::pieceAfter(address, "strShare=")).value_or("");
 }
 
-// A command missing the value it needs does nothing.
+// The page's own commands; the rest it shares with the job-talk page. A command missing the
+// value it needs does nothing.
 const CommandRow kCommands[] = {
     {"loginmethod", [](ShareWebViewController& page, const std::string&) { page.loginmethod(); }},
     {"invitefriends", [](ShareWebViewController& page, const std::string& address) { page.invitefriends(shareText(address)); }},
     {"inviteEducationFriends",
         [](ShareWebViewController& page, const std::string& address) { page.inviteEducationfriends(shareText(address)); }},
-    {"checkinvite", [](ShareWebViewController& page, const std::string&) { page.checkinvite(); }},
     {"back", [](ShareWebViewController& page, const std::string&) { page.back(); }},
-    {"toColumn", [](ShareWebViewController& page, const std::string&) { page.toColumn(); }},
     {"bindPhone", [](ShareWebViewController& page, const std::string& address) { page.bindPhoneCommand(address); }},
-    {"hotjoblist",
-        [](ShareWebViewController& page, const std::string& address) {
-            if (auto id = PageCommand::pieceAfter(address, "id="))
-                page.hotJobList(*id);
-        }},
-    {"jobdetails",
-        [](ShareWebViewController& page, const std::string& address) {
-            if (auto id = PageCommand::pieceAfter(address, "id="))
-                page.enterJobDetail(*id);
-        }},
-    {"jobexam",
-        [](ShareWebViewController& page, const std::string& address) {
-            auto title = PageCommand::pieceAfter(address, "title=");
-            const auto type = PageCommand::pieceAfter(address, "type=");
-            if (title)
-                title = PageCommand::decoded(title->substr(0, title->find('&')));
-            if (title && type)
-                page.jobExam(*title, *type);
-        }},
-    {"examresult", [](ShareWebViewController& page, const std::string&) { page.examresult(); }},
-    {"jobsearch", [](ShareWebViewController& page, const std::string&) { page.jobsearch(); }},
-    {"isnewversion", [](ShareWebViewController&, const std::string&) { }},
-    {"whoseeme", [](ShareWebViewController& page, const std::string&) { page.whoseeme(); }},
-    {"deliverlist", [](ShareWebViewController& page, const std::string&) { page.deliverlist(); }},
-    {"mycustomized", [](ShareWebViewController& page, const std::string&) { page.mycustomized(); }},
-    {"upgrade", [](ShareWebViewController& page, const std::string&) { page.upgradeMethod(); }},
-    {"searchkeywords",
-        [](ShareWebViewController& page, const std::string& address) {
-            if (auto keyword = PageCommand::decoded(PageCommand::textAfterLast(address, "keywords")))
-                page.jobsearchWithKeyWord(*keyword);
-        }},
-    {"similarjob",
-        [](ShareWebViewController& page, const std::string& address) {
-            if (auto name = PageCommand::decoded(PageCommand::textAfterLast(address, "jobid")))
-                page.similarJob(*name);
-        }},
     {"resultindex",
         [](ShareWebViewController& page, const std::string& address) {
             if (auto index = PageCommand::decoded(PageCommand::textAfterLast(address, "index")))
@@ -388,15 +333,15 @@ bool ShareWebViewController::runCommand(const std::string& address)
     const auto name = PageCommand::name(address);
     if (!name)
         return false;
+    // A command may pop the page.
+    auto keepAlive = sharedBase();
     for (const auto& row : kCommands) {
         if (row.name == *name) {
-            // A command may pop the page.
-            auto keepAlive = sharedBase();
             row.run(*this, address);
             return true;
         }
     }
-    return false;
+    return screens().runShared(address);
 }
 
 void ShareWebViewController::webViewDidFinishLoad(ui::WebView&)
@@ -493,55 +438,37 @@ bool ShareWebViewController::writeScreenshot(ui::View& web)
 
 // Page commands.
 
-void ShareWebViewController::pushCommandScreen(const std::shared_ptr<ui::ViewController>& screen)
-{
-    screen->setHidesBottomBarWhenPushed(true);
-    if (auto navigation = navigationController())
-        navigation->pushViewController(screen, true);
-}
+PageScreens ShareWebViewController::screens() { return PageScreens(sharedBase()); }
 
 void ShareWebViewController::loginmethod()
 {
-    if (UserDataManager::sharedUserDataManager()->getUserId()) {
+    if (UserDataManager::sharedUserDataManager()->getUserId())
         BdhDtmIShZYWTJbd();
-        return;
-    }
-    auto login = UserLoginViewController::create();
-    login->setDelegate(std::static_pointer_cast<BaseViewController>(sharedBase()));
-    pushCommandScreen(login);
+    else
+        screens().signIn(sharedBase());
 }
 
-void ShareWebViewController::invitefriends(const std::string& text)
+void ShareWebViewController::viewVoiceNeedsSignIn()
 {
-    auto panel = ShareViewController::create();
-    panel->setKey("SHARE_CONTENT_CLIENT");
-    panel->setInviteCode(text);
-    panel->setFlag(1);
-    pushCommandScreen(panel);
+    screens().signIn(sharedBase());
 }
+
+void ShareWebViewController::invitefriends(const std::string& text) { screens().invite(text, false); }
 
 void ShareWebViewController::inviteEducationfriends(const std::string& text)
 {
     if (web_)
         writeScreenshot(*web_);
-    auto panel = ShareViewController::create();
-    panel->setKey("SHARE_CONTENT_CLIENT");
-    panel->setInviteCode(text);
-    panel->setFlag(1);
-    panel->setIsUpLoadImage(1);
-    pushCommandScreen(panel);
+    screens().invite(text, false, true);
 }
 
-void ShareWebViewController::checkinvite() { pushCommandScreen(InviteViewController::create()); }
+void ShareWebViewController::checkinvite() { screens().checkinvite(); }
 
-void ShareWebViewController::toColumn() { pushCommandScreen(MyPageViewController::create()); }
+void ShareWebViewController::toColumn() { screens().toColumn(); }
 
 void ShareWebViewController::bindPhone()
 {
-    auto binding = BindingViewController::create();
-    binding->setDelegate(std::static_pointer_cast<ShareWebViewController>(sharedBase()));
-    binding->setFlag(1);
-    pushCommandScreen(binding);
+    screens().binding(std::static_pointer_cast<ShareWebViewController>(sharedBase()));
 }
 
 void ShareWebViewController::bindPhoneCommand(const std::string& address)
@@ -560,87 +487,26 @@ void ShareWebViewController::bindPhoneCommand(const std::string& address)
 
 void ShareWebViewController::bindingPhoneDidSuccess() { loadAddress(url_); }
 
-void ShareWebViewController::hotJobList(const std::string& entId)
-{
-    auto jobs = EntJobListViewController::create();
-    jobs->setEntID(entId);
-    jobs->setType(1);
-    pushCommandScreen(jobs);
-}
+void ShareWebViewController::hotJobList(const std::string& entId) { screens().hotJobList(entId); }
 
-void ShareWebViewController::enterJobDetail(const std::string& jobId)
-{
-    auto posting = PartTimeViewController::create();
-    posting->setTypeID(0);
-    posting->setJobID(jobId);
-    pushCommandScreen(posting);
-}
+void ShareWebViewController::enterJobDetail(const std::string& jobId) { screens().enterJobDetail(jobId); }
 
-void ShareWebViewController::jobExam(const std::string& title, const std::string& type)
-{
-    auto introduction = BeginExamViewController::create();
-    introduction->setExamTitle(title);
-    introduction->setExamType(static_cast<int>(fnd::intValue(fnd::Value(type))));
-    pushCommandScreen(introduction);
-}
+void ShareWebViewController::jobExam(const std::string& title, const std::string& type) { screens().jobExam(title, type); }
 
-void ShareWebViewController::examresult()
-{
-    auto centre = JobExamViewController::create();
-    centre->setIsDisplayResult(true);
-    pushCommandScreen(centre);
-}
+void ShareWebViewController::examresult() { screens().examresult(); }
 
-void ShareWebViewController::jobsearch() { jobsearchWithKeyWord(""); }
+void ShareWebViewController::jobsearch() { screens().jobsearchWithKeyWord(""); }
 
-void ShareWebViewController::jobsearchWithKeyWord(const std::string& keyword)
-{
-    // The search's back button shows no text.
-    navigationItem().setBackBarButtonItem(ui::BarButtonItem::create(std::string()));
-    auto search = EntPicSearchViewController::initWithKeyWord(keyword);
-    search->setPushFlag(1);
-    pushCommandScreen(search);
-}
+void ShareWebViewController::jobsearchWithKeyWord(const std::string& keyword) { screens().jobsearchWithKeyWord(keyword); }
 
-void ShareWebViewController::similarJob(const std::string& name)
-{
-    pushCommandScreen(SimilarJobViewController::initWithKey(name));
-}
+void ShareWebViewController::similarJob(const std::string& name) { screens().similarJob(name); }
 
-void ShareWebViewController::examresultForIndex(long long index)
-{
-    const std::string userId = UserDataManager::sharedUserDataManager()->getUserId().value_or("");
-    std::shared_ptr<ui::ViewController> report;
-    switch (index) {
-    case 1:
-    case 4:
-        report = SkillsExamResultViewController::initUserId(userId, static_cast<int>(index));
-        break;
-    case 2:
-        report = CreativityExamViewController::initWithUserId(userId);
-        break;
-    case 3:
-        report = EQExamViewController::initWithUserId(userId);
-        break;
-    case 5:
-    case 6:
-        report = PressureExamResultViewController::initUserId(userId, static_cast<int>(index));
-        break;
-    default:
-        return;
-    }
-    pushCommandScreen(report);
-}
+void ShareWebViewController::examresultForIndex(long long index) { screens().examresultForIndex(index); }
 
-void ShareWebViewController::whoseeme() { pushCommandScreen(WhoSeeMeVC::create()); }
+void ShareWebViewController::whoseeme() { screens().whoseeme(); }
 
-void ShareWebViewController::deliverlist() { pushCommandScreen(DeliverRecordViewController::create()); }
+void ShareWebViewController::deliverlist() { screens().deliverlist(); }
 
-void ShareWebViewController::mycustomized()
-{
-    auto choice = SelectUniversityViewController::create();
-    choice->setIsFromCustom(true);
-    pushCommandScreen(choice);
-}
+void ShareWebViewController::mycustomized() { screens().mycustomized(); }
 
-void ShareWebViewController::upgradeMethod() { pushCommandScreen(UpgradeViewController::create()); }
+void ShareWebViewController::upgradeMethod() { screens().upgradeMethod(); }

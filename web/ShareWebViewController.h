@@ -4,6 +4,7 @@
 #include "core/BaseViewController.h"
 #include "core/TaggedRequests.h"
 #include "platform/ui/WebViewDelegate.h"
+#include "web/PageScreens.h"
 #include "web/ViewVoice.h"
 
 #include <memory>
@@ -122,6 +123,8 @@ public:
     virtual void resetWebViewFrame();
     // Loads the last page address again.
     void resetWebView() override;
+    // A voice reply needs a signed-in user: the sign-in, with the page as its delegate.
+    void viewVoiceNeedsSignIn() override;
     // The reply panel; nothing until a page asks for it.
     const std::shared_ptr<ViewVoice>& viewBottom() const { return viewBottom_; }
 
@@ -149,7 +152,8 @@ public:
     void requestFailed(const std::shared_ptr<net::HttpRequest>& request) override;
 
 protected:
-    void pushCommandScreen(const std::shared_ptr<ui::ViewController>& screen);
+    // The screens the page's commands open, on the page's own stack.
+    PageScreens screens();
     // The web view's frame on the window: under the status bar, or under the bar with isShowNav.
     virtual gfx::Rect webFrame();
     // The web view's height with the panel hidden (`panel` false) or shown.

@@ -35,7 +35,8 @@ AttributedString LinkLabel::textForLayout() const
         text.setLineSpacing(lineSpacing_);
     for (const auto& link : links_) {
         text.setLink(link.address, link.range.location, link.range.length);
-        text.setColor(linkColor_, link.range.location, link.range.length);
+        if (linkColor_)
+            text.setColor(*linkColor_, link.range.location, link.range.length);
         if (underlinesLinks_)
             text.setUnderline(true, link.range.location, link.range.length);
     }

@@ -30,8 +30,9 @@ public:
     void addLink(std::string address, std::size_t location, std::size_t length);
     void removeAllLinks() { links_.clear(); }
     const std::vector<Link>& links() const { return links_; }
-    const gfx::Color& linkColor() const { return linkColor_; }
-    void setLinkColor(gfx::Color color) { linkColor_ = color; }
+    // Nothing: links keep the colour of the text they lie in.
+    const std::optional<gfx::Color>& linkColor() const { return linkColor_; }
+    void setLinkColor(std::optional<gfx::Color> color) { linkColor_ = color; }
     bool underlinesLinks() const { return underlinesLinks_; }
     void setUnderlinesLinks(bool underlines) { underlinesLinks_ = underlines; }
     // Points between lines, for plain text too; attributed text's own spacing wins when set.
@@ -61,7 +62,7 @@ protected:
 
 private:
     std::vector<Link> links_;
-    gfx::Color linkColor_ = gfx::Color::fromRgb255(0, 122, 255);
+    std::optional<gfx::Color> linkColor_ = gfx::Color::fromRgb255(0, 122, 255);
     bool underlinesLinks_ = false;
     double lineSpacing_ = 0;
     VerticalAlignment verticalAlignment_ = VerticalAlignment::Top;

@@ -1,6 +1,4 @@
 #include "account/BindPhoneViewController.h"
-#include "account/BindingViewController.h"
-#include "account/ForgetViewController.h"
 #include "account/IndividualCenterViewController.h"
 #include "account/RegisterViewController.h"
 #include "account/UpgradeViewController.h"
@@ -28,15 +26,14 @@ void signIn(const std::string& userId)
     Common::setObjectToUserDefaultsWithKey(record, UserDataManager::kUserDataKey);
 }
 
+// Only the titles no screen test of their own shows.
 TEST_F(AccountScreensTest, EachScreenShowsItsTitle)
 {
     const TitledScreen cases[] = {
         {[] { return UserLoginViewController::create(); }, "Corvana"},
         {[] { return BindPhoneViewController::create(); }, "QQ绑定Corvana"},
         {[] { return UpgradeViewController::create(); }, "会员等级"},
-        {[] { return BindingViewController::create(); }, "绑定账号"},
         {[] { return RegisterViewController::create(); }, "注册"},
-        {[] { return ForgetViewController::create(); }, "找回密码"},
     };
     expectTitles(cases);
 }

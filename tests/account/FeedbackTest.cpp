@@ -515,6 +515,9 @@ TEST_F(FeedbackConversationTest, SendingAReply)
     conversation->sendBtnClick();
     waitForSend(1);
     ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/msg/cusMsgDetail").size() == 2; }, 5));
+    // The thread's reload hides the overlay when its reply lands: let it land before the next
+    // send, or it would hide that send's overlay early.
+    testing_support::runUntilQuiet();
     const auto asked = service.requestsFor("/user/msgSend");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(*asked[0].parameter,

@@ -1,9 +1,14 @@
 #include "account/BindingViewController.h"
+#include "account/CollectionRecordsViewController.h"
+#include "account/EditViewController.h"
 #include "account/IndividualCenterViewController.h"
+#include "account/MoreViewController.h"
 #include "account/UpgradeViewController.h"
 #include "account/UserLoginViewController.h"
+#include "company/MyBookListViewController.h"
 #include "core/Common.h"
 #include "core/UserDataManager.h"
+#include "jobs/DeliverRecordViewController.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -21,13 +26,16 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableView.h"
+#include "resume/MyPageListViewController.h"
 #include "service/UserRequest.h"
+#include "share/ShareViewController.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/web/ScreenFixture.h"
 #include "tools/loopback/LoopbackService.h"
 #include "web/ShareWebViewController.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -307,6 +315,54 @@ TEST_F(PersonalCentreTest, VersionCheckDecidesTheMemberRow)
     navigation->popViewController(false);
     settle();
     EXPECT_TRUE(centre->table()->viewWithTag(Centre::kHotTag)->isHidden());
+}
+
+TEST_F(PersonalCentreTest, EachEntryOpensItsScreenAndLogsItsPageView)
+{
+    show();
+    const struct {
+        const char* name;
+        std::function<void()> tap;
+        const char* code;
+        std::function<bool(const std::shared_ptr<ui::ViewController>&)> isItsScreen;
+    } entries[] = {
+        { "resumes", [&] { tapRow(1, 0); }, "129",
+          [](const auto& screen) { return std::dynamic_pointer_cast<MyPageListViewController>(screen) != nullptr; } },
+        { "share", [&] { tapRow(1, 2); }, "132",
+          [](const auto& screen) {
+              auto share = std::dynamic_pointer_cast<ShareViewController>(screen);
+              return share && share->key() == "CLIENT_IF_CONTENT" && share->shareClass() == "individualcenter";
+          } },
+        { "settings", [&] { tapRow(2, 0); }, "133",
+          [](const auto& screen) {
+              auto more = std::dynamic_pointer_cast<MoreViewController>(screen);
+              return more && more->userId() == "7";
+          } },
+        { "followed", [&] { centre->commonBtnClick(1); }, "126",
+          [](const auto& screen) { return std::dynamic_pointer_cast<MyBookListViewController>(screen) != nullptr; } },
+        { "favourites", [&] { centre->commonBtnClick(2); }, "125",
+          [](const auto& screen) { return std::dynamic_pointer_cast<CollectionRecordsViewController>(screen) != nullptr; } },
+        { "applications", [&] { centre->commonBtnClick(3); }, "127",
+          [](const auto& screen) { return std::dynamic_pointer_cast<DeliverRecordViewController>(screen) != nullptr; } },
+        { "profile", [&] { centre->editDataBtnClick(); }, "124",
+          [](const auto& screen) {
+              auto edit = std::dynamic_pointer_cast<EditViewController>(screen);
+              return edit && edit->rightBtnType() == 1;
+          } },
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        entry.tap();
+        // The screen right above the centre: it may push a screen of its own when it appears.
+        ASSERT_TRUE(testing_support::runUntil([&] { return navigation->viewControllers().size() >= 2; }, 5));
+        const auto opened = navigation->viewControllers()[1];
+        EXPECT_TRUE(entry.isItsScreen(opened));
+        EXPECT_TRUE(opened->hidesBottomBarWhenPushed());
+        ASSERT_FALSE(pageViews().empty());
+        EXPECT_EQ(pageViews().back(), entry.code);
+        navigation->popToRootViewController(false);
+        settle();
+    }
 }
 
 TEST_F(PersonalCentreTest, OnlineServiceAsksForAPhoneThenOpensThePage)

@@ -3,6 +3,7 @@
 #include "campus/CampusTalkViewController.h"
 #include "campus/JobFairDetailViewController.h"
 #include "campus/JobFairsViewController.h"
+#include "campus/JobTypeSubCityViewController.h"
 #include "campus/JobTypeViewController.h"
 #include "campus/PartTimeCell.h"
 #include "core/UserDataManager.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/TextView.h"
 #include "search/CityPageViewController.h"
 #include "share/ShareViewController.h"
+#include "tests/campus/DeviceLanguage.h"
 #include "tests/web/ServiceScreenFixture.h"
 #include "views/CommonSelectBtn.h"
 
@@ -32,31 +34,11 @@ namespace {
 
 using loopback::Reply;
 
-class CampusLanguage {
-public:
-    explicit CampusLanguage(const char* lang)
-    {
-        if (const char* saved = std::getenv("LANG"))
-            saved_ = saved;
-        ::setenv("LANG", lang, 1);
-    }
-    ~CampusLanguage()
-    {
-        if (saved_)
-            ::setenv("LANG", saved_->c_str(), 1);
-        else
-            ::unsetenv("LANG");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-
 TEST(CampusListTexts, TimeLineAndCityButton)
 {
     for (const char* lang : {"en_US.UTF-8", "zh_CN.UTF-8"}) {
         SCOPED_TRACE(lang);
-        CampusLanguage language(lang);
+        DeviceLanguage language(lang);
         EXPECT_EQ(JobTypeViewController::timeText("2015-03-12 14:00:00"), "时间：2015-03-12  周四  14:00");
         EXPECT_EQ(JobTypeViewController::timeText("2015-03-15 09:00:00"), "时间：2015-03-15  周日  09:00");
     }
@@ -431,6 +413,37 @@ TEST_F(CampusList, RegionFollowAsksForSignInFirst)
     Common::setObjectToUserDefaultsWithKey(nullptr, UserDataManager::kUserDataKey);
     screen->BookBtmClick();
     EXPECT_TRUE(std::dynamic_pointer_cast<UserLoginViewController>(top()));
+}
+
+TEST_F(CampusList, SignedInRegionFollowOpensOnTheListsRegionOrTheWholeCountry)
+{
+    std::filesystem::copy_file(std::filesystem::path(JOBCLIENT_RESOURCES_DIR) / "CityCode.plist",
+                               testing_support::packageDir() / "CityCode.plist");
+    auto screen = openList(3);
+    ASSERT_TRUE(waitFor("/recruit/search", 1));
+    settle();
+    const struct {
+        const char* name;
+        const char* code;
+        const char* caredName;
+        const char* caredCode;
+    } cases[] = {{"黑龙江省", "2300000000", "黑龙江省", "2300000000"},
+                 {"全国", "9000000000", "全国", "9000000000"},
+                 {"未知地区", "1234567890", "全国", "9000000000"}};
+    std::size_t asked = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->setSelectCityWithNar({{"cityName", c.name}, {"cityCode", c.code}});
+        ASSERT_TRUE(waitFor("/recruit/search", ++asked));
+        settle();
+        screen->BookBtmClick();
+        auto follow = std::dynamic_pointer_cast<JobTypeSubCityViewController>(top());
+        ASSERT_TRUE(follow);
+        EXPECT_EQ(follow->careCityName(), c.caredName);
+        EXPECT_EQ(follow->cityCode(), c.caredCode);
+        navigation->popViewController(false);
+        settle();
+    }
 }
 
 // The job-fair search list.

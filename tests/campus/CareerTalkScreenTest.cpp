@@ -23,6 +23,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "store/SQLiteUtil.h"
+#include "tests/campus/DeviceLanguage.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/web/ScreenFixture.h"
 #include "tools/loopback/LoopbackService.h"
@@ -459,7 +460,6 @@ TEST_F(CareerTalkScreen, RowsShowTwelveHourTimesUnderTheirDayAndOpenTheTalk)
     EXPECT_TRUE(showsText("2024-03-01 周五"));
     auto cell = std::dynamic_pointer_cast<CareerTalkCell>(screen->table()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->timeLabel()->text(), "02:30 PM");
     EXPECT_EQ(cell->titleLabel()->text(), "宣讲会1");
     EXPECT_TRUE(cell->iconImgView()->isHidden());
 
@@ -473,6 +473,25 @@ TEST_F(CareerTalkScreen, RowsShowTwelveHourTimesUnderTheirDayAndOpenTheTalk)
     testing_support::advance(1);
     settle();
     EXPECT_EQ(service.requestsFor(kSearch).size(), 1u) << "coming back does not reload";
+}
+
+TEST_F(CareerTalkScreen, TheTimeShowsTheDevicesDayPeriod)
+{
+    const struct {
+        const char* lang;
+        const char* time;
+    } devices[] = {{"zh_CN.UTF-8", "02:30 下午"}, {"en_US.UTF-8", "02:30 PM"}};
+    for (const auto& device : devices) {
+        SCOPED_TRACE(device.lang);
+        DeviceLanguage language(device.lang);
+        showRoot(ui::ViewController::create());
+        service.clearRequests();
+        open();
+        ASSERT_TRUE(waitForSearches(1));
+        auto cell = std::dynamic_pointer_cast<CareerTalkCell>(screen->table()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->timeLabel()->text(), device.time);
+    }
 }
 
 TEST_F(CareerTalkScreen, KeywordRules)
@@ -666,6 +685,17 @@ TEST_F(CareerTalkScreen, SubscriptionChecksRunBeforeTheFirstLoadUntilAnswered)
     EXPECT_TRUE(service.requestsFor("/campusTalk/isSub").empty());
     EXPECT_EQ(screen->isCustomize(), "0");
     EXPECT_EQ(screen->customizeUrl(), "http://web/other/");
+    EXPECT_EQ(screen->isSubscribe(), "");
+    screen->viewDidAppear(false);
+    ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/campusTalk/isSubscribe").size() == 2; }));
+
+    // A success that names no state stores none, so the checks still run at the next appearance.
+    service.on("/campusTalk/isSubscribe", Reply::success({{"url", "http://web/order/"}}));
+    service.clearRequests();
+    showRoot(ui::ViewController::create());
+    open();
+    ASSERT_TRUE(testing_support::runUntil([&] { return !service.requestsFor(kSearch).empty(); }));
+    EXPECT_EQ(service.requestsFor("/campusTalk/isSub").size(), 1u);
     EXPECT_EQ(screen->isSubscribe(), "");
     screen->viewDidAppear(false);
     ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/campusTalk/isSubscribe").size() == 2; }));

@@ -1,5 +1,6 @@
 #include "community/ArtcleCommentCell.h"
 #include "community/ArticleDetailViewController.h"
+#include "share/ShareViewController.h"
 #include "company/EntDetailViewController.h"
 #include "account/UserLoginViewController.h"
 #include "platform/ui/Application.h"
@@ -9,6 +10,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
+#include "platform/services/SocialShare.h"
+#include "platform/ui/ViewQuery.h"
 #include "community/ArticleCommentViewController.h"
 #include "community/PostCommentViewController.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -25,6 +28,7 @@
 #include "tests/web/ServiceScreenFixture.h"
 
 #include <atomic>
+#include <map>
 #include <mutex>
 
 using loopback::Reply;
@@ -364,6 +368,16 @@ protected:
             std::lock_guard lock(mutex);
             return collect;
         });
+        service.on(ArticleDetailViewController::kShareTextMethod, [this](const loopback::ReceivedRequest&) {
+            std::lock_guard lock(mutex);
+            Reply reply = shareTexts.empty() ? Reply::success({ { "content", "{0}" } }) : shareTexts.front();
+            if (!shareTexts.empty())
+                shareTexts.erase(shareTexts.begin());
+            return reply;
+        });
+        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() },
+                                              { "webRoot", service.baseURL() },
+                                              { "storeUrl", "http://s.example/store" } });
     }
 
     // Pushed with `flag` and `type`, until the article is shown and its body laid out.
@@ -410,7 +424,31 @@ protected:
                          { "html5", "<h1>走进星河</h1><p>正文</p><p><a href=\"https://other.example.org/a\">外链</a></p>"
                                     "<script>document.body.innerHTML = '改写';</script>" } };
     Reply collect = Reply::success();
+    // The share-text replies in the order they are asked for.
+    std::vector<Reply> shareTexts;
     std::shared_ptr<ArticleDetailViewController> screen;
+
+    // A tap on a channel of the panel, slid open first.
+    void tapChannel(int index)
+    {
+        if (!screen->shareBtn()->isSelected()) {
+            screen->shareBtnClick();
+            ASSERT_TRUE(testing_support::runUntil([&] { return screen->shareBtn()->isSelected(); }));
+        }
+        auto button = std::dynamic_pointer_cast<ui::Button>(
+            ui::ViewQuery::findByTag(*screen->moreView(), ShareViewController::kChannelTagBase + index));
+        ASSERT_TRUE(button);
+        ui::Driver::tap(*button);
+        testing_support::runUntilIdle();
+    }
+
+    // The posts made once every share text asked for has been handled.
+    std::vector<svc::SharePost> postsWhenFetched()
+    {
+        EXPECT_TRUE(testing_support::runUntil([&] { return !screen->fetchingShareText(); }));
+        testing_support::runUntilIdle();
+        return svc::SocialShare::shared().posts();
+    }
 };
 
 TEST_F(ArticleDetail, EachAppearanceAsksAndShowsTheCount)
@@ -574,6 +612,72 @@ TEST_F(ArticleDetail, TheBoxTheCommentsAndThePanel)
     screen->shareBtnClick();
     EXPECT_DOUBLE_EQ(screen->moreView()->frame().y(), height);
     ASSERT_TRUE(testing_support::runUntil([&] { return !screen->shareBtn()->isSelected(); }));
+}
+
+TEST_F(ArticleDetail, AChannelPostsTheShareTextWithTheTitle)
+{
+    shareTexts = { Reply::success({ { "content", "推荐{0}，读完{0}再投递" } }) };
+    open();
+    dismissAlerts();
+    tapChannel(5);
+    const auto posts = postsWhenFetched();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].channel, svc::ShareChannel::WeChatTimeline);
+    EXPECT_EQ(posts[0].text, "推荐《走进星河》，读完《走进星河》再投递");
+    EXPECT_FALSE(posts[0].picture.has_value());
+    EXPECT_EQ(screen->count(), 5);
+    EXPECT_EQ(sent(ArticleDetailViewController::kShareTextMethod),
+              (std::vector<fnd::Value> { { { "key", "AD_ENT_ARTICLE_SHARE" } } }));
+    ASSERT_TRUE(svc::SocialShare::shared().finishPost(svc::kSharePostSucceeded));
+    testing_support::runUntilIdle();
+    EXPECT_EQ(alerts(), (std::vector<std::string> { "提示 / 分享成功！" }));
+    EXPECT_TRUE(screen->shareBtn()->isSelected()) << "the panel stays open";
+}
+
+TEST_F(ArticleDetail, EachShareTextGoesToTheChannelItWasAskedFor)
+{
+    // The first text comes after the second was asked for.
+    shareTexts = { std::move(Reply::success({ { "content", "甲{0}" } }).after(0.5)),
+                   Reply::success({ { "content", "乙{0}" } }) };
+    open();
+    dismissAlerts();
+    tapChannel(4);
+    tapChannel(2);
+    const auto posts = postsWhenFetched();
+    ASSERT_EQ(posts.size(), 2u);
+    std::map<svc::ShareChannel, std::string> texts;
+    for (const auto& post : posts)
+        texts[post.channel] = post.text;
+    EXPECT_EQ(texts, (std::map<svc::ShareChannel, std::string> { { svc::ShareChannel::WeChatSession, "甲《走进星河》" },
+                                                                 { svc::ShareChannel::Email, "乙《走进星河》" } }));
+    // A post given up on says nothing.
+    ASSERT_TRUE(svc::SocialShare::shared().finishPost(svc::kSharePostCancelled));
+    ASSERT_TRUE(svc::SocialShare::shared().finishPost(svc::kSharePostCancelled));
+    testing_support::runUntilIdle();
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(ArticleDetail, AnUnreachableShareTextPostsTheFallbackAndARefusalNothing)
+{
+    const std::string fallback = std::string(ShareViewController::kFallbackText) + "http://s.example/store";
+    const struct {
+        Reply reply;
+        std::optional<std::string> posted;
+    } cases[] = { { Reply::dropConnection(), fallback },
+                  { Reply::envelope(5001, "refused"), std::nullopt },
+                  { Reply::raw("not json", "application/json"), std::nullopt } };
+    open();
+    for (const auto& c : cases) {
+        svc::SocialShare::shared().reset();
+        shareTexts = { c.reply };
+        tapChannel(3);
+        const auto posts = postsWhenFetched();
+        ASSERT_EQ(posts.size(), c.posted ? 1u : 0u) << (c.posted ? *c.posted : "nothing");
+        if (c.posted) {
+            EXPECT_EQ(posts[0].channel, svc::ShareChannel::Sms);
+            EXPECT_EQ(posts[0].text, *c.posted);
+        }
+    }
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 #include "platform/services/LocationSimulator.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ApplicationMain.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewQuery.h"
@@ -127,6 +130,27 @@ TEST_F(CommandInterpreterTest, TapsReachViewsByTextTagAndPointThroughHitTesting)
     EXPECT_EQ(run({ "back", "tap 不存在的文字", "tap #404", "expect 欢迎使用" }), 1);
     EXPECT_NE(err.str().find("no visible view shows \"不存在的文字\""), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("no visible view has the tag 404"), std::string::npos) << err.str();
+}
+
+TEST_F(CommandInterpreterTest, ABarButtonWithoutAreaIsReadAndTappedByTheTitleItDrawsOutsideItself)
+{
+    // As the client's back button: a zero-frame button whose title label stands outside it.
+    auto screen = ui::ViewController::create();
+    auto button = ui::Button::create(ui::ButtonType::Custom, {});
+    auto title = ui::Label::create({ 3, -21, 40, 44 });
+    title->setText("上一页");
+    button->addSubview(title);
+    int taps = 0;
+    button->addAction([&taps](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+    screen->navigationItem().setLeftBarButtonItem(ui::BarButtonItem::createWithCustomView(button));
+    homeNavigation()->pushViewController(screen, false);
+    testing_support::runUntilIdle();
+
+    EXPECT_EQ(run({ "texts" }), 0);
+    const auto texts = printedLines();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "上一页"), texts.end());
+    EXPECT_EQ(run({ "tap 上一页" }), 0) << err.str();
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(CommandInterpreterTest, TabsAlertsAndTyping)

@@ -1,6 +1,7 @@
 # Runs a script through the built jobclient in a fresh sandbox of its own and expects exit
 # status 0; with SHOT, also checks that the screenshot the script took is a PNG the size of
-# the screen in pixels.
+# the screen in pixels; with LOG_EXPECT (regular expressions joined by "|||"), that each matches
+# in the request log the run left as requests.jsonl.
 #   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... "-DOPTIONS=--demo" [-DSHOT=home.png] -P RunScript.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -21,6 +22,16 @@ execute_process(
   TIMEOUT 100)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "jobclient ended with ${status}\n${output}\n${errors}")
+endif()
+if(LOG_EXPECT)
+  # Read whole: log lines hold ";", which would split them as a list.
+  file(READ ${WORK_DIR}/requests.jsonl log)
+  string(REPLACE "|||" ";" patterns "${LOG_EXPECT}")
+  foreach(pattern IN LISTS patterns)
+    if(NOT log MATCHES "${pattern}")
+      message(FATAL_ERROR "the request log matches no ${pattern}")
+    endif()
+  endforeach()
 endif()
 if(NOT SHOT)
   return()

@@ -1,9 +1,14 @@
+#include "platform/net/HttpRequest.h"
 #include "resume/AddPracticeViewController.h"
 #include "resume/AssociationViewController.h"
 #include "resume/AuthorityViewController.h"
 #include "resume/DateSelectViewController.h"
 #include "resume/PracticeViewController.h"
+#include "service/ProtocolBase.h"
 #include "tests/resume/ResumeFixture.h"
+
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -53,6 +58,14 @@ protected:
 
 TEST_F(AssociationEditorTest, ANewEntrySavedAtOnceSendsTheFormAndLandsOnThePracticeList)
 {
+    std::mutex timeoutsMutex;
+    std::vector<double> formTimeouts;
+    ProtocolBase::setSendObserver([&](const net::HttpRequest& request) {
+        if (request.url().ends_with("/resume/practice/edit")) {
+            std::lock_guard lock(timeoutsMutex);
+            formTimeouts.push_back(request.timeOutSeconds());
+        }
+    });
     auto editor = openNew();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->title(), "社团");
@@ -63,6 +76,8 @@ TEST_F(AssociationEditorTest, ANewEntrySavedAtOnceSendsTheFormAndLandsOnThePract
                                         { "workContent", "" },  { "startTime", "2011年09月" },
                                         { "endTime", "2014年06月" }, { "viewScope", "1" } };
     EXPECT_EQ(save(*editor), expected);
+    ProtocolBase::setSendObserver({});
+    EXPECT_EQ(formTimeouts, std::vector<double> { ProtocolBase::kFormTimeOutSeconds });
     EXPECT_EQ(alerts(), std::vector<std::string> { "正确 / 添加成功!" });
     EXPECT_EQ(Common::objectFromUserDefaults("QoUserExpData"), kFreshList);
     EXPECT_EQ(lastParameter("/resume/practice/list"), fnd::Value({ { "userId", "7" }, { "type", "" } }));

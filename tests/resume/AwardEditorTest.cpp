@@ -180,6 +180,29 @@ TEST_F(AwardEditorTest, TheDatePanelOpensOnTheEntrysMonthAndHoldsTheRowsWhileUp)
     EXPECT_EQ(startTime->content, "2015-05");
 }
 
+TEST_F(AwardEditorTest, TheDatePanelOpensOnAStoredDateInEveryFormTheRowShows)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+        const char* opensOn;
+    } cases[] = {
+        { "2013-11-20", "2013年11月", "2013-11" },
+        { "2013-11", "2013年11月", "2013-11" },
+        { "2013年11月", "2013年11月", "2013-11" },
+        { "2013年", "2013年", "2013-01" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        fnd::Value record = kStoredAward;
+        record["startTime"] = c.stored;
+        auto editor = openStoredPicture<AwardViewController>(record, fnd::Bytes { 1 }, kAwardOldCache, "获奖");
+        EXPECT_EQ(shownValue(editor->tableView(), AwardViewController::DateRow), c.shown);
+        tapRow(editor->tableView(), AwardViewController::DateRow);
+        EXPECT_EQ(fnd::DateFormatter("yyyy-MM").stringFromDate(editor->mydatePicker()->myDatePicker()->date()), c.opensOn);
+    }
+}
+
 TEST_F(AwardEditorTest, WithoutACameraTakingAPhotoDoesNothing)
 {
     ui::ImagePickerController::setSourceTypeAvailable(ui::ImagePickerSourceType::Camera, false);

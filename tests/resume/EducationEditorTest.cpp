@@ -4,6 +4,10 @@
 #include "views/SchoolSelectViewController.h"
 #include "views/SelectViewController.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using loopback::Reply;
@@ -51,6 +55,28 @@ protected:
         settle();
     }
 };
+
+TEST_F(EducationEditorTest, TheMajorListIsFetchedUnderTheVeilWhichHoldsTheOtherRows)
+{
+    std::atomic<bool> release { false };
+    service.on("/dict/major/list", [&](const loopback::ReceivedRequest&) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Reply::success({ { { "majorId", "080901" }, { "majorName", "计算机科学与技术" } } });
+    });
+    auto editor = openNew();
+    tapRow(editor->tableView(), AddTeacViewController::MajorRow);
+    ASSERT_TRUE(waitFor([&] { return !service.requestsFor("/dict/major/list").empty(); }));
+    EXPECT_TRUE(editor->activityIndicator()->isAnimating());
+    EXPECT_FALSE(editor->activityIndicator()->isHidden());
+    tapRow(editor->tableView(), AddTeacViewController::DegreeRow);
+    EXPECT_EQ(top(), editor) << "the veil takes the tap";
+
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SelectViewController>(top()) != nullptr; }));
+    EXPECT_EQ(std::dynamic_pointer_cast<SelectViewController>(top())->title(), "专业");
+    EXPECT_FALSE(editor->activityIndicator()->isAnimating());
+}
 
 TEST_F(EducationEditorTest, ANewEntrySavedAtOnceSendsTheTwelveKeysAndGoesBackToTheList)
 {

@@ -177,6 +177,34 @@ TEST_F(PracticeKindsTest, AStoredEntryShowsItsDatesAsMonthsAndSendsThemSoWithIts
     EXPECT_TRUE(waitFor([&] { return top() == practice; }, 2));
 }
 
+TEST_F(PracticeKindsTest, ALongThoughtIsSizedNarrowerThanTheOtherRowsAndLeavesItsCaptionRoom)
+{
+    Common::setObjectToUserDefaultsWithKey(fnd::Value::array(), "QoUserExpData");
+    practice = open(PracticeViewController::create());
+    auto editor = StudentUnionViewController::create();
+    std::string thought;
+    for (int i = 0; i < 12; ++i)
+        thought += "负责宣传部的活动策划与海报设计，";
+    editor->setPracticeItem({ { "practiceId", "801" }, { "type", "1" }, { "name", thought }, { "duty", "部长" },
+                              { "startTime", "2012-09-01" }, { "endTime", "2015-07-01" }, { "workContent", thought },
+                              { "viewScope", 0 } });
+    editor->setPracticeId(std::string("801"));
+    editor->setNavTitle("学生会");
+    editor->loadData();
+    open(editor);
+    auto valueFrame = [&](Field field) {
+        auto cell = std::dynamic_pointer_cast<ResumeFormCell>(
+            editor->tableView()->cellForRowAtIndexPath({ 0, editor->rowOf(field) }));
+        return cell ? cell->valueLabel()->frame() : gfx::Rect {};
+    };
+    const gfx::Rect thoughts = valueFrame(Field::Thoughts);
+    EXPECT_LE(thoughts.width(), 180);
+    EXPECT_GT(thoughts.width(), 160);
+    EXPECT_DOUBLE_EQ(thoughts.maxX(), 290);
+    EXPECT_LE(thoughts.height(), 80);
+    EXPECT_GT(valueFrame(Field::Name).width(), 180) << "the other rows keep their width";
+}
+
 TEST_F(PracticeKindsTest, StoredDatesInAnyKnownFormShowAsTheDateReaderGivesThem)
 {
     struct Case {

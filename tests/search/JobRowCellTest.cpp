@@ -1,4 +1,5 @@
 #include "core/BaseViewController.h"
+#include "core/Common.h"
 #include "model/SearchJob.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Button.h"
@@ -106,6 +107,19 @@ TEST_F(JobRowCell, MarksFollowTheRecordAndAReusedRowKeepsNoneOfThem)
     EXPECT_FALSE(cell->tagImage()->image().has_value()) << "a type other than 1 to 3 clears the badge";
     EXPECT_TRUE(cell->checkTag()->isHidden());
     EXPECT_TRUE(cell->isAppliedImageView()->isHidden());
+}
+
+TEST_F(JobRowCell, EachTypeShowsItsOwnBadge)
+{
+    auto cell = EntJobViewCell::create();
+    for (const auto& [type, picture] : { std::pair { "1", "laber1" }, { "2", "laber2" }, { "3", "laber3" } }) {
+        SCOPED_TRACE(type);
+        cell->fillSearchJob(*job({ { "jobName", "文员" }, { "type", type } }), "");
+        const auto shown = cell->tagImage()->image();
+        const auto expected = Common::packagePicture(picture);
+        ASSERT_TRUE(shown && expected);
+        EXPECT_EQ(shown->pixels(), expected->pixels());
+    }
 }
 
 TEST_F(JobRowCell, NearbyAndCompanyRowsShowTheirOwnTextsAndNoSearchMarks)

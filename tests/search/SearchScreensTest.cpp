@@ -39,17 +39,16 @@ TEST_F(SearchScreensTest, EachScreenShowsItsTitleInTheBar)
     }
 }
 
-TEST_F(SearchScreensTest, TypePresetTitlesTheSearchAndItsTypeFilter)
+TEST_F(SearchScreensTest, TypePresetSetsTheTypeFilterAndNoTitle)
 {
     const struct {
         int internShip, partTime, both;
-        std::optional<std::string> title;
         std::string filter;
     } cases[] = {
-        {0, 0, 0, std::nullopt, "不限"},
-        {1, 0, 0, "找实习", "实习"},
-        {0, 1, 0, "找兼职", "兼职"},
-        {0, 0, 1, "找兼职+实习", "兼职+实习"},
+        {0, 0, 0, "不限"},
+        {1, 0, 0, "实习"},
+        {0, 1, 0, "兼职"},
+        {0, 0, 1, "兼职+实习"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
@@ -59,7 +58,7 @@ TEST_F(SearchScreensTest, TypePresetTitlesTheSearchAndItsTypeFilter)
         search->setIsParttime(c.partTime);
         search->setIsParttimeAndInterShip(c.both);
         push(search);
-        EXPECT_EQ(search->title(), c.title);
+        EXPECT_EQ(search->title(), std::nullopt);
         EXPECT_EQ(search->typeFilterTitle(), c.filter);
         ASSERT_NE(search->searchBar(), nullptr);
         EXPECT_TRUE(ui::ViewQuery::isVisibleOnScreen(*search->searchBar()));

@@ -134,6 +134,29 @@ TEST_F(LabelTest, ALinkLabelTellsItsDelegateWhichLinkWasTapped)
     EXPECT_EQ(label->fittedHeight(30), 12 * 3 + 4 * 2);
 }
 
+TEST_F(LabelTest, LinksTakeTheLinkColourUnlessItIsUnset)
+{
+    auto bluePixels = [](std::optional<gfx::Color> linkColor) {
+        auto label = ui::LinkLabel::create({0, 0, 120, 30});
+        label->setBackgroundColor(gfx::Color::white());
+        label->setFont(gfx::Font::helveticaBold(16));
+        label->setTextColor(gfx::Color::fromRgb255(255, 0, 0));
+        label->setText("WMWMW");
+        label->addLink("w", 0, 5);
+        label->setLinkColor(linkColor);
+        const gfx::Image picture = label->snapshot(1);
+        int blue = 0;
+        for (int y = 0; y < picture.pixelHeight(); ++y)
+            for (int x = 0; x < picture.pixelWidth(); ++x) {
+                const auto c = picture.colorAt(x, y);
+                blue += c.blue > 0.6 && c.red < 0.4;
+            }
+        return blue;
+    };
+    EXPECT_GT(bluePixels(gfx::Color::fromRgb255(0, 0, 255)), 0);
+    EXPECT_EQ(bluePixels(std::nullopt), 0) << "the link keeps its text's red";
+}
+
 TEST_F(LabelTest, ButtonsLayTheirImageBesideTheTitleAndMoveThemByInsets)
 {
     auto button = ui::Button::create(ui::ButtonType::Custom, {0, 0, 100, 40});

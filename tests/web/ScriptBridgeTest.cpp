@@ -1,4 +1,5 @@
 #include "account/BindingViewController.h"
+#include "account/UserLoginViewController.h"
 #include "account/UpgradeViewController.h"
 #include "account/WhoSeeMeVC.h"
 #include "assessment/BeginExamViewController.h"
@@ -11,7 +12,10 @@
 #include "jobs/PartTimeViewController.h"
 #include "jobs/SimilarJobViewController.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/media/AudioRecorder.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 #include "resume/MyPageViewController.h"
@@ -23,6 +27,7 @@
 #include "web/JobGuidVC.h"
 #include "web/PageCommand.h"
 #include "web/ShareWebViewController.h"
+#include "web/ViewVoice.h"
 
 #include <functional>
 
@@ -307,6 +312,24 @@ TEST_F(ScriptBridgeTest, TheReplyPanelIsMadeOnceAndFollowsTopFrameLoads)
     // Taken off and put back with the page.
     push(ui::ViewController::create());
     EXPECT_EQ(panel->superview(), nullptr);
+}
+
+TEST_F(ScriptBridgeTest, ASignedOutVoiceHoldOpensTheSignInOverThePage)
+{
+    media::AudioRecorder::reset();
+    auto page = open(ShareWebViewController::create());
+    ASSERT_TRUE(page->web()->tapLink("回复"));
+    ASSERT_TRUE(testing_support::runUntil([&] { return page->viewBottom() != nullptr; }, 5));
+    auto panel = page->viewBottom();
+    Common::setObjectToUserDefaultsWithKey(nullptr, UserDataManager::kUserDataKey);
+    ui::Driver::tap(*panel->btnVoice());
+    ui::Driver::longPress(*panel->btnSpeak(), 1);
+
+    auto login = pushed<UserLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->delegate(), std::static_pointer_cast<BaseViewController>(page));
+    EXPECT_EQ(panel->superview(), nullptr) << "the panel leaves the window under a pushed screen";
+    EXPECT_TRUE(media::AudioRecorder::records().empty());
 }
 
 TEST_F(ScriptBridgeTest, TheScreenshotCommandSharesTheWebViewsPicture)

@@ -34,9 +34,13 @@ void collect(ui::View& view, const gfx::Rect& visible, std::vector<ScreenReader:
         rect = { rect.origin.x + window->frame().origin.x, rect.origin.y + window->frame().origin.y, rect.size.width,
                  rect.size.height };
     auto seen = rect.intersection(visible);
-    if (!seen || seen->size.width <= 0 || seen->size.height <= 0)
+    const bool hasArea = seen && seen->size.width > 0 && seen->size.height > 0;
+    if (hasArea)
+        out.push_back({ view.sharedView(), *seen });
+    // A view without area still shows what it does not clip: a bar's back button is such a
+    // view, its arrow and title drawn outside it.
+    if (view.clipsToBounds() && !hasArea)
         return;
-    out.push_back({ view.sharedView(), *seen });
     const gfx::Rect& inner = view.clipsToBounds() ? *seen : visible;
     for (const auto& subview : view.subviews())
         collect(*subview, inner, out);

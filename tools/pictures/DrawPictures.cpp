@@ -441,6 +441,46 @@ bool drawAssessmentPictures(const std::filesystem::path& dir)
     return ok;
 }
 
+// The report pages: the six job types' marks at the ends of the chart's axes (the type's
+// word in white on a pill of its own colour) and "tip", the score callout over a bar, a
+// rounded box with its point down so that the centred score sits above the bar's end.
+bool drawReportPictures(const std::filesystem::path& dir)
+{
+    struct TypeMark {
+        const char* file;
+        const char* word;
+        gfx::Color colour;
+        double height;
+    };
+    const TypeMark marks[] = {
+        { "tb01.png", "艺术", gfx::Color::fromRgb255(224, 96, 128), 20 },
+        { "tb02.png", "事务", gfx::Color::fromRgb255(92, 132, 196), 20 },
+        { "tb03.png", "研究", gfx::Color::fromRgb255(64, 160, 176), 18 },
+        { "tb04.png", "操作", gfx::Color::fromRgb255(120, 150, 80), 18 },
+        { "tb05.png", "经营", gfx::Color::fromRgb255(228, 140, 48), 18 },
+        { "tb06.png", "社会", gfx::Color::fromRgb255(150, 104, 196), 18 },
+    };
+    bool ok = true;
+    for (const auto& mark : marks)
+        ok &= drawPicture(dir / mark.file, { 35, mark.height }, 2, [mark](gfx::Painter& p) {
+            p.setFillColor(mark.colour);
+            p.fillRoundedRect({ 0.5, 0.5, 34, mark.height - 1 }, (mark.height - 1) / 2);
+            drawWord(p, mark.word, { 0, (mark.height - 13) / 2 - 0.5, 35, 14 }, 10.5, gfx::Color::white(), true);
+        });
+    ok &= drawPicture(dir / "tip.png", { 33, 20 }, 2, [](gfx::Painter& p) {
+        const auto blue = gfx::Color::fromRgb255(62, 120, 160);
+        p.setFillColor(blue);
+        p.fillRoundedRect({ 0.5, 0.5, 32, 15 }, 3);
+        p.beginPath();
+        p.moveTo({ 12.5, 15 });
+        p.addLineTo({ 16.5, 19.5 });
+        p.addLineTo({ 20.5, 15 });
+        p.closePath();
+        p.fillPath();
+    });
+    return ok;
+}
+
 // A radio mark of the resume choice: an empty ring, or a ring with a teal dot.
 bool drawRadio(const std::filesystem::path& path, bool chosen)
 {
@@ -734,6 +774,10 @@ int main(int argc, char** argv)
     }
     if (!drawCampusPictures(dir / "campus")) {
         std::fprintf(stderr, "draw-pictures: cannot write the campus pictures\n");
+        return 1;
+    }
+    if (!drawReportPictures(dir / "assessment")) {
+        std::fprintf(stderr, "draw-pictures: cannot write the report pictures\n");
         return 1;
     }
     if (!drawAssessmentPictures(dir / "assessment")) {
