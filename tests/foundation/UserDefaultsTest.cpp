@@ -46,7 +46,8 @@ protected:
 
     std::optional<fnd::Value> fileContents()
     {
-        auto bytes = files.contents(fnd::Sandbox::preferences() / "com.example.jobs.plist");
+        const auto file = fnd::UserDefaults::standard().filePath();
+    auto bytes = files.contents(file);
         return bytes ? fnd::readPropertyList(*bytes) : std::nullopt;
     }
 
@@ -338,45 +339,51 @@ TEST_F(UserDefaultsTest, ATurnThatChangedNothingDoesNotRewriteTheFile)
 }
 
 // A process killed right after the turn in which it saved leaves a whole file with the value.
-TEST_F(UserDefaultsTest, AProcessKilledAfterTheTurnOfASaveKeepsTheValue)
+// The child is a fresh run of this test (not a bare fork of a process with threads, which can
+// inherit a lock held by another thread and hang), so it takes the folder from the environment.
+TEST(UserDefaultsKillTest, AProcessKilledAfterTheTurnOfASaveKeepsTheValue)
 {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto& defaults = fnd::UserDefaults::standard();
-        defaults.setString("earlier", "kept");
-        defaults.synchronize();
-        fnd::RunLoop::main().runUntilIdle();
-        defaults.setString("SchemaURLOpen", "{\"param\":\"a\"}");
-        defaults.synchronize();
-        fnd::RunLoop::main().runUntilIdle();
-        // Unsaved when the process dies: never reaches the file.
-        defaults.setString("unsaved", "lost");
-        char done = 1;
-        if (::write(ready[1], &done, 1) != 1)
-            ::_exit(1);
-        for (;;)
-            ::pause();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* variable = "JOBCLIENT_DEFAULTS_KILL_DIR";
+    auto useFolder = [](const std::filesystem::path& dir) {
+        fnd::Sandbox::setRoot(dir / "sandbox");
+        fnd::Bundle::setMainPath(dir / "package");
+        fnd::UserDefaults::resetStandard();
+    };
+    const bool parent = std::getenv(variable) == nullptr;
+    if (parent) {
+        useFolder(testing_support::tempDir());
+        ::setenv(variable, testing_support::tempDir().c_str(), 1);
     }
-    ::close(ready[1]);
-    char done = 0;
-    const bool signalled = ::read(ready[0], &done, 1) == 1;
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(signalled) << "the child did not get through its saves";
-    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EXIT(
+        {
+            useFolder(std::getenv(variable));
+            auto& defaults = fnd::UserDefaults::standard();
+            defaults.setString("earlier", "kept");
+            defaults.synchronize();
+            fnd::RunLoop::main().runUntilIdle();
+            defaults.setString("SchemaURLOpen", "{\"param\":\"a\"}");
+            defaults.synchronize();
+            fnd::RunLoop::main().runUntilIdle();
+            // Unsaved when the process dies: never reaches the file.
+            defaults.setString("unsaved", "lost");
+            ::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    ::unsetenv(variable);
 
-    auto stored = fileContents();
+    auto& files = fnd::FileManager::defaultManager();
+    const auto file = fnd::UserDefaults::standard().filePath();
+    auto bytes = files.contents(file);
+    ASSERT_TRUE(bytes) << "the file is there";
+    auto stored = fnd::readPropertyList(*bytes);
     ASSERT_TRUE(stored) << "the file reads whole";
     EXPECT_EQ(stored->size(), 2u);
     EXPECT_EQ(stored->value("earlier", ""), "kept");
     EXPECT_EQ(stored->value("SchemaURLOpen", ""), "{\"param\":\"a\"}");
-    EXPECT_EQ(files.contentsOfDirectory(fnd::Sandbox::preferences()), std::vector<std::string> { "com.example.jobs.plist" })
+    EXPECT_EQ(files.contentsOfDirectory(file.parent_path()), std::vector<std::string> { file.filename().string() })
         << "no temporary file is left beside it";
+    fnd::UserDefaults::resetStandard();
 }
 
 } // namespace
