@@ -161,22 +161,28 @@ TEST_F(UserDefaultsTest, TheExitHookWritesOnlyPendingChanges)
     EXPECT_FALSE(files.fileExists(fnd::Sandbox::root()));
 }
 
-// The death-test child re-runs this test without the per-test harness, so it takes the
-// parent's folder from the environment.
-TEST(UserDefaultsExitTest, AnOrderlyExitStoresUnsynchronizedChanges)
+// A death-test child re-runs its test without the per-test harness, so the parent hands it
+// its folder through the environment variable `variable`.
+void useFolder(const std::filesystem::path& dir)
+{
+    fnd::Sandbox::setRoot(dir / "sandbox");
+    fnd::Bundle::setMainPath(dir / "package");
+    fnd::UserDefaults::resetStandard();
+}
+
+void shareFolderWithTheChild(const char* variable)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr const char* variable = "JOBCLIENT_DEFAULTS_EXIT_DIR";
-    auto useFolder = [](const std::filesystem::path& dir) {
-        fnd::Sandbox::setRoot(dir / "sandbox");
-        fnd::Bundle::setMainPath(dir / "package");
-        fnd::UserDefaults::resetStandard();
-    };
-    bool parent = std::getenv(variable) == nullptr;
-    if (parent) {
+    if (std::getenv(variable) == nullptr) {
         useFolder(testing_support::tempDir());
         ::setenv(variable, testing_support::tempDir().c_str(), 1);
     }
+}
+
+TEST(UserDefaultsExitTest, AnOrderlyExitStoresUnsynchronizedChanges)
+{
+    constexpr const char* variable = "JOBCLIENT_DEFAULTS_EXIT_DIR";
+    shareFolderWithTheChild(variable);
     EXPECT_EXIT(
         {
             useFolder(std::getenv(variable));
@@ -339,22 +345,12 @@ TEST_F(UserDefaultsTest, ATurnThatChangedNothingDoesNotRewriteTheFile)
 }
 
 // A process killed right after the turn in which it saved leaves a whole file with the value.
-// The child is a fresh run of this test (not a bare fork of a process with threads, which can
-// inherit a lock held by another thread and hang), so it takes the folder from the environment.
+// The child is a fresh run of this test, not a bare fork of a process with threads, which can
+// inherit a lock held by another thread and hang.
 TEST(UserDefaultsKillTest, AProcessKilledAfterTheTurnOfASaveKeepsTheValue)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr const char* variable = "JOBCLIENT_DEFAULTS_KILL_DIR";
-    auto useFolder = [](const std::filesystem::path& dir) {
-        fnd::Sandbox::setRoot(dir / "sandbox");
-        fnd::Bundle::setMainPath(dir / "package");
-        fnd::UserDefaults::resetStandard();
-    };
-    const bool parent = std::getenv(variable) == nullptr;
-    if (parent) {
-        useFolder(testing_support::tempDir());
-        ::setenv(variable, testing_support::tempDir().c_str(), 1);
-    }
+    shareFolderWithTheChild(variable);
     EXPECT_EXIT(
         {
             useFolder(std::getenv(variable));
