@@ -266,6 +266,7 @@ void IndividualCenterViewController::initUserInfoView()
     userHeadImageView_->setClipsToBounds(true);
     userHeadImageView_->setBackgroundColor(gfx::Color::clear());
     userHeadImageView_->setUserInteractionEnabled(true);
+    userHeadImageView_->setAccessibilityLabel("头像");
     userHeadImageView_->addGestureRecognizer(
         ui::TapGestureRecognizer::create(weakSelf, tapped(&IndividualCenterViewController::userHeadImageDidClicked)));
     userHeadView_->addSubview(userHeadImageView_);
@@ -362,6 +363,7 @@ std::shared_ptr<ui::TableViewCell> IndividualCenterViewController::headCell()
     headView_->setFrame({0, kHeadViewTop, width, kHeadViewHeight});
     headView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     headView_->setUserInteractionEnabled(true);
+    headView_->setAccessibilityLabel("封面");
     headView_->addGestureRecognizer(ui::TapGestureRecognizer::create(weakSelf, [weakSelf](ui::GestureRecognizer&) {
         if (auto screen = weakSelf.lock())
             screen->backgroundImageChange();

@@ -123,6 +123,7 @@ std::shared_ptr<ui::TableViewCell> MoreViewController::swatchRow()
         swatch->setClipsToBounds(true);
         swatch->setBackgroundColor(Skin::paletteForNumber(skin).swatch);
         swatch->setTag(skin);
+        swatch->setAccessibilityLabel("皮肤" + std::to_string(skin));
         swatch->setUserInteractionEnabled(true);
 
         auto mark = ui::ImageView::create(gfx::Rect{(kSwatchSize - 25) / 2, (kSwatchSize - 18) / 2, 25, 18});

@@ -47,6 +47,8 @@ void ExamResultShareViewController::viewDidLoad()
         auto button = ui::Button::create(ui::ButtonType::Custom, { column * 80 + 20, row * 80 + 20, 40, 40 });
         button->setBackgroundImage(svc::SocialShare::icon(shareList_[static_cast<std::size_t>(i)]));
         button->setTag(kTargetTagBase + i);
+        // The title under the icon takes the tap too.
+        button->setTouchAreaMargins(gfx::EdgeInsets { 0, 10, 24, 10 });
         button->addTarget(weakSelf, [weakSelf](ui::Control& control) {
             if (auto panel = weakSelf.lock())
                 panel->shareItemDidClicked(static_cast<ui::Button&>(control));

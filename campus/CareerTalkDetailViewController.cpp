@@ -210,6 +210,7 @@ void CareerTalkDetailViewController::buildRemindCell()
     content.addSubview(remindImgView_);
     remindBtn_ = ui::Button::create(ui::ButtonType::Custom, { 14, 12, 19, 18 });
     remindBtn_->setBackgroundColor(gfx::Color::clear());
+    remindBtn_->setAccessibilityLabel("提醒");
     setResponseEdgeWithTopRightBottomLeft(*remindBtn_, 40, 50, 30, 20);
     remindBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto screen = weakSelf.lock())
@@ -228,6 +229,7 @@ void CareerTalkDetailViewController::buildRemindCell()
     collectnBtn_->setImage(careerTalkDetailPicture("星34x34"), ui::ControlState::Normal);
     collectnBtn_->setImage(careerTalkDetailPicture("星实心34x34"), ui::ControlState::Selected);
     collectnBtn_->setImageEdgeInsets({ 5, 5, 5, 5 });
+    collectnBtn_->setAccessibilityLabel("收藏");
     setResponseEdgeWithTopRightBottomLeft(*collectnBtn_, 20, 10, 10, 10);
     collectnBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto screen = weakSelf.lock())
@@ -264,6 +266,7 @@ void CareerTalkDetailViewController::buildRecentlyCell()
     content.addSubview(kindlyReminderLabel_);
     errorBtn_ = ui::Button::create(ui::ButtonType::Custom, { 12 + 216 + 10, noticeY + 6, 70, 38 });
     errorBtn_->setImage(careerTalkDetailPicture("tips_err"));
+    errorBtn_->setAccessibilityLabel("纠错");
     errorBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto screen = weakSelf.lock())
             screen->errorBtnClick();

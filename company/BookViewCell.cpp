@@ -44,6 +44,7 @@ void BookViewCell::build()
     bookBtn_->setTitle(std::string(), ui::ControlState::Selected);
     if (auto follow = Common::fileLoadPNGWithName(CareViewCell::followPictureName()))
         bookBtn_->setBackgroundImage(*follow, ui::ControlState::Selected);
+    bookBtn_->setAccessibilityLabel("+关注");
     setResponseEdgeWithTopRightBottomLeft(*bookBtn_, 9, 5, 24, 30);
     std::weak_ptr<BookViewCell> weakSelf = std::static_pointer_cast<BookViewCell>(sharedView());
     bookBtn_->addTarget(weakSelf, [weakSelf](ui::Control& control) {

@@ -67,6 +67,7 @@ void CareViewCell::build()
     btnRigh_->setTitle(std::string(), ui::ControlState::Selected);
     if (auto follow = Common::fileLoadPNGWithName(followPictureName()))
         btnRigh_->setBackgroundImage(*follow, ui::ControlState::Selected);
+    btnRigh_->setAccessibilityLabel("+关注");
     setResponseEdgeWithTopRightBottomLeft(*btnRigh_, 9, 30, 24, 30);
     std::weak_ptr<CareViewCell> weakSelf = std::static_pointer_cast<CareViewCell>(sharedView());
     btnRigh_->addTarget(weakSelf, [weakSelf](ui::Control& control) {

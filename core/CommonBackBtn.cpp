@@ -56,4 +56,6 @@ void CommonBackBtn::setTile(const std::string& text)
     label->setHighlightedTextColor(gfx::Color::gray());
     addSubview(label);
     titleLa_ = std::move(label);
+    // The button itself has no size, so a tap by the title must find the button by its label.
+    setAccessibilityLabel(text);
 }

@@ -172,6 +172,19 @@ seeds("scheme_commands", {
     "wechat": "wxfuzz://oauth?code=abc&state=1",
 })
 
+REPORTS = sample("tec/reportDetail.by-type.json")
+exam_report = {"type-%s" % key: value["content"] for key, value in REPORTS.items()}
+exam_report.update({
+    "single-quoted": "<?xml version='1.0' encoding='GBK'?><report><charpter id='3'><i><f dataType='e' value='标题'/>"
+                     "<f dataType='f'>正文 一\n二</f></i></charpter></report>",
+    "other-root": "<result><charpter id=\"6\"><data dataType=\"e\" value=\"x\"/></charpter></result>",
+    "entities": "<!DOCTYPE report [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                "<report><charpter id=\"3\"><i><f dataType=\"f\">&b;&b;</f></i></charpter></report>",
+    "dimensions": "<report><charpter><data dataType=\"a\"><dimension/><dimensionA title=\"艺术型\" value=\"70\"/>"
+                  "text<!--c--></data></charpter></report>",
+})
+seeds("exam_report", exam_report)
+
 ENVELOPE = json.dumps({"mobileReqHeader": {"appInfo": {"appKey": "k"}, "authInfo": {}},
                        "mobileReqBody": {"servReqInfo": {"method": "job/detail"},
                                          "parameter": {"jobId": "77"}}})

@@ -225,6 +225,7 @@ void FunctionGridView::buildTiles()
     }
 
     displayButton_ = ui::Button::create(ui::ButtonType::Custom);
+    displayButton_->setAccessibilityLabel("展开");
     displayButton_->setBackgroundImage(Common::packagePicture("more_btn"), ui::ControlState::Normal);
     displayButton_->setBackgroundImage(Common::packagePicture("retract_btn"), ui::ControlState::Selected);
     displayButton_->addAction(

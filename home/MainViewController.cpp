@@ -239,6 +239,7 @@ void MainViewController::initNavBar()
     auto share = ui::Button::create(ui::ButtonType::Custom, { mainScreenWidth() - 100, 9, 74, 28 });
     share->setBackgroundImage(Common::packagePicture("icon_Share_Btn"), ui::ControlState::Normal);
     share->setBackgroundImage(Common::packagePicture("icon_Share_Btn"), ui::ControlState::Highlighted);
+    share->setAccessibilityLabel("分享");
     std::weak_ptr<MainViewController> weakSelf = self();
     share->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto screen = weakSelf.lock())

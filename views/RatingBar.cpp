@@ -67,7 +67,9 @@ void RatingBar::build()
     for (int k = 0; k < kMaxStars; ++k) {
         const gfx::Point center{starWidth_ * (k + 1.5), height / 2};
         bottomView_->addSubview(starView("bt_star_a", starWidth_ * 0.8, center));
-        topView_->addSubview(starView(coloured, starWidth_ * 0.8, center));
+        auto star = starView(coloured, starWidth_ * 0.8, center);
+        star->setAccessibilityLabel(std::to_string(k + 1) + "星");
+        topView_->addSubview(std::move(star));
     }
 
     desc_ = ui::Label::create(gfx::Rect{width - 5, 1, 40, height});

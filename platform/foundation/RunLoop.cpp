@@ -125,6 +125,7 @@ bool RunLoop::runReady()
         tasks.swap(state_->posted);
     }
     bool ran = !tasks.empty();
+    workDone_ += tasks.size();
     for (auto& task : tasks)
         task();
 
@@ -146,6 +147,7 @@ bool RunLoop::runReady()
             if (!timer.isValid() || entry.timerSchedule != timer.schedule_)
                 continue;
             ran = true;
+            ++workDone_;
             if (timer.repeats_) {
                 // A late repeating timer fires once and keeps its phase, as a phone's timer does.
                 double next = fireAt + timer.interval_;
@@ -165,10 +167,12 @@ bool RunLoop::runReady()
             if (!target)
                 continue;
             ran = true;
+            ++workDone_;
             entry.task();
             continue;
         }
         ran = true;
+        ++workDone_;
         entry.task();
     }
     return ran;

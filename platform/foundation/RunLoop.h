@@ -79,6 +79,9 @@ public:
     // The clock's monotonic time of the earliest scheduled entry (it may be one that will not
     // run, such as an invalidated timer); infinity when nothing is scheduled.
     double nextFireTime() const;
+    // How many posted tasks, timers and performs have run: while it stands still, nothing the
+    // loop runs has changed anything. Main thread only.
+    std::uint64_t workDone() const { return workDone_; }
 
     ~RunLoop();
 
@@ -89,6 +92,7 @@ private:
     void schedule(std::shared_ptr<Timer> timer, double fireAt);
     bool runReady();
     std::unique_ptr<State> state_;
+    std::uint64_t workDone_ = 0;
 };
 
 bool isMainThread();

@@ -91,7 +91,14 @@ bool ControllerDriver::pullDown(ScrollView& scrollView)
 
 bool ControllerDriver::pullUp(ScrollView& scrollView)
 {
-    const double toEnd = scrollView.maximumContentOffset().y - scrollView.contentOffset().y;
+    double toEnd = scrollView.maximumContentOffset().y - scrollView.contentOffset().y;
+    // A long list is crossed as a fling would cross it, landing a screen before the end; stroke
+    // after stroke would take real time in proportion to its length.
+    const double lastStretch = scrollView.bounds().height();
+    if (toEnd > 2 * lastStretch) {
+        scrollView.setContentOffset({ scrollView.contentOffset().x, scrollView.maximumContentOffset().y - lastStretch });
+        toEnd = lastStretch;
+    }
     if (toEnd > 0)
         scrollBy(scrollView, {0, toEnd});
     const bool done = stroke(scrollView, {0, -2 * (RefreshView::stripHeight + 10)}, 0.4, true);

@@ -28,6 +28,7 @@ public:
     // Pulls the content down past its top (or up past its end) far enough for a refresh
     // strip, then lets go.
     static bool pullDown(ScrollView& scrollView);
+    // A long way to the end is crossed at once, as a fling lands, and its last screen dragged.
     static bool pullUp(ScrollView& scrollView);
 
     // Scrolls the row into view and taps its cell. False when the row does not exist.

@@ -4,9 +4,12 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/Touch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace ui {
 
@@ -68,6 +71,87 @@ void DatePicker::spinToDate(fnd::Date date)
     date_ = settled;
     auto self = sharedView();
     sendActionsForControlEvents(ControlEvent::ValueChanged);
+}
+
+int DatePicker::wheelCount() const
+{
+    return static_cast<int>(wheelTexts(0).size());
+}
+
+std::string DatePicker::wheelText(int wheel, int offset) const
+{
+    const auto wheels = wheelTexts(offset);
+    if (wheel < 0 || wheel >= static_cast<int>(wheels.size()))
+        return {};
+    return wheels[static_cast<std::size_t>(wheel)].front();
+}
+
+void DatePicker::turnWheel(int wheel, int steps)
+{
+    if (steps == 0 || wheel < 0 || wheel >= wheelCount())
+        return;
+    const fnd::Calendar calendar = fnd::Calendar::current();
+    fnd::DateComponents parts = calendar.components(date_);
+    auto wrap = [](int value, int first, int count) { return ((value - first) % count + count) % count + first; };
+    auto turnTime = [&](int timeWheel) {
+        if (timeWheel == 0)
+            parts.hour = wrap(parts.hour + steps, 0, 24);
+        else
+            parts.minute = wrap(parts.minute + steps, 0, 60);
+    };
+    switch (mode_) {
+    case DatePickerMode::Date:
+        if (wheel == 0)
+            parts.year += steps;
+        else if (wheel == 1)
+            parts.month = wrap(parts.month + steps, 1, 12);
+        else
+            parts.day = wrap(parts.day + steps, 1, fnd::Calendar::daysInMonth(parts.year, parts.month));
+        // A day the new month lacks settles on its last day, as the wheel does.
+        parts.day = std::min(parts.day, fnd::Calendar::daysInMonth(parts.year, parts.month));
+        break;
+    case DatePickerMode::Time:
+        turnTime(wheel);
+        break;
+    case DatePickerMode::DateAndTime:
+        if (wheel == 0) {
+            spinToDate(calendar.dateByAddingDays(date_, steps));
+            return;
+        }
+        turnTime(wheel - 1);
+        break;
+    case DatePickerMode::CountDownTimer: {
+        const int minutes = static_cast<int>(countDown_ / 60);
+        const int turned = wheel == 0 ? std::max(0, minutes + steps * 60) : minutes / 60 * 60 + wrap(minutes % 60 + steps, 0, 60);
+        countDown_ = turned * 60.0;
+        sendActionsForControlEvents(ControlEvent::ValueChanged);
+        return;
+    }
+    }
+    spinToDate(calendar.dateFromComponents(parts));
+}
+
+void DatePicker::touchesBegan(const TouchSet& touches, const Event& event)
+{
+    if (!touches.empty())
+        touchStart_ = touches.front()->locationInView(this);
+    Control::touchesBegan(touches, event);
+}
+
+void DatePicker::touchesEnded(const TouchSet& touches, const Event& event)
+{
+    const auto start = std::exchange(touchStart_, std::nullopt);
+    Control::touchesEnded(touches, event);
+    const int wheels = wheelCount();
+    if (touches.empty() || wheels == 0)
+        return;
+    const gfx::Point point = touches.front()->locationInView(this);
+    const gfx::Point from = start.value_or(point);
+    const gfx::Rect area = bounds().standardized();
+    const int wheel = std::clamp(static_cast<int>((from.x - area.x()) / (area.width() / wheels)), 0, wheels - 1);
+    const bool dragged = std::abs(point.y - from.y) >= rowHeight / 2;
+    const double distance = dragged ? from.y - point.y : point.y - area.midY();
+    turnWheel(wheel, static_cast<int>(std::lround(distance / rowHeight)));
 }
 
 // The texts of each wheel for the row `offset` rows away from the selected one.

@@ -34,6 +34,16 @@ public:
     // A person turning the wheels to `date`: the picker settles on the nearest allowed date
     // and sends ValueChanged when its date changed.
     void spinToDate(fnd::Date date);
+    // The wheels as a person sees them (year, month, day for a date): their count, the text
+    // `offset` rows from a wheel's middle row, and a person turning a wheel by `steps` rows.
+    int wheelCount() const;
+    std::string wheelText(int wheel, int offset) const;
+    void turnWheel(int wheel, int steps);
+
+    // A drag along a wheel turns it with the finger; a tap above or below the middle turns it
+    // to the row tapped.
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
 
     gfx::Size sizeThatFits(gfx::Size) const override { return naturalSize; }
     void drawRect(gfx::Painter& painter, const gfx::Rect& rect) override;
@@ -48,6 +58,7 @@ private:
     std::optional<fnd::Date> minimum_;
     std::optional<fnd::Date> maximum_;
     double countDown_ = 0;
+    std::optional<gfx::Point> touchStart_;
 };
 
 } // namespace ui

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -145,7 +146,7 @@ gfx::Rect PickerView::rectForComponent(int component) const
     return {x, area.y(), width > 0 ? width : share, area.height()};
 }
 
-std::string PickerView::titleFor(int row, int component) const
+std::string PickerView::titleForRow(int row, int component) const
 {
     auto delegate = delegate_.lock();
     if (!delegate)
@@ -154,18 +155,27 @@ std::string PickerView::titleFor(int row, int component) const
     return delegate->pickerViewTitleForRow(static_cast<PickerView&>(*self), row, component);
 }
 
-void PickerView::touchesBegan(const TouchSet&, const Event&) { }
+void PickerView::touchesBegan(const TouchSet& touches, const Event&)
+{
+    if (!touches.empty())
+        touchStart_ = touches.front()->locationInView(this);
+}
 
 void PickerView::touchesEnded(const TouchSet& touches, const Event&)
 {
+    const auto start = std::exchange(touchStart_, std::nullopt);
     if (touches.empty())
         return;
     const gfx::Point point = touches.front()->locationInView(this);
+    const gfx::Point from = start.value_or(point);
     for (int component = 0; component < numberOfComponents(); ++component) {
-        if (!rectForComponent(component).contains(point))
+        if (!rectForComponent(component).contains(from))
             continue;
         const double height = rowHeightForComponent(component);
-        const int steps = static_cast<int>(std::lround((point.y - bounds().midY()) / height));
+        // A drag carries the rows with the finger; a tap brings the row under it to the middle.
+        const bool dragged = std::abs(point.y - from.y) >= height / 2;
+        const double distance = dragged ? from.y - point.y : point.y - bounds().midY();
+        const int steps = static_cast<int>(std::lround(distance / height));
         if (steps != 0)
             spinToRow(selectedRowInComponent(component) + steps, component);
         return;
@@ -195,7 +205,7 @@ void PickerView::drawRect(gfx::Painter& painter, const gfx::Rect& rect)
             style.maxLines = 1;
             style.lineBreak = gfx::LineBreakMode::TruncateTail;
             const double line = gfx::TextMeasurer::current()->lineHeight(style.font);
-            painter.drawText(titleFor(row, component),
+            painter.drawText(titleForRow(row, component),
                 {wheel.x() + 4, middle + offset * height - line / 2, std::max(0.0, wheel.width() - 8), line + 0.01}, style);
         }
     }
@@ -213,7 +223,7 @@ std::string PickerView::displayedText() const
             text += " | ";
         const int row = selectedRowInComponent(component);
         if (row >= 0)
-            text += titleFor(row, component);
+            text += titleForRow(row, component);
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/View.h"
 
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -11,8 +12,8 @@ class PickerViewDelegate;
 
 // Wheels of rows, of the platform's natural size (320 × 216). The counts are read from the
 // data source when the picker is reloaded (and on first use); the selection of each wheel is
-// kept within its rows. Selecting from code tells nobody; a person turning a wheel (a tap
-// above or below the middle row, or spinToRow) tells the delegate.
+// kept within its rows. Selecting from code tells nobody; a person turning a wheel (a drag
+// along it, a tap above or below the middle row, or spinToRow) tells the delegate.
 class PickerView : public View {
 public:
     static constexpr gfx::Size naturalSize{320, 216};
@@ -39,6 +40,9 @@ public:
     // A person turning the wheel to the row (kept within the rows); the delegate is told.
     void spinToRow(int row, int component);
 
+    // The row's title as the delegate gives it; empty without a delegate.
+    std::string titleForRow(int row, int component) const;
+
     gfx::Rect rectForComponent(int component) const;
     double rowHeightForComponent(int component) const;
 
@@ -51,7 +55,6 @@ public:
 
 private:
     void loadIfNeeded() const;
-    std::string titleFor(int row, int component) const;
 
     std::weak_ptr<PickerViewDataSource> dataSource_;
     std::weak_ptr<PickerViewDelegate> delegate_;
@@ -59,6 +62,7 @@ private:
     mutable bool loaded_ = false;
     mutable std::vector<int> rows_;
     mutable std::vector<int> selected_;
+    std::optional<gfx::Point> touchStart_;
 };
 
 } // namespace ui

@@ -246,6 +246,9 @@ public:
     virtual std::string className() const;
     virtual std::string displayedText() const;
     virtual std::vector<std::string> describedState() const;
+    // What a screen reader says for a view that shows no text of its own (an icon button).
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
 
 protected:
     // Draws the background and the border; subclasses with their own shapes override.
@@ -284,6 +287,7 @@ private:
     gfx::Color borderColor_ = gfx::Color::black();
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     std::optional<gfx::Color> tintColor_;
+    std::string accessibilityLabel_;
     bool userInteractionEnabled_ = true;
     bool exclusiveTouch_ = false;
     Autoresizing autoresizingMask_ = Autoresizing::None;

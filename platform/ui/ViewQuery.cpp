@@ -48,6 +48,8 @@ void describeInto(View& view, int depth, std::string& out)
     const std::string text = view.displayedText();
     if (!text.empty())
         out += " \"" + fnd::replaceAll(text, "\n", "\\n") + "\"";
+    if (!view.accessibilityLabel().empty())
+        out += " label=\"" + view.accessibilityLabel() + "\"";
     const auto state = view.describedState();
     if (!state.empty())
         out += " [" + fnd::join(state, ", ") + "]";

@@ -16,7 +16,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "store/SQLiteUtil.h"
-#include "tests/assessment/AssessmentFixture.h"
+#include "tests/assessment/ServiceFixture.h"
 #include "tests/support/ClientPackage.h"
 #include "tools/loopback/LoopbackService.h"
 
@@ -34,16 +34,11 @@ const gfx::Color kRed = gfx::Color::fromRgb255(239, 44, 44);
 
 // The questionnaire opened from its introduction page, signed in as 10001, against a service
 // whose "/tec/submit" answers as the test sets it and can be held until the test lets it go.
-class ExamScreenTest : public AssessmentFixture {
+class ExamScreenTest : public AssessmentServiceFixture {
 protected:
     void SetUp() override
     {
-        AssessmentFixture::SetUp();
-        ASSERT_TRUE(service.start());
-        testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() }, { "webRoot", service.baseURL() } });
-        signIn();
-        std::filesystem::create_directories(testing_support::sandboxRoot() / "Documents");
-        std::filesystem::copy_file(JOBCLIENT_PACKAGED_JOB_DB, testing_support::sandboxRoot() / "Documents" / "job.db");
+        AssessmentServiceFixture::SetUp();
         service.on(ExamViewController::kSubmitMethod, [this](const loopback::ReceivedRequest&) {
             std::unique_lock lock(mutex);
             released.wait(lock, [this] { return !holding; });
@@ -56,15 +51,7 @@ protected:
     void TearDown() override
     {
         release();
-        ui::Application::resetForTesting();
-        testing_support::runUntilQuiet(0.1);
-        SQLiteUtil::sharedInstance().closeDataBase();
-        AssessmentFixture::TearDown();
-    }
-
-    static void signIn()
-    {
-        Common::setObjectToUserDefaultsWithKey({ { "userId", "10001" }, { "skin", "1" } }, UserDataManager::kUserDataKey);
+        AssessmentServiceFixture::TearDown();
     }
 
     void hold()
@@ -155,15 +142,6 @@ protected:
         return texts;
     }
 
-    static std::vector<std::string> alerts()
-    {
-        std::vector<std::string> shown;
-        for (const auto& alert : ui::Application::shared().alerts())
-            shown.push_back(alert->title() + " / " + alert->message());
-        return shown;
-    }
-
-    loopback::LoopbackService service { testing_support::kTestCipherKey };
     std::mutex mutex;
     std::condition_variable released;
     bool holding = false;

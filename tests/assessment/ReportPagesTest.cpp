@@ -2,6 +2,8 @@
 #include "assessment/EQExamViewController.h"
 #include "assessment/ExamReport.h"
 #include "assessment/PressureExamResultViewController.h"
+#include "assessment/RadarChart.h"
+#include "assessment/SkillsExamResultViewController.h"
 #include "core/Common.h"
 #include "core/UserDataManager.h"
 #include "platform/foundation/Text.h"
@@ -10,11 +12,13 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "search/EntPicSearchViewController.h"
 #include "tests/assessment/AssessmentFixture.h"
 #include "tests/support/ClientPackage.h"
 #include "tools/loopback/LoopbackService.h"
@@ -122,6 +126,158 @@ protected:
     std::string report;
     std::shared_ptr<ui::ScrollView> page;
 };
+
+// The skills report's first three texts, which its page needs.
+const std::string kSkillTexts = data("c", "", "<text1>现实型的人动手能力强。</text1>")
+    + data("c", "", "<a>技术类：喜欢操作工具\n 研究类：喜欢分析</a>") + data("c", "", "<a>艺术类：不喜欢规则\n</a>");
+
+TEST_F(ReportPagesTest, SkillsChartsTheScoresOfBothTitleTablesOnTheirAxes)
+{
+    struct Case {
+        int type;
+        std::vector<std::string> titles; // by axis
+    };
+    const Case cases[] = {
+        { 1, { "艺术型", "社会型", "经营型", "事务型", "操作型", "研究型" } },
+        { 4, { "艺术", "社会", "经营", "事务", "操作", "研究" } },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.type);
+        // Axes 0 to 4 in reverse order, axis 5 missing, axis 0 twice (the later wins).
+        std::string dimensions;
+        for (int axis = 4; axis >= 0; --axis)
+            dimensions += "<dimension" + std::to_string(axis) + " title=\"" + row.titles[axis] + "\" value=\""
+                + std::to_string(10 * axis + 12) + ".5\"/>";
+        dimensions += "<dimensionX title=\"" + row.titles[0] + "\" value=\"72.5\"/>";
+        answer(reportText("<charpter id=\"1\">" + data("e", "RIA") + data("d", "", dimensions) + kSkillTexts
+                          + "</charpter>"));
+        showRoot(ui::ViewController::create());
+        auto screen = open(SkillsExamResultViewController::initUserId("10001", row.type));
+        ASSERT_TRUE(screen->radarChart());
+        EXPECT_EQ(screen->radarChart()->dataSeries(), (std::vector<double> { 72, 22, 32, 42, 52, 0 }));
+    }
+}
+
+TEST_F(ReportPagesTest, SkillsAnalysisSentenceColoursTheTypeCodeAndOnlyTheSkillsPageDescribesAndAdvises)
+{
+    struct Case {
+        int type;
+        std::string sentence;
+        bool advises;
+    };
+    const Case cases[] = {
+        { 1, "上图列出了你的职业技能测评结果，从图中可以看出你的职业技能类型为:  RIA", true },
+        { 4, "上图列出了你的职业兴趣测评结果，从图中可以看出你的职业兴趣类型为:  RIA", false },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.type);
+        answer(reportText("<charpter id=\"1\">" + data("e", "RIA") + kSkillTexts + "</charpter>"));
+        showRoot(ui::ViewController::create());
+        open(SkillsExamResultViewController::initUserId("10001", row.type));
+        auto analysis = label(row.sentence);
+        ASSERT_TRUE(analysis);
+        EXPECT_EQ(accentRanges(*analysis), (std::vector<ui::TextRange> { { 35, 3 } }));
+        EXPECT_EQ(static_cast<bool>(label("现实型的人动手能力强。")), row.advises);
+        EXPECT_EQ(static_cast<bool>(label("职业选择建议")), row.advises);
+        if (!row.advises) {
+            EXPECT_EQ(rules().front().y(), analysis->frame().maxY() + 10);
+        }
+    }
+}
+
+TEST_F(ReportPagesTest, SkillsAnalysisEntriesSplitLongHeadingsAndSkipEmptyAdviceLines)
+{
+    const std::string chapter3 = "<charpter id=\"3\"><entry>" + data("e", "兴趣特点：社会型（S）")
+        + "<f dataType=\"f\">乐于助人\n善于沟通</f></entry><entry>" + data("e", "社会型特点")
+        + "<f dataType=\"f\">喜欢 合作</f></entry></charpter>";
+    const std::string emptyAdvice = data("c", "", "<text1>描述</text1>") + data("c", "", "<a>\n \n</a>")
+        + data("c", "", "<a>艺术类：不喜欢规则</a>");
+    answer(reportText("<charpter id=\"1\">" + data("e", "S") + emptyAdvice + "</charpter>" + chapter3));
+    open(SkillsExamResultViewController::initUserId("10001", 1));
+
+    auto heading = label("兴趣特点：");
+    auto split = label("社会型（S）：乐于助人善于沟通");
+    ASSERT_TRUE(heading && split);
+    EXPECT_EQ(split->frame().y(), heading->frame().maxY() + 10);
+    EXPECT_EQ(accentRanges(*split), (std::vector<ui::TextRange> { { 0, 7 } }));
+    auto whole = label("社会型特点：喜欢合作");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->frame().y(), split->frame().maxY() + 20);
+
+    auto good = label("选择与你所擅长的技能相关的职业：");
+    auto poor = label("尽量不选择与你不擅长技能相关的职业：");
+    ASSERT_TRUE(good && poor);
+    EXPECT_EQ(poor->frame().y(), good->frame().maxY() + 20);
+    auto advice = label("艺术类：不喜欢规则");
+    ASSERT_TRUE(advice);
+    EXPECT_EQ(advice->frame().y(), poor->frame().maxY() + 10);
+}
+
+TEST_F(ReportPagesTest, JobLinesLinkEachNameAtItsFirstPlaceAndColourWhatFollowsTheColon)
+{
+    using Links = std::vector<std::pair<std::string, ui::TextRange>>;
+    struct Case {
+        std::string line;
+        std::optional<ui::TextRange> accent;
+        Links links;
+    };
+    const Case cases[] = {
+        { "标签：甲，乙", ui::TextRange { 3, 3 }, { { "%E7%94%B2", { 3, 1 } }, { "%E4%B9%99", { 5, 1 } } } },
+        { "甲类：甲，乙", ui::TextRange { 3, 3 }, { { "%E7%94%B2", { 0, 1 } }, { "%E4%B9%99", { 5, 1 } } } },
+        { "标签：甲，，乙，", ui::TextRange { 3, 5 }, { { "%E7%94%B2", { 3, 1 } }, { "%E4%B9%99", { 6, 1 } } } },
+        { "没有冒号的行", std::nullopt, {} },
+        { "😀：甲", ui::TextRange { 3, 1 }, { { "%E7%94%B2", { 3, 1 } } } },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.line);
+        const auto line = SkillsExamResultViewController::jobLine(row.line);
+        EXPECT_EQ(line.accent, row.accent);
+        EXPECT_EQ(line.links, row.links);
+    }
+}
+
+TEST_F(ReportPagesTest, TappingAJobNameOpensTheJobSearchWithItAndNoKeyboard)
+{
+    const std::string jobs = "<charpter id=\"6\"><entry>" + data("e", "研究型职业")
+        + "<f dataType=\"f\">软件类：软件工程师，测试工程师\n</f></entry></charpter>";
+    answer(reportText("<charpter id=\"1\">" + data("e", "I") + kSkillTexts + "</charpter>" + jobs));
+    auto screen = open(SkillsExamResultViewController::initUserId("10001", 1));
+    auto line = std::dynamic_pointer_cast<ui::LinkLabel>(label("软件类：软件工程师，测试工程师"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(accentRanges(*line), (std::vector<ui::TextRange> { { 4, 11 } }));
+    EXPECT_EQ(shareButton()->frame().y(), line->frame().maxY() + 10 + 7 + 15);
+
+    std::optional<gfx::Point> point;
+    for (double x = 1; x < line->bounds().width() && !point; x += 2)
+        if (line->linkAtPoint({ x, 10 }) == fnd::percentEncode("软件工程师"))
+            point = gfx::Point { x, 10 };
+    ASSERT_TRUE(point);
+    reveal(*line);
+    ui::Driver::tapAt(line->convertPointToView(*point, nullptr));
+    testing_support::runUntilIdle();
+    auto search = std::dynamic_pointer_cast<EntPicSearchViewController>(navigation->topViewController());
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->strKey(), "软件工程师");
+    EXPECT_EQ(search->pushFlag(), 0);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+}
+
+TEST_F(ReportPagesTest, WithoutJobGroupsTheShareButtonFollowsTheHeadingAndOpensOnePanel)
+{
+    answer(reportText("<charpter id=\"1\">" + data("e", "A") + "</charpter>"));
+    auto screen = open(SkillsExamResultViewController::initUserId("10001", 4));
+    auto heading = label("推荐与您的职业兴趣类型相匹配的职位");
+    ASSERT_TRUE(heading && shareButton());
+    EXPECT_EQ(shareButton()->frame().y(), heading->frame().maxY() + 25);
+    EXPECT_EQ(page->contentSize().height, shareButton()->frame().maxY() + 100);
+
+    reveal(*shareButton());
+    ui::Driver::tap(*shareButton());
+    const auto panel = screen->shareViewController();
+    ASSERT_TRUE(panel);
+    ui::Driver::tap(*shareButton());
+    EXPECT_EQ(screen->shareViewController(), panel);
+}
 
 // Five records: scores out of their maxima, the total with three lines, no advice record.
 std::string creativityReport(const std::string& extra = "")
@@ -300,7 +456,11 @@ TEST_F(ReportPagesTest, AReportLackingWhatItsPageNeedsShowsTheNoReportPage)
         int type;
         std::string text;
     };
+    const std::string twoTexts = data("c", "", "<a>一</a>") + data("c", "", "<a>二</a>");
     const Case cases[] = {
+        { "skills, not XML", 1, "不是报告" },
+        { "interest, empty", 4, "" },
+        { "skills, two texts", 1, reportText("<charpter>" + twoTexts + "</charpter>") },
         { "creativity, four records", 2,
           reportText("<charpter><data dataType=\"f\">一<a>二</a><a>三</a></data><data dataType=\"f\">四</data></charpter>") },
         { "EQ, one score", 3, reportText("<charpter>" + data("a", "100") + data("f", "", "<a>一</a><a>二</a>") + "</charpter>") },
@@ -317,7 +477,9 @@ TEST_F(ReportPagesTest, AReportLackingWhatItsPageNeedsShowsTheNoReportPage)
         switch (row.type) {
         case 2: screen = CreativityExamViewController::initWithUserId("10001"); break;
         case 3: screen = EQExamViewController::initWithUserId("10001"); break;
-        default: screen = PressureExamResultViewController::initUserId("10001", row.type); break;
+        case 5:
+        case 6: screen = PressureExamResultViewController::initUserId("10001", row.type); break;
+        default: screen = SkillsExamResultViewController::initUserId("10001", row.type); break;
         }
         open(screen);
         ASSERT_EQ(page->subviews().size(), 1u);

@@ -642,6 +642,9 @@ TEST_F(ArticleDetail, EachShareTextGoesToTheChannelItWasAskedFor)
     open();
     dismissAlerts();
     tapChannel(4);
+    // Replies pair with requests in the order the service took them: take the first one first.
+    ASSERT_TRUE(testing_support::runUntil(
+        [&] { return sent(ArticleDetailViewController::kShareTextMethod).size() == 1; }));
     tapChannel(2);
     const auto posts = postsWhenFetched();
     ASSERT_EQ(posts.size(), 2u);

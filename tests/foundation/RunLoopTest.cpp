@@ -111,7 +111,7 @@ TEST(RunLoop, RunUntilWaitsForWorkPostedFromAnotherThread)
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return delivered; }, 5));
     worker.join();
     EXPECT_TRUE(onMain);
-    EXPECT_FALSE(fnd::RunLoop::main().runUntil([] { return false; }, 0.05));
+    EXPECT_FALSE(fnd::RunLoop::main().runUntil([] { return false; }, 0));
 }
 
 TEST(RunLoop, SleepingOnTheVirtualClockMovesItWithoutWaiting)

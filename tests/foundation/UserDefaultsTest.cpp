@@ -21,23 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A death-test child re-runs its test without the per-test harness: it finds the parent's
-// folder in the environment variable that the parent set.
-void useDefaultsFolder(const std::filesystem::path& dir)
-{
-    fnd::Sandbox::setRoot(dir / "sandbox");
-    fnd::Bundle::setMainPath(dir / "package");
-    fnd::UserDefaults::resetStandard();
-}
-
-void shareFolderWithChild(const char* variable)
-{
-    if (std::getenv(variable) == nullptr) {
-        useDefaultsFolder(testing_support::tempDir());
-        ::setenv(variable, testing_support::tempDir().c_str(), 1);
-    }
-}
-
 // The end of a main-thread turn, and the write it hands to the writer queue.
 void endTurn()
 {
@@ -71,7 +54,8 @@ protected:
 
     std::optional<fnd::Value> fileContents()
     {
-        auto bytes = files.contents(fnd::Sandbox::preferences() / "com.example.jobs.plist");
+        const auto file = fnd::UserDefaults::standard().filePath();
+    auto bytes = files.contents(file);
         return bytes ? fnd::readPropertyList(*bytes) : std::nullopt;
     }
 
@@ -185,16 +169,31 @@ TEST_F(UserDefaultsTest, TheExitHookWritesOnlyPendingChanges)
     EXPECT_FALSE(files.fileExists(fnd::Sandbox::root()));
 }
 
-// The death-test child re-runs this test without the per-test harness, so it takes the
-// parent's folder from the environment.
-TEST(UserDefaultsExitTest, AnOrderlyExitStoresUnsynchronizedChanges)
+// A death-test child re-runs its test without the per-test harness, so the parent hands it
+// its folder through the environment variable `variable`.
+void useFolder(const std::filesystem::path& dir)
+{
+    fnd::Sandbox::setRoot(dir / "sandbox");
+    fnd::Bundle::setMainPath(dir / "package");
+    fnd::UserDefaults::resetStandard();
+}
+
+void shareFolderWithTheChild(const char* variable)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (std::getenv(variable) == nullptr) {
+        useFolder(testing_support::tempDir());
+        ::setenv(variable, testing_support::tempDir().c_str(), 1);
+    }
+}
+
+TEST(UserDefaultsExitTest, AnOrderlyExitStoresUnsynchronizedChanges)
+{
     constexpr const char* variable = "JOBCLIENT_DEFAULTS_EXIT_DIR";
-    shareFolderWithChild(variable);
+    shareFolderWithTheChild(variable);
     EXPECT_EXIT(
         {
-            useDefaultsFolder(std::getenv(variable));
+            useFolder(std::getenv(variable));
             fnd::UserDefaults::standard().setString("SchemaURLOpen", "{\"param\":\"a\"}");
             std::exit(0);
         },
@@ -353,17 +352,17 @@ TEST_F(UserDefaultsTest, ATurnThatChangedNothingDoesNotRewriteTheFile)
     EXPECT_EQ((*stored)["QoUserEduData"][0]["degree"], "硕士");
 }
 
-// A process killed once the turn in which it saved has been written leaves a whole file with the
-// value. The death-test child re-runs this test without the per-test harness, so it takes the
-// parent's folder from the environment.
+// A process killed once the write of the turn in which it saved has landed leaves a whole file
+// with the value.
+// The child is a fresh run of this test, not a bare fork of a process with threads, which can
+// inherit a lock held by another thread and hang.
 TEST(UserDefaultsKillTest, AProcessKilledAfterTheTurnOfASaveKeepsTheValue)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr const char* variable = "JOBCLIENT_DEFAULTS_KILL_DIR";
-    shareFolderWithChild(variable);
+    shareFolderWithTheChild(variable);
     EXPECT_EXIT(
         {
-            useDefaultsFolder(std::getenv(variable));
+            useFolder(std::getenv(variable));
             auto& defaults = fnd::UserDefaults::standard();
             defaults.setString("earlier", "kept");
             defaults.synchronize();
@@ -380,17 +379,17 @@ TEST(UserDefaultsKillTest, AProcessKilledAfterTheTurnOfASaveKeepsTheValue)
         testing::KilledBySignal(SIGKILL), "");
     ::unsetenv(variable);
 
-    auto preferences = testing_support::tempDir() / "sandbox" / "Library" / "Preferences";
-    auto listed = fnd::FileManager::defaultManager().contentsOfDirectory(preferences);
-    ASSERT_EQ(listed.size(), 1u) << "one file, no temporary file beside it";
-    auto bytes = fnd::FileManager::defaultManager().contents(preferences / listed[0]);
-    auto stored = bytes ? fnd::readPropertyList(*bytes) : std::nullopt;
+    auto& files = fnd::FileManager::defaultManager();
+    const auto file = fnd::UserDefaults::standard().filePath();
+    auto bytes = files.contents(file);
+    ASSERT_TRUE(bytes) << "the file is there";
+    auto stored = fnd::readPropertyList(*bytes);
     ASSERT_TRUE(stored) << "the file reads whole";
     EXPECT_EQ(stored->size(), 2u);
     EXPECT_EQ(stored->value("earlier", ""), "kept");
     EXPECT_EQ(stored->value("SchemaURLOpen", ""), "{\"param\":\"a\"}");
-    fnd::Sandbox::setRoot(testing_support::sandboxRoot());
-    fnd::Bundle::setMainPath(testing_support::packageDir());
+    EXPECT_EQ(files.contentsOfDirectory(file.parent_path()), std::vector<std::string> { file.filename().string() })
+        << "no temporary file is left beside it";
     fnd::UserDefaults::resetStandard();
 }
 

@@ -1,9 +1,15 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/LocationSimulator.h"
 #include "platform/net/Reachability.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/PickerViewDataSource.h"
+#include "platform/ui/PickerViewDelegate.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ApplicationMain.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -76,12 +82,17 @@ TEST_F(CommandInterpreterTest, TextsListWhatShowsFrontMostFirstAndExpectChecksTh
 {
     EXPECT_EQ(run({ "texts" }), 0);
     auto texts = printedLines();
-    // The tab bar is drawn after the screen, so its titles come first; a button's title counts once.
+    // A button's title counts once.
     const Lines shown = { "我", "首页", "提示", "打开详情", "欢迎使用" };
     for (const auto& text : shown)
         EXPECT_EQ(std::count(texts.begin(), texts.end(), text), text == "首页" ? 2 : 1) << text;
+    // Read top to bottom, left to right: the bar's title, the screen, then the tab bar.
     auto position = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
-    EXPECT_LT(position("我"), position("欢迎使用"));
+    EXPECT_EQ(position("首页"), 0);
+    EXPECT_LT(position("欢迎使用"), position("打开详情"));
+    EXPECT_LT(position("打开详情"), position("提示"));
+    EXPECT_LT(position("提示"), position("我"));
+    EXPECT_EQ(texts.back(), "我");
     EXPECT_TRUE(err.str().empty());
 
     EXPECT_EQ(run({ "expect 欢迎", "expect-not 个人中心", "# a comment", "", "  expect 打开详情  " }), 0);
@@ -241,6 +252,168 @@ TEST_F(CommandInterpreterTest, ShowDescribesTheScreenAsATreeOfViews)
     EXPECT_NE(text.find("Window"), std::string::npos);
     EXPECT_NE(text.find("\"欢迎使用\""), std::string::npos);
     EXPECT_NE(text.find("tag=7 \"打开详情\""), std::string::npos) << text;
+}
+
+// Years 2000 to 2030 on one wheel; remembers what a person turned it to.
+struct YearWheel : ui::PickerViewDataSource, ui::PickerViewDelegate {
+    int numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
+    int pickerViewNumberOfRowsInComponent(ui::PickerView&, int) override { return 31; }
+    std::string pickerViewTitleForRow(ui::PickerView&, int row, int) override { return std::to_string(2000 + row) + "年"; }
+    void pickerViewDidSelectRow(ui::PickerView&, int row, int) override { turnedTo.push_back(2000 + row); }
+    std::vector<int> turnedTo;
+};
+
+// Commands that reach what a person sees, each on the home screen with a small fixture of its own.
+TEST_F(CommandInterpreterTest, CommandsReachWhatAPersonSees)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ui::View& screen, ui::Window& window)> fixture;
+        Lines script;
+        int status;
+        std::function<void()> check;
+    };
+    int followTaps = 0;
+    std::vector<std::string> tapped;
+    auto yearWheel = std::make_shared<YearWheel>();
+    std::shared_ptr<ui::DatePicker> datePicker;
+    int dateChanges = 0;
+    std::shared_ptr<ui::ScrollView> banner;
+    std::shared_ptr<ui::ScrollView> list;
+    auto button = [&](const std::string& title, gfx::Rect frame) {
+        auto made = ui::Button::create(ui::ButtonType::Custom, frame);
+        made->setTitle(title);
+        made->addAction([&tapped, frame](ui::Control&) { tapped.push_back(std::to_string(int(frame.x()))); },
+                        ui::ControlEvent::TouchUpInside);
+        return made;
+    };
+    const Case cases[] = {
+        { "an empty field by its placeholder",
+          [](ui::View& screen, ui::Window&) {
+              std::static_pointer_cast<ui::TextField>(screen.viewWithTag(9))->setPlaceholder("手机号/邮箱");
+          },
+          { "tap 手机号/邮箱", "type 13800138000" }, 0,
+          [] {
+              auto field = std::static_pointer_cast<ui::TextField>(ui::ViewQuery::findOnScreenByTag(9));
+              EXPECT_EQ(field->text(), "13800138000");
+          } },
+        { "an icon button by its label, only while it shows no text",
+          [&](ui::View& screen, ui::Window&) {
+              auto follow = ui::Button::create(ui::ButtonType::Custom, { 250, 240, 50, 24 });
+              follow->setAccessibilityLabel("+关注");
+              follow->addAction([&](ui::Control&) { ++followTaps; }, ui::ControlEvent::TouchUpInside);
+              follow->setTag(31);
+              screen.addSubview(follow);
+          },
+          { "tap +关注", "expect-not +关注" }, 0,
+          [&] {
+              EXPECT_EQ(followTaps, 1);
+              auto follow = std::static_pointer_cast<ui::Button>(ui::ViewQuery::findOnScreenByTag(31));
+              follow->setTitle("已关注");
+              EXPECT_EQ(run({ "tap +关注" }), 1) << "a button that shows a text is found by it";
+              EXPECT_EQ(followTaps, 1);
+          } },
+        { "the front-most control that takes taps, over a text that takes none",
+          [&](ui::View& screen, ui::Window& window) {
+              screen.addSubview(button("入学时间", { 20, 300, 120, 40 }));
+              auto title = ui::Label::create({ 100, 20, 120, 30 });
+              title->setText("入学时间");
+              window.addSubview(title);
+          },
+          { "tap 入学时间" }, 0, [&] { EXPECT_EQ(tapped, Lines { "20" }); } },
+        { "two controls of one kind showing the text",
+          [&](ui::View& screen, ui::Window&) {
+              screen.addSubview(button("投递", { 20, 300, 100, 40 }));
+              screen.addSubview(button("投递", { 180, 300, 100, 40 }));
+          },
+          { "tap 投递" }, 1,
+          [&] {
+              EXPECT_TRUE(tapped.empty());
+              // Each listed with its point in screen points.
+              EXPECT_NE(err.str().find("2 controls show \"投递\""), std::string::npos) << err.str();
+              EXPECT_NE(err.str().find("Button at 70,320"), std::string::npos) << err.str();
+              EXPECT_NE(err.str().find("Button at 230,320"), std::string::npos) << err.str();
+          } },
+        { "a picker's wheel turned to a row",
+          [&](ui::View& screen, ui::Window&) {
+              auto picker = ui::PickerView::create({ 0, 250, 320, 216 });
+              picker->setDataSource(yearWheel);
+              picker->setDelegate(yearWheel);
+              picker->selectRow(11, 0);
+              screen.addSubview(picker);
+          },
+          { "turn 2023年", "expect 2023年", "turn 2031" }, 1,
+          [&] {
+              EXPECT_EQ(yearWheel->turnedTo, std::vector<int> { 2023 });
+              EXPECT_NE(err.str().find("no wheel of the picker has a row \"2031\""), std::string::npos) << err.str();
+          } },
+        { "a date picker's year wheel turned by the start of a row's text",
+          [&](ui::View& screen, ui::Window&) {
+              datePicker = ui::DatePicker::create({ 0, 250, 320, 216 });
+              datePicker->setDatePickerMode(ui::DatePickerMode::Date);
+              fnd::DateComponents day { .year = 2011, .month = 9, .day = 1 };
+              datePicker->setDate(fnd::Calendar::current().dateFromComponents(day));
+              datePicker->addAction([&](ui::Control&) { ++dateChanges; }, ui::ControlEvent::ValueChanged);
+              screen.addSubview(datePicker);
+          },
+          { "turn 2023", "turn 3月" }, 0,
+          [&] {
+              auto shown = fnd::Calendar::current().components(datePicker->date());
+              EXPECT_EQ(shown.year, 2023);
+              EXPECT_EQ(shown.month, 3);
+              EXPECT_EQ(shown.day, 1);
+              EXPECT_EQ(dateChanges, 2);
+          } },
+        { "scroll moves the scroll view under the centre, not the front-most banner",
+          [&](ui::View& screen, ui::Window&) {
+              list = ui::ScrollView::create({ 0, 0, 320, 440 });
+              list->setContentSize({ 320, 3000 });
+              screen.addSubview(list);
+              banner = ui::ScrollView::create({ 0, 0, 320, 100 });
+              banner->setContentSize({ 1280, 100 });
+              screen.addSubview(banner);
+          },
+          { "scroll 0,700" }, 0,
+          [&] {
+              EXPECT_NEAR(list->contentOffset().y, 700, 1);
+              EXPECT_EQ(banner->contentOffset().x, 0);
+          } },
+        { "texts read an alert first, then the screen top to bottom, with a page's text and links",
+          [&](ui::View& screen, ui::Window&) {
+              auto page = ui::WebView::create({ 0, 250, 320, 150 });
+              screen.addSubview(page);
+              page->loadHTMLString(R"(<p>授权后将登录</p><a href="/user/login3?code=A">小明</a>)", "http://qq.example/");
+              testing_support::runUntilIdle();
+          },
+          { "tap 提示", "texts" }, 0,
+          [&] {
+              auto texts = printedLines();
+              auto position = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+              EXPECT_EQ(position("确定要继续吗？"), 1) << "the alert's title, then its message";
+              EXPECT_LT(position("确定要继续吗？"), position("首页"));
+              EXPECT_LT(position("欢迎使用"), position("授权后将登录"));
+              EXPECT_LT(position("授权后将登录"), position("[link] 小明"));
+              EXPECT_LT(position("[link] 小明"), position("我"));
+          } },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        SetUp();
+        auto screen = homeNavigation()->topViewController()->view();
+        each.fixture(*screen, *application->window);
+        EXPECT_EQ(run(each.script), each.status) << err.str();
+        each.check();
+        TearDown();
+        tapped.clear();
+    }
+}
+
+TEST_F(CommandInterpreterTest, HelpListsEveryCommandItRuns)
+{
+    const auto help = CommandInterpreter::helpText();
+    for (const char* command : { "texts", "tap", "turn", "scroll", "pull", "delete", "return", "link", "pick", "service",
+                                 "expect-not", "quit" })
+        EXPECT_NE(help.find("\n  " + std::string(command) + " "), std::string::npos) << command;
 }
 
 } // namespace

@@ -48,6 +48,18 @@ TEST(ProgramOptions, ReadsTheDeviceTheWorldAndTheService)
     EXPECT_TRUE(defaults.launchHold);
 }
 
+TEST(ProgramOptions, TheLiveScreenTakesAPortOnTheLoopbackAddressOnly)
+{
+    EXPECT_EQ(parsed({ "--live" }).livePort, 0);
+    EXPECT_EQ(parsed({ "--live", "--demo" }).livePort, 0);
+    EXPECT_EQ(parsed({ "--live", "8080" }).livePort, 8080);
+    EXPECT_EQ(parsed({ "--live", "127.0.0.1:8081" }).livePort, 8081);
+    EXPECT_FALSE(parsed({}).livePort);
+    auto wider = ProgramOptions::parse({ "--live", "0.0.0.0:8080" });
+    ASSERT_TRUE(std::holds_alternative<ProgramOptions::UsageError>(wider));
+    EXPECT_NE(std::get<ProgramOptions::UsageError>(wider).message.find("only 127.0.0.1"), std::string::npos);
+}
+
 TEST(ProgramOptions, RefusesWhatItCannotRead)
 {
     const Arguments refused[] = {
@@ -69,6 +81,10 @@ TEST(ProgramOptions, RefusesWhatItCannotRead)
         { "--location", "nan,10" },
         { "--screen", "infx568" },
         { "--location", "1,2", "--deny-location" },
+        { "--live", "70000" },
+        { "--live", "port" },
+        { "--live", "0.0.0.0:8080" },
+        { "--live", "192.168.1.5:8080" },
     };
     for (const auto& arguments : refused) {
         auto result = ProgramOptions::parse(arguments);

@@ -4,9 +4,7 @@
 #include "views/SchoolSelectViewController.h"
 #include "views/SelectViewController.h"
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <future>
 
 namespace {
 
@@ -58,10 +56,10 @@ protected:
 
 TEST_F(EducationEditorTest, TheMajorListIsFetchedUnderTheVeilWhichHoldsTheOtherRows)
 {
-    std::atomic<bool> release { false };
-    service.on("/dict/major/list", [&](const loopback::ReceivedRequest&) {
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    service.on("/dict/major/list", [released](const loopback::ReceivedRequest&) {
+        released.wait();
         return Reply::success({ { { "majorId", "080901" }, { "majorName", "计算机科学与技术" } } });
     });
     auto editor = openNew();
@@ -72,7 +70,7 @@ TEST_F(EducationEditorTest, TheMajorListIsFetchedUnderTheVeilWhichHoldsTheOtherR
     tapRow(editor->tableView(), AddTeacViewController::DegreeRow);
     EXPECT_EQ(top(), editor) << "the veil takes the tap";
 
-    release = true;
+    release.set_value();
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SelectViewController>(top()) != nullptr; }));
     EXPECT_EQ(std::dynamic_pointer_cast<SelectViewController>(top())->title(), "专业");
     EXPECT_FALSE(editor->activityIndicator()->isAnimating());

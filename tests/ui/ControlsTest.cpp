@@ -45,6 +45,15 @@ struct Wheels : ui::PickerViewDataSource, ui::PickerViewDelegate {
     void pickerViewDidSelectRow(ui::PickerView&, int row, int component) override { selected.emplace_back(row, component); }
 };
 
+std::shared_ptr<ui::PickerView> shownPicker(ui::View& window, const std::shared_ptr<Wheels>& wheels)
+{
+    auto picker = ui::PickerView::create({0, 300, 0, 0});
+    picker->setDataSource(wheels);
+    picker->setDelegate(wheels);
+    window.addSubview(picker);
+    return picker;
+}
+
 } // namespace
 
 TEST_F(ControlsTest, ASwitchFlipsOnATapButNotFromCode)
@@ -126,10 +135,7 @@ TEST_F(ControlsTest, ADatePickerKeepsItsDateBetweenItsBounds)
 TEST_F(ControlsTest, APickerReadsItsWheelsAndTellsAPersonsChoices)
 {
     auto wheels = std::make_shared<Wheels>();
-    auto picker = ui::PickerView::create({0, 300, 0, 0});
-    picker->setDataSource(wheels);
-    picker->setDelegate(wheels);
-    window->addSubview(picker);
+    auto picker = shownPicker(*window, wheels);
 
     EXPECT_EQ(picker->numberOfComponents(), 2);
     picker->selectRow(9, 0);
@@ -147,6 +153,38 @@ TEST_F(ControlsTest, APickerReadsItsWheelsAndTellsAPersonsChoices)
     picker->reloadComponent(0);
     EXPECT_EQ(picker->selectedRowInComponent(0), 0);
     EXPECT_EQ(picker->selectedRowInComponent(5), -1);
+}
+
+TEST_F(ControlsTest, ADragAlongAWheelTurnsItWithTheFinger)
+{
+    auto wheels = std::make_shared<Wheels>();
+    auto picker = shownPicker(*window, wheels);
+    // Two rows' height upwards on the first wheel brings the rows below it up to the middle.
+    const gfx::Rect first = picker->rectForComponent(0);
+    const gfx::Point from = picker->convertPointToView({first.midX(), picker->bounds().midY() + 40}, nullptr);
+    Driver::drag(from, {from.x, from.y - 64});
+    EXPECT_EQ(wheels->selected, (std::vector<std::pair<int, int>>{{2, 0}}));
+
+    // A date picker's year wheel (the left third) goes back three years for a drag down.
+    auto date = ui::DatePicker::create({0, 40, 0, 0});
+    date->setDatePickerMode(ui::DatePickerMode::Date);
+    fnd::DateComponents day { .year = 2014, .month = 6, .day = 1 };
+    date->setDate(fnd::Calendar::current().dateFromComponents(day));
+    watch(*date);
+    window->addSubview(date);
+    const gfx::Point year = date->convertPointToView({50, 100}, nullptr);
+    Driver::drag(year, {year.x + 5, year.y + 3 * 36});
+    EXPECT_EQ(fnd::Calendar::current().components(date->date()).year, 2011);
+    EXPECT_EQ(changes, 1);
+    // The month wheel wraps; a day its month lacks settles on the month's last.
+    day.day = 31;
+    day.month = 1;
+    date->setDate(fnd::Calendar::current().dateFromComponents(day));
+    date->turnWheel(1, -11);
+    const auto turned = fnd::Calendar::current().components(date->date());
+    EXPECT_EQ(turned.month, 2);
+    EXPECT_EQ(turned.day, 28);
+    EXPECT_EQ(date->wheelText(0, 1), "2015年");
 }
 
 TEST_F(ControlsTest, IndicatorsAndAnimatedImagesRunOnTheLoopsClock)

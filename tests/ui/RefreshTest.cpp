@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ControllerDriver.h"
 #include "platform/ui/RefreshFooter.h"
@@ -101,6 +102,22 @@ TEST_F(RefreshTest, APullDownShowsTheHeaderWhileItRefreshes)
     advance(1);
     EXPECT_EQ(table->contentInset().top, 0);
     EXPECT_EQ(table->contentOffset().y, 0);
+}
+
+TEST_F(RefreshTest, APullUpOnALongListCrossesItAtOnce)
+{
+    rows->rows = 10000;
+    table->reloadData();
+    auto footer = ui::RefreshFooter::create();
+    footer->attachToScrollView(table);
+    int calls = 0;
+    footer->onBeginRefreshing = [&](ui::RefreshView&) { ++calls; };
+    const double start = fnd::Clock::current().monotonic();
+    ASSERT_TRUE(ui::ControllerDriver::pullUp(*table));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(table->contentOffset().y, 10000 * 44 + ui::RefreshView::stripHeight - 440);
+    // Strokes take the clock's time: a few of them, not one for every screenful of rows.
+    EXPECT_LT(fnd::Clock::current().monotonic() - start, 3);
 }
 
 TEST_F(RefreshTest, AnEndScheduledOnTheClockLetsTheListBePulledAgain)

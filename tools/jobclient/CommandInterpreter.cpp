@@ -15,6 +15,8 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
@@ -29,6 +31,7 @@
 #include <charconv>
 #include <filesystem>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -151,6 +154,65 @@ int CommandInterpreter::run(const std::function<std::optional<std::string>()>& n
     return failures_ > 0 ? 1 : 0;
 }
 
+const std::vector<CommandInterpreter::Command>& CommandInterpreter::commands()
+{
+    using I = CommandInterpreter;
+    using A = std::string_view;
+    static const std::vector<Command> table = {
+        { "texts", "", "the texts a person reads: the front screen first, top to bottom", [](I& i, A) { return i.texts(); } },
+        { "show", "", "the screen as a tree of views (class, frame, tag, text, label, state)", [](I& i, A) { return i.show(); } },
+        { "tap", "TEXT|#TAG|X,Y", "a tap on the control showing TEXT (its text, placeholder or label), a tag or a point",
+          [](I& i, A a) { return i.tap(a); } },
+        { "longpress", "TEXT|X,Y SECONDS", "a finger held there", [](I& i, A a) { return i.longPress(a); } },
+        { "swipe", "left|right|up|down", "a finger drawn across the screen's centre", [](I& i, A a) { return i.swipe(a); } },
+        { "scroll", "DX,DY", "the scroll view under the screen's centre, by DX,DY points", [](I& i, A a) { return i.scroll(a); } },
+        { "pull", "[down]", "the list's pull-up footer (the next page), or its pull-down header",
+          [](I& i, A a) { return i.pull(a); } },
+        { "turn", "TEXT", "turns a wheel of the front picker to the row showing TEXT", [](I& i, A a) { return i.turn(a); } },
+        { "type", "TEXT", "typing into the field that has the keyboard", [](I& i, A a) { return i.type(a); } },
+        { "delete", "[COUNT]", "the keyboard's backspace, once or COUNT times", [](I& i, A a) { return i.deleteCommand(a); } },
+        { "return", "", "the keyboard's return key", [](I& i, A) { return i.pressReturn(); } },
+        { "back", "", "the navigation bar's back button", [](I& i, A) { return i.back(); } },
+        { "tab", "N", "a tap on tab N, from 0", [](I& i, A a) { return i.tab(a); } },
+        { "alert", "BUTTON", "a button of the shown alert or action sheet", [](I& i, A a) { return i.alert(a); } },
+        { "link", "TEXT", "a tap on the link of that text in the front web page", [](I& i, A a) { return i.link(a); } },
+        { "pick", "FILE|cancel", "the shown picture chooser picks the picture or movie file, or is given up",
+          [](I& i, A a) { return i.pick(a); } },
+        { "wait", "SECONDS|idle", "runs the application that long, or until the replies are in", [](I& i, A a) { return i.wait(a); } },
+        { "shot", "FILE.png", "a screenshot of the whole screen", [](I& i, A a) { return i.shot(a); } },
+        { "open", "URL", "the system opens the address in the application", [](I& i, A a) { return i.open(a); } },
+        { "push", "JSON", "a push notification with that payload", [](I& i, A a) { return i.push(a); } },
+        { "locate", "LAT,LNG", "the device moves there", [](I& i, A a) { return i.locate(a); } },
+        { "deny-location", "", "location is refused", [](I& i, A) { return i.denyLocation(); } },
+        { "network", "wifi|cellular|none", "the device's network", [](I& i, A a) { return i.network(a); } },
+        { "service", "off|on|hostile MODE [METHOD]",
+          "with --demo: the sample service fails every request, answers again, or bends its replies' data "
+          "(MODE none ends it)",
+          [](I& i, A a) { return i.service(a); } },
+        { "background", "", "the application goes to the background", [](I& i, A) { return i.background(); } },
+        { "foreground", "", "the application comes back", [](I& i, A) { return i.foreground(); } },
+        { "expect", "TEXT", "fails unless a visible text holds TEXT", [](I& i, A a) { return i.expect(a, true); } },
+        { "expect-not", "TEXT", "fails if a visible text holds TEXT", [](I& i, A a) { return i.expect(a, false); } },
+        { "echo", "[TEXT]", "prints TEXT: a program driving jobclient through a pipe reads up to it",
+          [](I& i, A a) { return i.echo(a); } },
+        { "quit", "", "ends the program", [](I&, A) { return Status::Quit; } },
+    };
+    return table;
+}
+
+std::string CommandInterpreter::helpText()
+{
+    std::string text = "Commands (one a line; '#' starts a comment):\n";
+    for (const auto& command : commands()) {
+        std::string head = "  " + std::string(command.name);
+        if (*command.syntax)
+            head += " " + std::string(command.syntax);
+        head.resize(std::max<std::size_t>(head.size() + 1, 32), ' ');
+        text += head + command.help + "\n";
+    }
+    return text;
+}
+
 CommandInterpreter::Status CommandInterpreter::execute(std::string_view line)
 {
     ++lineNumber_;
@@ -158,89 +220,31 @@ CommandInterpreter::Status CommandInterpreter::execute(std::string_view line)
     if (line.empty() || line.front() == '#')
         return Status::Ran;
     auto space = line.find_first_of(" \t");
-    std::string_view command = line.substr(0, space);
+    std::string_view name = line.substr(0, space);
     std::string_view argument = space == std::string_view::npos ? std::string_view() : trimmed(line.substr(space));
+    for (const auto& command : commands()) {
+        if (name != command.name)
+            continue;
+        const bool takesArgument = *command.syntax != '\0';
+        if (command.syntax[0] != '[') {
+            if (takesArgument && argument.empty())
+                return usage(std::string(name) + " needs " + command.syntax);
+            if (!takesArgument && !argument.empty())
+                return usage(std::string(name) + " takes no argument");
+        }
+        return command.run(*this, argument);
+    }
+    return usage("unknown command " + inQuotes(name) + " (jobclient --help lists them)");
+}
 
-    auto needsArgument = [&](Status (CommandInterpreter::*method)(std::string_view)) {
-        if (argument.empty())
-            return usage(std::string(command) + " needs an argument");
-        return (this->*method)(argument);
-    };
-    auto noArgument = [&](Status (CommandInterpreter::*method)()) {
-        if (!argument.empty())
-            return usage(std::string(command) + " takes no argument");
-        return (this->*method)();
-    };
-
-    if (command == "show")
-        return noArgument(&CommandInterpreter::show);
-    if (command == "texts")
-        return noArgument(&CommandInterpreter::texts);
-    if (command == "tap")
-        return needsArgument(&CommandInterpreter::tap);
-    if (command == "longpress")
-        return needsArgument(&CommandInterpreter::longPress);
-    if (command == "swipe")
-        return needsArgument(&CommandInterpreter::swipe);
-    if (command == "pull")
-        return pull(argument);
-    if (command == "scroll")
-        return needsArgument(&CommandInterpreter::scroll);
-    if (command == "type")
-        return needsArgument(&CommandInterpreter::type);
-    if (command == "return")
-        return noArgument(&CommandInterpreter::pressReturn);
-    if (command == "delete") {
-        if (argument.empty())
-            return deleteBackward(1);
-        auto count = integer(argument);
-        if (!count || *count < 1)
-            return usage("delete takes a count of characters, 1 or more");
-        return deleteBackward(*count);
-    }
-    if (command == "back")
-        return noArgument(&CommandInterpreter::back);
-    if (command == "tab")
-        return needsArgument(&CommandInterpreter::tab);
-    if (command == "alert")
-        return needsArgument(&CommandInterpreter::alert);
-    if (command == "wait")
-        return needsArgument(&CommandInterpreter::wait);
-    if (command == "shot")
-        return needsArgument(&CommandInterpreter::shot);
-    if (command == "open")
-        return needsArgument(&CommandInterpreter::open);
-    if (command == "push")
-        return needsArgument(&CommandInterpreter::push);
-    if (command == "link")
-        return needsArgument(&CommandInterpreter::link);
-    if (command == "pick")
-        return needsArgument(&CommandInterpreter::pick);
-    if (command == "locate")
-        return needsArgument(&CommandInterpreter::locate);
-    if (command == "deny-location")
-        return noArgument(&CommandInterpreter::denyLocation);
-    if (command == "network")
-        return needsArgument(&CommandInterpreter::network);
-    if (command == "service")
-        return needsArgument(&CommandInterpreter::service);
-    if (command == "background")
-        return noArgument(&CommandInterpreter::background);
-    if (command == "foreground")
-        return noArgument(&CommandInterpreter::foreground);
-    if (command == "expect" || command == "expect-not") {
-        if (argument.empty())
-            return usage(std::string(command) + " needs a text");
-        return expect(textArgument(argument).first, command == "expect");
-    }
-    if (command == "echo")
-        return echo(argument);
-    if (command == "quit") {
-        if (!argument.empty())
-            return usage("quit takes no argument");
-        return Status::Quit;
-    }
-    return usage("unknown command " + inQuotes(command));
+CommandInterpreter::Status CommandInterpreter::deleteCommand(std::string_view argument)
+{
+    if (argument.empty())
+        return deleteBackward(1);
+    auto count = integer(argument);
+    if (!count || *count < 1)
+        return usage("delete takes a count of characters, 1 or more");
+    return deleteBackward(*count);
 }
 
 CommandInterpreter::Status CommandInterpreter::show()
@@ -276,10 +280,22 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
         described << "the point " << given->x << "," << given->y;
         what = described.str();
     } else {
-        auto shown = ScreenReader::findByText(text);
-        if (!shown)
-            return fail("tap: no visible view shows " + inQuotes(text));
-        at = shown->screenRect.center();
+        auto found = ScreenReader::findTapTarget(text);
+        if (!found.ambiguous.empty()) {
+            std::ostringstream listed;
+            listed << "tap: " << found.ambiguous.size() << " controls show " << inQuotes(text) << ", tap one by its point:";
+            for (const auto& shown : found.ambiguous) {
+                auto centre = shown.screenRect.center();
+                listed << " " << shown.view->className() << " at " << std::lround(centre.x) << "," << std::lround(centre.y)
+                       << ";";
+            }
+            auto message = listed.str();
+            message.pop_back();
+            return fail(message);
+        }
+        if (!found.target)
+            return fail("tap: no visible view shows " + inQuotes(text) + " (as its text, placeholder or label)");
+        at = found.target->screenRect.center();
         what = inQuotes(text);
     }
     auto hit = ui::Driver::tapAt(*at);
@@ -361,12 +377,54 @@ CommandInterpreter::Status CommandInterpreter::scroll(std::string_view argument)
     auto delta = point(argument);
     if (!delta)
         return usage("scroll needs DX,DY in points");
-    auto scrollView = ScreenReader::frontScrollView();
+    auto scrollView = ScreenReader::scrollViewAt(ui::Screen::main().bounds().center(), *delta);
     if (!scrollView)
-        return fail("scroll: nothing scrollable shows");
+        return fail("scroll: no scroll view lies under the screen's centre");
     bool scrolled = ui::ControllerDriver::scrollBy(*scrollView, *delta);
     settle();
     return scrolled ? Status::Ran : fail("scroll: the view could not be scrolled");
+}
+
+CommandInterpreter::Status CommandInterpreter::turn(std::string_view argument)
+{
+    const std::string text = textArgument(argument).first;
+    auto wheels = ScreenReader::frontPicker();
+    if (!wheels)
+        return fail("turn: no picker shows");
+    // The row showing the text exactly, else the first that starts with it ("2023" for "2023年").
+    auto matches = [&](const std::string& title, bool exact) { return exact ? title == text : title.starts_with(text); };
+    bool turned = false;
+    if (auto* picker = dynamic_cast<ui::PickerView*>(wheels.get())) {
+        for (int exact = 1; exact >= 0 && !turned; --exact) {
+            for (int component = 0; component < picker->numberOfComponents() && !turned; ++component) {
+                for (int row = 0; row < picker->numberOfRowsInComponent(component); ++row) {
+                    if (matches(picker->titleForRow(row, component), exact != 0)) {
+                        picker->spinToRow(row, component);
+                        turned = true;
+                        break;
+                    }
+                }
+            }
+        }
+    } else if (auto* date = dynamic_cast<ui::DatePicker*>(wheels.get())) {
+        // Rows nearest the middle first, each way, as far as a century of years.
+        constexpr int kReach = 100;
+        for (int exact = 1; exact >= 0 && !turned; --exact) {
+            for (int wheel = 0; wheel < date->wheelCount() && !turned; ++wheel) {
+                for (int distance = 0; distance <= kReach && !turned; ++distance) {
+                    for (int offset : { distance, -distance }) {
+                        if (matches(date->wheelText(wheel, offset), exact != 0)) {
+                            date->turnWheel(wheel, offset);
+                            turned = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    settle();
+    return turned ? Status::Ran : fail("turn: no wheel of the picker has a row " + inQuotes(text));
 }
 
 CommandInterpreter::Status CommandInterpreter::type(std::string_view text)
@@ -637,8 +695,9 @@ CommandInterpreter::Status CommandInterpreter::echo(std::string_view text)
     return Status::Ran;
 }
 
-CommandInterpreter::Status CommandInterpreter::expect(std::string_view text, bool present)
+CommandInterpreter::Status CommandInterpreter::expect(std::string_view argument, bool present)
 {
+    const std::string text = textArgument(argument).first;
     bool shows = false;
     for (const auto& shown : ScreenReader::texts()) {
         if (shown.find(text) != std::string::npos) {

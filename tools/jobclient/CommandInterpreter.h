@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Runs the commands of a person at the phone, one a line, on the running application: it
 // reads the screen, touches it through real hit testing, plays the outside world and checks
@@ -44,11 +45,22 @@ public:
     std::size_t failures() const { return failures_; }
     std::size_t usageErrors() const { return usageErrors_; }
 
+    // Every command, one a line: name, arguments, what it does.
+    static std::string helpText();
+
     // `wait idle`: until no exchange is under way and the screen has stopped changing for a
     // moment, at most this long (real seconds).
     static constexpr double kIdleLimitSeconds = 15;
 
 private:
+    struct Command {
+        const char* name;
+        const char* syntax; // empty: takes no argument; in brackets: may be left out
+        const char* help;
+        std::function<Status(CommandInterpreter&, std::string_view)> run;
+    };
+    static const std::vector<Command>& commands();
+
     Status fail(const std::string& message);
     Status usage(const std::string& message);
     void settle();
@@ -61,8 +73,11 @@ private:
     Status swipe(std::string_view direction);
     Status pull(std::string_view direction);
     Status scroll(std::string_view argument);
+    // Turns a wheel of the front picker to the row showing the text.
+    Status turn(std::string_view text);
     Status type(std::string_view text);
     Status pressReturn();
+    Status deleteCommand(std::string_view argument);
     Status deleteBackward(int count);
     Status back();
     Status tab(std::string_view argument);

@@ -10,6 +10,7 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/ApplicationMain.h"
 #include "tools/jobclient/CommandInterpreter.h"
+#include "tools/jobclient/LiveScreen.h"
 #include "tools/jobclient/OutsideWorld.h"
 #include "tools/jobclient/ProgramOptions.h"
 #include "tools/sample-service/SampleService.h"
@@ -19,17 +20,30 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <csignal>
 #include <poll.h>
+#include <sstream>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
+volatile std::sig_atomic_t stopSignalled = 0;
+
+void noteStopSignal(int)
+{
+    stopSignalled = 1;
+}
+
 // Standard input, read while the main run loop keeps running, so that timers and replies are
-// handled while the person types.
+// handled while the person types. `eachTurn` runs at every turn of the wait; once it answers
+// false, input ends. With `outlastInput`, the end of the input does not end the waiting.
 class InputReader {
 public:
-    explicit InputReader(bool prompt)
+    InputReader(bool prompt, std::function<bool()> eachTurn = {}, bool outlastInput = false)
         : prompt_(prompt)
+        , eachTurn_(std::move(eachTurn))
+        , outlastInput_(outlastInput)
     {
     }
 
@@ -44,13 +58,14 @@ public:
                 buffer_.erase(0, end + 1);
                 return line;
             }
-            if (closed_) {
-                if (buffer_.empty())
-                    return std::nullopt;
+            if (eachTurn_ && !eachTurn_())
+                return std::nullopt;
+            if (closed_ && !buffer_.empty())
                 return std::exchange(buffer_, {});
-            }
+            if (closed_ && !outlastInput_)
+                return std::nullopt;
             pollfd input { STDIN_FILENO, POLLIN, 0 };
-            int ready = ::poll(&input, 1, 20);
+            int ready = ::poll(&input, closed_ ? 0 : 1, 20);
             if (ready > 0) {
                 char chunk[4096];
                 auto count = ::read(STDIN_FILENO, chunk, sizeof chunk);
@@ -65,8 +80,39 @@ public:
 
 private:
     bool prompt_;
+    std::function<bool()> eachTurn_;
+    bool outlastInput_;
     bool closed_ = false;
     std::string buffer_;
+};
+
+// Passes what is written on to `to` and keeps a copy, so that the live page shows it too.
+class CopyingBuffer : public std::streambuf {
+public:
+    CopyingBuffer(std::streambuf* to, std::string& copy)
+        : to_(to)
+        , copy_(copy)
+    {
+    }
+
+protected:
+    int overflow(int c) override
+    {
+        if (c == traits_type::eof())
+            return traits_type::not_eof(c);
+        copy_.push_back(static_cast<char>(c));
+        return to_->sputc(static_cast<char>(c));
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        copy_.append(text, static_cast<std::size_t>(count));
+        return to_->sputn(text, count);
+    }
+    int sync() override { return to_->pubsync(); }
+
+private:
+    std::streambuf* to_;
+    std::string& copy_;
 };
 
 void setEnvironment(const char* key, const std::string& value)
@@ -99,12 +145,12 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
 {
     auto parsed = ProgramOptions::parse(arguments);
     if (auto* error = std::get_if<ProgramOptions::UsageError>(&parsed)) {
-        err << "jobclient: " << error->message << "\n" << ProgramOptions::usageText();
+        err << "jobclient: " << error->message << "\n" << ProgramOptions::usageText() << CommandInterpreter::helpText();
         return 2;
     }
     auto& options = std::get<ProgramOptions>(parsed);
     if (options.help) {
-        out << ProgramOptions::usageText();
+        out << ProgramOptions::usageText() << CommandInterpreter::helpText();
         return 0;
     }
     std::unique_ptr<std::ifstream> script;
@@ -177,34 +223,80 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
         OutsideWorld::locate(location);
     }
 
-    CommandInterpreter interpreter(out, err);
-    if (service) {
-        interpreter.setExchangeCounter([&service] { return service->loopback().requestCount(); });
-        interpreter.setServiceSwitch([&service](bool on) { service->setOffline(!on); });
-        interpreter.setServiceHostility([&service](std::string_view name, std::string_view method) {
+    // With a live page, what a command prints is copied to the page as well.
+    std::string printed;
+    CopyingBuffer outCopy(out.rdbuf(), printed);
+    CopyingBuffer errCopy(err.rdbuf(), printed);
+    std::ostream liveOut(&outCopy);
+    std::ostream liveErr(&errCopy);
+    const bool live = options.livePort.has_value();
+    CommandInterpreter interpreter(live ? liveOut : out, live ? liveErr : err);
+    std::ostringstream pageOut;
+    CommandInterpreter pageInterpreter(pageOut, pageOut);
+    for (auto* each : { &interpreter, &pageInterpreter }) {
+        if (!service)
+            break;
+        each->setExchangeCounter([&service] { return service->loopback().requestCount(); });
+        each->setServiceSwitch([&service](bool on) { service->setOffline(!on); });
+        each->setServiceHostility([&service](std::string_view name, std::string_view method) {
             auto mode = sample::HostileReplies::modeNamed(name);
             if (mode)
                 service->hostility().setMode(*mode, std::string(method));
             return mode.has_value();
         });
     }
+    std::unique_ptr<LiveScreen> liveScreen;
+    if (live) {
+        liveScreen = LiveScreen::start(*options.livePort, [&pageInterpreter, &pageOut](const std::string& line) {
+            pageOut.str({});
+            pageInterpreter.execute(line);
+            return pageOut.str();
+        });
+        if (!liveScreen) {
+            err << "jobclient: --live: cannot listen on 127.0.0.1:" << *options.livePort << "\n";
+            if (delegate)
+                delegate->applicationWillTerminate(ui::Application::shared());
+            ui::finishBackgroundWork();
+            if (service)
+                service->stop();
+            return 2;
+        }
+        out << "live: " << liveScreen->address() << std::endl;
+        std::signal(SIGINT, noteStopSignal);
+        std::signal(SIGTERM, noteStopSignal);
+    }
+    // Between commands: the page sees what the last one printed and the screen it left.
+    auto betweenCommands = [&] {
+        if (!liveScreen)
+            return true;
+        if (!printed.empty())
+            liveScreen->commandRan(std::exchange(printed, {}));
+        liveScreen->tick();
+        return stopSignalled == 0;
+    };
     int status = 0;
     if (script) {
         status = interpreter.run(
             [&]() -> std::optional<std::string> {
                 std::string line;
-                if (!std::getline(*script, line))
+                if (!betweenCommands() || !std::getline(*script, line))
                     return std::nullopt;
                 return line;
             },
             true);
+        // The page stays until the person stops the program.
+        if (liveScreen) {
+            InputReader reader(false, betweenCommands, true);
+            interpreter.run([&] { return reader.nextLine(); }, false);
+        }
     } else {
         bool terminal = ::isatty(STDIN_FILENO) != 0;
-        InputReader reader(terminal);
+        InputReader reader(terminal, betweenCommands, live);
         status = interpreter.run([&] { return reader.nextLine(); }, !terminal);
         if (terminal)
             std::cout << "\n";
     }
+    liveScreen.reset();
     if (delegate)
         delegate->applicationWillTerminate(ui::Application::shared());
     fnd::RunLoop::main().runUntilIdle();

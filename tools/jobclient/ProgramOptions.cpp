@@ -121,12 +121,26 @@ std::string ProgramOptions::usageText()
            "  --carrier NAME           the SIM's carrier\n"
            "  --location LAT,LNG       grant location and place the device there (default: Beijing)\n"
            "  --deny-location          refuse location\n"
+           "  --live [PORT]            serve the screen to a browser on http://127.0.0.1:PORT (default: a\n"
+           "                           free port); the address, with its token, is printed first\n"
            "  --no-launch-hold         start without holding the start picture for 3.5 seconds\n"
-           "Commands: show, texts, tap TEXT|#TAG|X,Y, longpress TEXT|X,Y SECONDS, swipe left|right|up|down,\n"
-           "  pull [down], scroll DX,DY, type TEXT, back, tab N, alert TEXT, wait SECONDS|idle, shot FILE.png,\n"
-           "  open URL, push JSON, locate LAT,LNG, deny-location, network wifi|cellular|none,\n"
-           "  background, foreground, expect TEXT, expect-not TEXT, quit. '#' starts a comment.\n"
            "Exit status: 0 when every command ran and every expect held, 1 otherwise, 2 for a usage error.\n";
+}
+
+std::variant<int, std::string> ProgramOptions::livePortNamed(std::string_view text)
+{
+    // An address may be named, but only the loopback address is served.
+    if (auto colon = text.rfind(':'); colon != std::string_view::npos) {
+        auto host = text.substr(0, colon);
+        if (host != "127.0.0.1" && host != "localhost")
+            return "--live serves only 127.0.0.1, never " + std::string(host) + ": leave the address out";
+        text = text.substr(colon + 1);
+    }
+    int port = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
+        return "--live needs a port from 0 to 65535 (0: a free one), not \"" + std::string(text) + "\"";
+    return port;
 }
 
 std::variant<ProgramOptions, ProgramOptions::UsageError> ProgramOptions::parse(const std::vector<std::string>& arguments)
@@ -151,6 +165,14 @@ std::variant<ProgramOptions, ProgramOptions::UsageError> ProgramOptions::parse(c
             options.launchHold = false;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
+        } else if (option == "--live") {
+            options.livePort = 0;
+            if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
+                auto port = livePortNamed(arguments[++i]);
+                if (auto* refused = std::get_if<std::string>(&port))
+                    return UsageError { *refused };
+                options.livePort = std::get<int>(port);
+            }
         } else if (option == "--home") {
             auto text = value();
             if (!text || text->empty())

@@ -31,6 +31,8 @@ struct ProgramOptions {
     // The start-up's hold of the start picture (off for scripted checks).
     bool launchHold = true;
     bool help = false;
+    // --live: the port of the live screen on 127.0.0.1 (0: a free one).
+    std::optional<int> livePort;
 
     struct UsageError {
         std::string message;
@@ -49,6 +51,8 @@ struct ProgramOptions {
     static std::optional<std::pair<double, double>> screenSize(std::string_view text);
     // A plain decimal number ("3", "-0.5"), blanks around it allowed.
     static std::optional<double> decimal(std::string_view text);
+    // "PORT" or "127.0.0.1:PORT"; the reason when the text names another address or no port.
+    static std::variant<int, std::string> livePortNamed(std::string_view text);
     // A decimal number that is not negative.
     static std::optional<double> seconds(std::string_view text);
 };

@@ -2,17 +2,31 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -34,13 +48,15 @@ void collect(ui::View& view, const gfx::Rect& visible, std::vector<ScreenReader:
         rect = { rect.origin.x + window->frame().origin.x, rect.origin.y + window->frame().origin.y, rect.size.width,
                  rect.size.height };
     auto seen = rect.intersection(visible);
-    const bool hasArea = seen && seen->size.width > 0 && seen->size.height > 0;
-    if (hasArea)
-        out.push_back({ view.sharedView(), *seen });
-    // A view without area still shows what it does not clip: a bar's back button is such a
-    // view, its arrow and title drawn outside it.
-    if (view.clipsToBounds() && !hasArea)
+    if (!seen || seen->size.width <= 0 || seen->size.height <= 0) {
+        // A view without a size of its own (a bar's back button) can still show what it holds.
+        if (!view.clipsToBounds()) {
+            for (const auto& subview : view.subviews())
+                collect(*subview, visible, out);
+        }
         return;
+    }
+    out.push_back({ view.sharedView(), *seen });
     const gfx::Rect& inner = view.clipsToBounds() ? *seen : visible;
     for (const auto& subview : view.subviews())
         collect(*subview, inner, out);
@@ -64,6 +80,69 @@ bool isInside(const ui::View& view, const ui::View& ancestor)
             return true;
     }
     return false;
+}
+
+// The screen a view belongs to for reading: its window's direct subview (a root or presented
+// controller's view), else the window.
+const ui::View* screenOf(const ui::View& view)
+{
+    const ui::View* current = &view;
+    for (auto parent = current->superview(); parent; parent = parent->superview()) {
+        if (!parent->superview())
+            return current;
+        current = parent.get();
+    }
+    return current;
+}
+
+// The view that owns a tap landing on `hit`: the nearest control, cell, text input or view
+// with a tap or press recognizer, from `hit` outwards.
+std::shared_ptr<ui::View> tapOwner(const std::shared_ptr<ui::View>& hit)
+{
+    for (auto view = hit; view; view = view->superview()) {
+        if (dynamic_cast<ui::Control*>(view.get()) || dynamic_cast<ui::TableViewCell*>(view.get())
+            || dynamic_cast<ui::CollectionViewCell*>(view.get()) || dynamic_cast<ui::TextInput*>(view.get()))
+            return view;
+        for (const auto& recognizer : view->gestureRecognizers()) {
+            if (recognizer->isEnabled()
+                && (dynamic_cast<ui::TapGestureRecognizer*>(recognizer.get())
+                    || dynamic_cast<ui::LongPressGestureRecognizer*>(recognizer.get())))
+                return view;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::View> hitAt(gfx::Point screenPoint)
+{
+    auto window = ui::Application::shared().windowAtPoint(screenPoint);
+    if (!window)
+        return nullptr;
+    return window->hitTest(window->convertPointFromSuperview(screenPoint));
+}
+
+// 0: the text is the view's text, an empty field's placeholder or its label; 1: one of them
+// holds it; 2: neither.
+int matchLevel(const ui::View& view, std::string_view text)
+{
+    // A label speaks only for a view that shows no text (a follow button that shows "已关注" is
+    // not "+关注").
+    std::vector<std::string> names { view.displayedText() };
+    if (names.front().empty()) {
+        names.push_back(view.accessibilityLabel());
+        if (auto* field = dynamic_cast<const ui::TextField*>(&view))
+            names.push_back(field->placeholder());
+    }
+    int level = 2;
+    for (const auto& name : names) {
+        if (name.empty())
+            continue;
+        if (name == text)
+            return 0;
+        if (name.find(text) != std::string::npos)
+            level = 1;
+    }
+    return level;
 }
 
 std::shared_ptr<ui::ViewController> frontController(std::shared_ptr<ui::ViewController> controller,
@@ -117,17 +196,103 @@ std::vector<ScreenReader::Shown> ScreenReader::shownViews()
 
 std::vector<std::string> ScreenReader::texts()
 {
+    auto views = shownViews();
+    // Screens keep their front-most-first order; inside one, the page is read as a person does.
+    std::map<const ui::View*, std::size_t> screenRank;
+    for (const auto& shown : views)
+        screenRank.emplace(screenOf(*shown.view), screenRank.size());
+    auto key = [&](const Shown& shown) {
+        return std::make_tuple(screenRank[screenOf(*shown.view)], std::round(shown.screenRect.y()),
+                               std::round(shown.screenRect.x()));
+    };
+    std::stable_sort(views.begin(), views.end(), [&](const Shown& a, const Shown& b) { return key(a) < key(b); });
+
     std::vector<std::string> result;
-    for (const auto& shown : shownViews()) {
+    for (const auto& shown : views) {
         auto text = shown.view->displayedText();
-        if (text.empty())
-            continue;
         auto parent = shown.view->superview();
-        if (parent && parent->displayedText() == text)
+        if (!text.empty() && !(parent && parent->displayedText() == text))
+            result.push_back(std::move(text));
+        auto* page = dynamic_cast<ui::WebView*>(shown.view.get());
+        if (!page)
             continue;
-        result.push_back(std::move(text));
+        std::set<std::string> linkTexts;
+        for (const auto& link : page->links())
+            linkTexts.insert(link.text);
+        std::set<std::string> marked;
+        std::string pageText = page->pageText();
+        for (std::size_t start = 0; start <= pageText.size();) {
+            auto end = std::min(pageText.find('\n', start), pageText.size());
+            auto line = pageText.substr(start, end - start);
+            start = end + 1;
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+                line.pop_back();
+            line.erase(0, std::min(line.find_first_not_of(" \t"), line.size()));
+            if (line.empty())
+                continue;
+            if (linkTexts.contains(line)) {
+                marked.insert(line);
+                result.push_back("[link] " + line);
+            } else {
+                result.push_back(line);
+            }
+        }
+        for (const auto& link : linkTexts) {
+            if (!link.empty() && !marked.contains(link))
+                result.push_back("[link] " + link);
+        }
     }
     return result;
+}
+
+ScreenReader::TapTarget ScreenReader::findTapTarget(std::string_view text)
+{
+    TapTarget found;
+    if (text.empty())
+        return found;
+    auto views = shownViews();
+    for (int level = 0; level < 2; ++level) {
+        struct Candidate {
+            Shown shown;
+            std::shared_ptr<ui::View> owner;
+        };
+        std::vector<Candidate> takers;
+        for (const auto& shown : views) {
+            if (matchLevel(*shown.view, text) != level)
+                continue;
+            auto owner = tapOwner(hitAt(shown.screenRect.center()));
+            if (!owner)
+                continue;
+            // The tap must land on the view itself, inside it or on what holds it.
+            if (owner != shown.view && !owner->isDescendantOfView(shown.view.get())
+                && !shown.view->isDescendantOfView(owner.get()))
+                continue;
+            bool known = std::any_of(takers.begin(), takers.end(), [&](const Candidate& c) { return c.owner == owner; });
+            if (!known)
+                takers.push_back({ shown, owner });
+        }
+        if (takers.empty())
+            continue;
+        const auto& first = takers.front();
+        for (const auto& other : takers) {
+            if (other.owner->className() == first.owner->className() && screenOf(*other.owner) == screenOf(*first.owner))
+                found.ambiguous.push_back(other.shown);
+        }
+        if (found.ambiguous.size() < 2) {
+            found.ambiguous.clear();
+            found.target = first.shown;
+        }
+        return found;
+    }
+    for (int level = 0; level < 2; ++level) {
+        for (const auto& shown : views) {
+            if (matchLevel(*shown.view, text) == level) {
+                found.target = shown;
+                return found;
+            }
+        }
+    }
+    return found;
 }
 
 std::optional<ScreenReader::Shown> ScreenReader::findByText(std::string_view text)
@@ -169,6 +334,34 @@ std::shared_ptr<ui::ScrollView> ScreenReader::frontScrollView()
     for (const auto& shown : shownViews()) {
         if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(shown.view))
             return scroll;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::ScrollView> ScreenReader::scrollViewAt(gfx::Point screenPoint, gfx::Point delta)
+{
+    std::shared_ptr<ui::ScrollView> nearest;
+    for (auto view = hitAt(screenPoint); view; view = view->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
+        if (!scroll || !scroll->isScrollEnabled())
+            continue;
+        if (!nearest)
+            nearest = scroll;
+        const auto low = scroll->minimumContentOffset();
+        const auto high = scroll->maximumContentOffset();
+        const bool movesX = delta.x == 0 || high.x > low.x;
+        const bool movesY = delta.y == 0 || high.y > low.y;
+        if (movesX && movesY)
+            return scroll;
+    }
+    return nearest;
+}
+
+std::shared_ptr<ui::View> ScreenReader::frontPicker()
+{
+    for (const auto& shown : shownViews()) {
+        if (dynamic_cast<ui::PickerView*>(shown.view.get()) || dynamic_cast<ui::DatePicker*>(shown.view.get()))
+            return shown.view;
     }
     return nullptr;
 }

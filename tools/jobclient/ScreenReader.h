@@ -9,7 +9,9 @@
 #include <vector>
 
 namespace ui {
+class DatePicker;
 class NavigationController;
+class PickerView;
 class ScrollView;
 class TabBarController;
 class TableView;
@@ -29,15 +31,34 @@ public:
 
     // Every shown view, front-most first.
     static std::vector<Shown> shownViews();
-    // The texts of the shown views, front-most first; a text shown again by a view inside the
-    // view that shows it (a button's title label) counts once.
+    // The texts a person reads: the front-most screen (window, or a screen presented over it)
+    // first, each top to bottom and left to right; a text shown again by a view inside the view
+    // that shows it (a button's title label) counts once. A shown web page adds its text, its
+    // links marked "[link] TEXT".
     static std::vector<std::string> texts();
     // The front-most shown view whose text is `text`, else the front-most whose text contains it.
     static std::optional<Shown> findByText(std::string_view text);
     static std::optional<Shown> findByTag(int tag);
 
+    // Where a tap on `text` should land. A view matches by its text, by an empty field's
+    // placeholder or by its accessibility label, wholly before in part. Among matches, the
+    // front-most that takes taps (its tap reaches a control, a cell, a text input or a view
+    // with a tap or press recognizer) wins; two such of one kind on one screen, leading to
+    // different views, are equally likely: `ambiguous` then lists them and `target` is empty.
+    // Without any that takes taps, the front-most match.
+    struct TapTarget {
+        std::optional<Shown> target;
+        std::vector<Shown> ambiguous;
+    };
+    static TapTarget findTapTarget(std::string_view text);
+
     static std::shared_ptr<ui::TableView> frontTableView();
     static std::shared_ptr<ui::ScrollView> frontScrollView();
+    // The front-most scroll view under the point, as a finger put there would drag it: the
+    // nearest one around the touched view that can move along `delta`, else the nearest.
+    static std::shared_ptr<ui::ScrollView> scrollViewAt(gfx::Point screenPoint, gfx::Point delta);
+    // The front-most shown picker wheels (a picker view or a date picker).
+    static std::shared_ptr<ui::View> frontPicker();
     // The front-most scroll view that carries a pull-up footer (`footer`) or a pull-down
     // header: a list whose strip lies on an outer scroll view is pulled there.
     static std::shared_ptr<ui::ScrollView> frontPullableView(bool footer);

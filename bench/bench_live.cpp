@@ -1,0 +1,142 @@
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tools/jobclient/LiveScreen.h"
+#include "tools/jobclient/ScreenReader.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// One frame of the live page against one `shot`, on a full screen: a bar, a tab bar and a list
+// of postings filling the rest, at the screen's scale.
+namespace {
+
+struct Postings : ui::TableViewDataSource {
+    int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 40; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                      const ui::IndexPath& path) override
+    {
+        auto cell = table.dequeueReusableCell("posting");
+        if (!cell)
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "posting");
+        cell->textLabel()->setText("渝北区奶茶店兼职店员 " + std::to_string(path.row));
+        cell->detailTextLabel()->setText("蜜语茶饮（龙湖店） · 3000-5000元/月 · 重庆市渝北区龙溪街道");
+        return cell;
+    }
+};
+
+class FullScreen {
+public:
+    FullScreen()
+    {
+        auto list = ui::ViewController::create();
+        list->navigationItem().setTitle("附近兼职");
+        table_ = ui::TableView::create({ 0, 0, 320, 568 });
+        table_->setDataSource(rows_);
+        list->view()->addSubview(table_);
+        auto tabs = ui::TabBarController::create();
+        std::vector<std::shared_ptr<ui::ViewController>> pages { ui::NavigationController::create(list) };
+        for (const char* title : { "发现", "职业指导", "我" }) {
+            auto page = ui::ViewController::create();
+            page->tabBarItem()->setTitle(title);
+            pages.push_back(page);
+        }
+        pages.front()->tabBarItem()->setTitle("首页");
+        tabs->setViewControllers(pages);
+        window_ = ui::Window::create();
+        ui::ViewController::setRootViewController(*window_, tabs);
+        window_->makeKeyAndVisible();
+        fnd::RunLoop::main().runUntilIdle();
+    }
+    ~FullScreen()
+    {
+        window_.reset();
+        ui::Application::resetForTesting();
+    }
+
+    // A different picture each time: the list moves by a row.
+    void change()
+    {
+        offset_ = (offset_ + 44) % 600;
+        table_->setContentOffset({ 0, static_cast<double>(offset_) });
+    }
+
+private:
+    std::shared_ptr<Postings> rows_ = std::make_shared<Postings>();
+    std::shared_ptr<ui::TableView> table_;
+    std::shared_ptr<ui::Window> window_;
+    int offset_ = 0;
+};
+
+void BM_ShotOfAFullScreen(benchmark::State& state)
+{
+    FullScreen screen;
+    const auto file = std::filesystem::temp_directory_path() / "bench-live-shot.png";
+    for (auto _ : state) {
+        screen.change();
+        if (!ScreenReader::writeScreenshot(file)) {
+            state.SkipWithError("the screenshot was not written");
+            break;
+        }
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_ShotOfAFullScreen)->Unit(benchmark::kMillisecond);
+
+// Rendered, compared with the last frame, encoded, and fetched by a page over loopback.
+void BM_LiveFrameOfAFullScreen(benchmark::State& state)
+{
+    FullScreen screen;
+    auto live = LiveScreen::start(0, [](const std::string&) { return std::string(); });
+    if (!live) {
+        state.SkipWithError("the live screen cannot listen");
+        return;
+    }
+    httplib::Client page("127.0.0.1", live->port());
+    const std::string frame = "/frame.png?token=" + live->token();
+    for (auto _ : state) {
+        screen.change();
+        const auto bytes = live->publishFrame(true);
+        auto reply = page.Get(frame.c_str());
+        if (bytes == 0 || !reply || reply->status != 200 || reply->body.size() != bytes) {
+            state.SkipWithError("no frame reached the page");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LiveFrameOfAFullScreen)->Unit(benchmark::kMillisecond);
+
+// A look at an idle screen: nothing ran, nothing is rendered.
+void BM_LiveTickOfAnIdleScreen(benchmark::State& state)
+{
+    FullScreen screen;
+    auto live = LiveScreen::start(0, [](const std::string&) { return std::string(); });
+    if (!live) {
+        state.SkipWithError("the live screen cannot listen");
+        return;
+    }
+    live->tick();
+    const auto frames = live->frameNumber();
+    for (auto _ : state)
+        live->tick();
+    if (live->frameNumber() != frames)
+        state.SkipWithError("an idle screen made frames");
+}
+BENCHMARK(BM_LiveTickOfAnIdleScreen);
+
+} // namespace
+
+BENCHMARK_MAIN();
