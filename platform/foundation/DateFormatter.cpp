@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -21,14 +22,22 @@ bool isNumeric(char letter, int count)
 
 void appendNumber(std::string& out, long long value, int width)
 {
-    if (value < 0) {
+    // Digits are written from the right into a buffer wide enough for any long long.
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* start = end;
+    const bool negative = value < 0;
+    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        *--start = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
         out += '-';
-        value = -value;
-    }
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width)
-        out.append(static_cast<std::size_t>(width) - digits.size(), '0');
-    out += digits;
+    const auto length = static_cast<int>(end - start);
+    if (length < width)
+        out.append(static_cast<std::size_t>(width - length), '0');
+    out.append(start, end);
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -88,23 +97,21 @@ const DateFormatter& DateFormatter::shared(std::string_view format)
 {
     struct Kept {
         std::string format;
-        TimeZone timeZone;
-        Locale locale;
+        std::string lang;
         DateFormatter formatter;
     };
     // Few patterns are in use; a short list beats a map. Entries are never removed, so a
-    // reference handed out stays valid; a change of zone or locale adds an entry.
+    // reference handed out stays valid; a change of locale adds an entry. The device's locale is
+    // keyed by LANG, all Locale::current() reads, as building it per call costs more than the
+    // reading it serves. The local time zone needs no key: it is read at each conversion.
     thread_local std::vector<std::unique_ptr<Kept>> kept;
-    const TimeZone zone = TimeZone::local();
-    const Locale locale = Locale::current();
+    const char* langValue = std::getenv("LANG");
+    const std::string_view lang = langValue ? langValue : "";
     for (const auto& entry : kept) {
-        if (entry->format == format && entry->timeZone == zone && entry->locale == locale)
+        if (entry->format == format && entry->lang == lang)
             return entry->formatter;
     }
-    DateFormatter formatter(format);
-    formatter.setTimeZone(zone);
-    formatter.setLocale(locale);
-    kept.push_back(std::make_unique<Kept>(Kept { std::string(format), zone, locale, std::move(formatter) }));
+    kept.push_back(std::make_unique<Kept>(Kept { std::string(format), std::string(lang), DateFormatter(format) }));
     return kept.back()->formatter;
 }
 
@@ -243,7 +250,12 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
                 ++length;
             if (length == 0 || (abutting && length != limit))
                 return std::nullopt;
-            long long value = std::strtoll(std::string(rest.substr(0, length)).c_str(), nullptr, 10);
+            // As strtoll reads it: a number past the largest long long is the largest.
+            long long value = 0;
+            for (std::size_t i = 0; i < length; ++i) {
+                const int digit = rest[i] - '0';
+                value = value > (LLONG_MAX - digit) / 10 ? LLONG_MAX : value * 10 + digit;
+            }
             pos += length;
             switch (field.letter) {
             case 'y':
