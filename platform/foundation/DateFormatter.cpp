@@ -37,7 +37,7 @@ void appendNumber(std::string& out, long long value, int width)
     const auto length = static_cast<int>(end - start);
     if (length < width)
         out.append(static_cast<std::size_t>(width - length), '0');
-    out.append(start, end);
+    out.append(start, static_cast<std::size_t>(length));
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -82,7 +82,7 @@ struct ParsedFields {
 } // namespace
 
 DateFormatter::DateFormatter()
-    : timeZone_(TimeZone::local())
+    : calendar_(TimeZone::local())
     , locale_(Locale::current())
 {
 }
@@ -171,8 +171,9 @@ std::vector<DateFormatter::Field> DateFormatter::compile(std::string_view format
 
 std::string DateFormatter::stringFromDate(Date date) const
 {
-    DateComponents parts = Calendar(timeZone_).components(date);
+    DateComponents parts = calendar_.components(date);
     std::string out;
+    out.reserve(format_.size() + 16);
     for (const Field& field : fields_) {
         switch (field.letter) {
         case 0:
@@ -307,7 +308,7 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
         parts.year = static_cast<int>(*parsed.year);
         if (parsed.twoDigitYear) {
             // Two digits name the year within 80 years before and 20 after this one.
-            int thisYear = Calendar(timeZone_).components(Date::now()).year;
+            int thisYear = calendar_.components(Date::now()).year;
             parts.year += thisYear - thisYear % 100;
             if (parts.year > thisYear + 20)
                 parts.year -= 100;
@@ -340,9 +341,8 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
     parts.minute = static_cast<int>(parsed.minute.value_or(0));
     parts.second = static_cast<int>(parsed.second.value_or(0));
 
-    Calendar calendar(timeZone_);
-    Date date = calendar.dateFromComponents(parts);
-    if (parsed.weekday && (parsed.year || parsed.month || parsed.day) && calendar.weekday(date) != *parsed.weekday)
+    Date date = calendar_.dateFromComponents(parts);
+    if (parsed.weekday && (parsed.year || parsed.month || parsed.day) && calendar_.weekday(date) != *parsed.weekday)
         return std::nullopt;
     return date;
 }
