@@ -271,35 +271,21 @@ std::optional<Value> parseJson(std::string_view text)
 
 namespace {
 
-// True when the library writes `text` as it stands between quotes: well-formed UTF-8 (the
-// library replaces anything else) with nothing to escape. Where the processor allows, plain
-// ASCII is checked sixteen bytes at a time.
-bool isWrittenAsItStands(std::string_view text)
+// Bytes that need a closer look: controls, the quote, the backslash and the non-ASCII.
+constexpr auto kSpecialBytes = [] {
+    std::array<bool, 256> special {};
+    for (int c = 0; c < 256; ++c)
+        special[static_cast<std::size_t>(c)] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+    return special;
+}();
+
+// The rest of `text` from `i`, where a special byte may stand: true when it is all
+// well-formed UTF-8 (the library replaces anything else) with nothing to escape.
+[[gnu::noinline]] bool restIsWrittenAsItStands(std::string_view text, std::size_t i)
 {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // As signed bytes, everything from 0x80 up is below 0x20 too: one comparison finds both.
-    const __m128i space = _mm_set1_epi8(0x20);
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const __m128i special = _mm_or_si128(_mm_cmplt_epi8(block, space),
-                                             _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)));
-        if (_mm_movemask_epi8(special) != 0)
-            break;
-    }
-#endif
-    // Bytes that need a closer look: controls, the quote, the backslash and the non-ASCII.
-    static constexpr auto kSpecial = [] {
-        std::array<bool, 256> special {};
-        for (int c = 0; c < 256; ++c)
-            special[static_cast<std::size_t>(c)] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
-        return special;
-    }();
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (!kSpecial[c]) {
+        if (!kSpecialBytes[c]) {
             ++i;
             continue;
         }
@@ -332,6 +318,33 @@ bool isWrittenAsItStands(std::string_view text)
                 return false;
         }
         i += length;
+    }
+    return true;
+}
+
+// True when the library writes `text` as it stands between quotes. Plain ASCII, what requests
+// are mostly made of, is passed over here, sixteen bytes at a time where the processor allows.
+inline bool isWrittenAsItStands(std::string_view text)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (text.size() >= 16) {
+        // As signed bytes, everything from 0x80 up is below 0x20 too: one comparison finds both.
+        const __m128i space = _mm_set1_epi8(0x20);
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        for (; i + 16 <= text.size(); i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            const __m128i special = _mm_or_si128(_mm_cmplt_epi8(block, space),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)));
+            if (_mm_movemask_epi8(special) != 0)
+                return restIsWrittenAsItStands(text, i);
+        }
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        if (kSpecialBytes[static_cast<unsigned char>(text[i])])
+            return restIsWrittenAsItStands(text, i);
     }
     return true;
 }
