@@ -88,6 +88,9 @@ struct SkillsPageWorld {
         window->makeKeyAndVisible();
         fnd::RunLoop::main().runUntilIdle();
     }
+    // The application keeps every shown window: a world left shown would be drawn by each later
+    // render.
+    ~SkillsPageWorld() { window->setHidden(true); }
 };
 
 void BM_SkillsPageLayout(benchmark::State& state)

@@ -2,6 +2,7 @@
 
 #include "core/AppConfig.h"
 #include "core/Common.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/DataLoader.h"
 #include "service/ProtocolBase.h"
 #include "service/RequestCall.h"
@@ -92,6 +93,10 @@ std::optional<fnd::Value> ResumeRequest::getSchoolPracticeListWithType(long long
     if (!list || list->is_null())
         return std::nullopt;
     if (list->is_array()) {
+        // The pictures are saved together: a write per picture rewrites the whole settings file
+        // each time, which a long list turns into thousands of writes.
+        auto& defaults = fnd::UserDefaults::standard();
+        bool stored = false;
         for (const auto& entry : *list) {
             const fnd::Value* kind = fnd::member(entry, "type");
             if (!kind || fnd::intValue(*kind) < 4 || fnd::intValue(*kind) > 5)
@@ -99,9 +104,12 @@ std::optional<fnd::Value> ResumeRequest::getSchoolPracticeListWithType(long long
             const fnd::Value* practiceId = fnd::member(entry, "practiceId");
             const fnd::Value* imageUrl = fnd::member(entry, "imageUrl");
             auto bytes = downloadImage(imageUrl ? fnd::stringValue(*imageUrl) : std::string());
-            Common::setObjectToUserDefaultsWithKey(bytes ? fnd::makeData(std::move(*bytes)) : fnd::Value(),
-                                                   practicePictureKey(practiceId ? fnd::stringValue(*practiceId) : ""));
+            defaults.setObject(practicePictureKey(practiceId ? fnd::stringValue(*practiceId) : ""),
+                               bytes ? fnd::makeData(std::move(*bytes)) : fnd::Value());
+            stored = true;
         }
+        if (stored)
+            defaults.synchronize();
     }
     return *list;
 }

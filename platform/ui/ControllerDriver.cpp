@@ -30,13 +30,25 @@ gfx::Point screenPoint(const View& view, gfx::Point local)
     return window ? window->convertPointToSuperview(inWindow) : inWindow;
 }
 
+// A view may reach past its window's edge (a page framed the screen's height below the bar):
+// a finger lands only on the part inside.
+gfx::Rect reachableArea(const View& view)
+{
+    const gfx::Rect area = view.bounds();
+    auto window = view.window();
+    if (!window)
+        return area;
+    const auto inside = area.intersection(view.convertRectFromView(window->bounds(), window.get()));
+    return inside ? *inside : area;
+}
+
 } // namespace
 
 bool ControllerDriver::stroke(View& view, gfx::Point delta, double seconds, bool holdStill)
 {
     if (!view.window())
         return false;
-    const gfx::Rect area = view.bounds();
+    const gfx::Rect area = reachableArea(view);
     // Start on the side the finger moves away from, so that the stroke stays on the view.
     const gfx::Point start{area.midX() - delta.x / 2, area.midY() - delta.y / 2};
     const gfx::Point from = screenPoint(view, start);
@@ -56,7 +68,7 @@ bool ControllerDriver::stroke(View& view, gfx::Point delta, double seconds, bool
 
 bool ControllerDriver::scrollBy(ScrollView& scrollView, gfx::Point delta)
 {
-    const gfx::Size size = scrollView.bounds().size;
+    const gfx::Size size = reachableArea(scrollView).size;
     const double reachX = std::max(1.0, size.width * strokeReach);
     const double reachY = std::max(1.0, size.height * strokeReach);
     const int strokes = static_cast<int>(std::max({1.0, std::ceil(std::abs(delta.x) / reachX), std::ceil(std::abs(delta.y) / reachY)}));

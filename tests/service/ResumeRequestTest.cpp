@@ -1,10 +1,14 @@
 #include "core/Common.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "service/ResumeRequest.h"
 #include "tests/service/RequestTable.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -142,7 +146,9 @@ TEST_F(ResumeRequestService, PracticeListStoresThePicturesOfCertificatesAndAward
     service.on("/resume/practice/list", Reply::success({ { "list", entries } }));
     Common::setObjectToUserDefaultsWithKey(fnd::makeData({ 1, 2, 3 }), "practice_14.png");
 
-    auto list = ResumeRequest::getSchoolPracticeListWithType(7, 0);
+    // Screens fetch it on a worker, where a save is written at once.
+    std::optional<fnd::Value> list;
+    std::thread([&] { list = ResumeRequest::getSchoolPracticeListWithType(7, 0); }).join();
     ASSERT_TRUE(list);
     EXPECT_EQ(*list, entries);
     auto stored = [](const char* key) {
@@ -154,6 +160,12 @@ TEST_F(ResumeRequestService, PracticeListStoresThePicturesOfCertificatesAndAward
     EXPECT_TRUE(Common::objectFromUserDefaults("practice_13.png").is_null());
     // A picture that cannot be loaded leaves no stale picture behind.
     EXPECT_TRUE(Common::objectFromUserDefaults("practice_14.png").is_null());
+    auto file = fnd::FileManager::defaultManager().contents(fnd::UserDefaults::standard().filePath());
+    auto saved = file ? fnd::readPropertyList(*file) : std::nullopt;
+    ASSERT_TRUE(saved) << "the pictures are saved to the settings file";
+    EXPECT_TRUE(saved->contains("practice_11.png"));
+    EXPECT_TRUE(saved->contains("practice_12.png"));
+    EXPECT_FALSE(saved->contains("practice_14.png"));
     // The pictures are plain loads, not service exchanges.
     EXPECT_EQ(trafficRows().size(), 1u);
 }

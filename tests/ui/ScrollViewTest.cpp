@@ -85,6 +85,14 @@ TEST_F(ScrollViewTest, ADragMovesTheContentByTheFingersWay)
     EXPECT_EQ(scroll->contentOffset().y, 750);
 }
 
+TEST_F(ScrollViewTest, ADragOfAViewReachingPastTheScreenStaysOnTheScreen)
+{
+    // Framed the screen's height below a bar: its lower part lies off the screen.
+    scroll->setFrame({0, 64, 320, window->bounds().size.height});
+    ASSERT_TRUE(ui::ControllerDriver::scrollBy(*scroll, {0, 450}));
+    EXPECT_EQ(scroll->contentOffset().y, 450);
+}
+
 TEST_F(ScrollViewTest, PulledPastItsEndTheContentSpringsBack)
 {
     ui::ControllerDriver::scrollBy(*scroll, {0, 1000});

@@ -29,6 +29,9 @@ protected:
 
     void TearDown() override
     {
+        // Answers in flight finish now, while the members of the derived fixtures that the
+        // handlers read are still alive; the service outlives them otherwise.
+        service.stop();
         SQLiteUtil::sharedInstance().closeDataBase();
         ScreenFixture::TearDown();
     }
