@@ -63,6 +63,12 @@ TEST_F(CipherAndEnvelope, CipherMatchesAnIndependentTripleDesAndIgnoresTheLastEi
     EXPECT_EQ(SecretyCode::TripleDESEncryptOrDecrypt("sec-sedCNYklLkTMjtobG26E69oLfDa6p+hw", SecretyCode::Decrypt),
               "{\"keyWord\":\"java\"}");
     EXPECT_EQ(SecretyCode::TripleDESEncryptOrDecrypt("sec-not base64", SecretyCode::Decrypt), "");
+    // Eight zero bytes do not decipher to a padded text; the next decipher starts clean.
+    EXPECT_EQ(SecretyCode::TripleDESEncryptOrDecrypt("sec-AAAAAAAAAAA=", SecretyCode::Decrypt), "");
+    EXPECT_EQ(SecretyCode::TripleDESEncryptOrDecrypt("sec-AAAAAAAAAAAAAAAAAAAAAA==", SecretyCode::Decrypt), "");
+    EXPECT_EQ(SecretyCode::TripleDESEncryptOrDecrypt("sec-sedCNYklLkTMjtobG26E69oLfDa6p+hw", SecretyCode::Decrypt),
+              "{\"keyWord\":\"java\"}");
+    EXPECT_EQ(encipher("{}"), "sec-1+JzbKTd70Q=");
 }
 
 TEST_F(CipherAndEnvelope, Md5IsUpperCaseHex)
