@@ -474,44 +474,40 @@ private:
         size_ += indent + 1;
     }
 
-    void writeObject(const Value& value, int depth)
+    // "{}" or "[]" when empty; else each member on its own line in pretty text.
+    template<typename Members, typename WriteMember>
+    void writeContainer(char open, char close, const Members& members, int depth, WriteMember writeMember)
     {
-        if (value.empty()) {
-            put("{}", 2);
+        put(open);
+        if (members.empty()) {
+            put(close);
             return;
         }
-        put('{');
         bool first = true;
-        for (const auto& [key, member] : value.get_ref<const Value::object_t&>()) {
+        for (const auto& member : members) {
             if (!first)
                 put(',');
             first = false;
             breakLine(depth + 1);
-            writeString(key, nullptr);
-            pretty_ ? put(": ", 2) : put(':');
-            write(member, depth + 1);
+            writeMember(member);
         }
         breakLine(depth);
-        put('}');
+        put(close);
+    }
+
+    void writeObject(const Value& value, int depth)
+    {
+        writeContainer('{', '}', value.get_ref<const Value::object_t&>(), depth, [this, depth](const auto& member) {
+            writeString(member.first, nullptr);
+            pretty_ ? put(": ", 2) : put(':');
+            write(member.second, depth + 1);
+        });
     }
 
     void writeArray(const Value& value, int depth)
     {
-        if (value.empty()) {
-            put("[]", 2);
-            return;
-        }
-        put('[');
-        bool first = true;
-        for (const auto& element : value.get_ref<const Value::array_t&>()) {
-            if (!first)
-                put(',');
-            first = false;
-            breakLine(depth + 1);
-            write(element, depth + 1);
-        }
-        breakLine(depth);
-        put(']');
+        writeContainer('[', ']', value.get_ref<const Value::array_t&>(), depth,
+                       [this, depth](const Value& element) { write(element, depth + 1); });
     }
 
     bool pretty_;
