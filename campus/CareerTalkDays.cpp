@@ -6,6 +6,7 @@
 #include "platform/foundation/Text.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -30,18 +31,18 @@ std::string CareerTalkDays::dayOf(const CareerTalk& talk)
     return fnd::utf16Prefix(talk.startTime().value_or(""), kDayLength);
 }
 
-void CareerTalkDays::merge(std::vector<Section>& sections, const std::vector<CareerTalk>& page)
+void CareerTalkDays::merge(std::vector<Section>& sections, std::vector<CareerTalk> page)
 {
     std::string lastDay = sections.empty() || sections.back().empty() ? std::string() : dayOf(sections.back().back());
     bool hasCurrent = !sections.empty() && !sections.back().empty();
-    for (const auto& talk : page) {
+    for (auto& talk : page) {
         auto day = dayOf(talk);
         if (!hasCurrent || day != lastDay) {
             sections.emplace_back();
-            lastDay = day;
+            lastDay = std::move(day);
             hasCurrent = true;
         }
-        sections.back().push_back(talk);
+        sections.back().push_back(std::move(talk));
     }
 }
 

@@ -24,7 +24,7 @@ public:
     static std::string dayOf(const CareerTalk& talk);
     // Appends `page` in order: talks of the last section's day join it behind its rows, every
     // other day starts a new section. No section is ever left empty.
-    static void merge(std::vector<Section>& sections, const std::vector<CareerTalk>& page);
+    static void merge(std::vector<Section>& sections, std::vector<CareerTalk> page);
     static std::size_t countOf(const std::vector<Section>& sections);
 
     // "周日" to "周六" for a start time in `format` (the calendar's weekday, whatever the

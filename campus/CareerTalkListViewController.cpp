@@ -267,7 +267,7 @@ void CareerTalkListViewController::appendPage(const fnd::Value& campusTalkList, 
                     page.push_back(recordTalkFrom(entry));
             }
         }
-        CareerTalkDays::merge(careerTalkList_, page);
+        CareerTalkDays::merge(careerTalkList_, std::move(page));
         showEmpty(false);
     }
     if (static_cast<long long>(CareerTalkDays::countOf(careerTalkList_)) >= total)

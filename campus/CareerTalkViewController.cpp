@@ -481,7 +481,7 @@ void CareerTalkViewController::appendPage(const fnd::Value& campusTalkList, long
         for (const auto& entry : campusTalkList)
             page.push_back(CareerTalkSearch::talkFrom(entry));
     }
-    CareerTalkDays::merge(careerTalkList_, page);
+    CareerTalkDays::merge(careerTalkList_, std::move(page));
     if (static_cast<long long>(CareerTalkDays::countOf(careerTalkList_)) >= total)
         window_.markEnd();
     if (footer())

@@ -359,10 +359,10 @@ std::string Common::getSalaryDescAnd(int minimum, int maximum)
 
 std::optional<std::string> Common::formatDate(std::string_view text)
 {
-    auto date = fnd::DateFormatter("yyyy-MM-dd").dateFromString(text);
+    auto date = fnd::DateFormatter::shared("yyyy-MM-dd").dateFromString(text);
     if (!date)
         return std::nullopt;
-    return fnd::DateFormatter("yyyy年MM月").stringFromDate(*date);
+    return fnd::DateFormatter::shared("yyyy年MM月").stringFromDate(*date);
 }
 
 std::optional<std::string> Common::readResumeDate(std::string_view text)

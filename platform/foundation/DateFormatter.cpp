@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -21,14 +22,22 @@ bool isNumeric(char letter, int count)
 
 void appendNumber(std::string& out, long long value, int width)
 {
-    if (value < 0) {
+    // Digits are written from the right into a buffer wide enough for any long long.
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* start = end;
+    const bool negative = value < 0;
+    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        *--start = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
         out += '-';
-        value = -value;
-    }
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width)
-        out.append(static_cast<std::size_t>(width) - digits.size(), '0');
-    out += digits;
+    const auto length = static_cast<int>(end - start);
+    if (length < width)
+        out.append(static_cast<std::size_t>(width - length), '0');
+    out.append(start, static_cast<std::size_t>(length));
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -73,7 +82,7 @@ struct ParsedFields {
 } // namespace
 
 DateFormatter::DateFormatter()
-    : timeZone_(TimeZone::local())
+    : calendar_(TimeZone::local())
     , locale_(Locale::current())
 {
 }
@@ -88,23 +97,21 @@ const DateFormatter& DateFormatter::shared(std::string_view format)
 {
     struct Kept {
         std::string format;
-        TimeZone timeZone;
-        Locale locale;
+        std::string lang;
         DateFormatter formatter;
     };
     // Few patterns are in use; a short list beats a map. Entries are never removed, so a
-    // reference handed out stays valid; a change of zone or locale adds an entry.
+    // reference handed out stays valid; a change of locale adds an entry. The device's locale is
+    // keyed by LANG, all Locale::current() reads, as building it per call costs more than the
+    // reading it serves. The local time zone needs no key: it is read at each conversion.
     thread_local std::vector<std::unique_ptr<Kept>> kept;
-    const TimeZone zone = TimeZone::local();
-    const Locale locale = Locale::current();
+    const char* langValue = std::getenv("LANG");
+    const std::string_view lang = langValue ? langValue : "";
     for (const auto& entry : kept) {
-        if (entry->format == format && entry->timeZone == zone && entry->locale == locale)
+        if (entry->format == format && entry->lang == lang)
             return entry->formatter;
     }
-    DateFormatter formatter(format);
-    formatter.setTimeZone(zone);
-    formatter.setLocale(locale);
-    kept.push_back(std::make_unique<Kept>(Kept { std::string(format), zone, locale, std::move(formatter) }));
+    kept.push_back(std::make_unique<Kept>(Kept { std::string(format), std::string(lang), DateFormatter(format) }));
     return kept.back()->formatter;
 }
 
@@ -164,8 +171,9 @@ std::vector<DateFormatter::Field> DateFormatter::compile(std::string_view format
 
 std::string DateFormatter::stringFromDate(Date date) const
 {
-    DateComponents parts = Calendar(timeZone_).components(date);
+    DateComponents parts = calendar_.components(date);
     std::string out;
+    out.reserve(format_.size() + 16);
     for (const Field& field : fields_) {
         switch (field.letter) {
         case 0:
@@ -243,7 +251,12 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
                 ++length;
             if (length == 0 || (abutting && length != limit))
                 return std::nullopt;
-            long long value = std::strtoll(std::string(rest.substr(0, length)).c_str(), nullptr, 10);
+            // As strtoll reads it: a number past the largest long long is the largest.
+            long long value = 0;
+            for (std::size_t i = 0; i < length; ++i) {
+                const int digit = rest[i] - '0';
+                value = value > (LLONG_MAX - digit) / 10 ? LLONG_MAX : value * 10 + digit;
+            }
             pos += length;
             switch (field.letter) {
             case 'y':
@@ -295,7 +308,7 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
         parts.year = static_cast<int>(*parsed.year);
         if (parsed.twoDigitYear) {
             // Two digits name the year within 80 years before and 20 after this one.
-            int thisYear = Calendar(timeZone_).components(Date::now()).year;
+            int thisYear = calendar_.components(Date::now()).year;
             parts.year += thisYear - thisYear % 100;
             if (parts.year > thisYear + 20)
                 parts.year -= 100;
@@ -328,9 +341,8 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
     parts.minute = static_cast<int>(parsed.minute.value_or(0));
     parts.second = static_cast<int>(parsed.second.value_or(0));
 
-    Calendar calendar(timeZone_);
-    Date date = calendar.dateFromComponents(parts);
-    if (parsed.weekday && (parsed.year || parsed.month || parsed.day) && calendar.weekday(date) != *parsed.weekday)
+    Date date = calendar_.dateFromComponents(parts);
+    if (parsed.weekday && (parsed.year || parsed.month || parsed.day) && calendar_.weekday(date) != *parsed.weekday)
         return std::nullopt;
     return date;
 }

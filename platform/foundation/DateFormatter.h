@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
@@ -29,8 +30,8 @@ public:
 
     void setDateFormat(std::string_view format);
     const std::string& dateFormat() const { return format_; }
-    void setTimeZone(TimeZone timeZone) { timeZone_ = std::move(timeZone); }
-    const TimeZone& timeZone() const { return timeZone_; }
+    void setTimeZone(TimeZone timeZone) { calendar_.setTimeZone(std::move(timeZone)); }
+    const TimeZone& timeZone() const { return calendar_.timeZone(); }
     void setLocale(Locale locale) { locale_ = std::move(locale); }
     const Locale& locale() const { return locale_; }
 
@@ -51,7 +52,7 @@ private:
 
     std::string format_;
     std::vector<Field> fields_;
-    TimeZone timeZone_;
+    Calendar calendar_; // holds the time zone; kept so that no call copies the zone
     Locale locale_;
 };
 

@@ -181,6 +181,51 @@ TEST(DateFormatterTest, ASharedFormatterWritesAndReadsAsAFreshOne)
     }
 }
 
+// Local time either side of a change of offset, in zones taken in turn on one thread, as the tz
+// database gives it: the shared and a fresh formatter must both follow each zone to the second.
+TEST(DateFormatterTest, LocalTimeAroundAChangeOfOffsetFollowsEachZone)
+{
+    const struct {
+        const char* zone;
+        double moment;
+        const char* text;
+        const char* chinese;
+        const char* english;
+        double readBack; // the earlier moment where a wall time repeats
+    } cases[] = {
+        { "America/New_York", 1710053999, "2024-03-10 01:59:59", "星期日 上午", "Sunday AM", 1710053999 },
+        { "America/New_York", 1710054000, "2024-03-10 03:00:00", "星期日 上午", "Sunday AM", 1710054000 },
+        { "Asia/Shanghai", 684867599, "1991-09-15 01:59:59", "星期日 上午", "Sunday AM", 684867599 },
+        { "Asia/Shanghai", 684867600, "1991-09-15 01:00:00", "星期日 上午", "Sunday AM", 684864000 },
+        { "America/New_York", 1730613599, "2024-11-03 01:59:59", "星期日 上午", "Sunday AM", 1730613599 },
+        { "America/New_York", 1730613600, "2024-11-03 01:00:00", "星期日 上午", "Sunday AM", 1730610000 },
+        { "Asia/Shanghai", 1720000000, "2024-07-03 17:46:40", "星期三 下午", "Wednesday PM", 1720000000 },
+        { "America/New_York", 1720000000, "2024-07-03 05:46:40", "星期三 上午", "Wednesday AM", 1720000000 },
+    };
+    const char* pattern = "yyyy-MM-dd HH:mm:ss EEEE a";
+    for (const auto& c : cases) {
+        const ScopedVariable tz("TZ", c.zone);
+        for (const bool chinese : { true, false }) {
+            const ScopedVariable lang("LANG", chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
+            const std::string text = std::string(c.text) + " " + (chinese ? c.chinese : c.english);
+            SCOPED_TRACE(std::string(c.zone) + " " + text);
+            const fnd::DateFormatter fresh(pattern);
+            const auto& shared = fnd::DateFormatter::shared(pattern);
+            EXPECT_EQ(shared.stringFromDate({ c.moment }), text);
+            EXPECT_EQ(fresh.stringFromDate({ c.moment }), text);
+            const auto read = shared.dateFromString(text);
+            const auto readFresh = fresh.dateFromString(text);
+            ASSERT_TRUE(read && readFresh);
+            EXPECT_EQ(read->secondsSince1970, c.readBack);
+            EXPECT_EQ(readFresh->secondsSince1970, c.readBack);
+        }
+    }
+    // A wall time skipped by the change to summer time reads with the offset before it.
+    const ScopedVariable tz("TZ", "America/New_York");
+    EXPECT_EQ(fnd::DateFormatter::shared("yyyy-MM-dd HH:mm:ss").dateFromString("2024-03-10 02:30:00")->secondsSince1970,
+              1710055800);
+}
+
 TEST(DateFormatterTest, FollowsTheDeviceUntilSet)
 {
     fnd::DateFormatter plain("yyyy");
