@@ -3,6 +3,7 @@
 #include "bench/BenchFolder.h"
 #include "platform/foundation/Sandbox.h"
 #include "service/RequestEnvelope.h"
+#include "service/SecretyCode.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -64,6 +65,17 @@ void BM_SearchEnvelope(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SearchEnvelope);
+
+// The client's own enciphering of the same text (with its "sec-" Base64): what the envelope adds
+// to it is the header, the wrapping and the writing.
+void BM_SearchCipher(benchmark::State& state)
+{
+    prepare();
+    const auto text = fnd::jsonText(typicalSearch());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SecretyCode::TripleDESEncryptOrDecrypt(text, SecretyCode::Encrypt));
+}
+BENCHMARK(BM_SearchCipher);
 
 void BM_RawTripleDes(benchmark::State& state)
 {

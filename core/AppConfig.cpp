@@ -5,20 +5,36 @@
 #include "platform/foundation/Value.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 
+namespace {
+
+constexpr std::string_view kEnvironmentPrefix = "JOBCLIENT_";
+
+// REQUIRES: `out` has room for the prefix and twice the key. Returns the length written.
+std::size_t writeEnvironmentName(std::string_view key, char* out)
+{
+    std::size_t length = kEnvironmentPrefix.copy(out, kEnvironmentPrefix.size());
+    for (char c : key) {
+        if (c >= 'A' && c <= 'Z')
+            out[length++] = '_';
+        out[length++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return length;
+}
+
+} // namespace
+
 std::string AppConfig::environmentName(std::string_view key)
 {
-    std::string name = "JOBCLIENT_";
-    for (char c : key) {
-        if (std::isupper(static_cast<unsigned char>(c)))
-            name += '_';
-        name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
+    std::string name(kEnvironmentPrefix.size() + 2 * key.size(), '\0');
+    name.resize(writeEnvironmentName(key, name.data()));
     return name;
 }
 
@@ -43,23 +59,25 @@ FileStamp fileStamp(const std::filesystem::path& path)
 
 // The parsed file of the current package; read again when the package moves or the file
 // changes (tests and the demo lay packages at run time).
-fnd::Value packageConfig()
+// Shared read-only, so that reading one key does not copy every setting.
+std::shared_ptr<const fnd::Value> packageConfig()
 {
     static std::mutex mutex;
     static std::filesystem::path cachedPath;
     static FileStamp cachedStamp;
-    static fnd::Value cached;
+    static std::shared_ptr<const fnd::Value> cached = std::make_shared<const fnd::Value>(fnd::Value::object());
     auto path = fnd::Bundle::main().path() / "config.json";
     auto stamp = fileStamp(path);
     std::lock_guard lock(mutex);
     if (path != cachedPath || stamp != cachedStamp) {
         cachedPath = path;
         cachedStamp = stamp;
-        cached = fnd::Value::object();
+        fnd::Value config = fnd::Value::object();
         if (auto text = fnd::FileManager::defaultManager().textContents(path)) {
             if (auto parsed = fnd::parseJson(*text); parsed && parsed->is_object())
-                cached = std::move(*parsed);
+                config = std::move(*parsed);
         }
+        cached = std::make_shared<const fnd::Value>(std::move(config));
     }
     return cached;
 }
@@ -68,10 +86,15 @@ fnd::Value packageConfig()
 
 std::string AppConfig::value(std::string_view key)
 {
-    if (const char* fromEnvironment = std::getenv(environmentName(key).c_str()))
+    // Every request reads settings: a short key's variable name is made without allocating.
+    std::array<char, 64> name {};
+    const char* fromEnvironment = kEnvironmentPrefix.size() + 2 * key.size() < name.size()
+        ? (writeEnvironmentName(key, name.data()), std::getenv(name.data()))
+        : std::getenv(environmentName(key).c_str());
+    if (fromEnvironment)
         return fromEnvironment;
     auto config = packageConfig();
-    if (const auto* entry = fnd::member(config, key))
+    if (const auto* entry = fnd::member(*config, key))
         return fnd::stringValue(*entry);
     return {};
 }

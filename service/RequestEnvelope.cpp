@@ -3,6 +3,7 @@
 #include "core/AppConfig.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "service/SecretyCode.h"
 
@@ -12,27 +13,77 @@
 
 namespace RequestEnvelope {
 
-fnd::Value header()
+namespace {
+
+// An object whose members are added without growing it: a grown object copies its members
+// whole (their keys are const, so they cannot be moved), the header with them.
+fnd::Value objectWithRoom(std::size_t members)
 {
-    fnd::Value appInfo = fnd::Value::object();
+    fnd::Value object = fnd::Value::object();
+    object.get_ref<fnd::Value::object_t&>().reserve(members);
+    return object;
+}
+
+// The package's version, the install's identifier and the configured authorisation values:
+// everything in a header that is not fixed. It names no account. The version holds until the
+// package is set again and the identifier until the sandbox is, so their generations stand
+// for them; the settings are read anew each time.
+struct HeaderInputs {
+    std::uint64_t packageGeneration = 0;
+    std::uint64_t sandboxGeneration = 0;
+    std::string timeStamp;
+    std::string authKey;
+
+    static HeaderInputs current()
+    {
+        // The generations first: a header built after a change is then never filed under the
+        // generation before it.
+        HeaderInputs inputs;
+        inputs.packageGeneration = fnd::Bundle::main().generation();
+        inputs.sandboxGeneration = fnd::Sandbox::generation();
+        inputs.timeStamp = AppConfig::timeStamp();
+        inputs.authKey = AppConfig::authKey();
+        return inputs;
+    }
+    bool operator==(const HeaderInputs&) const = default;
+};
+
+fnd::Value buildHeader(const HeaderInputs& inputs)
+{
+    fnd::Value appInfo = objectWithRoom(6);
     appInfo["appCode"] = "kvd";
     appInfo["verCode"] = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion");
     appInfo["platform"] = "ios";
     appInfo["verName"] = "1.0";
     appInfo["userKey"] = fnd::Device::current().identifierForVendor();
     appInfo["chnlCode"] = "aas";
-    fnd::Value authInfo = fnd::Value::object();
-    authInfo["timeStamp"] = AppConfig::timeStamp();
-    authInfo["authKey"] = AppConfig::authKey();
-    fnd::Value result = fnd::Value::object();
+    fnd::Value authInfo = objectWithRoom(2);
+    authInfo["timeStamp"] = inputs.timeStamp;
+    authInfo["authKey"] = inputs.authKey;
+    fnd::Value result = objectWithRoom(2);
     result["appInfo"] = std::move(appInfo);
     result["authInfo"] = std::move(authInfo);
     return result;
 }
 
+} // namespace
+
+fnd::Value header()
+{
+    // Kept per thread, as requests are built on workers.
+    thread_local std::optional<HeaderInputs> cachedInputs;
+    thread_local fnd::Value cached;
+    auto inputs = HeaderInputs::current();
+    if (cachedInputs != inputs) {
+        cached = buildHeader(inputs);
+        cachedInputs = std::move(inputs);
+    }
+    return cached;
+}
+
 fnd::Value serviceInfo(std::string_view method)
 {
-    fnd::Value info = fnd::Value::object();
+    fnd::Value info = objectWithRoom(2);
     info["intVer"] = "v1.0.0";
     info["method"] = std::string(method);
     return info;
@@ -40,7 +91,7 @@ fnd::Value serviceInfo(std::string_view method)
 
 fnd::Value body(std::string_view method, std::optional<fnd::Value> parameter)
 {
-    fnd::Value result = fnd::Value::object();
+    fnd::Value result = objectWithRoom(2);
     result["servReqInfo"] = serviceInfo(method);
     if (parameter)
         result["parameter"] = std::move(*parameter);
@@ -49,7 +100,7 @@ fnd::Value body(std::string_view method, std::optional<fnd::Value> parameter)
 
 fnd::Value assemble(fnd::Value header, fnd::Value body)
 {
-    fnd::Value result = fnd::Value::object();
+    fnd::Value result = objectWithRoom(2);
     result["mobileReqHeader"] = std::move(header);
     result["mobileReqBody"] = std::move(body);
     return result;

@@ -8,7 +8,8 @@
 
 // The request envelope every service call travels in:
 // {"mobileReqHeader": {"appInfo", "authInfo"}, "mobileReqBody": {"servReqInfo", "parameter"}}.
-// Header values are read anew on every build.
+// A header is kept per thread and made anew when what it is made of changes: the package (its
+// version), the sandbox (the install's identifier) or the settings (time stamp, auth key).
 namespace RequestEnvelope {
 
 fnd::Value header();

@@ -17,23 +17,49 @@ struct CipherContextDeleter {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 
+using CipherKey = std::array<unsigned char, 24>;
+
+// A context keyed for `key`, ready for one operation. Each thread keeps one per direction:
+// looking the algorithm up and scheduling the key cost more than a typical parameter's
+// enciphering. The key is compared at every use, so a changed key is never missed.
+EVP_CIPHER_CTX* keyedContext(const CipherKey& key, bool encrypt)
+{
+    struct Kept {
+        std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context;
+        CipherKey key {};
+    };
+    thread_local Kept kept[2];
+    Kept& slot = kept[encrypt ? 1 : 0];
+    const int direction = encrypt ? 1 : 0;
+    // Without a cipher or key, the context starts a new operation under the key it holds.
+    if (slot.context && slot.key == key && EVP_CipherInit_ex(slot.context.get(), nullptr, nullptr, nullptr, nullptr, direction) == 1)
+        return slot.context.get();
+    slot.context.reset(EVP_CIPHER_CTX_new());
+    if (!slot.context || EVP_CipherInit_ex(slot.context.get(), EVP_des_ede3_ecb(), nullptr, key.data(), nullptr, direction) != 1) {
+        slot.context.reset();
+        return nullptr;
+    }
+    slot.key = key;
+    return slot.context.get();
+}
+
 std::optional<std::string> runCipher(std::string_view input, std::string_view keyText, bool encrypt)
 {
-    std::array<unsigned char, 24> key {};
+    CipherKey key {};
     for (std::size_t i = 0; i < key.size() && i < keyText.size(); ++i)
         key[i] = static_cast<unsigned char>(keyText[i]);
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_des_ede3_ecb(), nullptr, key.data(), nullptr, encrypt ? 1 : 0) != 1)
+    EVP_CIPHER_CTX* context = keyedContext(key, encrypt);
+    if (!context)
         return std::nullopt;
     // The cipher text is made in the string that is returned: a large parameter is not copied again.
     std::string output(input.size() + 16, '\0');
     auto* out = reinterpret_cast<unsigned char*>(output.data());
     int written = 0;
     int finalWritten = 0;
-    if (EVP_CipherUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(input.data()),
+    if (EVP_CipherUpdate(context, out, &written, reinterpret_cast<const unsigned char*>(input.data()),
                          static_cast<int>(input.size()))
             != 1
-        || EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) != 1)
+        || EVP_CipherFinal_ex(context, out + written, &finalWritten) != 1)
         return std::nullopt;
     output.resize(static_cast<std::size_t>(written + finalWritten));
     return output;

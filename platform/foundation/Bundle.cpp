@@ -111,6 +111,7 @@ void Bundle::reset(fs::path path)
     path_ = std::move(path);
     info_.reset();
     index_.reset();
+    generation_.fetch_add(1, std::memory_order_release);
 }
 
 fs::path Bundle::path() const

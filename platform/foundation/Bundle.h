@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Value.h"
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -31,6 +33,9 @@ public:
     // The entry as text ("" when absent).
     std::string objectForInfoDictionaryKey(std::string_view key) const;
     std::string bundleIdentifier() const;
+    // Counts the packages set: what was read of the information dictionary holds until this
+    // moves. It moves after the new path is in place.
+    std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
 private:
     Bundle() = default;
@@ -41,6 +46,7 @@ private:
     std::filesystem::path path_;
     mutable std::shared_ptr<const Value> info_;
     mutable std::shared_ptr<const ResourceIndex> index_;
+    std::atomic<std::uint64_t> generation_ { 0 };
 };
 
 } // namespace fnd

@@ -51,7 +51,13 @@ Device& Device::current()
 
 std::string Device::identifierForVendor()
 {
+    // Read before the root, so that a root set meanwhile is seen at the next call.
+    const auto generation = Sandbox::generation();
     std::lock_guard lock(mutex_);
+    // Every request asks: until a root is set again, the path need not be built.
+    if (generation == identifierGeneration_ && !identifier_.empty())
+        return identifier_;
+    identifierGeneration_ = generation;
     // Kept per sandbox: a new root is a new install.
     auto file = Sandbox::library() / "identifierForVendor";
     if (file.string() == identifierFile_ && !identifier_.empty())

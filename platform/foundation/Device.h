@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -50,6 +51,7 @@ private:
     ScreenSize screenSize_ { 320, 568 };
     double screenScale_ = 2;
     std::string identifierFile_;
+    std::uint64_t identifierGeneration_ = UINT64_MAX; // the sandbox generation it was read in
     std::string identifier_;
 };
 

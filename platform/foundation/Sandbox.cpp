@@ -1,5 +1,6 @@
 #include "platform/foundation/Sandbox.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -26,6 +27,8 @@ std::optional<std::filesystem::path>& storedRoot()
     static auto* root = new std::optional<std::filesystem::path>;
     return *root;
 }
+
+std::atomic<std::uint64_t> rootGeneration { 0 };
 
 constexpr const char* kMarkHeading = "jobclient sandbox\n";
 
@@ -113,6 +116,12 @@ void Sandbox::setRoot(const std::filesystem::path& root)
     createFolders(absolute);
     std::lock_guard lock(rootMutex());
     storedRoot() = std::move(absolute);
+    rootGeneration.fetch_add(1, std::memory_order_release);
+}
+
+std::uint64_t Sandbox::generation()
+{
+    return rootGeneration.load(std::memory_order_acquire);
 }
 
 bool Sandbox::isMarked(const std::filesystem::path& root)

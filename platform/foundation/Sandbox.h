@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace fnd {
@@ -16,6 +17,10 @@ public:
     // (not a link) naming `root` itself. setRoot renews an older mark that named no folder.
     static bool isMarked(const std::filesystem::path& root);
     static constexpr const char* kMarkerName = ".jobclient-sandbox";
+
+    // Counts the roots set: a caller that keeps something per sandbox compares this instead of
+    // building paths. It moves after the new root is in place.
+    static std::uint64_t generation();
 
     static std::filesystem::path root();
     static std::filesystem::path documents();

@@ -1,8 +1,15 @@
 #include "platform/foundation/Value.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fnd {
 
@@ -262,9 +269,259 @@ std::optional<Value> parseJson(std::string_view text)
     return parsed;
 }
 
+namespace {
+
+// Bytes that need a closer look: controls, the quote, the backslash and the non-ASCII.
+constexpr auto kSpecialBytes = [] {
+    std::array<bool, 256> special {};
+    for (int c = 0; c < 256; ++c)
+        special[static_cast<std::size_t>(c)] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+    return special;
+}();
+
+// The rest of `text` from `i`, where a special byte may stand: true when it is all
+// well-formed UTF-8 (the library replaces anything else) with nothing to escape.
+[[gnu::noinline]] bool restIsWrittenAsItStands(std::string_view text, std::size_t i)
+{
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!kSpecialBytes[c]) {
+            ++i;
+            continue;
+        }
+        if (c < 0x80)
+            return false;
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80; // overlong
+            high = c == 0xED ? 0x9F : 0xBF; // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80; // overlong
+            high = c == 0xF4 ? 0x8F : 0xBF; // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (text.size() - i < length)
+            return false;
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        if (second < low || second > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < 0x80 || next > 0xBF)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// True when the library writes `text` as it stands between quotes. Plain ASCII, what requests
+// are mostly made of, is passed over here, sixteen bytes at a time where the processor allows.
+inline bool isWrittenAsItStands(std::string_view text)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (text.size() >= 16) {
+        // As signed bytes, everything from 0x80 up is below 0x20 too: one comparison finds both.
+        const __m128i space = _mm_set1_epi8(0x20);
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        for (; i + 16 <= text.size(); i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            const __m128i special = _mm_or_si128(_mm_cmplt_epi8(block, space),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)));
+            if (_mm_movemask_epi8(special) != 0)
+                return restIsWrittenAsItStands(text, i);
+        }
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        if (kSpecialBytes[static_cast<unsigned char>(text[i])])
+            return restIsWrittenAsItStands(text, i);
+    }
+    return true;
+}
+
+// The library's writer, byte for byte, with a fast path for what requests are made of: texts
+// that need no escaping are copied whole instead of decoded a byte at a time. Anything else
+// (texts to escape or to mend, numbers with fractions, data) is written by the library.
+class JsonWriter {
+public:
+    explicit JsonWriter(bool pretty)
+        : pretty_(pretty)
+    {
+        out_.resize(512);
+    }
+
+    std::string take()
+    {
+        out_.resize(size_);
+        return std::move(out_);
+    }
+
+    void write(const Value& value, int depth)
+    {
+        switch (value.type()) {
+        case Value::value_t::object:
+            writeObject(value, depth);
+            break;
+        case Value::value_t::array:
+            writeArray(value, depth);
+            break;
+        case Value::value_t::string:
+            writeString(value.get_ref<const std::string&>(), &value);
+            break;
+        case Value::value_t::boolean:
+            value.get<bool>() ? put("true", 4) : put("false", 5);
+            break;
+        case Value::value_t::null:
+            put("null", 4);
+            break;
+        case Value::value_t::number_integer:
+            writeInteger(value.get<std::int64_t>());
+            break;
+        case Value::value_t::number_unsigned:
+            writeInteger(value.get<std::uint64_t>());
+            break;
+        default:
+            writeByLibrary(value, depth);
+            break;
+        }
+    }
+
+private:
+    static std::string libraryText(const Value& value, bool pretty)
+    {
+        return value.dump(pretty ? 4 : -1, ' ', false, Value::error_handler_t::replace);
+    }
+
+    // Room for `count` more bytes at the end; the text is grown in doubling steps and cut to
+    // its length once written.
+    char* room(std::size_t count)
+    {
+        if (size_ + count > out_.size()) [[unlikely]]
+            grow(count);
+        return out_.data() + size_;
+    }
+
+    [[gnu::noinline]] void grow(std::size_t count) { out_.resize(std::max(out_.size() * 2, size_ + count)); }
+
+    void put(const char* bytes, std::size_t count)
+    {
+        std::memcpy(room(count), bytes, count);
+        size_ += count;
+    }
+
+    void put(char c)
+    {
+        *room(1) = c;
+        ++size_;
+    }
+
+    void writeString(const std::string& text, const Value* asValue)
+    {
+        if (isWrittenAsItStands(text)) {
+            char* at = room(text.size() + 2);
+            at[0] = '"';
+            std::memcpy(at + 1, text.data(), text.size());
+            at[text.size() + 1] = '"';
+            size_ += text.size() + 2;
+        } else {
+            auto written = libraryText(asValue ? *asValue : Value(text), false);
+            put(written.data(), written.size());
+        }
+    }
+
+    template<typename Integer>
+    void writeInteger(Integer number)
+    {
+        char* at = room(24);
+        size_ = static_cast<std::size_t>(std::to_chars(at, at + 24, number).ptr - out_.data());
+    }
+
+    // The library indents nested lines from its own depth; ours is added after each break.
+    void writeByLibrary(const Value& value, int depth)
+    {
+        const std::string text = libraryText(value, pretty_);
+        if (!pretty_ || depth == 0) {
+            put(text.data(), text.size());
+            return;
+        }
+        for (char c : text) {
+            if (c == '\n')
+                breakLine(depth);
+            else
+                put(c);
+        }
+    }
+
+    // In pretty text, a line break and the indent of `depth`.
+    void breakLine(int depth)
+    {
+        if (!pretty_)
+            return;
+        const auto indent = static_cast<std::size_t>(depth) * 4;
+        char* at = room(indent + 1);
+        at[0] = '\n';
+        std::memset(at + 1, ' ', indent);
+        size_ += indent + 1;
+    }
+
+    // "{}" or "[]" when empty; else each member on its own line in pretty text.
+    template<typename Members, typename WriteMember>
+    void writeContainer(char open, char close, const Members& members, int depth, WriteMember writeMember)
+    {
+        put(open);
+        if (members.empty()) {
+            put(close);
+            return;
+        }
+        bool first = true;
+        for (const auto& member : members) {
+            if (!first)
+                put(',');
+            first = false;
+            breakLine(depth + 1);
+            writeMember(member);
+        }
+        breakLine(depth);
+        put(close);
+    }
+
+    void writeObject(const Value& value, int depth)
+    {
+        writeContainer('{', '}', value.get_ref<const Value::object_t&>(), depth, [this, depth](const auto& member) {
+            writeString(member.first, nullptr);
+            pretty_ ? put(": ", 2) : put(':');
+            write(member.second, depth + 1);
+        });
+    }
+
+    void writeArray(const Value& value, int depth)
+    {
+        writeContainer('[', ']', value.get_ref<const Value::array_t&>(), depth,
+                       [this, depth](const Value& element) { write(element, depth + 1); });
+    }
+
+    bool pretty_;
+    std::string out_;
+    std::size_t size_ = 0;
+};
+
+} // namespace
+
 std::string jsonText(const Value& value, bool pretty)
 {
-    return value.dump(pretty ? 4 : -1, ' ', false, Value::error_handler_t::replace);
+    JsonWriter writer(pretty);
+    writer.write(value, 0);
+    return writer.take();
 }
 
 } // namespace fnd

@@ -149,4 +149,48 @@ TEST(ValueTest, JsonTextIsCompactOrPrettyAndAlwaysValidUtf8)
     EXPECT_EQ(fnd::jsonText(fnd::makeData({1, 2})), R"({"bytes":[1,2],"subtype":null})");
 }
 
+// What goes to the service is the library's own text: the writer's fast path must not change a byte.
+TEST(ValueTest, JsonTextIsTheLibrarysTextByteForByte)
+{
+    Value nested = Value::object();
+    nested["empty object"] = Value::object();
+    nested["empty array"] = Value::array();
+    nested["data"] = fnd::makeData({ 0, 255 });
+    nested["deep"] = { { "list", Value::array({ fnd::makeData({ 7 }), Value::array({ 1, Value::object() }) }) } };
+    const Value cases[] = {
+        Value(),
+        true,
+        Value(-9223372036854775807LL - 1),
+        Value(std::numeric_limits<std::uint64_t>::max()),
+        Value(0.1),
+        Value(-0.0),
+        Value(1e300),
+        Value(std::numeric_limits<double>::quiet_NaN()),
+        "plain ~ text with DEL \x7F",
+        "quote \" backslash \\ slash / tab \t newline \n bell \x07 nul " + std::string(1, '\0'),
+        "中文 and emoji \xF0\x9F\x98\x80",
+        "bad \xFF",
+        "overlong \xC0\xAF",
+        "surrogate \xED\xA0\x80",
+        "cut \xE4\xB8",
+        "beyond the last code point \xF4\x90\x80\x80 \xF5\x80\x80\x80",
+        "longer than a word, with a \"quote\" past the first eight bytes",
+        "01234567\x1F and 0123456789abcdef\\",
+        "0123456\xE4\xB8\xAD a character across a word's end",
+        "sixteen plain bytes, then a backslash \\ and 中文 further on",
+        "DEL \x7F in the first sixteen bytes, a tab \t in the second",
+        "sec-3q2+7wDe/Hk9AbCdEfGhIjKlMnOpQrStUvWxYz0123456789==",
+        Value::object(),
+        Value::array(),
+        { { "key \"quoted\"", 1 }, { "键", "值" }, { "bad \xFF", Value::array({ nullptr, false, 2.5, "x" }) } },
+        nested,
+        Value::array({ nested, Value::array({ Value::array() }), "sec-AbC+/==" }),
+    };
+    for (const auto& value : cases) {
+        for (bool pretty : { false, true })
+            EXPECT_EQ(fnd::jsonText(value, pretty), value.dump(pretty ? 4 : -1, ' ', false, Value::error_handler_t::replace))
+                << value.dump(-1, ' ', true, Value::error_handler_t::replace) << (pretty ? " (pretty)" : "");
+    }
+}
+
 } // namespace

@@ -1,5 +1,10 @@
 #include "core/AppConfig.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 #include "service/RequestEnvelope.h"
 #include "service/SecretyCode.h"
 #include "tests/support/ClientPackage.h"
@@ -58,6 +63,12 @@ TEST_F(CipherAndEnvelope, CipherMatchesAnIndependentTripleDesAndIgnoresTheLastEi
     EXPECT_EQ(SecretyCode::TripleDESEncryptOrDecrypt("sec-sedCNYklLkTMjtobG26E69oLfDa6p+hw", SecretyCode::Decrypt),
               "{\"keyWord\":\"java\"}");
     EXPECT_EQ(SecretyCode::TripleDESEncryptOrDecrypt("sec-not base64", SecretyCode::Decrypt), "");
+    // Eight zero bytes do not decipher to a padded text; the next decipher starts clean.
+    EXPECT_EQ(SecretyCode::TripleDESEncryptOrDecrypt("sec-AAAAAAAAAAA=", SecretyCode::Decrypt), "");
+    EXPECT_EQ(SecretyCode::TripleDESEncryptOrDecrypt("sec-AAAAAAAAAAAAAAAAAAAAAA==", SecretyCode::Decrypt), "");
+    EXPECT_EQ(SecretyCode::TripleDESEncryptOrDecrypt("sec-sedCNYklLkTMjtobG26E69oLfDa6p+hw", SecretyCode::Decrypt),
+              "{\"keyWord\":\"java\"}");
+    EXPECT_EQ(encipher("{}"), "sec-1+JzbKTd70Q=");
 }
 
 TEST_F(CipherAndEnvelope, Md5IsUpperCaseHex)
@@ -91,6 +102,46 @@ TEST_F(CipherAndEnvelope, EnvelopeCarriesTheFixedHeaderAndTheEncipheredParameter
     auto minuteLater = (testing_support::advance(60), RequestEnvelope::header());
     EXPECT_EQ(minuteLater["authInfo"], authInfo);
     EXPECT_FALSE(RequestEnvelope::body("/app/x", std::nullopt).contains("parameter"));
+}
+
+// Headers are kept between requests: each must still be what its inputs make it now, on the
+// thread that kept it as on any other.
+TEST_F(CipherAndEnvelope, AKeptHeaderFollowsThePackageTheInstallAndTheSettings)
+{
+    const auto expected = [](std::string version, std::string timeStamp, std::string authKey) {
+        return fnd::Value { { "appInfo", { { "appCode", "kvd" }, { "verCode", std::move(version) }, { "platform", "ios" },
+                                           { "verName", "1.0" }, { "userKey", fnd::Device::current().identifierForVendor() },
+                                           { "chnlCode", "aas" } } },
+                            { "authInfo", { { "timeStamp", std::move(timeStamp) }, { "authKey", std::move(authKey) } } } };
+    };
+    auto worker = fnd::DispatchQueue::createSerial("header worker");
+    const auto onBothThreads = [&worker](const fnd::Value& wanted, const char* step) {
+        EXPECT_EQ(RequestEnvelope::header(), wanted) << step;
+        fnd::Value onWorker;
+        worker->sync([&onWorker] { onWorker = RequestEnvelope::header(); });
+        EXPECT_EQ(onWorker, wanted) << step << " (worker)";
+    };
+    const std::string authKey = "0123456789abcdef0123456789abcdef";
+    onBothThreads(expected("320", "20150310120000", authKey), "first");
+    const auto firstInstall = fnd::Device::current().identifierForVendor();
+
+    testing_support::writeClientPackage({ { "timeStamp", "20160101000000" } });
+    onBothThreads(expected("320", "20160101000000", authKey), "package settings");
+
+    ::setenv("JOBCLIENT_AUTH_KEY", "fedcba9876543210fedcba9876543210", 1);
+    onBothThreads(expected("320", "20160101000000", "fedcba9876543210fedcba9876543210"), "environment");
+    ::unsetenv("JOBCLIENT_AUTH_KEY");
+    onBothThreads(expected("320", "20160101000000", authKey), "environment gone");
+
+    fnd::Sandbox::setRoot(testing_support::tempDir() / "another-install");
+    ASSERT_NE(fnd::Device::current().identifierForVendor(), firstInstall);
+    onBothThreads(expected("320", "20160101000000", authKey), "another install");
+
+    fnd::FileManager::defaultManager().writeAtomically(
+        testing_support::packageDir() / "Info.plist",
+        fnd::writePropertyList({ { "CFBundleVersion", "321" } }, fnd::PlistFormat::Xml));
+    fnd::Bundle::setMainPath(testing_support::packageDir());
+    onBothThreads(expected("321", "20160101000000", authKey), "another version");
 }
 
 TEST_F(CipherAndEnvelope, SettingsComeFromThePackageAndTheEnvironmentOverridesThem)
