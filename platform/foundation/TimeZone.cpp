@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -74,7 +75,12 @@ private:
         if (same)
             return;
         // libc reads TZ on tzset only; without it, libc would go on with the zone before.
-        ::tzset();
+        // Threads call it one at a time: it frees and replaces libc's copy of the zone's name.
+        {
+            static std::mutex resetting;
+            std::lock_guard lock(resetting);
+            ::tzset();
+        }
         known_ = true;
         zone_ = tz ? std::optional<std::string>(tz) : std::nullopt;
         days_.fill(Day {});
