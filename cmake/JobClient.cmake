@@ -26,10 +26,14 @@ target_compile_options(jc_pch PRIVATE ${JC_WARNINGS})
 target_link_libraries(jc_pch PRIVATE nlohmann_json::nlohmann_json)
 target_precompile_headers(jc_pch PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>)
 
+# Test programs are compiled without optimisation: that halves their compile time, the larger
+# part of a whole build, and the libraries they test are still built as the program ships them.
+set(JC_TEST_OPTIONS -O0)
+
 # Test programs share a second one that adds GoogleTest: its headers cost a test file more than
 # the file's own code. Built with the same flags as the test programs (GTest's definitions).
 add_library(jc_test_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_compile_options(jc_test_pch PRIVATE ${JC_WARNINGS})
+target_compile_options(jc_test_pch PRIVATE ${JC_WARNINGS} ${JC_TEST_OPTIONS})
 target_link_libraries(jc_test_pch PRIVATE nlohmann_json::nlohmann_json GTest::gtest)
 target_precompile_headers(jc_test_pch PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>
   <optional> <filesystem> <map> <gtest/gtest.h>)
@@ -54,7 +58,7 @@ endfunction()
 function(jc_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_compile_options(${target} PRIVATE ${JC_WARNINGS})
+  target_compile_options(${target} PRIVATE ${JC_WARNINGS} ${JC_TEST_OPTIONS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_precompile_headers(${target} REUSE_FROM jc_test_pch)
   target_link_libraries(${target} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
