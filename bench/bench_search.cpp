@@ -36,7 +36,7 @@
 // results (20 hits) and with 1,000 hits loaded. The job-function picker's table: a reload and
 // layout of the packaged functions with every section closed, and with every section open.
 // The nearby list: a reload and layout with 20 and with 1,000 jobs loaded, and reading a reply
-// of 1,000 jobs into rows with their distance texts.
+// of 20 and of 1,000 jobs into rows with their distance texts, handed over and kept.
 // The batch list the results open: "全选" and "全不选" (each a reload and layout) over 20 and
 // over 1,000 entries.
 // Opening the search screen (its view and filter bar over the package lists).
@@ -119,13 +119,30 @@ void reloadNearby(benchmark::State& state)
 }
 BENCHMARK(reloadNearby)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// As the nearby screen reads its replies: each handed over, its texts moved into the rows.
 void readNearbyReply(benchmark::State& state)
+{
+    const auto data = hits(static_cast<int>(state.range(0)));
+    const auto count = data["jobList"].size();
+    fnd::Value reply;
+    for (auto _ : state) {
+        // What is left of the last reply goes here, untimed, as a kept reply's does.
+        state.PauseTiming();
+        reply = data;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(HomeReplies::nearbyJobs(std::move(reply), count).size());
+    }
+}
+BENCHMARK(readNearbyReply)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A reply its reader keeps, as the home screen's: the texts are copied.
+void readKeptNearbyReply(benchmark::State& state)
 {
     const auto data = hits(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(HomeReplies::nearbyJobs(data, data["jobList"].size()).size());
 }
-BENCHMARK(readNearbyReply)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(readKeptNearbyReply)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Opening the search screen: its view loaded, with the filter bar over the package lists. The
 // search it starts runs on a worker and is drained outside the timing.

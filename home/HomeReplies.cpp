@@ -28,15 +28,45 @@ std::vector<const fnd::Value*> leadingItems(const fnd::Value& data, std::string_
     return items;
 }
 
-// A member as text for a record's text property: nil (null) when absent or null.
-fnd::Value replyTextMember(const fnd::Value& item, std::string_view key)
+// A member as text for a record's text property: nil (null) when absent or null. `Item` is
+// const to copy the text out of a reply the caller keeps, non-const to move it out of one the
+// caller hands over.
+template <class Item>
+fnd::Value replyTextMember(Item& item, std::string_view key)
 {
-    const auto* value = fnd::member(item, key);
+    auto* value = const_cast<Item*>(fnd::member(item, key));
     if (!value || value->is_null())
         return nullptr;
     if (value->is_string())
-        return *value;
+        return std::move(*value);
     return fnd::stringValue(*value);
+}
+
+template <class Reply>
+std::vector<std::shared_ptr<SearchJob>> readNearbyJobs(Reply& data, std::size_t limit)
+{
+    std::vector<std::shared_ptr<SearchJob>> jobs;
+    auto* list = const_cast<Reply*>(fnd::member(data, "jobList"));
+    if (!list || !list->is_array())
+        return jobs;
+    jobs.reserve(std::min(limit, list->size()));
+    for (auto& item : *list) {
+        if (jobs.size() == limit)
+            break;
+        auto job = SearchJob::create();
+        job->setJobId(replyTextMember(item, "jobId"));
+        job->setJobName(replyTextMember(item, "jobName"));
+        job->setEntName(replyTextMember(item, "entName"));
+        job->setAddress(replyTextMember(item, "address"));
+        job->setUpdateTime(replyTextMember(item, "updateTime"));
+        job->setMaxSalary(replyTextMember(item, "maxSalary"));
+        job->setMinSalary(replyTextMember(item, "minSalary"));
+        job->setType(replyTextMember(item, "type"));
+        const auto* distance = fnd::member(item, "distance");
+        job->setDistance(HomeReplies::distanceText(distance ? *distance : fnd::Value()));
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
 }
 
 std::optional<std::string> optionalText(const fnd::Value& item, std::string_view key)
@@ -85,23 +115,12 @@ std::vector<std::shared_ptr<CareerTalk>> HomeReplies::careerTalks(const fnd::Val
 
 std::vector<std::shared_ptr<SearchJob>> HomeReplies::nearbyJobs(const fnd::Value& data, std::size_t limit)
 {
-    std::vector<std::shared_ptr<SearchJob>> jobs;
-    for (const auto* entry : leadingItems(data, "jobList", limit)) {
-        const fnd::Value& item = *entry;
-        auto job = SearchJob::create();
-        job->setJobId(replyTextMember(item, "jobId"));
-        job->setJobName(replyTextMember(item, "jobName"));
-        job->setEntName(replyTextMember(item, "entName"));
-        job->setAddress(replyTextMember(item, "address"));
-        job->setUpdateTime(replyTextMember(item, "updateTime"));
-        job->setMaxSalary(replyTextMember(item, "maxSalary"));
-        job->setMinSalary(replyTextMember(item, "minSalary"));
-        job->setType(replyTextMember(item, "type"));
-        const auto* distance = fnd::member(item, "distance");
-        job->setDistance(distanceText(distance ? *distance : fnd::Value()));
-        jobs.push_back(std::move(job));
-    }
-    return jobs;
+    return readNearbyJobs(data, limit);
+}
+
+std::vector<std::shared_ptr<SearchJob>> HomeReplies::nearbyJobs(fnd::Value&& data, std::size_t limit)
+{
+    return readNearbyJobs(data, limit);
 }
 
 std::string HomeReplies::distanceText(const fnd::Value& distance)

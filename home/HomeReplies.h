@@ -27,6 +27,8 @@ public:
     static std::vector<std::shared_ptr<CareerTalk>> careerTalks(const fnd::Value& data);
     // The first `limit` items of "jobList" with their distance as display text.
     static std::vector<std::shared_ptr<SearchJob>> nearbyJobs(const fnd::Value& data, std::size_t limit = kListLimit);
+    // The same from a reply handed over: the jobs' texts are moved out of it, not copied.
+    static std::vector<std::shared_ptr<SearchJob>> nearbyJobs(fnd::Value&& data, std::size_t limit = kListLimit);
 
     // A distance in kilometres (a number or a numeric text; anything else reads as 0) as
     // "500米" below 1 km, "1.50千米" below 2 km, "12千米" from 2 km on.

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -256,11 +257,11 @@ void AroundJobViewController::BdhDtmIShZYWTJbd()
     calls_.start(
         *this, "search", [parameters] { return RequestCall::send(kSearchMethod, parameters); },
         [ticket = *ticket](AroundJobViewController& screen, RequestCall::Outcome outcome) {
-            screen.searchReplied(ticket, outcome);
+            screen.searchReplied(ticket, std::move(outcome));
         });
 }
 
-void AroundJobViewController::searchReplied(PagedWindow::Ticket ticket, const RequestCall::Outcome& outcome)
+void AroundJobViewController::searchReplied(PagedWindow::Ticket ticket, RequestCall::Outcome outcome)
 {
     if (!outcome.succeeded()) {
         if (!window_.fail(ticket))
@@ -269,7 +270,7 @@ void AroundJobViewController::searchReplied(PagedWindow::Ticket ticket, const Re
                                                                                       : RequestCall::kNetworkErrorText);
         return;
     }
-    auto jobs = HomeReplies::nearbyJobs(outcome.data, std::numeric_limits<std::size_t>::max());
+    auto jobs = HomeReplies::nearbyJobs(std::move(outcome.data), std::numeric_limits<std::size_t>::max());
     if (!window_.finish(ticket, static_cast<int>(jobs.size())))
         return;
     jobArray_.insert(jobArray_.end(), jobs.begin(), jobs.end());

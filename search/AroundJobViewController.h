@@ -99,7 +99,7 @@ private:
     void initJobFunctionView();
     void loadNoDataView();
     void showResults(bool shown);
-    void searchReplied(PagedWindow::Ticket ticket, const RequestCall::Outcome& outcome);
+    void searchReplied(PagedWindow::Ticket ticket, RequestCall::Outcome outcome);
 
     std::string geoCoord_;
     bool isPartTime_ = false;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 namespace {
 
 TEST(HomeDistance, KilometresBecomeMetresOrKilometresByRange)
@@ -49,6 +52,35 @@ TEST(HomeReplies, ListsKeepTheirFirstFiveAndAMissingListIsEmpty)
     EXPECT_EQ(seminars[2]->careerTalkId(), "102");
     EXPECT_EQ(seminars[0]->startTime(), "2024-03-10 14:30");
     EXPECT_FALSE(seminars[0]->cityName());
+}
+
+TEST(HomeReplies, AHandedOverReplyGivesTheRowsOfAKeptOne)
+{
+    fnd::Value jobs = fnd::Value::array();
+    for (int i = 0; i < 8; ++i)
+        jobs.push_back({ { "jobId", std::to_string(880100 + i) }, { "jobName", "前端开发实习生" }, { "entName", nullptr },
+                         { "address", "北京市海淀区知春路甲48号" }, { "minSalary", 3000 + i }, { "type", "3" },
+                         { "distance", "0.25" } });
+    fnd::Value reply = { { "jobList", jobs } };
+    const fnd::Value kept = reply;
+    const auto fromKept = HomeReplies::nearbyJobs(kept, 6);
+    EXPECT_EQ(kept, reply);
+    const auto handedOver = HomeReplies::nearbyJobs(std::move(reply), 6);
+
+    ASSERT_EQ(fromKept.size(), 6u);
+    ASSERT_EQ(handedOver.size(), 6u);
+    const auto property = [](const SearchJob& job, std::string_view name) {
+        const auto* value = job.valueForKey(name);
+        return value ? std::optional<fnd::Value>(*value) : std::nullopt;
+    };
+    for (std::size_t i = 0; i < fromKept.size(); ++i)
+        for (auto name : SearchJob::kPropertyNames)
+            EXPECT_EQ(property(*handedOver[i], name), property(*fromKept[i], name)) << i << ' ' << name;
+    EXPECT_EQ(handedOver[5]->jobId(), "880105");
+    EXPECT_EQ(handedOver[5]->jobName(), "前端开发实习生");
+    EXPECT_EQ(handedOver[5]->minSalary(), "3005");
+    EXPECT_EQ(handedOver[5]->distance(), "250米");
+    EXPECT_TRUE(handedOver[5]->entName().is_null());
 }
 
 TEST(HomeReplies, BannerPicturesAreWebAddressesOrPathsOnTheWebRoot)
