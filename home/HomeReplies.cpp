@@ -6,8 +6,9 @@
 #include "platform/foundation/Text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -128,16 +129,19 @@ std::string HomeReplies::distanceText(const fnd::Value& distance)
     float kilometres = static_cast<float>(fnd::doubleValue(distance));
     // Keeps the conversions below defined for nonsense values.
     kilometres = std::isfinite(kilometres) ? std::clamp(kilometres, -1e9f, 1e9f) : 0.0f;
-    char text[64];
+    // std::to_chars writes what printf's "%ld" and "%.2f" write, without printf's cost.
+    char text[32];
+    std::to_chars_result written;
+    const char* unit = "千米";
     if (kilometres < 1.0f) {
-        const float metres = kilometres * 1000.0f;
-        std::snprintf(text, sizeof text, "%ld米", static_cast<long>(std::trunc(metres)));
+        written = std::to_chars(text, std::end(text), static_cast<long>(std::trunc(kilometres * 1000.0f)));
+        unit = "米";
     } else if (kilometres < 2.0f) {
-        std::snprintf(text, sizeof text, "%.2f千米", static_cast<double>(kilometres));
+        written = std::to_chars(text, std::end(text), static_cast<double>(kilometres), std::chars_format::fixed, 2);
     } else {
-        std::snprintf(text, sizeof text, "%ld千米", static_cast<long>(std::trunc(kilometres)));
+        written = std::to_chars(text, std::end(text), static_cast<long>(std::trunc(kilometres)));
     }
-    return text;
+    return std::string(text, written.ptr).append(unit);
 }
 
 std::string HomeReplies::pictureAddress(std::string_view img, std::string_view webRoot)
