@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <system_error>
 
 namespace fnd {
 
@@ -22,22 +25,16 @@ bool isNumeric(char letter, int count)
 
 void appendNumber(std::string& out, long long value, int width)
 {
-    // Digits are written from the right into a buffer wide enough for any long long.
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* start = end;
     const bool negative = value < 0;
-    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    do {
-        *--start = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    char digits[20];
+    char* end = std::to_chars(digits, std::end(digits), magnitude).ptr;
     if (negative)
         out += '-';
-    const auto length = static_cast<int>(end - start);
+    const auto length = static_cast<int>(end - digits);
     if (length < width)
         out.append(static_cast<std::size_t>(width - length), '0');
-    out.append(start, static_cast<std::size_t>(length));
+    out.append(digits, end);
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -253,10 +250,8 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
                 return std::nullopt;
             // As strtoll reads it: a number past the largest long long is the largest.
             long long value = 0;
-            for (std::size_t i = 0; i < length; ++i) {
-                const int digit = rest[i] - '0';
-                value = value > (LLONG_MAX - digit) / 10 ? LLONG_MAX : value * 10 + digit;
-            }
+            if (std::from_chars(rest.data(), rest.data() + length, value).ec == std::errc::result_out_of_range)
+                value = LLONG_MAX;
             pos += length;
             switch (field.letter) {
             case 'y':
