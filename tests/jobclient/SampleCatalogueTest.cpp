@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -170,6 +172,10 @@ TEST_F(SampleCatalogueTest, EveryJobOfEveryListOpensItsOwnDetail)
                 if (row.contains(key)) {
                     EXPECT_EQ(text(full, key), text(row, key)) << list.method;
                 }
+            }
+            // A company's rows show the date the posting shows.
+            if (row.contains("inValidTime")) {
+                EXPECT_EQ(text(row, "inValidTime"), text(full, "updateTime").substr(0, 10)) << list.method;
             }
             seen.insert(text(row, list.id));
         }
@@ -589,6 +595,199 @@ TEST_F(SampleCatalogueTest, FavouritesAndPraisesOfTravelPostsArticlesAndLectures
     EXPECT_EQ(fnd::intValue(after["data"]["commentNum"]), fnd::intValue(before["data"]["commentNum"]) + 1);
     EXPECT_NE(text(lecture(kDemoUser)["data"], "jobDesc"),
               text(body("/jobLecture/hotJobDetail", { { "jobId", "3101" }, { "userId", kDemoUser } })["data"], "jobDesc"));
+}
+
+// The whole of a list, as the screens page through it.
+fnd::Value whole(const std::string& method, fnd::Value parameter)
+{
+    parameter["beginIndex"] = "0";
+    parameter["endIndex"] = "1000";
+    auto outcome = RequestCall::send(method, parameter);
+    EXPECT_TRUE(outcome.succeeded()) << method << ": " << outcome.description;
+    return outcome.data;
+}
+
+TEST_F(SampleCatalogueTest, TheCentresCountsAreTheRowsOfTheListsTheyOpenBeforeAndAfterAChange)
+{
+    const auto counts = [](const char* userId) { return ask("/column/userOperaData", { { "userId", userId } }); };
+    const auto rows = [](const char* userId) {
+        const fnd::Value user { { "userId", userId } };
+        std::size_t companies = 0;
+        const auto subs = whole("/ent/mySubList", user)["subs"];
+        for (const auto& sub : subs)
+            companies += text(sub, "type") == "4" ? 1 : 0;
+        return fnd::Value { { "attentionEnt", std::to_string(companies) },
+                            { "collectionCount", std::to_string(whole("/personal/collect", user)["collectList"].size()) },
+                            { "inviteCount", std::to_string(whole("/inviteCode/getInviteRecords", { { "userId", userId }, { "code", "TOVRIS" } })["records"].size()) },
+                            { "remindCount", std::to_string(whole("/campusTalk/remindList", user)["campusTalkList"].size()) },
+                            { "ndCount", std::to_string(whole("/newresume/candidateList", user)["applyList"].size()) } };
+    };
+    const auto before = counts(kDemoUser);
+    EXPECT_EQ(before, rows(kDemoUser));
+    EXPECT_GT(fnd::intValue(before["ndCount"]), 0);
+    EXPECT_GT(fnd::intValue(before["inviteCount"]), 0);
+    EXPECT_EQ(counts(kNewUser), rows(kNewUser));
+
+    ask("/newresume/applyjob", { { "jobId", "880110" }, { "userId", kDemoUser }, { "resumeId", "" } });
+    ask("/job/collect", { { "jobId", "880110" }, { "userId", kDemoUser } });
+    const auto after = counts(kDemoUser);
+    EXPECT_EQ(after, rows(kDemoUser));
+    EXPECT_EQ(fnd::intValue(after["ndCount"]), fnd::intValue(before["ndCount"]) + 1);
+    EXPECT_EQ(fnd::intValue(after["collectionCount"]), fnd::intValue(before["collectionCount"]) + 1);
+    EXPECT_EQ(counts(kNewUser)["ndCount"], "0") << "another account's applications are its own";
+}
+
+TEST_F(SampleCatalogueTest, EachArticleHasItsOwnCommentsAndASentOneIsListedFirstForEveryoneAndCounted)
+{
+    const auto latest = [](const char* articleId, const char* userId) {
+        return whole("/ent/articleCommentList", { { "targetId", articleId }, { "targetType", "26" }, { "hotOrLast", "2" }, { "userId", userId } });
+    };
+    const auto count = [](const char* articleId) { return text(ask("/ent/articleDetail", { { "articleId", articleId }, { "userId", "" } }), "commentCnt"); };
+    const auto first = latest("5101", "")["articleComments"];
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(fnd::jsonText(first), fnd::jsonText(latest("5103", "")["articleComments"])) << "comments of their own";
+    EXPECT_TRUE(latest("5102", "")["articleComments"].empty());
+    EXPECT_EQ(count("5101"), std::to_string(first.size()));
+    const auto hot = whole("/ent/articleCommentList", { { "targetId", "5101" }, { "targetType", "26" }, { "hotOrLast", "1" } })["articleComments"];
+    ASSERT_FALSE(hot.empty());
+    for (const auto& comment : hot)
+        EXPECT_TRUE(std::any_of(first.begin(), first.end(), [&](const fnd::Value& c) { return c == comment; })) << "hot ones are the article's";
+
+    const auto sent = ask("/ent/articleComment", { { "articleId", "5101" }, { "commContent", "导师制度怎么报名？" }, { "userId", kNewUser }, { "articleType", "26" } });
+    EXPECT_EQ(text(sent, "commentNum"), std::to_string(first.size() + 1));
+    for (const char* reader : { kDemoUser, "" }) {
+        const auto now = latest("5101", reader);
+        ASSERT_EQ(now["articleComments"].size(), first.size() + 1) << reader;
+        EXPECT_EQ(text(now["articleComments"][0], "content"), "导师制度怎么报名？");
+        EXPECT_EQ(text(now["articleComments"][0], "userName"), "新同学") << "the writer's shown name";
+        EXPECT_EQ(text(now, "total"), std::to_string(first.size() + 1));
+    }
+    EXPECT_EQ(count("5101"), std::to_string(first.size() + 1));
+    EXPECT_EQ(count("5102"), "0");
+    EXPECT_TRUE(latest("5102", kDemoUser)["articleComments"].empty()) << "another article";
+
+    const auto refused = [](const fnd::Value& parameter) { return RequestCall::send("/ent/articleComment", parameter).code; };
+    EXPECT_EQ(refused({ { "articleId", "5101" }, { "commContent", "" }, { "userId", kNewUser } }), 4000);
+    EXPECT_EQ(refused({ { "articleId", "5101" }, { "commContent", "好" }, { "userId", "" } }), 4010);
+    EXPECT_EQ(refused({ { "articleId", "../5101" }, { "commContent", "好" }, { "userId", kNewUser } }), sample::CatalogueAnswers::kNotFoundCode);
+}
+
+TEST_F(SampleCatalogueTest, ACommentIsLikedOnceByEachAccountSignedInOnTheDevice)
+{
+    const auto praised = [](const std::string& commentId) {
+        const auto comments = whole("/ent/articleCommentList", { { "targetId", "5103" }, { "targetType", "26" }, { "hotOrLast", "2" } })["articleComments"];
+        for (const auto& comment : comments) {
+            if (text(comment, "id") == commentId)
+                return fnd::intValue(comment["praiseTimes"]);
+        }
+        ADD_FAILURE() << "no comment " << commentId;
+        return -1LL;
+    };
+    // The like names only the comment: the account is the one the device last spoke for.
+    const auto signIn = [](const char* userId) { ask("/column/userOperaData", { { "userId", userId } }); };
+    const auto like = [](const std::string& commentId) { return RequestCall::send("/ent/praiseComment", { { "commentId", commentId } }); };
+    const auto id = text(whole("/ent/articleCommentList", { { "targetId", "5103" }, { "targetType", "26" }, { "hotOrLast", "2" } })["articleComments"][1], "id");
+    const auto start = praised(id);
+
+    signIn(kNewUser);
+    EXPECT_TRUE(like(id).succeeded());
+    EXPECT_EQ(praised(id), start + 1) << "kept after leaving and coming back";
+    const auto again = like(id);
+    EXPECT_EQ(again.code, 3001);
+    EXPECT_EQ(again.description, "您已经赞过这条评论了");
+    EXPECT_EQ(praised(id), start + 1);
+
+    signIn(kDemoUser);
+    EXPECT_TRUE(like(id).succeeded());
+    EXPECT_EQ(praised(id), start + 2);
+    EXPECT_EQ(like("999999").code, 3001) << "no such comment";
+
+    // A comment sent during the run is liked like any other.
+    const auto mine = ask("/ent/articleComment", { { "articleId", "5103" }, { "commContent", "赞" }, { "userId", kDemoUser }, { "articleType", "26" } });
+    const auto sentId = text(whole("/ent/articleCommentList", { { "targetId", "5103" }, { "targetType", "26" }, { "hotOrLast", "2" } })["articleComments"][0], "id");
+    EXPECT_TRUE(like(sentId).succeeded());
+    EXPECT_EQ(praised(sentId), 1);
+}
+
+TEST_F(SampleCatalogueTest, TheLectureHallsSubscriptionIsKeptPerAccount)
+{
+    const auto status = [](const char* userId) { return text(ask("/like/subJoblectureStatus", { { "userId", userId } }), "status"); };
+    EXPECT_EQ(status(kNewUser), "0");
+    ask("/like/subJobLecture", { { "userId", kNewUser } });
+    EXPECT_EQ(status(kNewUser), "1");
+    EXPECT_EQ(status(kDemoUser), "0");
+    EXPECT_EQ(status(""), "0");
+    ask("/like/unsubJobLecture", { { "userId", kNewUser } });
+    EXPECT_EQ(status(kNewUser), "0");
+    EXPECT_EQ(RequestCall::send("/like/subJobLecture", { { "userId", "" } }).code, 4010);
+}
+
+TEST_F(SampleCatalogueTest, EachActivityHasAPictureOfItsOwnAndAnArticleCardOpensItsOwnArticle)
+{
+    const auto cards = whole("/travel/activityList", { { "type", "0" } })["activityList"];
+    ASSERT_GE(cards.size(), 10u);
+    std::set<std::string> pictures;
+    int articles = 0;
+    for (const auto& card : cards) {
+        const auto picture = text(card, "imgUrl");
+        pictures.insert(picture);
+        const auto name = picture.substr(picture.rfind('/') + 1);
+        EXPECT_TRUE(std::filesystem::is_regular_file(SampleService::defaultRoot() / "web/images" / name)) << name;
+        const auto link = text(card, "iosLink");
+        if (!link.starts_with("wenzhangxiangqing|"))
+            continue;
+        ++articles;
+        EXPECT_EQ(text(ask("/ent/articleDetail", { { "articleId", link.substr(link.find('|') + 1) } }), "title"), text(card, "name"));
+    }
+    EXPECT_EQ(pictures.size(), cards.size());
+    EXPECT_GT(articles, 0);
+}
+
+TEST_F(SampleCatalogueTest, AFirstSignInIsReportedAtTheAccountsFirstSignInOnly)
+{
+    const auto signIn = [](const char* userName) {
+        return text(ask("/user/login", { { "userName", userName }, { "password", "demo2015" } }), "firstLogin");
+    };
+    EXPECT_EQ(signIn("13800138001"), "1");
+    EXPECT_EQ(signIn("13800138001"), "0");
+    EXPECT_EQ(signIn("13800138000"), "0");
+}
+
+TEST_F(SampleCatalogueTest, AnAppliedPostingIsMarkedInEveryListOfPostings)
+{
+    ask("/newresume/applyjob", { { "jobId", "770201" }, { "userId", kDemoUser }, { "resumeId", "" } });
+    // {method, parameter, list key, id key}
+    struct List {
+        const char* method;
+        fnd::Value parameter;
+        const char* list;
+        const char* id;
+    };
+    const List lists[] = {
+        { "/job/search", { { "keyWord", "" }, { "cityCode", "" }, { "workMode", "5" } }, "jobList", "jobId" },
+        { "/job/recommand", { { "keyWord", "" } }, "jobList", "jobId" },
+        { "/job/jobReco", fnd::Value::object(), "jobList", "jobId" },
+        { "/ent/hotJobList", { { "entId", text(detail("770201"), "entId") } }, "jobs", "jobId" },
+    };
+    std::set<std::string> applied;
+    const auto records = whole("/newresume/candidateList", { { "userId", kDemoUser } })["applyList"];
+    for (const auto& record : records)
+        applied.insert(text(record["jobInfo"], "jobId"));
+    ASSERT_TRUE(applied.contains("770201"));
+    for (const auto& list : lists) {
+        for (const char* userId : { kDemoUser, kNewUser }) {
+            auto parameter = list.parameter;
+            parameter["userId"] = userId;
+            bool seen = false;
+            const auto rows = whole(list.method, parameter)[list.list];
+            for (const auto& row : rows) {
+                const bool marked = userId == std::string(kDemoUser) && applied.contains(text(row, list.id));
+                seen = seen || text(row, list.id) == "770201";
+                EXPECT_EQ(text(row, "isapplied"), marked ? "1" : "0") << list.method << " " << text(row, list.id);
+            }
+            EXPECT_TRUE(seen || userId != std::string(kDemoUser)) << list.method << " lists the posting";
+        }
+    }
 }
 
 TEST(SampleKeptState, ConcurrentChangesAreAllKept)

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -497,6 +499,50 @@ TEST_F(SampleServiceTest, TheWebRootServesItsPagesAndAPageForAnyOtherAddress)
     for (const char* query : { "?ticks=T1&s=&iv=320", "?ticks=T1", "?s=//other.example/touch/zt/zdlm/", "?s=touch/zt/zdlm/" })
         EXPECT_NE(get(std::string("/touch/teach/login") + query).find("<p>/touch/teach/login</p>"), std::string::npos) << query;
     EXPECT_EQ(get("/touch/teach/login?s=/../accounts.json", 404).find("demo2015"), std::string::npos);
+}
+
+// Every file under `root`, with its contents.
+std::map<std::string, std::string> filesUnder(const std::filesystem::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        files[entry.path().lexically_relative(root).string()] = std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    return files;
+}
+
+TEST(SampleServiceState, WhatAccountsDoIsKeptWithoutWritingIntoTheDataFolder)
+{
+    const auto root = testing_support::tempDir() / "kept";
+    std::filesystem::create_directories(root);
+    std::filesystem::copy(SampleService::defaultRoot() / "data", root / "data", std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(SampleService::defaultRoot() / "accounts.json", root / "accounts.json");
+    const auto before = filesUnder(root);
+    auto settings = SampleService::Settings::inFolder(root);
+    settings.cipherKey = testing_support::kTestCipherKey;
+    SampleService service(settings);
+    ASSERT_TRUE(service.start());
+    testing_support::writeClientPackage({ { "serviceRoot", service.baseURL() }, { "webRoot", service.baseURL() } });
+
+    const std::pair<const char*, fnd::Value> changes[] = {
+        { "/user/login", { { "userName", "13800138001" }, { "password", "demo2015" } } },
+        { "/newresume/applyjob", { { "jobId", "880110" }, { "userId", "10002" }, { "resumeId", "" } } },
+        { "/job/collect", { { "jobId", "880110" }, { "userId", "10002" } } },
+        { "/like/subEnt", { { "entId", "41" }, { "userId", "10002" } } },
+        { "/like/subJobLecture", { { "userId", "10002" } } },
+        { "/ent/articleComment", { { "articleId", "5101" }, { "commContent", "好" }, { "userId", "10002" }, { "articleType", "26" } } },
+        { "/ent/praiseComment", { { "commentId", "510101" } } },
+        { "/jobLecture/addComment", { { "lectureId", "3203" }, { "commContent", "好" }, { "userId", "10002" }, { "lectureType", "4" } } },
+        { "/personal/baseinfo/edit", { { "userId", "10002" }, { "realName", "王小明" } } },
+    };
+    for (const auto& [method, parameter] : changes)
+        EXPECT_TRUE(RequestCall::send(method, parameter).succeeded()) << method;
+    EXPECT_EQ(fnd::stringValue(RequestCall::send("/column/userOperaData", { { "userId", "10002" } }).data["ndCount"]), "1") << "kept";
+    service.stop();
+    EXPECT_EQ(filesUnder(root), before);
 }
 
 TEST(SampleTalkRemovals, DeletedTalksLeaveThatUsersCareerTalksForTheRun)

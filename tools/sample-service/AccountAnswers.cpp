@@ -191,6 +191,19 @@ Reply applications(CatalogueContext& context)
     return CatalogueContext::ok({ { "applyList", std::move(list) } });
 }
 
+// The account's invitation records: those it made and the one it was invited by.
+Reply inviteRecords(CatalogueContext& context)
+{
+    return context.withState([&](const fnd::Value& state) {
+        const fnd::Value* kept = fnd::member(state, "invitations");
+        fnd::Value records = kept && kept->is_array() ? *kept : fnd::Value::array();
+        auto code = textOf(state, "inviteCode");
+        if (code.empty() && context.signedIn())
+            code = "TOVRIS" + context.userId();
+        return CatalogueContext::ok({ { "inviteCode", code }, { "inviteCount", std::to_string(records.size()) }, { "records", std::move(records) } });
+    });
+}
+
 } // namespace
 
 bool isFavourite(const fnd::Value& state, std::string_view type, std::string_view id)
@@ -225,6 +238,7 @@ AnswerRows accountAnswerRows()
         { "/newresume/applyjob", "jobs", applyOne },
         { "/newresume/batchApply", "jobs", applyBatch },
         { "/newresume/candidateList", "jobs", applications },
+        { "/inviteCode/getInviteRecords", "accounts", inviteRecords },
     };
 }
 

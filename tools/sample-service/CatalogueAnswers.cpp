@@ -14,7 +14,7 @@ const AnswerRows& allRows()
     static const AnswerRows rows = [] {
         AnswerRows all;
         for (auto&& part : { jobAnswerRows(), companyAnswerRows(), accountAnswerRows(), talkAnswerRows(), resumeAnswerRows(), fairAnswerRows(),
-                              profileAnswerRows(), messageAnswerRows(), travelAnswerRows(), lectureAnswerRows() })
+                              profileAnswerRows(), messageAnswerRows(), travelAnswerRows(), lectureAnswerRows(), articleAnswerRows() })
             all.insert(all.end(), part.begin(), part.end());
         return all;
     }();
@@ -97,17 +97,30 @@ bool keep(fnd::Value& state, std::string_view key, const std::string& id, bool p
     return true;
 }
 
+std::vector<fnd::Value> newestFirst(const fnd::Value& items, const std::function<bool(const fnd::Value&)>& keep)
+{
+    std::vector<fnd::Value> kept;
+    for (const auto& item : items) {
+        if (keep(item))
+            kept.push_back(item);
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const fnd::Value& a, const fnd::Value& b) { return textOf(a, "createTime") > textOf(b, "createTime"); });
+    return kept;
+}
+
 std::string todayText()
 {
     return SampleData::expandPlaceholders("{day+0}", {});
 }
 
 CatalogueContext::CatalogueContext(const Catalogue& catalogue, KeptState& state, const fnd::Value& parameter,
-                                   std::string_view webRoot)
+                                   std::string_view webRoot, NameOf nameOf)
     : catalogue_(catalogue)
     , state_(state)
     , parameter_(parameter)
     , webRoot_(webRoot)
+    , nameOf_(std::move(nameOf))
     , userId_(param("userId"))
 {
     if (userId_ == "0")
@@ -117,6 +130,23 @@ CatalogueContext::CatalogueContext(const Catalogue& catalogue, KeptState& state,
 std::string CatalogueContext::param(std::string_view key) const
 {
     return textOf(parameter_, key);
+}
+
+CatalogueContext::Reply CatalogueContext::answerFor(std::string_view method, fnd::Value parameter)
+{
+    parameter["userId"] = userId_;
+    for (const auto& [name, kind, function] : allRows()) {
+        if (name == method && catalogue_.has(kind)) {
+            CatalogueContext other(catalogue_, state_, parameter, webRoot_, nameOf_);
+            return function(other);
+        }
+    }
+    return notFound("方法", method);
+}
+
+std::string CatalogueContext::displayName() const
+{
+    return nameOf_ && signedIn() ? nameOf_(userId_) : std::string();
 }
 
 const fnd::Value& CatalogueContext::items(std::string_view kind)
@@ -173,9 +203,10 @@ CatalogueContext::Reply CatalogueContext::notFound(std::string_view what, std::s
     return { CatalogueAnswers::kNotFoundCode, "示例服务没有" + std::string(what) + "“" + std::string(id) + "”", nullptr };
 }
 
-CatalogueAnswers::CatalogueAnswers(const Catalogue& catalogue, KeptState& state)
+CatalogueAnswers::CatalogueAnswers(const Catalogue& catalogue, KeptState& state, std::function<std::string(const std::string&)> nameOf)
     : catalogue_(catalogue)
     , state_(state)
+    , nameOf_(std::move(nameOf))
 {
 }
 
@@ -184,7 +215,7 @@ std::optional<CatalogueAnswers::Reply> CatalogueAnswers::answer(std::string_view
 {
     for (const auto& [name, kind, function] : allRows()) {
         if (name == method && catalogue_.has(kind)) {
-            CatalogueContext context(catalogue_, state_, parameter, webRoot);
+            CatalogueContext context(catalogue_, state_, parameter, webRoot, nameOf_);
             return function(context);
         }
     }

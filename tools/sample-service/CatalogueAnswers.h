@@ -4,6 +4,7 @@
 #include "tools/sample-service/Catalogue.h"
 #include "tools/sample-service/KeptState.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,8 @@ public:
     // An id the catalogue does not hold: the code of a method without data, with a text naming it.
     static constexpr int kNotFoundCode = 9404;
 
-    CatalogueAnswers(const Catalogue& catalogue, KeptState& state);
+    // `nameOf` names an account as others see it (a comment's writer).
+    CatalogueAnswers(const Catalogue& catalogue, KeptState& state, std::function<std::string(const std::string&)> nameOf = {});
 
     // Nothing for a method the catalogue does not answer.
     std::optional<Reply> answer(std::string_view method, const fnd::Value& parameter, std::string_view webRoot) const;
@@ -43,6 +45,7 @@ public:
 private:
     const Catalogue& catalogue_;
     KeptState& state_;
+    std::function<std::string(const std::string&)> nameOf_;
 };
 
 } // namespace sample

@@ -14,7 +14,11 @@ class CatalogueContext {
 public:
     using Reply = CatalogueAnswers::Reply;
 
-    CatalogueContext(const Catalogue& catalogue, KeptState& state, const fnd::Value& parameter, std::string_view webRoot);
+    // How the service names an account (its record's shown name).
+    using NameOf = std::function<std::string(const std::string& userId)>;
+
+    CatalogueContext(const Catalogue& catalogue, KeptState& state, const fnd::Value& parameter, std::string_view webRoot,
+                     NameOf nameOf = {});
 
     // The parameter's text; "" when absent.
     std::string param(std::string_view key) const;
@@ -24,6 +28,12 @@ public:
     const std::string& webRoot() const { return webRoot_; }
     // Every account's state, for the calls that name an item but not its account.
     KeptState& keptState() { return state_; }
+    // What another method of the catalogue answers this request's account with `parameter`
+    // (its user id added), so that a count is made from the very rows its list shows.
+    // REQUIRES: not called inside withState (the state's lock is not re-entrant).
+    Reply answerFor(std::string_view method, fnd::Value parameter);
+    // The name the account shows to others (a comment's writer); "" when unknown.
+    std::string displayName() const;
 
     const fnd::Value& items(std::string_view kind);
     // The item of a kind by id; null when none.
@@ -54,6 +64,7 @@ private:
     KeptState& state_;
     const fnd::Value& parameter_;
     std::string webRoot_;
+    NameOf nameOf_;
     std::string userId_;
     std::map<std::string, fnd::Value, std::less<>> items_;
 };
@@ -74,6 +85,8 @@ fnd::Value& keptList(fnd::Value& state, std::string_view key);
 bool keptHas(const fnd::Value& state, std::string_view key, std::string_view id);
 // Adds or removes an id of a kept list; true when the list changed.
 bool keep(fnd::Value& state, std::string_view key, const std::string& id, bool present);
+// The items `keep` takes, the newest "createTime" first.
+std::vector<fnd::Value> newestFirst(const fnd::Value& items, const std::function<bool(const fnd::Value&)>& keep);
 // Today as the catalogue's dates write it ("yyyy-MM-dd").
 std::string todayText();
 // Whether the account keeps that item among its favourites ("1" jobs, "2" talks, "3" fairs,
@@ -99,6 +112,7 @@ AnswerRows profileAnswerRows();
 AnswerRows messageAnswerRows();
 AnswerRows travelAnswerRows();
 AnswerRows lectureAnswerRows();
+AnswerRows articleAnswerRows();
 // The account's record as "/join/getBaseInfo" gives it, with the changes the person made.
 fnd::Value withProfileChanges(KeptState& state, const fnd::Value& parameter, fnd::Value record);
 fnd::Value agreeWithTalks(const Catalogue& catalogue, fnd::Value data, std::string_view webRoot);

@@ -3,6 +3,8 @@
 
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
+
 namespace sample {
 
 namespace {
@@ -113,22 +115,28 @@ Reply channels(CatalogueContext& context)
     return CatalogueContext::ok({ { "canAdds", std::move(list) } });
 }
 
-std::size_t countOf(const fnd::Value& state, std::string_view key)
+// The rows of a list the account opens: counted from the list's own answer, so that a count and
+// its list never disagree.
+std::string rowsOf(CatalogueContext& context, std::string_view method, std::string_view listKey,
+                   const std::function<bool(const fnd::Value&)>& shown = {})
 {
-    const fnd::Value* list = fnd::member(state, key);
-    return list && list->is_array() ? list->size() : 0;
+    const auto reply = context.answerFor(method, fnd::Value::object());
+    const fnd::Value* list = fnd::member(reply.data, listKey);
+    if (!list || !list->is_array())
+        return "0";
+    return std::to_string(shown ? std::count_if(list->begin(), list->end(), shown) : static_cast<std::ptrdiff_t>(list->size()));
 }
 
-// The personal centre's counts, from what the account keeps.
+// The personal centre's counts: the followed companies, the hub's three lists (favourites,
+// invitations and reminders, which the centre adds up) and the applications.
 Reply centreCounts(CatalogueContext& context)
 {
-    return CatalogueContext::ok(context.withState([](const fnd::Value& state) {
-        return fnd::Value { { "attentionEnt", std::to_string(countOf(state, kFollows)) },
-                            { "collectionCount", std::to_string(countOf(state, "favourites")) },
-                            { "inviteCount", std::to_string(countOf(state, "invitations")) },
-                            { "remindCount", std::to_string(countOf(state, "reminders")) },
-                            { "ndCount", textOf(state, "ndCount").empty() ? "0" : textOf(state, "ndCount") } };
-    }));
+    const auto company = [](const fnd::Value& sub) { return textOf(sub, "type") == kCompanyKind; };
+    return CatalogueContext::ok({ { "attentionEnt", rowsOf(context, "/ent/mySubList", "subs", company) },
+                                  { "collectionCount", rowsOf(context, "/personal/collect", "collectList") },
+                                  { "inviteCount", rowsOf(context, "/inviteCode/getInviteRecords", "records") },
+                                  { "remindCount", rowsOf(context, "/campusTalk/remindList", "campusTalkList") },
+                                  { "ndCount", rowsOf(context, "/newresume/candidateList", "applyList") } });
 }
 
 } // namespace

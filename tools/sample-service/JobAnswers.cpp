@@ -103,6 +103,12 @@ std::string distanceText(double km)
 }
 
 
+// Whether the request's account applied to the posting, as every list of postings marks it.
+std::string appliedMark(CatalogueContext& context, const fnd::Value& job)
+{
+    return context.withState([&](const fnd::Value& state) { return hasApplied(state, textOf(job, "jobId")); }) ? "1" : "0";
+}
+
 // Recommended postings first, then the newest.
 void sortForLists(std::vector<fnd::Value>& jobs)
 {
@@ -203,11 +209,13 @@ Reply highPay(CatalogueContext& context)
         return fnd::intValue(a["minSalary"]) > fnd::intValue(b["minSalary"]);
     });
     fnd::Value list = fnd::Value::array();
-    for (const auto& job : jobs)
-        list.push_back(projected(context.jobView(job), { { "jobId", "jobId" }, { "jobName", "jobName" }, { "entName", "entName" },
-                                                         { "minSalary", "minSalary" }, { "maxSalary", "maxSalary" },
-                                                         { "jobType", "type" }, { "address", "entLocationFullName" },
-                                                         { "updateTime", "updateTime" } }));
+    for (const auto& job : jobs) {
+        auto row = projected(context.jobView(job), { { "jobId", "jobId" }, { "jobName", "jobName" }, { "entName", "entName" },
+                                                     { "minSalary", "minSalary" }, { "maxSalary", "maxSalary" }, { "jobType", "type" },
+                                                     { "address", "entLocationFullName" }, { "updateTime", "updateTime" } });
+        row["isapplied"] = appliedMark(context, job);
+        list.push_back(std::move(row));
+    }
     return CatalogueContext::ok({ { "total", list.size() }, { "jobList", std::move(list) } });
 }
 
@@ -230,6 +238,7 @@ Reply recommended(CatalogueContext& context)
             row["percent"] = std::to_string(percent);
             row["readState"] = "0";
             row["istutor"] = "0";
+            row["isapplied"] = appliedMark(context, job);
             percent = std::max(60, percent - 4);
             list.push_back(std::move(row));
         }
@@ -307,7 +316,9 @@ Reply companyJobs(CatalogueContext& context)
         auto row = projected(context.jobView(job), { { "jobId", "jobId" }, { "jobType", "type" }, { "jobName", "jobName" },
                                                      { "entName", "entName" }, { "entAddress", "entLocationFullName" },
                                                      { "minSalary", "minSalary" }, { "maxSalary", "maxSalary" } });
-        row["inValidTime"] = textOf(job, "expireTime").substr(0, 10);
+        // The row shows the date the posting itself shows.
+        row["inValidTime"] = textOf(job, "updateTime").substr(0, 10);
+        row["isapplied"] = appliedMark(context, job);
         list.push_back(std::move(row));
     }
     return CatalogueContext::ok({ { "total", list.size() }, { "jobs", std::move(list) } });
@@ -352,7 +363,7 @@ AnswerFunction kindList(std::string type, std::string prefix, std::string listKe
                              { "entName", textOf(view, "entName") }, { "updateDate", textOf(job, "updateTime").substr(0, 10) },
                              { "jobType", kindCode }, { "isTutor", "0" },
                              { "cityName", textOf(context.company(textOf(job, "entId")), "cityName") },
-                             { "cityCode", textOf(job, "cityCode") } });
+                             { "cityCode", textOf(job, "cityCode") }, { "isapplied", appliedMark(context, job) } });
         }
         return CatalogueContext::ok({ { "total", list.size() }, { listKey, std::move(list) } });
     };

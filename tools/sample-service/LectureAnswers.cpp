@@ -1,5 +1,5 @@
 // Job lectures: the hot lecture, the lectures of an industry, each lecture's own detail and
-// comments, and the praise kept per account.
+// comments, and the praise and the subscription kept per account.
 #include "tools/sample-service/CatalogueContext.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@ namespace {
 using Reply = CatalogueAnswers::Reply;
 
 constexpr std::string_view kPraises = "lecturePraises";
+constexpr std::string_view kSubscribed = "lecturesSubscribed";
 
 long long praiseCount(CatalogueContext& context, const fnd::Value& lecture)
 {
@@ -103,6 +104,23 @@ Reply praiseLecture(CatalogueContext& context)
     return CatalogueContext::ok({ { "praiseNum", std::to_string(praiseCount(context, lecture)) } });
 }
 
+// The lecture hall's subscription, one per account.
+AnswerFunction subscribe(bool on)
+{
+    return [on](CatalogueContext& context) {
+        if (!context.signedIn())
+            return CatalogueContext::signInFirst();
+        context.withState([&](fnd::Value& state) { state[std::string(kSubscribed)] = on; });
+        return CatalogueContext::ok();
+    };
+}
+
+Reply subscription(CatalogueContext& context)
+{
+    const bool on = context.withState([](const fnd::Value& state) { return fnd::boolValue(state.value(kSubscribed, fnd::Value(false))); });
+    return CatalogueContext::ok({ { "status", on ? "1" : "0" } });
+}
+
 } // namespace
 
 AnswerRows lectureAnswerRows()
@@ -113,6 +131,9 @@ AnswerRows lectureAnswerRows()
         { "/jobLecture/hotJobDetail", "lectures", lectureDetail },
         { "/jobLecture/addComment", "lectures", commentSent },
         { "/jobLecture/praise", "lectures", praiseLecture },
+        { "/like/subJobLecture", "lectures", subscribe(true) },
+        { "/like/unsubJobLecture", "lectures", subscribe(false) },
+        { "/like/subJoblectureStatus", "lectures", subscription },
     };
 }
 

@@ -59,9 +59,10 @@ std::optional<SampleAccounts::Reply> SampleAccounts::answer(std::string_view met
         auto account = find("userName", text(parameter, "userName"));
         if (!account || text(*account, "password") != text(parameter, "password"))
             return Reply { kWrongPasswordCode, kWrongPasswordText, nullptr };
-        const std::string firstLogin = text(*account, "firstLogin");
-        return Reply { ok, "success",
-                       { { "userId", text(*account, "userId") }, { "firstLogin", firstLogin.empty() ? "0" : firstLogin } } };
+        // Only the account's first sign-in is one: the panel it brings is answered or declined then.
+        const std::string userId = text(*account, "userId");
+        const bool first = text(*account, "firstLogin") == "1" && signedInBefore_.insert(userId).second;
+        return Reply { ok, "success", { { "userId", userId }, { "firstLogin", first ? "1" : "0" } } };
     }
     if (method == "/join/isUsernameExist") {
         const bool byOpenId = text(parameter, "type") == kOpenIdType;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,8 @@ public:
     static constexpr long long kFirstNewUserId = 10101;
 
     // A JSON array of {"userName", "password", "userId"} with the optional "qqOpenId", "email"
-    // and "firstLogin" ("0" when absent).
+    // and "firstLogin" ("0" when absent; "1" is reported at the account's first sign-in of the
+    // run only).
     explicit SampleAccounts(std::filesystem::path file);
 
     // The reply of a service call and its code (kSuccessCode or the refusal).
@@ -58,6 +60,8 @@ private:
     fnd::Value passwords_ = fnd::Value::object();
     // Phones bound during the run, by user id.
     fnd::Value boundPhones_ = fnd::Value::object();
+    // Accounts that signed in during the run: a first sign-in is reported once.
+    std::set<std::string> signedInBefore_;
 };
 
 } // namespace sample

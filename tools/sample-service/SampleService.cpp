@@ -5,6 +5,7 @@
 #include "platform/foundation/Text.h"
 #include "tools/sample-service/NearestCity.h"
 
+#include <algorithm>
 #include <random>
 
 namespace sample {
@@ -26,6 +27,19 @@ constexpr const char* kResumePage = "/resume/mynewresume";
 constexpr const char* kBaseInfoMethod = "/join/getBaseInfo";
 
 constexpr ForwardingAddress kForwardingAddresses[] = {{"/touch/teach/login", "s"}, {"/user/refeshsession", "retUrl"}};
+
+// Calls that act for the signed-in person without naming them: the account is the one last
+// seen on the same device.
+constexpr std::string_view kSessionMethods[] = { "/ent/praiseComment" };
+
+// The install's identifier that every envelope's header carries.
+std::string deviceOf(const loopback::ReceivedRequest& request)
+{
+    const fnd::Value* header = request.envelope ? fnd::member(*request.envelope, "mobileReqHeader") : nullptr;
+    const fnd::Value* appInfo = header ? fnd::member(*header, "appInfo") : nullptr;
+    const fnd::Value* userKey = appInfo ? fnd::member(*appInfo, "userKey") : nullptr;
+    return userKey ? fnd::stringValue(*userKey) : std::string();
+}
 
 std::string pagePath(const loopback::ReceivedRequest& request)
 {
@@ -63,7 +77,7 @@ SampleService::SampleService(Settings settings)
     , data_(settings_.dataDir)
     , catalogue_(settings_.dataDir / "catalogue")
     , kept_([this](const std::string& userId) { return catalogue_.accountSeed(userId, service_.baseURL()); })
-    , catalogueAnswers_(catalogue_, kept_)
+    , catalogueAnswers_(catalogue_, kept_, [this](const std::string& userId) { return shownName(userId); })
     , web_(settings_.webDir)
     , accounts_(settings_.accountsFile)
     , service_(settings_.cipherKey)
@@ -101,8 +115,9 @@ void SampleService::stop()
 
 SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& request) const
 {
-    const fnd::Value parameter = request.parameter.value_or(fnd::Value::object());
+    fnd::Value parameter = request.parameter.value_or(fnd::Value::object());
     if (!request.serviceMethod.empty()) {
+        withSessionAccount(request, parameter);
         if (auto account = accounts_.answer(request.serviceMethod, parameter))
             return { loopback::Reply::envelope(account->code, std::move(account->description),
                                                catalogueAnswers_.withKept(request.serviceMethod, parameter, std::move(account->data))),
@@ -154,6 +169,33 @@ SampleService::Answer SampleService::webPage(const loopback::ReceivedRequest& re
     }
     const int status = page.status;
     return { loopback::Reply::raw(std::move(page.body), std::move(page.contentType), status), status };
+}
+
+void SampleService::withSessionAccount(const loopback::ReceivedRequest& request, fnd::Value& parameter) const
+{
+    const auto device = deviceOf(request);
+    if (device.empty() || !parameter.is_object())
+        return;
+    std::lock_guard lock(devicesMutex_);
+    const fnd::Value* named = fnd::member(parameter, "userId");
+    const auto userId = named ? fnd::stringValue(*named) : std::string();
+    if (!userId.empty() && userId != "0") {
+        deviceAccounts_[device] = userId;
+        return;
+    }
+    const bool forSession = std::find(std::begin(kSessionMethods), std::end(kSessionMethods), request.serviceMethod) != std::end(kSessionMethods);
+    if (auto found = deviceAccounts_.find(device); forSession && !named && found != deviceAccounts_.end())
+        parameter["userId"] = found->second;
+}
+
+std::string SampleService::shownName(const std::string& userId) const
+{
+    const auto record = accountRecord(userId);
+    for (const char* key : { "showName", "realName" }) {
+        if (const fnd::Value* name = fnd::member(record, key); name && !fnd::stringValue(*name).empty())
+            return fnd::stringValue(*name);
+    }
+    return {};
 }
 
 std::string SampleService::issueTicket(const std::string& userId) const

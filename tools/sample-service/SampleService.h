@@ -93,6 +93,11 @@ private:
     // its owner).
     Answer webPage(const loopback::ReceivedRequest& request) const;
     std::string issueTicket(const std::string& userId) const;
+    // Names the device's account in `parameter` for the calls that act for whoever is signed in
+    // without naming them; any other call naming an account makes it the device's account.
+    void withSessionAccount(const loopback::ReceivedRequest& request, fnd::Value& parameter) const;
+    // The name others see of an account: its record's shown name with the changes of the run.
+    std::string shownName(const std::string& userId) const;
     std::string ticketOwner(const std::string& ticket) const;
     // The account's record as "/join/getBaseInfo" answers it.
     fnd::Value accountRecord(const std::string& userId) const;
@@ -114,6 +119,9 @@ private:
     // The web sign-in's tickets and their accounts, made during the run.
     mutable std::mutex ticketsMutex_;
     mutable std::map<std::string, std::string> tickets_;
+    // The account last seen on each device (the envelope's install identifier), during the run.
+    mutable std::mutex devicesMutex_;
+    mutable std::map<std::string, std::string> deviceAccounts_;
     std::atomic<bool> offline_ { false };
     HostileReplies hostile_;
     loopback::LoopbackService service_;

@@ -1,5 +1,5 @@
-// Part-time travel posts and company articles: lists, each item's own detail with the person's
-// favourite and praise, and the praise kept per account.
+// Part-time travel posts: the list, each post's own detail with the person's favourite and
+// praise, and the praise kept per account; the activity zone's cards.
 #include "tools/sample-service/CatalogueContext.h"
 
 #include <algorithm>
@@ -13,18 +13,6 @@ using Reply = CatalogueAnswers::Reply;
 constexpr std::string_view kTravelPraises = "travelPraises";
 // The praise call's type of a travel post.
 constexpr std::string_view kTravelPraiseType = "3";
-
-std::vector<fnd::Value> newestFirst(const fnd::Value& items, const std::function<bool(const fnd::Value&)>& keep)
-{
-    std::vector<fnd::Value> kept;
-    for (const auto& item : items) {
-        if (keep(item))
-            kept.push_back(item);
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const fnd::Value& a, const fnd::Value& b) { return textOf(a, "createTime") > textOf(b, "createTime"); });
-    return kept;
-}
 
 Reply travelList(CatalogueContext& context)
 {
@@ -74,26 +62,19 @@ Reply praiseTravel(CatalogueContext& context)
     return CatalogueContext::ok();
 }
 
-// A company's articles, newest first.
-Reply articleList(CatalogueContext& context)
+// The activity zone's cards, in the catalogue's order. A card of an article opens that article,
+// so that the card and what it opens are one item.
+Reply activities(CatalogueContext& context)
 {
-    const auto entId = context.param("entId");
     fnd::Value list = fnd::Value::array();
-    for (const auto& article : newestFirst(context.items("articles"), [&](const fnd::Value& article) { return textOf(article, "entId") == entId; })) {
-        list.push_back(projected(article, { { "articleId", "articleId" }, { "title", "title" }, { "content", "content" }, { "picUrl", "picUrl" },
-                                            { "viewCnt", "viewCnt" } }));
+    for (auto activity : context.items("activities")) {
+        if (const auto articleId = textOf(activity, "articleId"); !articleId.empty()) {
+            activity["iosLink"] = "wenzhangxiangqing|" + articleId;
+            activity.erase("articleId");
+        }
+        list.push_back(std::move(activity));
     }
-    return CatalogueContext::ok({ { "total", list.size() }, { "entArticles", std::move(list) } });
-}
-
-Reply articleDetail(CatalogueContext& context)
-{
-    const auto id = context.param("articleId");
-    auto article = context.find("articles", "articleId", id);
-    if (article.is_null())
-        return CatalogueContext::notFound("文章", id);
-    context.withState([&](const fnd::Value& state) { article["isCollect"] = isFavourite(state, "8", id) ? "1" : "0"; });
-    return CatalogueContext::ok(std::move(article));
+    return CatalogueContext::ok({ { "activityList", std::move(list) } });
 }
 
 } // namespace
@@ -102,10 +83,9 @@ AnswerRows travelAnswerRows()
 {
     return {
         { "/travel/jobRecoSearch", "travel", travelList },
+        { "/travel/activityList", "activities", activities },
         { "/travel/travelJobDetail", "travel", travelDetail },
         { "/ent/articlePraise", "travel", praiseTravel },
-        { "/ent/articleList", "articles", articleList },
-        { "/ent/articleDetail", "articles", articleDetail },
     };
 }
 
