@@ -753,6 +753,26 @@ TEST_F(SampleCatalogueTest, AFirstSignInIsReportedAtTheAccountsFirstSignInOnly)
     EXPECT_EQ(signIn("13800138000"), "0");
 }
 
+TEST_F(SampleCatalogueTest, AnAccountsReportsAreThoseItFinished)
+{
+    const auto types = [](const char* userId) {
+        std::vector<long long> listed;
+        const auto reports = ask("/tec/reportList", { { "userId", userId } })["reports"];
+        for (const auto& report : reports)
+            listed.push_back(fnd::intValue(report["type"]));
+        return listed;
+    };
+    EXPECT_EQ(types(kDemoUser).size(), 6u);
+    EXPECT_TRUE(types(kNewUser).empty());
+    const auto submit = [](const fnd::Value& sent) { return RequestCall::send("/tec/submit", { { "data", fnd::jsonText(sent) } }); };
+    EXPECT_TRUE(submit({ { "answer", fnd::Value::array() }, { "type", "5" }, { "userId", kNewUser } }).succeeded());
+    EXPECT_TRUE(submit({ { "answer", fnd::Value::array() }, { "type", "5" }, { "userId", kNewUser } }).succeeded());
+    EXPECT_EQ(types(kNewUser), (std::vector<long long> { 5 })) << "once per type";
+    EXPECT_EQ(submit({ { "type", "9" }, { "userId", kNewUser } }).code, 4000);
+    EXPECT_EQ(submit({ { "type", "5" }, { "userId", "" } }).code, 4010);
+    EXPECT_EQ(types(kDemoUser).size(), 6u);
+}
+
 TEST_F(SampleCatalogueTest, AnAppliedPostingIsMarkedInEveryListOfPostings)
 {
     ask("/newresume/applyjob", { { "jobId", "770201" }, { "userId", kDemoUser }, { "resumeId", "" } });

@@ -1,6 +1,10 @@
 // The account's own record kept per account: the basic profile, the skin, the cover picture and
-// the avatar, shown on the next "/join/getBaseInfo" (a sign-in on another day, say).
+// the avatar, shown on the next "/join/getBaseInfo" (a sign-in on another day, say); and its
+// finished assessments.
 #include "tools/sample-service/CatalogueContext.h"
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
 
 namespace sample {
 
@@ -60,6 +64,40 @@ AnswerFunction setAvatar(bool uploaded)
     };
 }
 
+// The account's finished assessments: those of its seed and those it submitted during the run.
+Reply reportList(CatalogueContext& context)
+{
+    return context.withState([](const fnd::Value& state) {
+        const fnd::Value* reports = fnd::member(state, "reports");
+        return CatalogueContext::ok({ { "reports", reports && reports->is_array() ? *reports : fnd::Value::array() } });
+    });
+}
+
+// The answers come as JSON text under "data", which names the account and the report type; the
+// report itself reads the same for everyone.
+Reply submitAssessment(CatalogueContext& context)
+{
+    const auto sent = fnd::parseJson(context.param("data")).value_or(fnd::Value::object());
+    const auto userId = textOf(sent, "userId");
+    const auto type = fnd::intValue(fnd::Value(textOf(sent, "type")));
+    if (userId.empty() || userId == "0")
+        return CatalogueContext::signInFirst();
+    if (type < 1 || type > 6)
+        return { 4000, "不支持的测评", nullptr };
+    context.keptState().with(userId, [&](fnd::Value& state) {
+        auto& reports = keptList(state, "reports");
+        fnd::Value kept = fnd::Value::array();
+        for (const auto& report : reports) {
+            if (fnd::intValue(report.value("type", fnd::Value(0))) != type)
+                kept.push_back(report);
+        }
+        kept.push_back({ { "type", type }, { "hasReport", true },
+                         { "finishTime", fnd::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(fnd::Date::now()) } });
+        reports = std::move(kept);
+    });
+    return CatalogueContext::ok();
+}
+
 } // namespace
 
 fnd::Value withProfileChanges(KeptState& state, const fnd::Value& parameter, fnd::Value record)
@@ -84,6 +122,8 @@ AnswerRows profileAnswerRows()
         { "personal/upload/avatar", "accounts", setAvatar(true) },
         { "/personal/upload/avatar", "accounts", setAvatar(true) },
         { "/personal/ease/avatar", "accounts", setAvatar(false) },
+        { "/tec/reportList", "accounts", reportList },
+        { "/tec/submit", "accounts", submitAssessment },
     };
 }
 
