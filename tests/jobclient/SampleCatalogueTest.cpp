@@ -703,7 +703,7 @@ TEST_F(SampleCatalogueTest, ACommentIsLikedOnceByEachAccountSignedInOnTheDevice)
     EXPECT_EQ(like("999999").code, 3001) << "no such comment";
 
     // A comment sent during the run is liked like any other.
-    const auto mine = ask("/ent/articleComment", { { "articleId", "5103" }, { "commContent", "赞" }, { "userId", kDemoUser }, { "articleType", "26" } });
+    ask("/ent/articleComment", { { "articleId", "5103" }, { "commContent", "赞" }, { "userId", kDemoUser }, { "articleType", "26" } });
     const auto sentId = text(whole("/ent/articleCommentList", { { "targetId", "5103" }, { "targetType", "26" }, { "hotOrLast", "2" } })["articleComments"][0], "id");
     EXPECT_TRUE(like(sentId).succeeded());
     EXPECT_EQ(praised(sentId), 1);

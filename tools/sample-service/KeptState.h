@@ -11,8 +11,9 @@
 namespace sample {
 
 // What each account did during the run (follows, favourites, reminders, applications, resume
-// entries, profile changes, feedback), kept in memory until the service stops and never
-// written to the data folder. An account's state starts as its seed (see
+// entries, profile changes, feedback, comments and their likes, the lecture subscription,
+// finished assessments), kept in memory until the service stops and never written to the
+// data folder. An account's state starts as its seed (see
 // Catalogue::accountSeed) the first time it is used. Thread-safe: every read or change runs
 // under one lock.
 class KeptState {
@@ -41,7 +42,7 @@ public:
         }
     }
 
-    // A new id, unique within the run, for what a person makes (a feedback thread).
+    // A new id, unique within the run, for what a person makes (a feedback thread, a comment).
     long long nextId() { return ++lastId_; }
 
 private:
