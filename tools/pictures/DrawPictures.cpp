@@ -211,11 +211,6 @@ bool drawWebPictures(const std::filesystem::path& dir)
         { "article-3.png", { 460, 300 }, gfx::Color::fromRgb255(30, 140, 100), gfx::Color::fromRgb255(110, 210, 160), "办公环境", 40 },
         { "article-4.png", { 460, 300 }, gfx::Color::fromRgb255(120, 70, 180), gfx::Color::fromRgb255(190, 140, 240), "年会精彩", 40 },
         { "banner-4.png", { 640, 320 }, gfx::Color::fromRgb255(25, 80, 170), gfx::Color::fromRgb255(70, 160, 235), "名企探访：星河科技开放日", 40 },
-        { "activity-1.png", { 560, 280 }, gfx::Color::fromRgb255(220, 70, 60), gfx::Color::fromRgb255(250, 150, 90), "春季校园招聘月", 44 },
-        { "activity-2.png", { 560, 280 }, gfx::Color::fromRgb255(30, 110, 190), gfx::Color::fromRgb255(90, 180, 240), "职位讲堂 · 名企HR面对面", 36 },
-        { "activity-3.png", { 560, 280 }, gfx::Color::fromRgb255(30, 140, 100), gfx::Color::fromRgb255(110, 210, 160), "职业测评 · 找准你的方向", 36 },
-        { "activity-4.png", { 560, 280 }, gfx::Color::fromRgb255(120, 70, 180), gfx::Color::fromRgb255(190, 140, 240), "会员专享 · 简历优先推荐", 36 },
-        { "activity-5.png", { 560, 280 }, gfx::Color::fromRgb255(230, 150, 30), gfx::Color::fromRgb255(250, 200, 90), "校园大使招募中", 44 },
     };
     for (const auto& sample : samples) {
         if (!drawSample(dir / sample.file, sample.size, sample.top, sample.bottom, sample.caption, sample.fontSize))
