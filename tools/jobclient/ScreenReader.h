@@ -39,6 +39,9 @@ public:
     // The front-most shown view whose text is `text`, else the front-most whose text contains it.
     static std::optional<Shown> findByText(std::string_view text);
     static std::optional<Shown> findByTag(int tag);
+    // The front-most shown view whose text, empty field's placeholder or label is `text`, else
+    // holds it, and that shows whole: nothing of it clipped away or off the screen.
+    static std::optional<Shown> findWhole(std::string_view text);
 
     // Where a tap on `text` should land. A view matches by its text, by an empty field's
     // placeholder or by its accessibility label, wholly before in part. Among matches, the
