@@ -95,6 +95,7 @@ void OpinionViewController::viewDidLoad()
         auto bar = RatingBar::initWithFrame({title->frame().maxX() - 5, title->frame().y(), 140, 30});
         bar->setBackgroundColor(gfx::Color::white());
         bar->setTag(kFirstRatingTag + aspect);
+        bar->setName(rateList_[static_cast<std::size_t>(aspect)]);
         view()->addSubview(bar);
     }
     view()->setBackgroundColor(gfx::Color::fromRgb255(248, 248, 248));

@@ -88,6 +88,11 @@ void BeginExamViewController::viewDidLoad()
         text->setEditable(false);
         text->setUserInteractionEnabled(false);
         text->setText(texts[i]);
+        // Measured over 290 the frame is short of the text the insets wrap in 280 and start
+        // 8 points down, which would cut its last lines: it takes at least the text's own height.
+        const double fitted = text->sizeThatFits({ text->frame().width(), 0 }).height;
+        if (fitted > height)
+            text->setFrame({ 15, y, screen.width() - 30, fitted });
         view()->addSubview(text);
         y = text->frame().maxY();
     }

@@ -76,6 +76,8 @@ void ChoiceQuestion::initQuestionNumTitleQuestionQuestionType(const std::string&
         radio->setImage(off, ui::ControlState::Normal);
         radio->setImage(on, ui::ControlState::Selected);
         radio->setTag(kRadioTag + i);
+        // The circle shows no text: it answers to its question's number and its option.
+        radio->setAccessibilityLabel(number + " " + options[static_cast<std::size_t>(i)]);
         radio->addTarget(weakSelf, [weakSelf](ui::Control& control) {
             if (auto self = weakSelf.lock())
                 self->selectBtnClick(static_cast<ui::Button&>(control));

@@ -83,6 +83,9 @@ void SortQuestion::initSortQuestionTitleDic(const std::string& number, const std
         addSubview(row);
         auto upArrow = arrow(*row, { width - 85, 4, 28, 14 }, up, 5, kUpTag + i, &SortQuestion::upBtnClick);
         auto downArrow = arrow(*row, { width - 50, 4, 28, 14 }, down, 6, kDownTag + i, &SortQuestion::downBtnClick);
+        // The arrows show no text: they answer to their row's text and their way; they move with it.
+        upArrow->setAccessibilityLabel(options[static_cast<std::size_t>(i)] + " 上移");
+        downArrow->setAccessibilityLabel(options[static_cast<std::size_t>(i)] + " 下移");
         if (i == 0)
             upArrow->setEnabled(false);
         if (i == n - 1)

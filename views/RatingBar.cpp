@@ -67,10 +67,9 @@ void RatingBar::build()
     for (int k = 0; k < kMaxStars; ++k) {
         const gfx::Point center{starWidth_ * (k + 1.5), height / 2};
         bottomView_->addSubview(starView("bt_star_a", starWidth_ * 0.8, center));
-        auto star = starView(coloured, starWidth_ * 0.8, center);
-        star->setAccessibilityLabel(std::to_string(k + 1) + "星");
-        topView_->addSubview(std::move(star));
+        topView_->addSubview(starView(coloured, starWidth_ * 0.8, center));
     }
+    setName({});
 
     desc_ = ui::Label::create(gfx::Rect{width - 5, 1, 40, height});
     desc_->setBackgroundColor(gfx::Color::clear());
@@ -85,6 +84,14 @@ void RatingBar::setStarNumber(int number)
         return;
     starNumber_ = number;
     showStars(number);
+}
+
+void RatingBar::setName(const std::string& name)
+{
+    // The grey stars always show where a person taps; the coloured layer may be empty.
+    const auto& stars = bottomView_->subviews();
+    for (std::size_t k = 0; k < stars.size(); ++k)
+        stars[k]->setAccessibilityLabel((name.empty() ? "" : name + " ") + std::to_string(k + 1) + "星");
 }
 
 void RatingBar::setViewColor(gfx::Color color)

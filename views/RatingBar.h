@@ -30,6 +30,9 @@ public:
     bool enable() const { return enable_; }
     void setEnable(bool enable) { enable_ = enable; }
     void setViewColor(gfx::Color color);
+    // The stars are labelled "1星" to "5星", after the name when there is one ("界面美观 3星"),
+    // so that a form with several bars names each star once.
+    void setName(const std::string& name);
 
     double starWidth() const { return starWidth_; }
     const std::shared_ptr<ui::View>& bottomView() const { return bottomView_; }

@@ -4,12 +4,9 @@
 #include "account/UpgradeViewController.h"
 #include "account/UserLoginViewController.h"
 #include "account/WhoSeeMeVC.h"
+#include "assessment/AssessmentTable.h"
 #include "assessment/BeginExamViewController.h"
-#include "assessment/CreativityExamViewController.h"
-#include "assessment/EQExamViewController.h"
 #include "assessment/JobExamViewController.h"
-#include "assessment/PressureExamResultViewController.h"
-#include "assessment/SkillsExamResultViewController.h"
 #include "campus/SelectUniversityViewController.h"
 #include "company/EntJobListViewController.h"
 #include "core/UserDataManager.h"
@@ -193,27 +190,10 @@ void PageScreens::similarJob(const std::string& name) const { push(SimilarJobVie
 
 void PageScreens::examresultForIndex(long long index) const
 {
-    const std::string userId = UserDataManager::sharedUserDataManager()->getUserId().value_or("");
-    std::shared_ptr<ui::ViewController> report;
-    switch (index) {
-    case 1:
-    case 4:
-        report = SkillsExamResultViewController::initUserId(userId, static_cast<int>(index));
-        break;
-    case 2:
-        report = CreativityExamViewController::initWithUserId(userId);
-        break;
-    case 3:
-        report = EQExamViewController::initWithUserId(userId);
-        break;
-    case 5:
-    case 6:
-        report = PressureExamResultViewController::initUserId(userId, static_cast<int>(index));
-        break;
-    default:
+    const AssessmentRow* row = AssessmentTable::rowForReportType(index);
+    if (!row)
         return;
-    }
-    push(report);
+    push(row->reportScreen(UserDataManager::sharedUserDataManager()->getUserId().value_or("")));
 }
 
 void PageScreens::whoseeme() const { push(WhoSeeMeVC::create()); }

@@ -99,11 +99,10 @@ const DateFormatter& DateFormatter::shared(std::string_view format)
     };
     // Few patterns are in use; a short list beats a map. Entries are never removed, so a
     // reference handed out stays valid; a change of locale adds an entry. The device's locale is
-    // keyed by LANG, all Locale::current() reads, as building it per call costs more than the
+    // keyed by the setting Locale::current() reads, as building it per call costs more than the
     // reading it serves. The local time zone needs no key: it is read at each conversion.
     thread_local std::vector<std::unique_ptr<Kept>> kept;
-    const char* langValue = std::getenv("LANG");
-    const std::string_view lang = langValue ? langValue : "";
+    const std::string_view lang = Locale::deviceSetting();
     for (const auto& entry : kept) {
         if (entry->format == format && entry->lang == lang)
             return entry->formatter;

@@ -23,15 +23,24 @@ Locale::Locale(std::string identifier)
     chinese_ = language == "zh";
 }
 
+std::string_view Locale::deviceSetting()
+{
+    // POSIX order for the category a locale serves here, the writing of dates; a variable set
+    // to nothing counts as unset.
+    for (const char* name : { "LC_ALL", "LC_TIME", "LANG" }) {
+        if (const char* value = std::getenv(name); value && *value)
+            return value;
+    }
+    return {};
+}
+
 Locale Locale::current()
 {
-    std::string_view lang;
-    if (const char* value = std::getenv("LANG"))
-        lang = value;
-    lang = lang.substr(0, lang.find_first_of(".@"));
-    if (lang.empty() || lang == "C" || lang == "POSIX")
+    std::string_view setting = deviceSetting();
+    setting = setting.substr(0, setting.find_first_of(".@"));
+    if (setting.empty() || setting == "C" || setting == "POSIX")
         return Locale("zh_CN");
-    return Locale(std::string(lang));
+    return Locale(std::string(setting));
 }
 
 const Locale::Symbols& Locale::symbols() const

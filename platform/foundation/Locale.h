@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace fnd {
 
@@ -10,8 +11,11 @@ namespace fnd {
 class Locale {
 public:
     explicit Locale(std::string identifier);
-    // From LANG ("en_US.UTF-8" gives "en_US"); "zh_CN" when LANG is unset, "C" or "POSIX".
+    // The device's: from the first of LC_ALL, LC_TIME and LANG that is set and not empty
+    // ("en_US.UTF-8" gives "en_US"); "zh_CN" when none is, or it is "C" or "POSIX".
     static Locale current();
+    // The text current() reads, as it stands in the environment; empty when none is set.
+    static std::string_view deviceSetting();
 
     const std::string& identifier() const { return identifier_; }
     bool operator==(const Locale& other) const { return identifier_ == other.identifier_; }

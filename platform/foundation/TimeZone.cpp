@@ -135,6 +135,23 @@ TimeZone TimeZone::local()
     return TimeZone(true, 0, name);
 }
 
+bool TimeZone::isKnownName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/')
+        return false;
+    const std::filesystem::path relative(name);
+    for (const auto& part : relative) {
+        if (part == ".." || part == ".")
+            return false;
+    }
+    const char* folder = std::getenv("TZDIR");
+    const std::filesystem::path file = std::filesystem::path(folder && *folder ? folder : "/usr/share/zoneinfo") / relative;
+    // Every zone file of the database starts with this mark; the folder holds other files too.
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, 4> mark {};
+    return in.read(mark.data(), mark.size()) && std::string_view(mark.data(), mark.size()) == "TZif";
+}
+
 TimeZone TimeZone::utc()
 {
     return TimeZone(false, 0, "UTC");

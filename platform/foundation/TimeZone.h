@@ -3,6 +3,7 @@
 #include "platform/foundation/Date.h"
 
 #include <string>
+#include <string_view>
 
 namespace fnd {
 
@@ -14,6 +15,9 @@ public:
     static TimeZone utc();
     // Named "GMT", or "GMT+0800" and the like.
     static TimeZone fromOffset(int secondsFromGMT);
+    // Whether the tz database (TZDIR, else /usr/share/zoneinfo) has a zone of this name, such
+    // as "Asia/Shanghai"; a name that leaves the database's folder is never one.
+    static bool isKnownName(std::string_view name);
 
     const std::string& name() const { return name_; }
     bool isLocal() const { return local_; }

@@ -84,14 +84,18 @@ std::string XmlNode::stringValue() const
     return text;
 }
 
+int XmlDocument::parserOptions()
+{
+    return XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_NOWARNING
+        | XML_PARSE_NOCDATA;
+}
+
 std::shared_ptr<const XmlDocument> XmlDocument::fromText(std::string_view text)
 {
     if (text.empty() || text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return nullptr;
     initialiseOnce();
-    constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR
-        | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-    xmlDoc* document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", kOptions);
+    xmlDoc* document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", parserOptions());
     if (!document)
         return nullptr;
     return std::shared_ptr<const XmlDocument>(new XmlDocument(document));

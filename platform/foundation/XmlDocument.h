@@ -41,6 +41,9 @@ class XmlDocument {
 public:
     // Nothing for empty text or text that is not one well-formed document.
     static std::shared_ptr<const XmlDocument> fromText(std::string_view text);
+    // The libxml2 parser options fromText reads with: never XML_PARSE_NOENT, XML_PARSE_DTDLOAD
+    // or XML_PARSE_DTDATTR, always XML_PARSE_NONET.
+    static int parserOptions();
     ~XmlDocument();
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;

@@ -6,6 +6,9 @@
 #include "assessment/JobExamViewController.h"
 #include "assessment/PressureExamResultViewController.h"
 #include "assessment/SkillsExamResultViewController.h"
+#include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ControllerDriver.h"
@@ -147,13 +150,21 @@ TEST_F(JobExamScreenTest, OnlyTheLatestReplyCountsAndAFailureKeepsTheRows)
     EXPECT_EQ(rowTags(*centre), (std::vector<int> { 4, 5 }));
     EXPECT_TRUE(alerts().empty());
 
-    service.on(kListMethod, Reply::dropConnection());
-    switchTo(*centre, 0);
-    switchTo(*centre, 1);
-    settle(3);
-    EXPECT_EQ(alerts(), (std::vector<std::string> { "提示 / 请检查网络连接！" }));
-    EXPECT_FALSE(centre->HUD()->isShowing());
-    EXPECT_EQ(rowTags(*centre), (std::vector<int> { 4, 5 }));
+    // A dropped connection and a reply that is no JSON fail alike.
+    std::size_t sent = 2;
+    for (const auto& failure : { Reply::dropConnection(), Reply::raw("<html>502 Bad Gateway</html>") }) {
+        service.on(kListMethod, failure);
+        switchTo(*centre, 0);
+        switchTo(*centre, 1);
+        settle(++sent);
+        EXPECT_EQ(alerts(), (std::vector<std::string> { "提示 / 请检查网络连接！" }));
+        EXPECT_FALSE(centre->HUD()->isShowing());
+        EXPECT_EQ(rowTags(*centre), (std::vector<int> { 4, 5 }));
+        const auto shown = ui::Application::shared().alerts();
+        for (const auto& alert : shown)
+            alert->dismissWithClickedButtonIndex(0, false);
+        testing_support::runUntilIdle();
+    }
 }
 
 TEST_F(JobExamScreenTest, AReportRowOpensTheScreenOfItsType)
@@ -232,6 +243,13 @@ TEST_F(JobExamScreenTest, TheIntroductionShowsItsTextsAndChips)
         EXPECT_EQ(texts.size(), c.texts);
         for (std::size_t i = 1; i < texts.size(); ++i)
             EXPECT_GE(texts[i]->frame().y(), texts[i - 1]->frame().maxY()) << "stacked in order";
+        for (const auto& text : texts) {
+            // The whole text shows: its lines at the width inside the insets, plus the insets.
+            const auto inset = text->textContainerInset();
+            const double inner = text->frame().width() - inset.left - inset.right;
+            const double lines = gfx::TextMeasurer::current()->sizeOfText(text->text(), text->font(), inner).height;
+            EXPECT_GE(text->frame().height(), lines + inset.top + inset.bottom) << text->text();
+        }
         const auto chip = ui::ViewQuery::findByText(*page->view(), "研究型");
         EXPECT_EQ(chip != nullptr, c.chips);
         if (chip) {

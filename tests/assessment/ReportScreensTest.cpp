@@ -204,6 +204,15 @@ TEST_F(ReportScreensTest, ATargetFetchesTheShareTextAndTheScreenPostsIt)
     ASSERT_TRUE(svc::SocialShare::shared().finishPost(500));
     testing_support::runUntilQuiet();
     EXPECT_TRUE(alerts().empty());
+
+    // A success without its text still reaches the screen, which posts no text.
+    service.on(kShareTextMethod, Reply::success({ { "shareId", 7 } }));
+    panel = openPanel(*screen);
+    ui::Driver::tap(*ui::ViewQuery::findByTag(*panel->view(), ExamResultShareViewController::kTargetTagBase + 1));
+    ASSERT_TRUE(testing_support::runUntil([] { return svc::SocialShare::shared().waitingPost().has_value(); }));
+    EXPECT_EQ(svc::SocialShare::shared().waitingPost()->text, "");
+    EXPECT_EQ(svc::SocialShare::shared().posts().size(), 3u);
+    ASSERT_TRUE(svc::SocialShare::shared().finishPost(500));
 }
 
 TEST_F(ReportScreensTest, ShareTextFailuresAlertAndPostNothing)

@@ -234,6 +234,32 @@ TEST(DateFormatterTest, FollowsTheDeviceUntilSet)
     EXPECT_EQ(plain.dateFormat(), "yyyy");
 }
 
+TEST(DateFormatterTest, TheDevicesLocaleFollowsThePosixOrderOfItsVariables)
+{
+    const struct {
+        const char* all;
+        const char* time;
+        const char* lang;
+        const char* locale;
+    } cases[] = {
+        { "en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", "en_US" },
+        { "", "en_GB.UTF-8", "zh_CN.UTF-8", "en_GB" },
+        { "", "", "en_US.UTF-8", "en_US" },
+        { "", "", "", "zh_CN" },
+        { "C", "en_US.UTF-8", "en_US.UTF-8", "zh_CN" },
+        { "", "en_US@euro", "", "en_US" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.all) + "|" + c.time + "|" + c.lang);
+        const ScopedVariable all("LC_ALL", c.all);
+        const ScopedVariable time("LC_TIME", c.time);
+        const ScopedVariable lang("LANG", c.lang);
+        EXPECT_EQ(fnd::Locale::current().identifier(), c.locale);
+        // The kept formatters follow the same setting.
+        EXPECT_EQ(fnd::DateFormatter::shared("EEEE").locale(), fnd::Locale::current());
+    }
+}
+
 } // namespace
 
 namespace {

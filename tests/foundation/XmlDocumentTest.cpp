@@ -1,7 +1,10 @@
 #include "platform/foundation/XmlDocument.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,18 +85,27 @@ TEST(XmlDocumentTest, TheDeclaredEncodingIsIgnored)
 
 TEST(XmlDocumentTest, EntitiesAreNeitherExpandedNorFetched)
 {
-    std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
-    char previous = 'a';
-    for (char name = 'b'; name <= 'k'; ++name) {
-        bomb += std::string("<!ENTITY ") + name + " \"";
-        for (int i = 0; i < 10; ++i)
-            bomb += std::string("&") + previous + ";";
-        bomb += "\">";
-        previous = name;
-    }
-    bomb += "]><r>&k;</r>";
-    const auto document = fnd::XmlDocument::fromText(bomb);
-    EXPECT_TRUE(!document || document->rootElement()->stringValue().size() < 1000u);
+    const int options = fnd::XmlDocument::parserOptions();
+    EXPECT_EQ(options & (XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR), 0);
+    EXPECT_EQ(options & XML_PARSE_NONET, XML_PARSE_NONET);
+
+    // One entity of ten references to another: small enough that libxml2's own guard lets it be
+    // expanded, as it is with substitution asked for; read with our options it stays a reference.
+    std::string nested = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"";
+    for (int i = 0; i < 10; ++i)
+        nested += "&a;";
+    nested += "\">]><r>&b;</r>";
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> expanded(
+        xmlReadMemory(nested.data(), static_cast<int>(nested.size()), nullptr, "UTF-8", options | XML_PARSE_NOENT),
+        xmlFreeDoc);
+    ASSERT_NE(expanded, nullptr);
+    std::unique_ptr<xmlChar, void (*)(void*)> expandedText(xmlNodeGetContent(xmlDocGetRootElement(expanded.get())),
+                                                           [](void* text) { xmlFree(text); });
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(expandedText.get())), std::string(100, 'a'));
+
+    const auto document = fnd::XmlDocument::fromText(nested);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->rootElement()->stringValue(), "");
 
     auto external = fnd::XmlDocument::fromText(
         "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>before&x;after</r>");

@@ -287,6 +287,18 @@ TEST_F(CommandInterpreterTest, CommandsReachWhatAPersonSees)
                         ui::ControlEvent::TouchUpInside);
         return made;
     };
+    // Sixty rows of 40 points, 50 apart, in a list of 440 points.
+    auto rowsList = [](ui::View& screen) {
+        auto rows = ui::ScrollView::create({ 0, 0, 320, 440 });
+        rows->setContentSize({ 320, 3000 });
+        for (int row = 0; row < 60; ++row) {
+            auto label = ui::Label::create({ 10, 50.0 * row, 300, 40 });
+            label->setText("第" + std::to_string(row) + "行");
+            rows->addSubview(label);
+        }
+        screen.addSubview(rows);
+        return rows;
+    };
     const Case cases[] = {
         { "an empty field by its placeholder",
           [](ui::View& screen, ui::Window&) {
@@ -377,6 +389,48 @@ TEST_F(CommandInterpreterTest, CommandsReachWhatAPersonSees)
           [&] {
               EXPECT_NEAR(list->contentOffset().y, 700, 1);
               EXPECT_EQ(banner->contentOffset().x, 0);
+          } },
+        { "scroll until a text shows whole, on down",
+          [&](ui::View& screen, ui::Window&) { list = rowsList(screen); },
+          { "scroll until 第40行" }, 0,
+          [&] {
+              // The row (2000 to 2040) whole inside the list's 440 points.
+              EXPECT_GE(list->contentOffset().y, 2040 - 440 - 0.5);
+              EXPECT_LE(list->contentOffset().y, 2000 + 0.5);
+          } },
+        { "scroll until goes back up when the text is not below, and fails when no view shows it",
+          [&](ui::View& screen, ui::Window&) {
+              list = rowsList(screen);
+              list->setContentOffset({ 0, 2500 });
+          },
+          { "scroll until 第2行", "echo found", "scroll until 第99行" }, 1,
+          [&] {
+              EXPECT_EQ(printedLines(), (Lines { "found" }));
+              EXPECT_LE(list->contentOffset().y, 1) << "the failed search ends back at the top";
+              EXPECT_EQ(err.str().find("line 1"), std::string::npos) << err.str();
+              EXPECT_NE(err.str().find("line 3: scroll until: no view showed \"第99行\""), std::string::npos) << err.str();
+          } },
+        { "texts read a pop-up over its dimmed screen first, whole",
+          [&](ui::View& screen, ui::Window&) {
+              auto dim = ui::View::create(screen.bounds());
+              dim->setBackgroundColor(gfx::Color::black().withAlpha(0.5));
+              screen.addSubview(dim);
+              auto card = ui::View::create({ 20, 150, 280, 200 });
+              card->setBackgroundColor(gfx::Color::white());
+              screen.addSubview(card);
+              for (const auto& [line, y] : { std::pair { "开通会员", 20.0 }, std::pair { "查看谁看过我的简历", 150.0 } }) {
+                  auto label = ui::Label::create({ 10, y, 260, 30 });
+                  label->setText(line);
+                  card->addSubview(label);
+              }
+          },
+          { "texts" }, 0,
+          [&] {
+              auto texts = printedLines();
+              auto position = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+              EXPECT_EQ(position("查看谁看过我的简历"), position("开通会员") + 1);
+              for (const char* under : { "欢迎使用", "打开详情", "提示" })
+                  EXPECT_GT(position(under), position("查看谁看过我的简历")) << under;
           } },
         { "texts read an alert first, then the screen top to bottom, with a page's text and links",
           [&](ui::View& screen, ui::Window&) {

@@ -85,6 +85,10 @@ TEST(ProgramOptions, RefusesWhatItCannotRead)
         { "--live", "port" },
         { "--live", "0.0.0.0:8080" },
         { "--live", "192.168.1.5:8080" },
+        { "--time-zone", "Mars/Olympus" },
+        { "--time-zone", "../zoneinfo/UTC" },
+        { "--time-zone", "/usr/share/zoneinfo/UTC" },
+        { "--time-zone", "zone.tab" },
     };
     for (const auto& arguments : refused) {
         auto result = ProgramOptions::parse(arguments);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace testing_support {
 void installPerTestEnvironment();
 }
@@ -26,6 +28,10 @@ extern "C" const char* __tsan_default_suppressions()
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Tests play the device's language through LANG; the runner's own LC_ALL or LC_TIME would
+    // outrank it.
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_TIME");
     testing_support::installPerTestEnvironment();
     return RUN_ALL_TESTS();
 }

@@ -4,14 +4,19 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <lame/lame.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -22,17 +27,26 @@ void putLittle(std::string& out, std::uint32_t value, int bytes)
 }
 
 // A 16-bit stereo WAV of a 440 Hz tone whose samples start at `headerBytes` (44 or more).
-void writeWav(const std::filesystem::path& path, std::size_t frames, std::size_t headerBytes)
+// `oddChunk` puts a chunk of an odd size (and its pad byte) before the format chunk.
+void writeWav(const std::filesystem::path& path, std::size_t frames, std::size_t headerBytes, bool oddChunk = false)
 {
     std::string bytes = "RIFF";
     putLittle(bytes, static_cast<std::uint32_t>(headerBytes - 8 + frames * 4), 4);
-    bytes += "WAVEfmt ";
+    bytes += "WAVE";
+    if (oddChunk) {
+        bytes += "LIST";
+        putLittle(bytes, 101, 4);
+        bytes.append(101, 'x');
+        bytes.push_back('\0');
+    }
+    const std::size_t fmtAt = bytes.size();
+    bytes += "fmt ";
     for (auto [value, size] : {std::pair{16u, 4}, {1u, 2}, {2u, 2}, {11025u, 4}, {44100u, 4}, {4u, 2}, {16u, 2}})
         putLittle(bytes, value, size);
-    if (headerBytes > 44) {
+    if (headerBytes > fmtAt + 32) {
         bytes += "JUNK";
-        putLittle(bytes, static_cast<std::uint32_t>(headerBytes - 44 - 8), 4);
-        bytes.append(headerBytes - 44 - 8, '\0');
+        putLittle(bytes, static_cast<std::uint32_t>(headerBytes - fmtAt - 32 - 8), 4);
+        bytes.append(headerBytes - fmtAt - 32 - 8, '\0');
     }
     bytes += "data";
     putLittle(bytes, static_cast<std::uint32_t>(frames * 4), 4);
@@ -43,6 +57,36 @@ void writeWav(const std::filesystem::path& path, std::size_t frames, std::size_t
         putLittle(bytes, value, 2);
     }
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Decoded {
+    std::size_t samples = 0;   // per channel
+    int samplesPerFrame = 0;
+    int sampleRate = 0;
+};
+
+// The MP3 as LAME's own decoder reads it.
+Decoded decode(const std::string& mp3)
+{
+    Decoded decoded;
+    std::unique_ptr<std::remove_pointer_t<hip_t>, int (*)(hip_t)> hip(hip_decode_init(), hip_decode_exit);
+    // Room for every frame the bytes could hold: no frame is shorter than 20 bytes.
+    std::vector<short> left(1152 * (mp3.size() / 20 + 2));
+    std::vector<short> right(left.size());
+    mp3data_struct info {};
+    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(mp3.data()));
+    // The bytes once (the decoder may stop at the first header), then nothing until no frame is left.
+    for (std::size_t length = mp3.size();; length = 0) {
+        const int samples = hip_decode_headers(hip.get(), bytes, length, left.data(), right.data(), &info);
+        if (samples < 0)
+            ADD_FAILURE() << "the decoder refused a frame";
+        if (samples <= 0 && length == 0)
+            break;
+        decoded.samples += static_cast<std::size_t>(std::max(samples, 0));
+    }
+    decoded.samplesPerFrame = info.framesize;
+    decoded.sampleRate = info.samplerate;
+    return decoded;
 }
 
 std::string fileBytes(const std::filesystem::path& path)
@@ -98,6 +142,32 @@ TEST_F(VoiceConverterTest, EncodesEveryFrameBehindEitherHeader)
         // One encoding call per read of up to 8192 frames, then the flush.
         EXPECT_EQ(encoderCalls, static_cast<int>((c.frames + 8191) / 8192) + 1);
         EXPECT_GT(flushed, 0u);
+    }
+}
+
+TEST_F(VoiceConverterTest, TheMp3LastsAsLongAsTheRecording)
+{
+    struct Case {
+        const char* name;
+        std::size_t frames;
+        std::size_t header;
+        bool oddChunk;
+    };
+    for (const Case& c : {Case{"data behind an odd chunk", 11025 * 2 + 333, 300, true},
+                          Case{"data at byte 36", 11025 * 2 + 333, 44, false},
+                          Case{"data far in", 7000, 9000, false}}) {
+        SCOPED_TRACE(c.name);
+        writeWav(wav, c.frames, c.header, c.oddChunk);
+        ASSERT_TRUE(VoiceConverter::toMp3And(wav, mp3));
+        const Decoded decoded = decode(fileBytes(mp3));
+        ASSERT_EQ(decoded.sampleRate, 11025);
+        ASSERT_GT(decoded.samplesPerFrame, 0);
+        // The decoder gives back the recording behind the encoder's and its own delays, three
+        // frames in all here, and fills up the last frame: audio lost or made up shows as a
+        // length outside that one frame.
+        const auto frame = static_cast<std::size_t>(decoded.samplesPerFrame);
+        EXPECT_GE(decoded.samples, c.frames + 3 * frame);
+        EXPECT_LT(decoded.samples, c.frames + 4 * frame);
     }
 }
 

@@ -165,7 +165,10 @@ const std::vector<CommandInterpreter::Command>& CommandInterpreter::commands()
           [](I& i, A a) { return i.tap(a); } },
         { "longpress", "TEXT|X,Y SECONDS", "a finger held there", [](I& i, A a) { return i.longPress(a); } },
         { "swipe", "left|right|up|down", "a finger drawn across the screen's centre", [](I& i, A a) { return i.swipe(a); } },
-        { "scroll", "DX,DY", "the scroll view under the screen's centre, by DX,DY points", [](I& i, A a) { return i.scroll(a); } },
+        { "scroll", "DX,DY|until TEXT",
+          "the scroll view under the screen's centre, by DX,DY points, or on until a view showing TEXT (its text, "
+          "placeholder or label) is wholly in sight: towards the end, then back towards the start",
+          [](I& i, A a) { return i.scroll(a); } },
         { "pull", "[down]", "the list's pull-up footer (the next page), or its pull-down header",
           [](I& i, A a) { return i.pull(a); } },
         { "turn", "TEXT", "turns a wheel of the front picker to the row showing TEXT", [](I& i, A a) { return i.turn(a); } },
@@ -374,6 +377,8 @@ CommandInterpreter::Status CommandInterpreter::pull(std::string_view direction)
 
 CommandInterpreter::Status CommandInterpreter::scroll(std::string_view argument)
 {
+    if (argument.starts_with("until ") || argument == "until")
+        return scrollUntil(trimmed(argument.substr(5)));
     auto delta = point(argument);
     if (!delta)
         return usage("scroll needs DX,DY in points");
@@ -383,6 +388,33 @@ CommandInterpreter::Status CommandInterpreter::scroll(std::string_view argument)
     bool scrolled = ui::ControllerDriver::scrollBy(*scrollView, *delta);
     settle();
     return scrolled ? Status::Ran : fail("scroll: the view could not be scrolled");
+}
+
+CommandInterpreter::Status CommandInterpreter::scrollUntil(std::string_view argument)
+{
+    const std::string text = textArgument(argument).first;
+    if (text.empty())
+        return usage("scroll until needs TEXT");
+    if (ScreenReader::findWhole(text))
+        return Status::Ran;
+    auto scrollView = ScreenReader::scrollViewAt(ui::Screen::main().bounds().center(), { 0, 1 });
+    if (!scrollView)
+        return fail("scroll until: no scroll view lies under the screen's centre");
+    // A third of the view a stroke: whatever fits in the other two thirds shows whole on the way.
+    const double step = std::max(1.0, scrollView->bounds().height() / 3);
+    for (const double way : { 1.0, -1.0 }) {
+        for (;;) {
+            const auto before = scrollView->contentOffset();
+            ui::ControllerDriver::scrollBy(*scrollView, { 0, way * step });
+            settle();
+            if (ScreenReader::findWhole(text))
+                return Status::Ran;
+            const auto after = scrollView->contentOffset();
+            if (std::abs(after.y - before.y) < 0.5)
+                break;
+        }
+    }
+    return fail("scroll until: no view showed " + inQuotes(text) + " whole from one end of the list to the other");
 }
 
 CommandInterpreter::Status CommandInterpreter::turn(std::string_view argument)

@@ -73,6 +73,8 @@ private:
     Status swipe(std::string_view direction);
     Status pull(std::string_view direction);
     Status scroll(std::string_view argument);
+    // Scrolls on until a view showing the text is wholly in sight.
+    Status scrollUntil(std::string_view text);
     // Turns a wheel of the front picker to the row showing the text.
     Status turn(std::string_view text);
     Status type(std::string_view text);

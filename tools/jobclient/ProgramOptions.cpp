@@ -1,5 +1,7 @@
 #include "tools/jobclient/ProgramOptions.h"
 
+#include "platform/foundation/TimeZone.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -116,7 +118,7 @@ std::string ProgramOptions::usageText()
            "  --script FILE            read commands from FILE (default: standard input)\n"
            "  --screen WxH             screen size in points (default 320x568)\n"
            "  --system-version V       system version (default 8.0)\n"
-           "  --time-zone ZONE         time zone, such as Asia/Shanghai\n"
+           "  --time-zone ZONE         time zone of the tz database, such as Asia/Shanghai\n"
            "  --network wifi|cellular|none\n"
            "  --carrier NAME           the SIM's carrier\n"
            "  --location LAT,LNG       grant location and place the device there (default: Beijing)\n"
@@ -213,6 +215,8 @@ std::variant<ProgramOptions, ProgramOptions::UsageError> ProgramOptions::parse(c
             auto text = value();
             if (!text || text->empty())
                 return missing();
+            if (!fnd::TimeZone::isKnownName(*text))
+                return UsageError { "--time-zone needs a zone of the tz database, such as Asia/Shanghai, not \"" + *text + "\"" };
             options.timeZone = *text;
         } else if (option == "--network") {
             auto text = value();

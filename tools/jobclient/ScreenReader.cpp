@@ -73,6 +73,17 @@ bool isOpaqueCover(const ui::View& view)
     return picture && picture->image() && picture->image()->isOpaque();
 }
 
+// A see-through veil as wide as the screen and at least half as high, with no text of its own:
+// the dimming layer of a pop-up or an alert.
+bool isDimmingLayer(const ui::View& view, const gfx::Rect& seen, const gfx::Rect& screen)
+{
+    if (!view.backgroundColor() || !view.displayedText().empty())
+        return false;
+    const double alpha = view.backgroundColor()->alpha * view.alpha();
+    return alpha >= kInvisibleAlpha && alpha < 1 && seen.width() >= screen.width() - 1
+        && seen.height() >= screen.height() / 2;
+}
+
 bool isInside(const ui::View& view, const ui::View& ancestor)
 {
     for (auto current = view.superview(); current; current = current->superview()) {
@@ -201,9 +212,24 @@ std::vector<std::string> ScreenReader::texts()
     std::map<const ui::View*, std::size_t> screenRank;
     for (const auto& shown : views)
         screenRank.emplace(screenOf(*shown.view), screenRank.size());
+    // A pop-up dims what lies under it, inside the same screen as often as not: what a dimming
+    // layer covers is read after everything in front of it, so that the pop-up reads whole.
+    std::map<const ui::View*, int> dimmedBy;
+    const auto screen = ui::Screen::main().bounds();
+    std::vector<const Shown*> dims;
+    for (const auto& shown : views) {
+        int layers = 0;
+        for (const Shown* dim : dims) {
+            if (dim->screenRect.contains(shown.screenRect) && !isInside(*dim->view, *shown.view))
+                ++layers;
+        }
+        dimmedBy[shown.view.get()] = layers;
+        if (isDimmingLayer(*shown.view, shown.screenRect, screen))
+            dims.push_back(&shown);
+    }
     auto key = [&](const Shown& shown) {
-        return std::make_tuple(screenRank[screenOf(*shown.view)], std::round(shown.screenRect.y()),
-                               std::round(shown.screenRect.x()));
+        return std::make_tuple(dimmedBy[shown.view.get()], screenRank[screenOf(*shown.view)],
+                               std::round(shown.screenRect.y()), std::round(shown.screenRect.x()));
     };
     std::stable_sort(views.begin(), views.end(), [&](const Shown& a, const Shown& b) { return key(a) < key(b); });
 
@@ -307,6 +333,25 @@ std::optional<ScreenReader::Shown> ScreenReader::findByText(std::string_view tex
     for (const auto& shown : views) {
         if (shown.view->displayedText().find(text) != std::string::npos)
             return shown;
+    }
+    return std::nullopt;
+}
+
+std::optional<ScreenReader::Shown> ScreenReader::findWhole(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    const auto views = shownViews();
+    // A whole match before a part, as a tap chooses: "1 是" is not "11 是".
+    for (int level = 0; level < 2; ++level) {
+        for (const auto& shown : views) {
+            if (matchLevel(*shown.view, text) != level)
+                continue;
+            const auto whole = shown.view->convertRectToView(shown.view->bounds(), nullptr);
+            // The seen part and the whole may differ by rounding.
+            if (shown.screenRect.width() >= whole.width() - 0.5 && shown.screenRect.height() >= whole.height() - 0.5)
+                return shown;
+        }
     }
     return std::nullopt;
 }

@@ -32,13 +32,17 @@ public:
     // Every shown view, front-most first.
     static std::vector<Shown> shownViews();
     // The texts a person reads: the front-most screen (window, or a screen presented over it)
-    // first, each top to bottom and left to right; a text shown again by a view inside the view
+    // first, each top to bottom and left to right, and what a see-through dimming layer (an
+    // alert's, a pop-up's) covers after everything in front of it; a text shown again by a view inside the view
     // that shows it (a button's title label) counts once. A shown web page adds its text, its
     // links marked "[link] TEXT".
     static std::vector<std::string> texts();
     // The front-most shown view whose text is `text`, else the front-most whose text contains it.
     static std::optional<Shown> findByText(std::string_view text);
     static std::optional<Shown> findByTag(int tag);
+    // The front-most shown view whose text, empty field's placeholder or label is `text`, else
+    // holds it, and that shows whole: nothing of it clipped away or off the screen.
+    static std::optional<Shown> findWhole(std::string_view text);
 
     // Where a tap on `text` should land. A view matches by its text, by an empty field's
     // placeholder or by its accessibility label, wholly before in part. Among matches, the
