@@ -4,7 +4,10 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
+#include "platform/net/CookieStore.h"
+#include "platform/ui/Driver.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +347,133 @@ TEST_F(WebViewTest, WithScriptsOffNoScriptRunsAndNothingCanBeEvaluated)
     web->setScriptsEnabled(true);
     load("<script>document.title = 'ran';</script>");
     EXPECT_EQ(web->pageTitle(), "ran") << "turned on again, the next page runs its scripts";
+}
+
+} // namespace
+
+namespace {
+
+// A page laid out and drawn, with its pictures from a loopback site.
+class WebViewLayoutTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(pictures.start());
+        pictures.onPath("/red.png", loopback::Reply::raw(png(gfx::Color{1, 0, 0, 1}, {60, 40}), "image/png"));
+        pictures.onPath("/broken.png", loopback::Reply::raw("not a picture", "image/png"));
+        web = ui::WebView::create({0, 20, 320, 548});
+        web->setDelegate(delegate);
+        window->addSubview(web);
+    }
+
+    static std::string png(gfx::Color color, gfx::Size size)
+    {
+        const auto bytes = gfx::Image::filled(color, size).pngData();
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    }
+
+    // The bounding box of the pure red pixels the web view shows, in its own points.
+    std::optional<gfx::Rect> redBox()
+    {
+        const gfx::Image shot = web->snapshot(1);
+        std::optional<gfx::Rect> box;
+        for (int y = 0; y < shot.pixelHeight(); ++y) {
+            for (int x = 0; x < shot.pixelWidth(); ++x) {
+                const gfx::Color c = shot.colorAt(x, y);
+                if (c.red > 0.95 && c.green < 0.05 && c.blue < 0.05) {
+                    const gfx::Rect pixel{static_cast<double>(x), static_cast<double>(y), 1, 1};
+                    box = box ? box->unionWith(pixel) : pixel;
+                }
+            }
+        }
+        return box;
+    }
+
+    loopback::LoopbackService pictures{"ui-test-key"};
+    std::shared_ptr<ui::WebView> web;
+    std::shared_ptr<RecordingWebDelegate> delegate = std::make_shared<RecordingWebDelegate>();
+};
+
+TEST_F(WebViewLayoutTest, APageIsLaidOutWithItsPictureWhereTheHtmlPutsItAndItsLinksTappable)
+{
+    web->loadHTMLString(R"(<html><head><title>指南</title></head><body><h1>求职指南</h1>
+        <p>应届生求职，先把简历写好，再准备面试。</p>
+        <ul><li>简历</li><li><a href="/next?from=list">面试技巧</a></li></ul>
+        <img src="/red.png"><img src="/broken.png" width="30" height="20"><img src="/missing.png">
+        <p>图片之后的文字</p></body></html>)",
+        pictures.url("/guide/"));
+    ASSERT_TRUE(runUntil([&] { return redBox().has_value(); }, 10)) << "the picture is drawn once it came";
+
+    const auto picture = redBox();
+    EXPECT_EQ(picture->x(), 8) << "at the body's left margin";
+    EXPECT_EQ(picture->size, (gfx::Size{60, 40})) << "at its own size";
+    const auto links = web->links();
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].text, "面试技巧");
+    ASSERT_EQ(links[0].boxes.size(), 1u);
+    const gfx::Rect link = links[0].boxes[0];
+    EXPECT_GT(link.minY(), 80) << "below the heading and the paragraph";
+    EXPECT_GE(link.minX(), 40) << "indented as a list item";
+    EXPECT_LE(link.maxY(), picture->minY()) << "the list comes before the picture";
+    // Neither the broken picture nor the missing one stops the rest.
+    EXPECT_EQ(web->pageText(), "求职指南\n应届生求职，先把简历写好，再准备面试。\n简历\n面试技巧\n图片之后的文字");
+    EXPECT_GT(web->scrollView()->contentSize().height, picture->maxY());
+
+    delegate->asked.clear();
+    const gfx::Point onScreen = web->scrollView()->convertPointToView({link.midX(), link.midY()}, nullptr);
+    ui::Driver::tapAt(onScreen);
+    runUntilIdle();
+    EXPECT_EQ(delegate->asked, (Strings{pictures.url("/next?from=list")}));
+    EXPECT_EQ(delegate->types.back(), ui::WebViewNavigationType::LinkClicked);
+
+    // Beside the link, a tap asks nothing.
+    delegate->asked.clear();
+    ui::Driver::tapAt(web->scrollView()->convertPointToView({link.maxX() + 60, link.midY()}, nullptr));
+    runUntilIdle();
+    EXPECT_TRUE(delegate->asked.empty());
+}
+
+TEST_F(WebViewLayoutTest, ChineseWrapsAtTheViewsWidthAndNoLineStartsWithPunctuation)
+{
+    useFixedMetrics();
+    // 16-point ideographs, 16 points each: 19 fit the 304 points inside the body's margins.
+    std::string paragraph;
+    for (int i = 0; i < 5; ++i)
+        paragraph += "一二三四五六七八九十一二三四五六七八九，";
+    web->loadHTMLString("<p><a href=\"x\">" + paragraph + "</a></p>", "http://m.example.com/");
+    runUntilIdle();
+    web->layoutIfNeeded();
+    const auto links = web->links();
+    ASSERT_EQ(links.size(), 1u);
+    ASSERT_GE(links[0].boxes.size(), 5u);
+    for (const gfx::Rect& line : links[0].boxes)
+        EXPECT_LE(line.maxX(), 312) << "within the view";
+    // Nineteen ideographs would fill the first line and leave "，" to start the next: it stays
+    // with the ideograph before it instead, and the first line ends one character early.
+    EXPECT_EQ(links[0].boxes[0].width(), 18 * 16);
+}
+
+TEST_F(WebViewLayoutTest, APictureFromAnotherSiteIsFetchedWithoutTheTicketOrCookiesOfThePage)
+{
+    loopback::LoopbackService site{"ui-test-key"};
+    ASSERT_TRUE(site.start());
+    site.onPath("/article", loopback::Reply::raw("<html><body><p>正文</p><img src=\"" + pictures.url("/red.png") + "\"></body></html>"));
+    // The page's site by another name than the picture's, as two sites are.
+    net::CookieStore::shared().setCookie({"localhost", "/", "session", "SECRET-COOKIE"});
+    auto request = ui::URLRequest::withURL("http://localhost:" + std::to_string(site.port()) + "/article?ticket=SECRET-TICKET");
+    request.headers.emplace_back("ticket", "SECRET-TICKET");
+    web->loadRequest(request);
+    ASSERT_TRUE(runUntil([&] { return pictures.requestCount() == 1 && redBox().has_value(); }, 10));
+    net::CookieStore::shared().deleteAllCookies();
+
+    const auto asked = pictures.requests().front();
+    EXPECT_EQ(asked.path, "/red.png");
+    EXPECT_EQ(asked.query, "");
+    for (const auto& [name, value] : asked.headers) {
+        EXPECT_EQ(value.find("SECRET"), std::string::npos) << name;
+        EXPECT_NE(fnd::toLower(name), "referer");
+    }
 }
 
 } // namespace

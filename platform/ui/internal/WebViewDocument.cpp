@@ -400,7 +400,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
                 sizedWithout.insert(url);
             return;
         }
-        sz.width = static_cast<int>(std::lround(found->second->size().width));
+    sz.width = static_cast<int>(std::lround(found->second->size().width));
         sz.height = static_cast<int>(std::lround(found->second->size().height));
     }
 
@@ -688,7 +688,9 @@ const std::set<std::string>& WebViewDocument::wantedStyleSheets() const
 void WebViewDocument::pictureArrived(const std::string& url)
 {
     container_->wantedPictures.erase(url);
-    if (container_->sizedWithout.erase(url) > 0)
+    const auto found = container_->resources->pictures.find(url);
+    const bool drawable = found != container_->resources->pictures.end() && found->second;
+    if (container_->sizedWithout.erase(url) > 0 && drawable)
         container_->needsLayout = true;
 }
 

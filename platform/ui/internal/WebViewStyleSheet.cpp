@@ -5,7 +5,6 @@ namespace ui::internal {
 const char* const webViewUserAgentStyleSheet = R"CSS(
 html { display: block; }
 head, title, meta, link, style, script, noscript, template, base, param { display: none; }
-[hidden] { display: none; }
 
 body, div, p, address, blockquote, center, dl, dt, dd, fieldset, form, figure, figcaption,
 header, footer, main, nav, section, article, aside, hgroup, h1, h2, h3, h4, h5, h6, hr, menu,
@@ -44,7 +43,7 @@ center { text-align: center; }
 hr { border: 1px inset #dddddd; margin-top: 0.5em; margin-bottom: 0.5em; }
 
 a:link, a[href] { color: #1a5fb4; text-decoration: underline; cursor: pointer; }
-img { border: none; }
+img { display: inline-block; border: none; }
 
 table { display: table; border-collapse: separate; border-spacing: 2px; }
 caption { display: table-caption; text-align: center; }
