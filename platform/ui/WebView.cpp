@@ -31,6 +31,8 @@ public:
     {
         if (!document)
             return;
+        // Asked for another width in between, the page is laid out at the view's own again.
+        document->layout(bounds().width(), viewportHeight);
         // Only what shows: a long page is drawn a screen at a time.
         const auto visible = painter.clipBounds().intersection(bounds());
         if (visible)
@@ -81,6 +83,7 @@ public:
     }
 
     std::shared_ptr<internal::WebViewDocument> document;
+    double viewportHeight = 0;
     std::function<void(gfx::Point)> onLinkTap;
 
 private:
@@ -588,6 +591,7 @@ void WebView::updateContent()
 {
     const gfx::Rect area = bounds();
     const double height = fittedHeight();
+    static_cast<WebViewContent&>(*content_).viewportHeight = area.height();
     content_->setFrame({0, 0, area.width(), std::max(height, area.height())});
     scrollView_->setContentSize({area.width(), height});
     fetchResources();

@@ -1,3 +1,4 @@
+#include "platform/foundation/Value.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -12,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 
 using testing_support::advance;
 using testing_support::runUntil;
@@ -474,6 +480,106 @@ TEST_F(WebViewLayoutTest, APictureFromAnotherSiteIsFetchedWithoutTheTicketOrCook
         EXPECT_EQ(value.find("SECRET"), std::string::npos) << name;
         EXPECT_NE(fnd::toLower(name), "referer");
     }
+}
+
+} // namespace
+
+namespace {
+
+// The sample service's pages, as the client shows them: each draws every picture it names,
+// keeps the link texts the scripts tap, and fits the phone's width at 320 and 414 points.
+class SamplePagesTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        site.onAnyOther([this](const loopback::ReceivedRequest& request) {
+            std::filesystem::path file = std::filesystem::path(JOBCLIENT_WEB_ROOT) / request.path.substr(1);
+            if (request.path.ends_with("/"))
+                file /= "index.html";
+            std::ifstream in(file, std::ios::binary);
+            if (!in) {
+                std::lock_guard lock(mutex);
+                missing.push_back(request.path);
+                return loopback::Reply::raw("", "text/plain", 404);
+            }
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            const std::string type = file.extension() == ".png" ? "image/png"
+                : file.extension() == ".css"                    ? "text/css"
+                                                                : "text/html; charset=utf-8";
+            return loopback::Reply::raw(fnd::replaceAll(bytes.str(), "{resumeOwner}", "李明 · 北京理工大学 · 计算机科学与技术"), type);
+        });
+        ASSERT_TRUE(site.start());
+    }
+
+    std::shared_ptr<ui::WebView> show(double width)
+    {
+        auto web = ui::WebView::create({0, 64, width, 504});
+        window->addSubview(web);
+        return web;
+    }
+
+    void check(ui::WebView& web, const Strings& linkTexts, const std::string& shotName)
+    {
+        // Quiet: the page, its style sheets and its pictures fetched, decoded and applied.
+        testing_support::runUntilQuiet(10);
+        web.layoutIfNeeded();
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_TRUE(missing.empty()) << shotName << " names " << fnd::join(missing, ", ");
+        }
+        const auto links = web.links();
+        for (const auto& text : linkTexts) {
+            const auto found = std::find_if(links.begin(), links.end(), [&](const auto& link) { return link.text == text; });
+            ASSERT_NE(found, links.end()) << shotName << " has no link " << text;
+            ASSERT_FALSE(found->boxes.empty()) << text;
+            for (const gfx::Rect& box : found->boxes)
+                EXPECT_LE(box.maxX(), web.bounds().width()) << shotName << ": " << text << " runs off the page";
+        }
+        EXPECT_LE(web.scrollView()->contentSize().width, web.bounds().width());
+        testing_support::keepPicture(web.snapshot(2), shotName);
+        // And the whole page, as a person scrolling through it sees it.
+        if (const auto& subviews = web.scrollView()->subviews(); !subviews.empty())
+            testing_support::keepPicture(subviews.front()->snapshot(2), "whole-" + shotName);
+    }
+
+    loopback::LoopbackService site{"ui-test-key"};
+    std::mutex mutex;
+    Strings missing;
+};
+
+TEST_F(SamplePagesTest, DrawTheirPicturesAndFitThePhone)
+{
+    std::ifstream articles(std::filesystem::path(JOBCLIENT_WEB_ROOT) / "../data/ent/articleDetail.by-articleId.json");
+    std::ostringstream articleText;
+    articleText << articles.rdbuf();
+    const auto article = fnd::parseJson(articleText.str());
+    ASSERT_TRUE(article && article->contains("5101"));
+    const std::string body = fnd::replaceAll(fnd::stringValue((*article)["5101"]["html5"]), "{webRoot}", site.baseURL());
+
+    for (const double width : {320.0, 414.0}) {
+        const std::string suffix = "-" + std::to_string(static_cast<int>(width)) + ".png";
+        struct Page {
+            std::string path;
+            Strings links;
+            std::string shot;
+        };
+        for (const Page& page : {Page{"/touch/zt/zdlm/", {"搜职位", "回复", "邀请好友", "群面的十个常见问题", "绑定手机", "合作网站"}, "web-guide"},
+                 Page{"/touch/zt/zdlm/resume.html", {"返回"}, "web-guide-article"},
+                 Page{"/resume/mynewresume/", {"编辑简历", "上传视频", "关闭"}, "web-resume"},
+                 Page{"/oauth2.0/authorize/", {"小明", "小红", "取消授权"}, "web-qq"}}) {
+            auto web = show(width);
+            web->loadRequest(ui::URLRequest::withURL(site.url(page.path)));
+            check(*web, page.links, page.shot + suffix);
+            web->removeFromSuperview();
+        }
+        auto web = show(width);
+        web->loadHTMLString(body);
+        check(*web, {"校园招聘指南"}, "web-article-body" + suffix);
+        web->removeFromSuperview();
+    }
+    EXPECT_GE(site.requestCount(), 8u * 2) << "pages and their pictures";
 }
 
 } // namespace
