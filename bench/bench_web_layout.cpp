@@ -88,13 +88,17 @@ void layOutAndDraw(benchmark::State& state, const std::string& html)
 {
     auto resources = std::make_shared<ui::internal::WebViewResources>();
     resources->pictures[pictureURL] = picture();
+    // The screen is there already: what a page costs is its layout and its drawing.
+    gfx::ImageContext screen({pageWidth, screenHeight}, true, scale);
+    gfx::Painter& painter = screen.painter();
     for (auto _ : state) {
         ui::internal::WebViewDocument document(html, base, resources);
         benchmark::DoNotOptimize(document.layout(pageWidth, screenHeight));
-        gfx::ImageContext context({pageWidth, screenHeight}, true, scale);
-        document.draw(context.painter(), {0, 0, pageWidth, screenHeight});
-        benchmark::DoNotOptimize(context.takeImage());
+        painter.setFillColor(gfx::Color::white());
+        painter.fillRect({0, 0, pageWidth, screenHeight});
+        document.draw(painter, {0, 0, pageWidth, screenHeight});
     }
+    benchmark::DoNotOptimize(screen.takeImage());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
 }
 
@@ -264,25 +268,25 @@ void anchorLayOutAndDraw(benchmark::State& state, const std::string& html)
             data[y * stride + x] = image->pixel(x, y);
     cairo_surface_mark_dirty(picture);
 
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(pageWidth * scale),
+        static_cast<int>(screenHeight * scale));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
     for (auto _ : state) {
         BareCairoContainer container(measuring);
         container.setPicture(picture);
         auto document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
         document->render(pageWidth);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(pageWidth * scale),
-            static_cast<int>(screenHeight * scale));
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, scale, scale);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
         const litehtml::position clip(0, 0, pageWidth, screenHeight);
         document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
         cairo_surface_flush(surface);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
         document.reset();
     }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
     cairo_surface_destroy(picture);
     cairo_destroy(measuring);
     cairo_surface_destroy(scratch);
@@ -310,6 +314,7 @@ void paragraphsAnchor(benchmark::State& state)
 
 BENCHMARK(articleLayOutAndDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(articleAnchor)->Unit(benchmark::kMillisecond);
-BENCHMARK(paragraphsLayOutAndDraw)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(paragraphsAnchor)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// Several rounds of each size: a single one mostly measures the heap growing into a fresh process.
+BENCHMARK(paragraphsLayOutAndDraw)->Arg(256)->Arg(512)->Arg(1024)->MinTime(3)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(paragraphsAnchor)->Arg(256)->Arg(512)->Arg(1024)->MinTime(3)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK_MAIN();

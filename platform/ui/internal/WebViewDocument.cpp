@@ -142,7 +142,8 @@ struct WebViewDocument::Container final : litehtml::document_container {
         record->metrics.ascent = static_cast<int>(std::lround(height * ascentShare));
         record->metrics.descent = height - record->metrics.ascent;
         record->metrics.x_height = std::max(1, static_cast<int>(std::lround(size * 0.5)));
-        record->metrics.draw_spaces = decoration != 0;
+        // Spaces are drawn too, so that a line's words join into one run.
+        record->metrics.draw_spaces = true;
         if (fm)
             *fm = record->metrics;
         fonts.push_back(std::move(record));
@@ -163,30 +164,49 @@ struct WebViewDocument::Container final : litehtml::document_container {
         return found->second;
     }
 
+    // litehtml hands over a line a word at a time; the words that follow one another in one
+    // font and colour are drawn as one run, one text layout a line instead of one a word.
     void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont, litehtml::web_color color,
         const litehtml::position& pos) override
     {
-        auto& painter = *reinterpret_cast<gfx::Painter*>(hdc);
         auto* font = reinterpret_cast<FontRecord*>(hFont);
         if (!font || !text || !*text)
             return;
+        auto* target = reinterpret_cast<gfx::Painter*>(hdc);
+        const gfx::Color shade = toColor(color);
+        if (!(run.painter == target && run.font == font && run.color == shade && run.y == pos.y && run.end == pos.x))
+            flushText();
+        if (run.text.empty()) {
+            run = TextRun{target, font, shade, pos.y, pos.x, pos.x, {}};
+        }
+        run.text += text;
+        run.end = pos.x + pos.width;
+    }
+
+    void flushText()
+    {
+        if (run.text.empty() || !run.painter)
+            return;
+        gfx::Painter& painter = *run.painter;
+        const FontRecord& font = *run.font;
         gfx::TextStyle style;
-        style.font = font->font;
-        style.color = toColor(color);
-        painter.drawText(text, {static_cast<double>(pos.x), static_cast<double>(pos.y), 0, 0}, style);
-        if (font->decoration == 0)
+        style.font = font.font;
+        style.color = run.color;
+        painter.drawText(run.text, {static_cast<double>(run.start), static_cast<double>(run.y), 0, 0}, style);
+        run.text.clear();
+        if (font.decoration == 0)
             return;
         painter.setStrokeColor(style.color);
-        painter.setLineWidth(std::max(1.0, font->font.pointSize / 16));
-        const double left = pos.x;
-        const double right = pos.x + pos.width;
-        const double baseline = pos.y + font->metrics.ascent;
-        if (font->decoration & litehtml::font_decoration_underline)
+        painter.setLineWidth(std::max(1.0, font.font.pointSize / 16));
+        const double left = run.start;
+        const double right = run.end;
+        const double baseline = run.y + font.metrics.ascent;
+        if (font.decoration & litehtml::font_decoration_underline)
             painter.strokeLine({left, baseline + 1.5}, {right, baseline + 1.5});
-        if (font->decoration & litehtml::font_decoration_linethrough)
-            painter.strokeLine({left, baseline - font->metrics.x_height / 2.0}, {right, baseline - font->metrics.x_height / 2.0});
-        if (font->decoration & litehtml::font_decoration_overline)
-            painter.strokeLine({left, static_cast<double>(pos.y) + 0.5}, {right, static_cast<double>(pos.y) + 0.5});
+        if (font.decoration & litehtml::font_decoration_linethrough)
+            painter.strokeLine({left, baseline - font.metrics.x_height / 2.0}, {right, baseline - font.metrics.x_height / 2.0});
+        if (font.decoration & litehtml::font_decoration_overline)
+            painter.strokeLine({left, static_cast<double>(run.y) + 0.5}, {right, static_cast<double>(run.y) + 0.5});
     }
 
     // Chinese has no spaces between words: a line may break wherever Pango's line-break rules
@@ -249,6 +269,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
 
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override
     {
+        flushText();
         auto& painter = *reinterpret_cast<gfx::Painter*>(hdc);
         const gfx::Rect box = toRect(marker.pos);
         if (!marker.image.empty()) {
@@ -276,6 +297,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
 
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override
     {
+        flushText();
         auto& painter = *reinterpret_cast<gfx::Painter*>(hdc);
         const gfx::Rect clip = toRect(bg.clip_box);
         if (bg.color.alpha > 0) {
@@ -312,6 +334,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
 
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos, bool) override
     {
+        flushText();
         auto& painter = *reinterpret_cast<gfx::Painter*>(hdc);
         const gfx::Rect box = toRect(draw_pos);
         const auto shows = [](const litehtml::border& side) {
@@ -343,6 +366,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
 
     void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool valid_x, bool valid_y) override
     {
+        flushText();
         if (!painter)
             return;
         constexpr double unbounded = 1e7;
@@ -358,6 +382,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
 
     void del_clip() override
     {
+        flushText();
         if (painter && clips > 0) {
             painter->restore();
             --clips;
@@ -477,6 +502,16 @@ struct WebViewDocument::Container final : litehtml::document_container {
     // Set while drawing.
     gfx::Painter* painter = nullptr;
     int clips = 0;
+    struct TextRun {
+        gfx::Painter* painter = nullptr;
+        const FontRecord* font = nullptr;
+        gfx::Color color;
+        int y = 0;
+        int start = 0;
+        int end = 0;
+        std::string text;
+    };
+    TextRun run;
 };
 
 namespace {
@@ -639,6 +674,8 @@ void WebViewDocument::draw(gfx::Painter& painter, const gfx::Rect& clip) const
     painter.save();
     container.painter = &painter;
     container.document->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &area);
+    container.flushText();
+    container.run = {};
     while (container.clips > 0)
         container.del_clip();
     container.painter = nullptr;
