@@ -148,8 +148,7 @@ WebView::WebView(const gfx::Rect& frame)
     setBackgroundColor(gfx::Color::white());
     scrollView_ = ScrollView::create(bounds());
     scrollView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    auto content = std::make_shared<WebViewContent>();
-    content_ = content;
+    content_ = std::make_shared<WebViewContent>();
     scrollView_->addSubview(content_);
 }
 

@@ -32,8 +32,8 @@ struct WebViewResources;
 // scroll view, at the view's width), with its title, its links where the layout put them and
 // its scripts. Pages come over the platform's HTTP client or as HTML text with an optional
 // base address; their pictures and same-origin style sheets come over the HTTP client too,
-// without anything of ours (no cookie of the page's site, no header of its request), decoded
-// off the main thread and drawn as each arrives. Every load, of the main page or of a frame
+// with nothing of the page's request (neither its headers nor its address, where a ticket may
+// ride), pictures decoded off the main thread and drawn as each arrives. Every load, of the main page or of a frame
 // named in it, is first put to the delegate with its exact address and how it came about;
 // the main page's loads then start, finish (after the page's inline scripts ran in the
 // page's own JavaScript context) or fail, each told to the delegate. Loads, and the

@@ -111,6 +111,15 @@ TEST_F(WebViewTest, EvaluatesTheClientsScriptsInThePagesContext)
     EXPECT_EQ(ui::WebView::create()->evaluateScript("1"), std::nullopt);
 }
 
+// A getter of the page's that never returns would otherwise cost the script budget on every read.
+TEST_F(WebViewTest, TheTitleIsReadAsThePageSetItWithoutRunningTheirScript)
+{
+    load("<html><head><title>标题</title></head><body><script>document.title = '设置的标题';"
+         "try { Object.defineProperty(document, 'title', {get: function () { for (;;) {} }}); } catch (e) {}"
+         "document = {get title() { for (;;) {} }};</script></body></html>");
+    EXPECT_EQ(web->pageTitle(), "设置的标题");
+}
+
 TEST_F(WebViewTest, AScriptLinkRunsInThePageAndLoadsNothing)
 {
     load(R"html(<html><head><title>页</title></head><body><a href="javascript:leave(%22x%22)">返回</a>
@@ -458,6 +467,20 @@ TEST_F(WebViewLayoutTest, ChineseWrapsAtTheViewsWidthAndNoLineStartsWithPunctuat
     // Nineteen ideographs would fill the first line and leave "，" to start the next: it stays
     // with the ideograph before it instead, and the first line ends one character early.
     EXPECT_EQ(links[0].boxes[0].width(), 18 * 16);
+}
+
+TEST_F(WebViewLayoutTest, StyleSheetsOfThePagesOwnSiteApplyAndOthersAreNotFetched)
+{
+    pictures.onPath("/site.css", loopback::Reply::raw(".aside { display: none; }", "text/css"));
+    loopback::LoopbackService other{"ui-test-key"};
+    ASSERT_TRUE(other.start());
+    web->loadHTMLString("<html><head><link rel=\"stylesheet\" href=\"/site.css\">"
+                        "<link rel=\"stylesheet\" href=\"" + other.url("/other.css") + "\"></head>"
+                        "<body><p>正文</p><p class=\"aside\">旁注</p></body></html>",
+        pictures.url("/page.html"));
+    ASSERT_TRUE(runUntil([&] { return web->pageText() == "正文"; }, 10)) << web->pageText();
+    testing_support::runUntilQuiet();
+    EXPECT_EQ(other.requestCount(), 0u);
 }
 
 TEST_F(WebViewLayoutTest, APictureFromAnotherSiteIsFetchedWithoutTheTicketOrCookiesOfThePage)
