@@ -1,5 +1,6 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Painter.h"
@@ -7,7 +8,9 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/internal/ScriptContext.h"
+#include "platform/ui/internal/WebViewDocument.h"
 #include "platform/ui/internal/WebViewPage.h"
 
 #include <algorithm>
@@ -17,24 +20,74 @@ namespace ui {
 
 namespace {
 
-constexpr double textInset = 8;
-const gfx::Font pageFont = gfx::Font::systemFont(16);
+constexpr double resourceTimeOutSeconds = 30;
+// A touch that moves further than this is a scroll, not a tap on a link.
+constexpr double tapSlop = 10;
 
-// Draws the page's text.
+// Draws the laid-out page and takes taps on its links.
 class WebViewContent : public View {
 public:
     void drawRect(gfx::Painter& painter, const gfx::Rect&) override
     {
-        if (text.empty())
+        if (!document)
             return;
-        gfx::TextStyle style;
-        style.font = pageFont;
-        style.color = gfx::Color::black();
-        style.lineBreak = gfx::LineBreakMode::WordWrap;
-        painter.drawText(text, bounds().insetBy(textInset, textInset), style);
+        // Asked for another width in between, the page is laid out at the view's own again.
+        document->layout(bounds().width(), viewportHeight);
+        // Only what shows: a long page is drawn a screen at a time.
+        const auto visible = painter.clipBounds().intersection(bounds());
+        if (visible)
+            document->draw(painter, *visible);
     }
 
-    std::string text;
+    void touchesBegan(const TouchSet& touches, const Event& event) override
+    {
+        tapStart_.reset();
+        if (touches.size() == 1 && document) {
+            const gfx::Point point = (*touches.begin())->locationInView(this);
+            if (document->linkAt(point)) {
+                tapStart_ = point;
+                return;
+            }
+        }
+        View::touchesBegan(touches, event);
+    }
+
+    void touchesMoved(const TouchSet& touches, const Event& event) override
+    {
+        if (!tapStart_) {
+            View::touchesMoved(touches, event);
+            return;
+        }
+        const gfx::Point point = (*touches.begin())->locationInView(this);
+        if (std::hypot(point.x - tapStart_->x, point.y - tapStart_->y) > tapSlop)
+            tapStart_.reset();
+    }
+
+    void touchesEnded(const TouchSet& touches, const Event& event) override
+    {
+        if (!tapStart_) {
+            View::touchesEnded(touches, event);
+            return;
+        }
+        const gfx::Point point = *tapStart_;
+        tapStart_.reset();
+        if (onLinkTap)
+            onLinkTap(point);
+    }
+
+    void touchesCancelled(const TouchSet& touches, const Event& event) override
+    {
+        if (!tapStart_)
+            View::touchesCancelled(touches, event);
+        tapStart_.reset();
+    }
+
+    std::shared_ptr<internal::WebViewDocument> document;
+    double viewportHeight = 0;
+    std::function<void(gfx::Point)> onLinkTap;
+
+private:
+    std::optional<gfx::Point> tapStart_;
 };
 
 bool isWebPageAddress(const std::string& url)
@@ -103,6 +156,8 @@ WebView::~WebView()
 {
     if (fetch_)
         fetch_->cancel();
+    for (const auto& fetch : resourceFetches_)
+        fetch->cancel();
 }
 
 // MARK: loading
@@ -227,6 +282,12 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     auto self = sharedView();
     loading_ = false;
     page_ = std::make_unique<internal::WebViewPage>(internal::WebViewPage::parse(html, baseURL));
+    for (const auto& fetch : resourceFetches_)
+        fetch->cancel();
+    resourceFetches_.clear();
+    fetching_.clear();
+    resources_ = std::make_shared<internal::WebViewResources>();
+    buildDocument();
     switch (navigation.move) {
     case HistoryMove::Push:
         if (!history_.empty())
@@ -328,23 +389,124 @@ void WebView::showAlert(const std::string& message)
 
 bool WebView::tapLink(std::string_view text)
 {
-    if (!page_)
+    if (!document_)
         return false;
-    for (const auto& link : page_->links) {
+    for (const auto& link : document_->links()) {
         if (link.text == text) {
-            // A script address runs in the page, as a browser runs it, and loads nothing.
-            constexpr std::string_view scriptScheme = "javascript:";
-            if (link.url.starts_with(scriptScheme)) {
-                const std::string script = link.url.substr(scriptScheme.size());
-                evaluateScript(fnd::percentDecode(script).value_or(script));
-                return true;
-            }
-            scheduleNavigation({Entry{URLRequest::withURL(escapedNonAscii(link.url)), std::nullopt},
-                WebViewNavigationType::LinkClicked, HistoryMove::Push});
+            followLink(link.url);
             return true;
         }
     }
     return false;
+}
+
+bool WebView::tapLinkAt(gfx::Point point)
+{
+    if (!document_)
+        return false;
+    const auto url = document_->linkAt(point);
+    if (url)
+        followLink(*url);
+    return url.has_value();
+}
+
+void WebView::followLink(const std::string& url)
+{
+    // A script address runs in the page, as a browser runs it, and loads nothing.
+    constexpr std::string_view scriptScheme = "javascript:";
+    if (url.starts_with(scriptScheme)) {
+        const std::string script = url.substr(scriptScheme.size());
+        evaluateScript(fnd::percentDecode(script).value_or(script));
+        return;
+    }
+    scheduleNavigation({Entry{URLRequest::withURL(escapedNonAscii(url)), std::nullopt},
+        WebViewNavigationType::LinkClicked, HistoryMove::Push});
+}
+
+// MARK: layout, pictures and style sheets
+
+void WebView::buildDocument()
+{
+    document_ = std::make_shared<internal::WebViewDocument>(page_->source, page_->baseURL, resources_);
+    pageText_ = document_->text();
+    auto& content = static_cast<WebViewContent&>(*content_);
+    content.document = document_;
+    std::weak_ptr<View> weak = sharedView();
+    content.onLinkTap = [weak](gfx::Point point) {
+        if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
+            view->tapLinkAt(point);
+    };
+}
+
+void WebView::fetchResources()
+{
+    if (!document_)
+        return;
+    std::weak_ptr<View> weak = sharedView();
+    const std::uint64_t serial = loadSerial_;
+    const auto start = [&](const std::string& url, bool picture) {
+        if (!fetching_.insert(url).second)
+            return;
+        // Nothing of the page's request goes along: a foreign site sees no ticket of ours.
+        auto request = net::HttpRequest::create(url);
+        request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
+        request->setTimeOutSeconds(resourceTimeOutSeconds);
+        request->onCompleted = [weak, serial, url, picture](net::HttpRequest& done) {
+            if (done.isCancelled())
+                return;
+            std::optional<fnd::Bytes> bytes;
+            if (!done.error() && done.responseStatusCode() < 400)
+                bytes = done.responseData();
+            if (!picture) {
+                auto view = std::static_pointer_cast<WebView>(weak.lock());
+                if (view && view->loadSerial_ == serial)
+                    view->styleSheetArrived(url, bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
+                return;
+            }
+            // Decoding a large picture takes a while: not on the main thread.
+            fnd::DispatchQueue::global().async([weak, serial, url, bytes = std::move(bytes)] {
+                std::optional<gfx::Image> image;
+                if (bytes && !bytes->empty())
+                    image = gfx::Image::decode(*bytes);
+                fnd::DispatchQueue::main().async([weak, serial, url, image = std::move(image)]() mutable {
+                    auto view = std::static_pointer_cast<WebView>(weak.lock());
+                    if (view && view->loadSerial_ == serial)
+                        view->pictureArrived(url, std::move(image));
+                });
+            });
+        };
+        resourceFetches_.push_back(request);
+        request->startAsynchronous();
+    };
+    for (const auto& url : document_->wantedStyleSheets())
+        start(url, false);
+    for (const auto& url : document_->wantedPictures())
+        start(url, true);
+    std::erase_if(resourceFetches_, [](const auto& fetch) { return fetch->isFinished(); });
+}
+
+void WebView::pictureArrived(const std::string& url, std::optional<gfx::Image> picture)
+{
+    auto self = sharedView();
+    fetching_.erase(url);
+    // A broken picture leaves its box empty; the page goes on.
+    resources_->pictures[url] = std::move(picture);
+    document_->pictureArrived(url);
+    updateContent();
+}
+
+void WebView::styleSheetArrived(const std::string& url, std::string text)
+{
+    auto self = sharedView();
+    fetching_.erase(url);
+    resources_->styleSheets[url] = std::move(text);
+    // The page is read again with the sheet, once the last of them has come.
+    for (const auto& wanted : document_->wantedStyleSheets()) {
+        if (!resources_->styleSheets.contains(wanted))
+            return;
+    }
+    buildDocument();
+    updateContent();
 }
 
 // MARK: the page
@@ -370,7 +532,7 @@ std::string WebView::pageTitle() const
 
 const std::string& WebView::pageText() const
 {
-    return page_ ? page_->text : emptyText();
+    return document_ ? pageText_ : emptyText();
 }
 
 const std::string& WebView::pageSource() const
@@ -381,9 +543,9 @@ const std::string& WebView::pageSource() const
 std::vector<WebView::Link> WebView::links() const
 {
     std::vector<Link> result;
-    if (page_) {
-        for (const auto& link : page_->links)
-            result.push_back({link.text, link.url});
+    if (document_) {
+        for (auto& link : document_->links())
+            result.push_back({std::move(link.text), std::move(link.url), std::move(link.boxes)});
     }
     return result;
 }
@@ -415,21 +577,23 @@ double WebView::fittedHeight() const
 
 gfx::Size WebView::sizeThatFits(gfx::Size size) const
 {
-    const std::string& text = pageText();
-    if (text.empty())
+    if (!document_)
         return {size.width, 0};
-    const double width = std::max(1.0, size.width - 2 * textInset);
-    const gfx::Size measured = gfx::TextMeasurer::current()->sizeOfText(text, pageFont, width);
-    return {size.width, std::ceil(measured.height) + 2 * textInset};
+    const double height = document_->layout(size.width, bounds().height());
+    // A page with nothing to show takes no room, whatever its margins.
+    if (pageText_.empty() && resources_->pictures.empty() && document_->wantedPictures().empty())
+        return {size.width, 0};
+    return {size.width, std::ceil(height)};
 }
 
 void WebView::updateContent()
 {
     const gfx::Rect area = bounds();
     const double height = fittedHeight();
-    static_cast<WebViewContent&>(*content_).text = pageText();
+    static_cast<WebViewContent&>(*content_).viewportHeight = area.height();
     content_->setFrame({0, 0, area.width(), std::max(height, area.height())});
     scrollView_->setContentSize({area.width(), height});
+    fetchResources();
 }
 
 void WebView::layoutSubviews()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebViewDelegate.h"
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +23,17 @@ class ScrollView;
 
 namespace internal {
 class ScriptContext;
+class WebViewDocument;
 struct WebViewPage;
+struct WebViewResources;
 }
 
-// A page of the web, without a layout engine: a page is its text (drawn in the inner scroll
-// view), its title, its links and its scripts. Pages come over the platform's HTTP client
-// or as HTML text with an optional base address. Every load, of the main page or of a frame
+// A page of the web, laid out and drawn as a browser does it (HTML and CSS, in the inner
+// scroll view, at the view's width), with its title, its links where the layout put them and
+// its scripts. Pages come over the platform's HTTP client or as HTML text with an optional
+// base address; their pictures and same-origin style sheets come over the HTTP client too,
+// with nothing of the page's request (neither its headers nor its address, where a ticket may
+// ride), pictures decoded off the main thread and drawn as each arrives. Every load, of the main page or of a frame
 // named in it, is first put to the delegate with its exact address and how it came about;
 // the main page's loads then start, finish (after the page's inline scripts ran in the
 // page's own JavaScript context) or fail, each told to the delegate. Loads, and the
@@ -37,6 +44,8 @@ public:
     struct Link {
         std::string text;
         std::string url;
+        // Where it shows in the scroll view's content, one box a line.
+        std::vector<gfx::Rect> boxes;
     };
 
     static std::shared_ptr<WebView> create(const gfx::Rect& frame = {});
@@ -62,8 +71,9 @@ public:
 
     // The request of the page shown; nothing before the first page.
     std::optional<URLRequest> request() const;
-    // document.title as the page's scripts left it.
+    // document.title as the page's scripts left it; runs no script.
     std::string pageTitle() const;
+    // The laid-out text in reading order, a line for each block.
     const std::string& pageText() const;
     const std::string& pageSource() const;
     std::vector<Link> links() const;
@@ -77,13 +87,15 @@ public:
     bool scriptsEnabled() const { return scriptsEnabled_; }
     void setScriptsEnabled(bool enabled);
 
-    // Holds the drawn page; its content is as tall as the page's text.
+    // Holds the drawn page; its content is as tall as the laid-out page.
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
     // The height the page needs at the view's width, in points.
     double fittedHeight() const;
 
     // A person's tap on the link with that text (LinkClicked). False when there is none.
     bool tapLink(std::string_view text);
+    // The same for the link at a point of the scroll view's content.
+    bool tapLinkAt(gfx::Point point);
 
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void layoutSubviews() override;
@@ -110,11 +122,22 @@ private:
     void showAlert(const std::string& message);
     void updateContent();
     std::string baseURL() const;
+    void followLink(const std::string& url);
+    void buildDocument();
+    void fetchResources();
+    void pictureArrived(const std::string& url, std::optional<gfx::Image> picture);
+    void styleSheetArrived(const std::string& url, std::string text);
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<View> content_;
     std::unique_ptr<internal::WebViewPage> page_;
+    std::shared_ptr<internal::WebViewDocument> document_;
+    std::shared_ptr<internal::WebViewResources> resources_;
+    std::string pageText_;
+    // Pictures and style sheets on their way, for the page shown.
+    std::vector<std::shared_ptr<net::HttpRequest>> resourceFetches_;
+    std::set<std::string> fetching_;
     std::unique_ptr<internal::ScriptContext> script_;
     std::vector<Entry> history_;
     std::size_t historyIndex_ = 0;

@@ -1,15 +1,24 @@
+#include "platform/foundation/Value.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
+#include "platform/net/CookieStore.h"
+#include "platform/ui/Driver.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 
 using testing_support::advance;
 using testing_support::runUntil;
@@ -100,6 +109,15 @@ TEST_F(WebViewTest, EvaluatesTheClientsScriptsInThePagesContext)
     EXPECT_EQ(web->evaluateScript("f('b')"), std::optional<std::string>("b!"));
     // Before any page there is no context.
     EXPECT_EQ(ui::WebView::create()->evaluateScript("1"), std::nullopt);
+}
+
+// A getter of the page's that never returns would otherwise cost the script budget on every read.
+TEST_F(WebViewTest, TheTitleIsReadAsThePageSetItWithoutRunningTheirScript)
+{
+    load("<html><head><title>标题</title></head><body><script>document.title = '设置的标题';"
+         "try { Object.defineProperty(document, 'title', {get: function () { for (;;) {} }}); } catch (e) {}"
+         "document = {get title() { for (;;) {} }};</script></body></html>");
+    EXPECT_EQ(web->pageTitle(), "设置的标题");
 }
 
 TEST_F(WebViewTest, AScriptLinkRunsInThePageAndLoadsNothing)
@@ -344,6 +362,247 @@ TEST_F(WebViewTest, WithScriptsOffNoScriptRunsAndNothingCanBeEvaluated)
     web->setScriptsEnabled(true);
     load("<script>document.title = 'ran';</script>");
     EXPECT_EQ(web->pageTitle(), "ran") << "turned on again, the next page runs its scripts";
+}
+
+} // namespace
+
+namespace {
+
+// A page laid out and drawn, with its pictures from a loopback site.
+class WebViewLayoutTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(pictures.start());
+        pictures.onPath("/red.png", loopback::Reply::raw(png(gfx::Color{1, 0, 0, 1}, {60, 40}), "image/png"));
+        pictures.onPath("/broken.png", loopback::Reply::raw("not a picture", "image/png"));
+        web = ui::WebView::create({0, 20, 320, 548});
+        web->setDelegate(delegate);
+        window->addSubview(web);
+    }
+
+    static std::string png(gfx::Color color, gfx::Size size)
+    {
+        const auto bytes = gfx::Image::filled(color, size).pngData();
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    }
+
+    // The bounding box of the pure red pixels the web view shows, in its own points.
+    std::optional<gfx::Rect> redBox()
+    {
+        const gfx::Image shot = web->snapshot(1);
+        std::optional<gfx::Rect> box;
+        for (int y = 0; y < shot.pixelHeight(); ++y) {
+            for (int x = 0; x < shot.pixelWidth(); ++x) {
+                const gfx::Color c = shot.colorAt(x, y);
+                if (c.red > 0.95 && c.green < 0.05 && c.blue < 0.05) {
+                    const gfx::Rect pixel{static_cast<double>(x), static_cast<double>(y), 1, 1};
+                    box = box ? box->unionWith(pixel) : pixel;
+                }
+            }
+        }
+        return box;
+    }
+
+    loopback::LoopbackService pictures{"ui-test-key"};
+    std::shared_ptr<ui::WebView> web;
+    std::shared_ptr<RecordingWebDelegate> delegate = std::make_shared<RecordingWebDelegate>();
+};
+
+TEST_F(WebViewLayoutTest, APageIsLaidOutWithItsPictureWhereTheHtmlPutsItAndItsLinksTappable)
+{
+    web->loadHTMLString(R"(<html><head><title>指南</title></head><body><h1>求职指南</h1>
+        <p>应届生求职，先把简历写好，再准备面试。</p>
+        <ul><li>简历</li><li><a href="/next?from=list">面试技巧</a></li></ul>
+        <img src="/red.png"><img src="/broken.png" width="30" height="20"><img src="/missing.png">
+        <p>图片之后的文字</p></body></html>)",
+        pictures.url("/guide/"));
+    ASSERT_TRUE(runUntil([&] { return redBox().has_value(); }, 10)) << "the picture is drawn once it came";
+
+    const auto picture = redBox();
+    EXPECT_EQ(picture->x(), 8) << "at the body's left margin";
+    EXPECT_EQ(picture->size, (gfx::Size{60, 40})) << "at its own size";
+    const auto links = web->links();
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].text, "面试技巧");
+    ASSERT_EQ(links[0].boxes.size(), 1u);
+    const gfx::Rect link = links[0].boxes[0];
+    EXPECT_GT(link.minY(), 80) << "below the heading and the paragraph";
+    EXPECT_GE(link.minX(), 40) << "indented as a list item";
+    EXPECT_LE(link.maxY(), picture->minY()) << "the list comes before the picture";
+    // Neither the broken picture nor the missing one stops the rest.
+    EXPECT_EQ(web->pageText(), "求职指南\n应届生求职，先把简历写好，再准备面试。\n简历\n面试技巧\n图片之后的文字");
+    EXPECT_GT(web->scrollView()->contentSize().height, picture->maxY());
+
+    delegate->asked.clear();
+    const gfx::Point onScreen = web->scrollView()->convertPointToView({link.midX(), link.midY()}, nullptr);
+    ui::Driver::tapAt(onScreen);
+    runUntilIdle();
+    EXPECT_EQ(delegate->asked, (Strings{pictures.url("/next?from=list")}));
+    EXPECT_EQ(delegate->types.back(), ui::WebViewNavigationType::LinkClicked);
+
+    // Beside the link, a tap asks nothing.
+    delegate->asked.clear();
+    ui::Driver::tapAt(web->scrollView()->convertPointToView({link.maxX() + 60, link.midY()}, nullptr));
+    runUntilIdle();
+    EXPECT_TRUE(delegate->asked.empty());
+}
+
+TEST_F(WebViewLayoutTest, ChineseWrapsAtTheViewsWidthAndNoLineStartsWithPunctuation)
+{
+    useFixedMetrics();
+    // 16-point ideographs, 16 points each: 19 fit the 304 points inside the body's margins.
+    std::string paragraph;
+    for (int i = 0; i < 5; ++i)
+        paragraph += "一二三四五六七八九十一二三四五六七八九，";
+    web->loadHTMLString("<p><a href=\"x\">" + paragraph + "</a></p>", "http://m.example.com/");
+    runUntilIdle();
+    web->layoutIfNeeded();
+    const auto links = web->links();
+    ASSERT_EQ(links.size(), 1u);
+    ASSERT_GE(links[0].boxes.size(), 5u);
+    for (const gfx::Rect& line : links[0].boxes)
+        EXPECT_LE(line.maxX(), 312) << "within the view";
+    // Nineteen ideographs would fill the first line and leave "，" to start the next: it stays
+    // with the ideograph before it instead, and the first line ends one character early.
+    EXPECT_EQ(links[0].boxes[0].width(), 18 * 16);
+}
+
+TEST_F(WebViewLayoutTest, StyleSheetsOfThePagesOwnSiteApplyAndOthersAreNotFetched)
+{
+    pictures.onPath("/site.css", loopback::Reply::raw(".aside { display: none; }", "text/css"));
+    loopback::LoopbackService other{"ui-test-key"};
+    ASSERT_TRUE(other.start());
+    web->loadHTMLString("<html><head><link rel=\"stylesheet\" href=\"/site.css\">"
+                        "<link rel=\"stylesheet\" href=\"" + other.url("/other.css") + "\"></head>"
+                        "<body><p>正文</p><p class=\"aside\">旁注</p></body></html>",
+        pictures.url("/page.html"));
+    ASSERT_TRUE(runUntil([&] { return web->pageText() == "正文"; }, 10)) << web->pageText();
+    testing_support::runUntilQuiet();
+    EXPECT_EQ(other.requestCount(), 0u);
+}
+
+TEST_F(WebViewLayoutTest, APictureFromAnotherSiteIsFetchedWithoutTheTicketOrCookiesOfThePage)
+{
+    loopback::LoopbackService site{"ui-test-key"};
+    ASSERT_TRUE(site.start());
+    site.onPath("/article", loopback::Reply::raw("<html><body><p>正文</p><img src=\"" + pictures.url("/red.png") + "\"></body></html>"));
+    // The page's site by another name than the picture's, as two sites are.
+    net::CookieStore::shared().setCookie({"localhost", "/", "session", "SECRET-COOKIE"});
+    auto request = ui::URLRequest::withURL("http://localhost:" + std::to_string(site.port()) + "/article?ticket=SECRET-TICKET");
+    request.headers.emplace_back("ticket", "SECRET-TICKET");
+    web->loadRequest(request);
+    ASSERT_TRUE(runUntil([&] { return pictures.requestCount() == 1 && redBox().has_value(); }, 10));
+    net::CookieStore::shared().deleteAllCookies();
+
+    const auto asked = pictures.requests().front();
+    EXPECT_EQ(asked.path, "/red.png");
+    EXPECT_EQ(asked.query, "");
+    for (const auto& [name, value] : asked.headers) {
+        EXPECT_EQ(value.find("SECRET"), std::string::npos) << name;
+        EXPECT_NE(fnd::toLower(name), "referer");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The sample service's pages, as the client shows them: each draws every picture it names,
+// keeps the link texts the scripts tap, and fits the phone's width at 320 and 414 points.
+class SamplePagesTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        site.onAnyOther([this](const loopback::ReceivedRequest& request) {
+            std::filesystem::path file = std::filesystem::path(JOBCLIENT_WEB_ROOT) / request.path.substr(1);
+            if (request.path.ends_with("/"))
+                file /= "index.html";
+            std::ifstream in(file, std::ios::binary);
+            if (!in) {
+                std::lock_guard lock(mutex);
+                missing.push_back(request.path);
+                return loopback::Reply::raw("", "text/plain", 404);
+            }
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            const std::string type = file.extension() == ".png" ? "image/png"
+                : file.extension() == ".css"                    ? "text/css"
+                                                                : "text/html; charset=utf-8";
+            return loopback::Reply::raw(fnd::replaceAll(bytes.str(), "{resumeOwner}", "李明 · 北京理工大学 · 计算机科学与技术"), type);
+        });
+        ASSERT_TRUE(site.start());
+    }
+
+    std::shared_ptr<ui::WebView> show(double width)
+    {
+        auto web = ui::WebView::create({0, 64, width, 504});
+        window->addSubview(web);
+        return web;
+    }
+
+    void check(ui::WebView& web, const Strings& linkTexts, const std::string& shotName)
+    {
+        // Quiet: the page, its style sheets and its pictures fetched, decoded and applied.
+        testing_support::runUntilQuiet(10);
+        web.layoutIfNeeded();
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_TRUE(missing.empty()) << shotName << " names " << fnd::join(missing, ", ");
+        }
+        const auto links = web.links();
+        for (const auto& text : linkTexts) {
+            const auto found = std::find_if(links.begin(), links.end(), [&](const auto& link) { return link.text == text; });
+            ASSERT_NE(found, links.end()) << shotName << " has no link " << text;
+            ASSERT_FALSE(found->boxes.empty()) << text;
+            for (const gfx::Rect& box : found->boxes)
+                EXPECT_LE(box.maxX(), web.bounds().width()) << shotName << ": " << text << " runs off the page";
+        }
+        EXPECT_LE(web.scrollView()->contentSize().width, web.bounds().width());
+        testing_support::keepPicture(web.snapshot(2), shotName);
+        // And the whole page, as a person scrolling through it sees it.
+        if (const auto& subviews = web.scrollView()->subviews(); !subviews.empty())
+            testing_support::keepPicture(subviews.front()->snapshot(2), "whole-" + shotName);
+    }
+
+    loopback::LoopbackService site{"ui-test-key"};
+    std::mutex mutex;
+    Strings missing;
+};
+
+TEST_F(SamplePagesTest, DrawTheirPicturesAndFitThePhone)
+{
+    std::ifstream articles(std::filesystem::path(JOBCLIENT_WEB_ROOT) / "../data/ent/articleDetail.by-articleId.json");
+    std::ostringstream articleText;
+    articleText << articles.rdbuf();
+    const auto article = fnd::parseJson(articleText.str());
+    ASSERT_TRUE(article && article->contains("5101"));
+    const std::string body = fnd::replaceAll(fnd::stringValue((*article)["5101"]["html5"]), "{webRoot}", site.baseURL());
+
+    for (const double width : {320.0, 414.0}) {
+        const std::string suffix = "-" + std::to_string(static_cast<int>(width)) + ".png";
+        struct Page {
+            std::string path;
+            Strings links;
+            std::string shot;
+        };
+        for (const Page& page : {Page{"/touch/zt/zdlm/", {"搜职位", "回复", "邀请好友", "群面的十个常见问题", "绑定手机", "合作网站"}, "web-guide"},
+                 Page{"/touch/zt/zdlm/resume.html", {"返回"}, "web-guide-article"},
+                 Page{"/resume/mynewresume/", {"编辑简历", "上传视频", "关闭"}, "web-resume"},
+                 Page{"/oauth2.0/authorize/", {"小明", "小红", "取消授权"}, "web-qq"}}) {
+            auto web = show(width);
+            web->loadRequest(ui::URLRequest::withURL(site.url(page.path)));
+            check(*web, page.links, page.shot + suffix);
+            web->removeFromSuperview();
+        }
+        auto web = show(width);
+        web->loadHTMLString(body);
+        check(*web, {"校园招聘指南"}, "web-article-body" + suffix);
+        web->removeFromSuperview();
+    }
+    EXPECT_GE(site.requestCount(), 8u * 2) << "pages and their pictures";
 }
 
 } // namespace

@@ -49,8 +49,9 @@ constexpr std::string_view prelude = R"JS(
 (function (global) {
     var navigate = global.__jcNavigate, href = global.__jcHref, alertNative = global.__jcAlert;
     var setTimer = global.__jcSetTimeout, clearTimer = global.__jcClearTimeout;
+    var titleSet = global.__jcTitleSet;
     delete global.__jcNavigate; delete global.__jcHref; delete global.__jcAlert;
-    delete global.__jcSetTimeout; delete global.__jcClearTimeout;
+    delete global.__jcSetTimeout; delete global.__jcClearTimeout; delete global.__jcTitleSet;
     var location = {};
     Object.defineProperty(location, 'href', {
         get: function () { return href(); },
@@ -61,7 +62,13 @@ constexpr std::string_view prelude = R"JS(
     location.assign = function (value) { navigate(String(value)); };
     location.replace = location.assign;
     location.reload = function () { navigate(href()); };
-    var document = { title: '' };
+    var document = {}, title = '';
+    // Kept on our side as it is set, so that reading it back runs nothing of the page's.
+    Object.defineProperty(document, 'title', {
+        get: function () { return title; },
+        set: function (value) { title = String(value); titleSet(title); },
+        enumerable: true
+    });
     Object.defineProperty(document, 'location', {
         get: function () { return location; },
         set: function (value) { navigate(String(value)); },
@@ -113,6 +120,8 @@ ScriptContext::ScriptContext(Host host, std::string location, const std::string&
     duk_put_global_string(context_, "__jcSetTimeout");
     duk_push_c_function(context_, nativeClearTimeout, 1);
     duk_put_global_string(context_, "__jcClearTimeout");
+    duk_push_c_function(context_, nativeTitleSet, 1);
+    duk_put_global_string(context_, "__jcTitleSet");
     if (duk_peval_lstring(context_, prelude.data(), prelude.size()) != 0) {
         duk_pop(context_);
         duk_destroy_heap(context_);
@@ -157,9 +166,13 @@ std::optional<std::string> ScriptContext::evaluate(std::string_view source)
     return result;
 }
 
-std::string ScriptContext::title()
+int ScriptContext::nativeTitleSet(duk_hthread* context)
 {
-    return evaluate("String(document.title)").value_or("");
+    duk_size_t length = 0;
+    const char* text = duk_safe_to_lstring(context, 0, &length);
+    if (ScriptContext* self = owner(context))
+        self->title_.assign(text ? text : "", text ? length : 0);
+    return 0;
 }
 
 ScriptContext* ScriptContext::owner(duk_hthread* context)

@@ -46,8 +46,8 @@ public:
     // Runs the script in the global scope. The result as text (the empty text for undefined
     // and null); nothing when the script fails to compile or throws.
     std::optional<std::string> evaluate(std::string_view source);
-    // document.title as the page's scripts left it.
-    std::string title();
+    // document.title as the page's scripts left it; runs no script.
+    const std::string& title() const { return title_; }
     const std::string& location() const { return location_; }
 
 private:
@@ -56,6 +56,7 @@ private:
     static int nativeAlert(duk_hthread* context);
     static int nativeSetTimeout(duk_hthread* context);
     static int nativeClearTimeout(duk_hthread* context);
+    static int nativeTitleSet(duk_hthread* context);
     static ScriptContext* owner(duk_hthread* context);
     void fireTimer(int id);
     // Arms the deadline for one run; a run inside another keeps the outer one's.
@@ -63,6 +64,7 @@ private:
 
     Host host_;
     std::string location_;
+    std::string title_;
     Deadline deadline_;
     duk_hthread* context_ = nullptr;
     // Held by the context; timers keep it weakly.

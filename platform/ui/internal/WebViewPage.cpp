@@ -56,13 +56,6 @@ std::string collapsed(std::string_view text)
     return result;
 }
 
-bool isBlock(const xmlNode* node)
-{
-    static const char* blocks[] = {"p", "div", "br", "li", "tr", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol",
-        "table", "section", "article", "header", "footer", "form", "blockquote", "pre", "dd", "dt"};
-    return std::any_of(std::begin(blocks), std::end(blocks), [&](const char* tag) { return named(node, tag); });
-}
-
 class Reader {
 public:
     explicit Reader(WebViewPage& page)
@@ -70,14 +63,9 @@ public:
     {
     }
 
-    void visit(xmlNode* node, bool inBody)
+    void visit(xmlNode* node)
     {
         for (; node; node = node->next) {
-            if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-                if (inBody)
-                    line_ += reinterpret_cast<const char*>(node->content);
-                continue;
-            }
             if (node->type != XML_ELEMENT_NODE)
                 continue;
             if (named(node, "title")) {
@@ -92,45 +80,18 @@ public:
             }
             if (named(node, "style") || named(node, "noscript") || named(node, "template"))
                 continue;
-            if (named(node, "a")) {
-                const std::string href = attribute(node, "href");
-                if (!href.empty())
-                    page_.links.push_back({fnd::trim(collapsed(content(node))), resolveURL(href, page_.baseURL)});
-            }
             if (named(node, "iframe") || named(node, "frame")) {
                 const std::string src = attribute(node, "src");
                 if (!src.empty())
                     page_.frames.push_back(resolveURL(src, page_.baseURL));
                 continue;
             }
-            const bool body = inBody || named(node, "body");
-            const bool block = isBlock(node);
-            if (block)
-                endLine();
-            visit(node->children, body);
-            if (block)
-                endLine();
+            visit(node->children);
         }
     }
 
-    void finish()
-    {
-        endLine();
-        page_.text = fnd::join(lines_, "\n");
-    }
-
 private:
-    void endLine()
-    {
-        std::string text = fnd::trim(collapsed(line_));
-        if (!text.empty())
-            lines_.push_back(std::move(text));
-        line_.clear();
-    }
-
     WebViewPage& page_;
-    std::string line_;
-    std::vector<std::string> lines_;
 };
 
 bool hasScheme(const std::string& url)
@@ -175,8 +136,7 @@ WebViewPage WebViewPage::parse(std::string_view html, const std::string& baseURL
     if (!document)
         return page;
     Reader reader(page);
-    reader.visit(xmlDocGetRootElement(document.get()), false);
-    reader.finish();
+    reader.visit(xmlDocGetRootElement(document.get()));
     return page;
 }
 

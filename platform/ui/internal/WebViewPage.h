@@ -8,22 +8,13 @@
 
 namespace ui::internal {
 
-// What the web view keeps of a page: its text, title, links, frames and inline scripts, as
-// libxml2's HTML parser reads them (forgiving, as browsers are).
+// What the web view runs and asks about for a page besides its layout: its title, frames and
+// inline scripts, as libxml2's HTML parser reads them (forgiving, as browsers are).
 struct WebViewPage {
-    struct Link {
-        std::string text;
-        std::string url;
-    };
-
     std::string source;
     std::string baseURL;
     std::string title;
-    // The text a person reads: the body's text without scripts and styles, white space
-    // collapsed, block elements on lines of their own.
-    std::string text;
     // Addresses resolved against the base address.
-    std::vector<Link> links;
     std::vector<std::string> frames;
     // The sources of the inline scripts, in document order.
     std::vector<std::string> scripts;

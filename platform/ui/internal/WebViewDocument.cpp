@@ -1,0 +1,739 @@
+#include "platform/ui/internal/WebViewDocument.h"
+
+#include "platform/foundation/Text.h"
+#include "platform/graphics/Painter.h"
+#include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/internal/WebViewPage.h"
+#include "platform/ui/internal/WebViewStyleSheet.h"
+
+#include <litehtml/litehtml.h>
+#include <pango/pango.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace ui::internal {
+
+namespace {
+
+// The share of a line above the baseline; the graphics layer draws a line from its top, so
+// only the text's place beside other fonts on the same line depends on it.
+constexpr double ascentShare = 0.8;
+constexpr int defaultFontSize = 16;
+
+std::string trimmedQuotes(std::string name)
+{
+    name = fnd::trim(name);
+    if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
+        name = name.substr(1, name.size() - 2);
+    return fnd::trim(name);
+}
+
+// The first family of a CSS list that we can show; the graphics layer adds the CJK face to
+// every family, so Chinese text shows in any of them.
+std::string familyFor(const char* faceName)
+{
+    static const std::vector<std::pair<std::string_view, const char*>> known = {
+        {"sans-serif", "Helvetica"}, {"helvetica", "Helvetica"}, {"helvetica neue", "Helvetica"}, {"arial", "Helvetica"},
+        {"system-ui", "Helvetica"}, {"-apple-system", "Helvetica"}, {"pingfang sc", "Helvetica"},
+        {"microsoft yahei", "Helvetica"}, {"微软雅黑", "Helvetica"}, {"heiti sc", "Helvetica"}, {"黑体", "Helvetica"},
+        {"serif", "Nimbus Roman"}, {"times", "Nimbus Roman"}, {"times new roman", "Nimbus Roman"}, {"georgia", "Nimbus Roman"},
+        {"simsun", "Nimbus Roman"}, {"宋体", "Nimbus Roman"}, {"songti sc", "Nimbus Roman"},
+        {"monospace", "Nimbus Mono PS"}, {"courier", "Nimbus Mono PS"}, {"courier new", "Nimbus Mono PS"},
+        {"menlo", "Nimbus Mono PS"}, {"consolas", "Nimbus Mono PS"}, {"monaco", "Nimbus Mono PS"}};
+    for (const std::string& part : fnd::split(faceName ? faceName : "", ",")) {
+        const std::string name = fnd::toLower(trimmedQuotes(part));
+        for (const auto& [css, family] : known) {
+            if (name == css)
+                return family;
+        }
+    }
+    return "Helvetica";
+}
+
+gfx::Rect toRect(const litehtml::position& position)
+{
+    return {static_cast<double>(position.x), static_cast<double>(position.y), static_cast<double>(position.width),
+        static_cast<double>(position.height)};
+}
+
+gfx::Color toColor(const litehtml::web_color& color)
+{
+    return gfx::Color::fromRgb255(color.red, color.green, color.blue, color.alpha / 255.0);
+}
+
+bool sameColor(const litehtml::web_color& a, const litehtml::web_color& b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+std::string originOf(const std::string& url)
+{
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return {};
+    const auto end = url.find_first_of("/?#", scheme + 3);
+    return fnd::toLower(url.substr(0, end));
+}
+
+bool isPageResourceAddress(const std::string& url)
+{
+    const std::string lower = fnd::toLower(url.substr(0, 8));
+    return fnd::hasPrefix(lower, "http://") || fnd::hasPrefix(lower, "https://");
+}
+
+const litehtml::context& masterContext()
+{
+    static litehtml::context context = [] {
+        litehtml::context made;
+        made.load_master_stylesheet(webViewUserAgentStyleSheet);
+        return made;
+    }();
+    return context;
+}
+
+bool isSpaceCharacter(gunichar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+} // namespace
+
+struct WebViewDocument::Container final : litehtml::document_container {
+    struct FontRecord {
+        gfx::Font font;
+        unsigned decoration = 0;
+        litehtml::font_metrics metrics;
+        std::unordered_map<std::string, int> widths;
+    };
+
+    Container(std::string base, std::shared_ptr<const WebViewResources> shared)
+        : baseURL(std::move(base)), resources(std::move(shared)), measurer(gfx::TextMeasurer::current())
+    {
+    }
+
+    ~Container()
+    {
+        // The document gives its fonts back to us as it goes.
+        document.reset();
+    }
+
+    Container(const Container&) = delete;
+    Container& operator=(const Container&) = delete;
+
+    // MARK: fonts and text
+
+    litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
+        unsigned int decoration, litehtml::font_metrics* fm) override
+    {
+        auto record = std::make_unique<FontRecord>();
+        std::string family = familyFor(faceName);
+        const bool bold = weight >= 600;
+        const bool slanted = italic == litehtml::fontStyleItalic;
+        if (bold || slanted)
+            family += std::string("-") + (bold ? "Bold" : "") + (slanted ? "Italic" : "");
+        record->font = gfx::Font{family, static_cast<double>(std::max(size, 1))};
+        record->decoration = decoration;
+        const int height = static_cast<int>(std::ceil(measurer->lineHeight(record->font)));
+        record->metrics.height = height;
+        record->metrics.ascent = static_cast<int>(std::lround(height * ascentShare));
+        record->metrics.descent = height - record->metrics.ascent;
+        record->metrics.x_height = std::max(1, static_cast<int>(std::lround(size * 0.5)));
+        // Spaces are drawn too, so that a line's words join into one run.
+        record->metrics.draw_spaces = true;
+        if (fm)
+            *fm = record->metrics;
+        fonts.push_back(std::move(record));
+        return reinterpret_cast<litehtml::uint_ptr>(fonts.back().get());
+    }
+
+    void delete_font(litehtml::uint_ptr) override { }
+
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) override
+    {
+        auto* font = reinterpret_cast<FontRecord*>(hFont);
+        if (!font || !text)
+            return 0;
+        // Pages repeat their words; measuring each once keeps long pages cheap.
+        auto [found, fresh] = font->widths.try_emplace(text, 0);
+        if (fresh)
+            found->second = static_cast<int>(std::lround(measurer->sizeOfLine(text, font->font).width));
+        return found->second;
+    }
+
+    // litehtml hands over a line a word at a time; the words that follow one another in one
+    // font and colour are drawn as one run, one text layout a line instead of one a word.
+    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont, litehtml::web_color color,
+        const litehtml::position& pos) override
+    {
+        auto* font = reinterpret_cast<FontRecord*>(hFont);
+        if (!font || !text || !*text)
+            return;
+        auto* target = reinterpret_cast<gfx::Painter*>(hdc);
+        const gfx::Color shade = toColor(color);
+        if (!(run.painter == target && run.font == font && run.color == shade && run.y == pos.y && run.end == pos.x))
+            flushText();
+        if (run.text.empty()) {
+            run = TextRun{target, font, shade, pos.y, pos.x, pos.x, {}};
+        }
+        run.text += text;
+        run.end = pos.x + pos.width;
+    }
+
+    void flushText()
+    {
+        if (run.text.empty() || !run.painter)
+            return;
+        gfx::Painter& painter = *run.painter;
+        const FontRecord& font = *run.font;
+        gfx::TextStyle style;
+        style.font = font.font;
+        style.color = run.color;
+        painter.drawText(run.text, {static_cast<double>(run.start), static_cast<double>(run.y), 0, 0}, style);
+        run.text.clear();
+        if (font.decoration == 0)
+            return;
+        painter.setStrokeColor(style.color);
+        painter.setLineWidth(std::max(1.0, font.font.pointSize / 16));
+        const double left = run.start;
+        const double right = run.end;
+        const double baseline = run.y + font.metrics.ascent;
+        if (font.decoration & litehtml::font_decoration_underline)
+            painter.strokeLine({left, baseline + 1.5}, {right, baseline + 1.5});
+        if (font.decoration & litehtml::font_decoration_linethrough)
+            painter.strokeLine({left, baseline - font.metrics.x_height / 2.0}, {right, baseline - font.metrics.x_height / 2.0});
+        if (font.decoration & litehtml::font_decoration_overline)
+            painter.strokeLine({left, static_cast<double>(run.y) + 0.5}, {right, static_cast<double>(run.y) + 0.5});
+    }
+
+    // Chinese has no spaces between words: a line may break wherever Pango's line-break rules
+    // allow (between ideographs, never before "，" or "。"), so each such piece is a word.
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+        const std::function<void(const litehtml::tchar_t*)>& on_space) override
+    {
+        const auto length = static_cast<int>(std::strlen(text));
+        std::string repaired;
+        if (!g_utf8_validate(text, length, nullptr)) {
+            gchar* valid = g_utf8_make_valid(text, length);
+            repaired = valid;
+            g_free(valid);
+            text = repaired.c_str();
+        }
+        const int bytes = static_cast<int>(std::strlen(text));
+        const auto characters = static_cast<int>(g_utf8_strlen(text, bytes));
+        attributes.resize(static_cast<std::size_t>(characters) + 1);
+        static PangoLanguage* const language = pango_language_from_string("zh-cn");
+        pango_get_log_attrs(text, bytes, -1, language, attributes.data(), characters + 1);
+
+        std::string word;
+        const char* at = text;
+        for (int index = 0; index < characters; ++index) {
+            const char* next = g_utf8_next_char(at);
+            if (isSpaceCharacter(g_utf8_get_char(at))) {
+                if (!word.empty()) {
+                    on_word(word.c_str());
+                    word.clear();
+                }
+                on_space(std::string(at, next).c_str());
+            } else {
+                if (attributes[static_cast<std::size_t>(index)].is_line_break && !word.empty()) {
+                    on_word(word.c_str());
+                    word.clear();
+                }
+                word.append(at, next);
+            }
+            at = next;
+        }
+        if (!word.empty())
+            on_word(word.c_str());
+    }
+
+    int pt_to_px(int pt) const override { return static_cast<int>(std::lround(pt * 4.0 / 3.0)); }
+    int get_default_font_size() const override { return defaultFontSize; }
+    const litehtml::tchar_t* get_default_font_name() const override { return "sans-serif"; }
+
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override
+    {
+        if (tt == litehtml::text_transform_uppercase)
+            text = fnd::toUpper(text);
+        else if (tt == litehtml::text_transform_lowercase)
+            text = fnd::toLower(text);
+        else if (tt == litehtml::text_transform_capitalize && !text.empty())
+            text = fnd::toUpper(text.substr(0, 1)) + text.substr(1);
+    }
+
+    // MARK: boxes
+
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override
+    {
+        flushText();
+        auto& painter = *reinterpret_cast<gfx::Painter*>(hdc);
+        const gfx::Rect box = toRect(marker.pos);
+        if (!marker.image.empty()) {
+            if (const gfx::Image* picture = pictureFor(marker.image, marker.baseurl ? marker.baseurl : ""))
+                painter.drawImage(*picture, box);
+            return;
+        }
+        painter.setFillColor(toColor(marker.color));
+        painter.setStrokeColor(toColor(marker.color));
+        painter.setLineWidth(1);
+        switch (marker.marker_type) {
+        case litehtml::list_style_type_circle:
+            painter.strokeEllipse(box.insetBy(0.5, 0.5));
+            break;
+        case litehtml::list_style_type_disc:
+            painter.fillEllipse(box);
+            break;
+        case litehtml::list_style_type_square:
+            painter.fillRect(box);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override
+    {
+        flushText();
+        auto& painter = *reinterpret_cast<gfx::Painter*>(hdc);
+        const gfx::Rect clip = toRect(bg.clip_box);
+        if (bg.color.alpha > 0) {
+            painter.setFillColor(toColor(bg.color));
+            const int radius = bg.border_radius.top_left_x;
+            if (radius > 0)
+                painter.fillRoundedRect(toRect(bg.border_box), radius);
+            else
+                painter.fillRect(clip);
+        }
+        if (bg.image.empty())
+            return;
+        const gfx::Image* picture = pictureFor(bg.image, bg.baseurl);
+        if (!picture || bg.image_size.width <= 0 || bg.image_size.height <= 0)
+            return;
+        const double width = bg.image_size.width;
+        const double height = bg.image_size.height;
+        const bool repeatsX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+        const bool repeatsY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+        double startX = bg.position_x;
+        double startY = bg.position_y;
+        if (repeatsX)
+            startX -= std::ceil((startX - clip.minX()) / width) * width;
+        if (repeatsY)
+            startY -= std::ceil((startY - clip.minY()) / height) * height;
+        painter.save();
+        painter.clipToRect(clip);
+        for (double y = startY; repeatsY ? y < clip.maxY() : y == startY; y += height) {
+            for (double x = startX; repeatsX ? x < clip.maxX() : x == startX; x += width)
+                painter.drawImage(*picture, gfx::Rect{x, y, width, height});
+        }
+        painter.restore();
+    }
+
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos, bool) override
+    {
+        flushText();
+        auto& painter = *reinterpret_cast<gfx::Painter*>(hdc);
+        const gfx::Rect box = toRect(draw_pos);
+        const auto shows = [](const litehtml::border& side) {
+            return side.width > 0 && side.style > litehtml::border_style_hidden && side.color.alpha > 0;
+        };
+        const litehtml::border& top = borders.top;
+        const bool uniform = shows(top) && top.width == borders.left.width && top.width == borders.right.width
+            && top.width == borders.bottom.width && top.style == borders.left.style && top.style == borders.right.style
+            && top.style == borders.bottom.style && sameColor(top.color, borders.left.color)
+            && sameColor(top.color, borders.right.color) && sameColor(top.color, borders.bottom.color);
+        if (uniform && borders.radius.top_left_x > 0) {
+            painter.setStrokeColor(toColor(top.color));
+            painter.setLineWidth(top.width);
+            const double inset = top.width / 2.0;
+            painter.strokeRoundedRect(box.insetBy(inset, inset), std::max(0.0, borders.radius.top_left_x - inset));
+            return;
+        }
+        const auto side = [&](const litehtml::border& border, const gfx::Rect& strip) {
+            if (!shows(border))
+                return;
+            painter.setFillColor(toColor(border.color));
+            painter.fillRect(strip);
+        };
+        side(borders.top, {box.minX(), box.minY(), box.width(), static_cast<double>(borders.top.width)});
+        side(borders.bottom, {box.minX(), box.maxY() - borders.bottom.width, box.width(), static_cast<double>(borders.bottom.width)});
+        side(borders.left, {box.minX(), box.minY(), static_cast<double>(borders.left.width), box.height()});
+        side(borders.right, {box.maxX() - borders.right.width, box.minY(), static_cast<double>(borders.right.width), box.height()});
+    }
+
+    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool valid_x, bool valid_y) override
+    {
+        flushText();
+        if (!painter)
+            return;
+        constexpr double unbounded = 1e7;
+        gfx::Rect clip = toRect(pos);
+        if (!valid_x)
+            clip = {-unbounded, clip.y(), 2 * unbounded, clip.height()};
+        if (!valid_y)
+            clip = {clip.x(), -unbounded, clip.width(), 2 * unbounded};
+        painter->save();
+        painter->clipToRect(clip);
+        ++clips;
+    }
+
+    void del_clip() override
+    {
+        flushText();
+        if (painter && clips > 0) {
+            painter->restore();
+            --clips;
+        }
+    }
+
+    // MARK: pictures and style sheets
+
+    std::string resolved(const char* src, const char* base) const
+    {
+        const std::string reference = fnd::trim(src ? src : "");
+        const std::string against = base && *base ? resolveURL(base, baseURL) : baseURL;
+        return resolveURL(reference, against);
+    }
+
+    const gfx::Image* pictureFor(const std::string& src, const std::string& base) const
+    {
+        const auto found = resources->pictures.find(resolved(src.c_str(), base.c_str()));
+        if (found == resources->pictures.end() || !found->second)
+            return nullptr;
+        return &*found->second;
+    }
+
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override
+    {
+        const std::string url = resolved(src, baseurl);
+        // Only the web's own addresses: a page never reads our files or inlines data.
+        if (isPageResourceAddress(url) && !resources->pictures.contains(url))
+            wantedPictures.insert(url);
+    }
+
+    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override
+    {
+        const std::string url = resolved(src, baseurl);
+        const auto found = resources->pictures.find(url);
+        if (found == resources->pictures.end() || !found->second) {
+            sz.width = 0;
+            sz.height = 0;
+            if (found == resources->pictures.end())
+                sizedWithout.insert(url);
+            return;
+        }
+    sz.width = static_cast<int>(std::lround(found->second->size().width));
+        sz.height = static_cast<int>(std::lround(found->second->size().height));
+    }
+
+    void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override
+    {
+        const std::string address = resolved(url.c_str(), baseurl.c_str());
+        text.clear();
+        if (!isPageResourceAddress(address) || originOf(address) != originOf(baseURL))
+            return;
+        if (const auto found = resources->styleSheets.find(address); found != resources->styleSheets.end()) {
+            text = found->second;
+            baseurl = address;
+        } else {
+            wantedStyleSheets.insert(address);
+        }
+    }
+
+    // MARK: the page around it
+
+    void set_caption(const litehtml::tchar_t*) override { }
+    void set_base_url(const litehtml::tchar_t* base) override
+    {
+        if (base && *base)
+            baseURL = resolveURL(base, baseURL);
+    }
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override { }
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override { }
+    void set_cursor(const litehtml::tchar_t*) override { }
+
+    void get_client_rect(litehtml::position& client) const override
+    {
+        client = litehtml::position(0, 0, viewportWidth, viewportHeight);
+    }
+
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+        const std::shared_ptr<litehtml::document>&) override
+    {
+        return nullptr;
+    }
+
+    void get_media_features(litehtml::media_features& media) const override
+    {
+        media.type = litehtml::media_type_screen;
+        media.width = viewportWidth;
+        media.height = viewportHeight;
+        media.device_width = viewportWidth;
+        media.device_height = viewportHeight;
+        media.color = 8;
+        media.monochrome = 0;
+        media.color_index = 256;
+        media.resolution = 96;
+    }
+
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override
+    {
+        language = "zh";
+        culture = "zh-CN";
+    }
+
+    std::string baseURL;
+    std::shared_ptr<const WebViewResources> resources;
+    std::shared_ptr<const gfx::TextMeasurer> measurer;
+    std::vector<std::unique_ptr<FontRecord>> fonts;
+    std::vector<PangoLogAttr> attributes;
+    std::set<std::string> wantedPictures;
+    std::set<std::string> wantedStyleSheets;
+    // Pictures whose boxes were laid out before their size was known.
+    std::set<std::string> sizedWithout;
+    litehtml::document::ptr document;
+    int viewportWidth = 0;
+    int viewportHeight = 0;
+    int laidOutWidth = -1;
+    bool needsLayout = true;
+    // Set while drawing.
+    gfx::Painter* painter = nullptr;
+    int clips = 0;
+    struct TextRun {
+        gfx::Painter* painter = nullptr;
+        const FontRecord* font = nullptr;
+        gfx::Color color;
+        int y = 0;
+        int start = 0;
+        int end = 0;
+        std::string text;
+    };
+    TextRun run;
+};
+
+namespace {
+
+using Element = litehtml::element::ptr;
+
+bool isTag(const Element& element, const char* name)
+{
+    const char* tag = element->get_tagName();
+    return tag && litehtml::t_strcasecmp(tag, name) == 0;
+}
+
+bool isShown(const Element& element)
+{
+    return !element->is_comment() && element->get_display() != litehtml::display_none;
+}
+
+bool isInline(litehtml::style_display display)
+{
+    return display == litehtml::display_inline || display == litehtml::display_inline_text
+        || display == litehtml::display_inline_block || display == litehtml::display_inline_table;
+}
+
+// The line's white space collapsed, as a browser shows it.
+void endTextLine(std::string& line, std::vector<std::string>& lines)
+{
+    std::string text;
+    bool space = false;
+    for (const char c : line) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            space = !text.empty();
+            continue;
+        }
+        if (space)
+            text += ' ';
+        space = false;
+        text += c;
+    }
+    if (!text.empty())
+        lines.push_back(std::move(text));
+    line.clear();
+}
+
+void collectText(const Element& element, std::string& line, std::vector<std::string>& lines)
+{
+    if (!isShown(element))
+        return;
+    const auto endLine = [&] { endTextLine(line, lines); };
+    if (element->is_break()) {
+        endLine();
+        return;
+    }
+    const std::size_t count = element->get_children_count();
+    if (count == 0) {
+        std::string text;
+        element->get_text(text);
+        line += text;
+        return;
+    }
+    const auto display = element->get_display();
+    const bool block = !isInline(display) && display != litehtml::display_table_cell;
+    if (block)
+        endLine();
+    for (std::size_t index = 0; index < count; ++index)
+        collectText(element->get_child(static_cast<int>(index)), line, lines);
+    if (display == litehtml::display_table_cell)
+        line += ' ';
+    if (block)
+        endLine();
+}
+
+// The boxes of what shows inside an element, the pieces on one line joined.
+void collectBoxes(const Element& element, std::vector<gfx::Rect>& boxes)
+{
+    if (!isShown(element))
+        return;
+    const std::size_t count = element->get_children_count();
+    if (count == 0) {
+        const gfx::Rect box = toRect(element->get_placement());
+        if (box.width() <= 0 || box.height() <= 0)
+            return;
+        if (!boxes.empty()) {
+            gfx::Rect& last = boxes.back();
+            if (std::abs(last.minY() - box.minY()) < 0.5 && box.minX() >= last.minX() - 0.5 && box.minX() <= last.maxX() + 0.5) {
+                last = last.unionWith(box);
+                return;
+            }
+        }
+        boxes.push_back(box);
+        return;
+    }
+    for (std::size_t index = 0; index < count; ++index)
+        collectBoxes(element->get_child(static_cast<int>(index)), boxes);
+}
+
+void collectLinks(const Element& element, WebViewDocument::Container& container, std::vector<WebViewDocument::Link>& links)
+{
+    if (!isShown(element))
+        return;
+    if (isTag(element, "a")) {
+        const char* href = element->get_attr("href");
+        if (href && *href) {
+            std::string line;
+            std::vector<std::string> lines;
+            collectText(element, line, lines);
+            endTextLine(line, lines);
+            WebViewDocument::Link link;
+            link.text = fnd::trim(fnd::join(lines, " "));
+            link.url = container.resolved(href, nullptr);
+            if (container.laidOutWidth >= 0)
+                collectBoxes(element, link.boxes);
+            links.push_back(std::move(link));
+            return;
+        }
+    }
+    const std::size_t count = element->get_children_count();
+    for (std::size_t index = 0; index < count; ++index)
+        collectLinks(element->get_child(static_cast<int>(index)), container, links);
+}
+
+} // namespace
+
+WebViewDocument::WebViewDocument(std::string_view html, std::string baseURL, std::shared_ptr<const WebViewResources> resources)
+    : container_(std::make_unique<Container>(std::move(baseURL), std::move(resources)))
+{
+    const std::string source(html);
+    // litehtml keeps the context's sheet by reference only while it reads the page.
+    auto& context = const_cast<litehtml::context&>(masterContext());
+    container_->document = litehtml::document::createFromUTF8(source.c_str(), container_.get(), &context);
+}
+
+WebViewDocument::~WebViewDocument() = default;
+
+double WebViewDocument::layout(double width, double viewportHeight)
+{
+    Container& container = *container_;
+    const int pixels = std::max(1, static_cast<int>(std::floor(width)));
+    container.viewportHeight = std::max(0, static_cast<int>(std::ceil(viewportHeight)));
+    if (container.document && (pixels != container.laidOutWidth || container.needsLayout)) {
+        container.viewportWidth = pixels;
+        container.document->render(pixels);
+        container.laidOutWidth = pixels;
+        container.needsLayout = false;
+    }
+    return height();
+}
+
+double WebViewDocument::height() const
+{
+    return container_->document && container_->laidOutWidth >= 0 ? container_->document->height() : 0;
+}
+
+void WebViewDocument::draw(gfx::Painter& painter, const gfx::Rect& clip) const
+{
+    Container& container = *container_;
+    if (!container.document || container.laidOutWidth < 0)
+        return;
+    const litehtml::position area(static_cast<int>(std::floor(clip.minX())), static_cast<int>(std::floor(clip.minY())),
+        static_cast<int>(std::ceil(clip.width())) + 1, static_cast<int>(std::ceil(clip.height())) + 1);
+    painter.save();
+    container.painter = &painter;
+    container.document->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &area);
+    container.flushText();
+    container.run = {};
+    while (container.clips > 0)
+        container.del_clip();
+    container.painter = nullptr;
+    painter.restore();
+}
+
+std::optional<std::string> WebViewDocument::linkAt(gfx::Point point) const
+{
+    for (const Link& link : links()) {
+        for (const gfx::Rect& box : link.boxes) {
+            if (box.contains(point))
+                return link.url;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<WebViewDocument::Link> WebViewDocument::links() const
+{
+    std::vector<Link> links;
+    if (container_->document)
+        collectLinks(container_->document->root(), *container_, links);
+    return links;
+}
+
+std::string WebViewDocument::text() const
+{
+    if (!container_->document)
+        return {};
+    std::string line;
+    std::vector<std::string> lines;
+    collectText(container_->document->root(), line, lines);
+    endTextLine(line, lines);
+    return fnd::join(lines, "\n");
+}
+
+const std::set<std::string>& WebViewDocument::wantedPictures() const
+{
+    return container_->wantedPictures;
+}
+
+const std::set<std::string>& WebViewDocument::wantedStyleSheets() const
+{
+    return container_->wantedStyleSheets;
+}
+
+void WebViewDocument::pictureArrived(const std::string& url)
+{
+    container_->wantedPictures.erase(url);
+    const auto found = container_->resources->pictures.find(url);
+    const bool drawable = found != container_->resources->pictures.end() && found->second;
+    if (container_->sizedWithout.erase(url) > 0 && drawable)
+        container_->needsLayout = true;
+}
+
+std::string WebViewDocument::resolved(std::string_view reference) const
+{
+    return container_->resolved(std::string(reference).c_str(), nullptr);
+}
+
+} // namespace ui::internal

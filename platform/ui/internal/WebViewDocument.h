@@ -1,0 +1,82 @@
+#pragma once
+
+// Internal to platform/ui.
+
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Point.h"
+#include "platform/graphics/Rect.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gfx {
+class Painter;
+}
+
+namespace ui::internal {
+
+// What a page fetched besides itself, shared by the documents a web view builds for one page:
+// a picture is nothing once it failed, a style sheet the text it came with.
+struct WebViewResources {
+    std::map<std::string, std::optional<gfx::Image>> pictures;
+    std::map<std::string, std::string> styleSheets;
+};
+
+// A page laid out and drawn as a browser does it (litehtml), over our own graphics layer:
+// text measured and drawn through gfx (Pango), boxes, borders, backgrounds and list marks
+// painted with gfx::Painter (Cairo), pictures from the resources. Units are points, origin at
+// the page's top left. Main thread only.
+class WebViewDocument {
+public:
+    struct Link {
+        std::string text;
+        std::string url;
+        // Where the laid-out link shows, one box per piece (a link broken over two lines has two).
+        std::vector<gfx::Rect> boxes;
+    };
+
+    // The style sheets and pictures the page names are looked up in `resources` as it is read;
+    // what is missing is listed by wantedPictures() and wantedStyleSheets().
+    WebViewDocument(std::string_view html, std::string baseURL, std::shared_ptr<const WebViewResources> resources);
+    ~WebViewDocument();
+    WebViewDocument(const WebViewDocument&) = delete;
+    WebViewDocument& operator=(const WebViewDocument&) = delete;
+
+    // Lays the page out at that width (again only when the width changed or a picture came
+    // that changes the layout). Returns the page's height.
+    double layout(double width, double viewportHeight);
+    double height() const;
+    // Draws what meets `clip` (page points) with the page's top left at the painter's origin.
+    void draw(gfx::Painter& painter, const gfx::Rect& clip) const;
+
+    // The address of the link under the point, resolved against the page's base address.
+    std::optional<std::string> linkAt(gfx::Point point) const;
+    // In document order; the boxes are empty before the first layout.
+    std::vector<Link> links() const;
+    // The laid-out text in reading order: blocks on lines of their own, white space collapsed,
+    // what is not displayed left out.
+    std::string text() const;
+
+    // Pictures (http and https only) and same-origin style sheets the page named that the
+    // resources do not hold yet.
+    const std::set<std::string>& wantedPictures() const;
+    const std::set<std::string>& wantedStyleSheets() const;
+    // Call when the resources gained the picture: the layout is redone at the next layout()
+    // when the picture's box waited for its size.
+    void pictureArrived(const std::string& url);
+
+    // The address `reference` names on this page.
+    std::string resolved(std::string_view reference) const;
+
+    struct Container;
+
+private:
+    std::unique_ptr<Container> container_;
+};
+
+} // namespace ui::internal
