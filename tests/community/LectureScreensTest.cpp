@@ -704,6 +704,10 @@ TEST_F(CommentInput, TheCounterAndTheLimitKeepWholeCharacters)
         { std::string(600, 'x'), 500 },
         { std::string(499, 'x') + "😀" + "y", 499 },
         { std::string(12, 'x'), 12 },
+        // A joined family emoji or a flag across the limit goes whole, leaving no lone half.
+        { std::string(496, 'x') + "\U0001F468\u200D\U0001F469\u200D\U0001F467", 496 },
+        { std::string(498, 'x') + "\U0001F1E8\U0001F1F3", 498 },
+        { std::string(496, 'x') + "\U0001F1E8\U0001F1F3", 500 },
     };
     for (const auto& c : cases) {
         input->commentView()->setText(std::string());
