@@ -557,6 +557,20 @@ TEST_F(ArticleDetail, TheBodyRunsNoScriptAndItsLinksOpenOutside)
     EXPECT_NE(screen->web()->pageText().find("正文"), std::string::npos) << "the article stays";
 }
 
+TEST_F(ArticleDetail, AnUnreachableArticleSaysSoAndShowsNothingOfIt)
+{
+    service.on(ArticleDetailViewController::kDetailMethod, Reply::dropConnection());
+    screen = ArticleDetailViewController::create();
+    screen->setArticleID("5101");
+    screen->setFlag(1);
+    push(screen);
+    ASSERT_TRUE(testing_support::runUntil([&] { return !alerts().empty(); }));
+    EXPECT_EQ(alerts(), (std::vector<std::string> { "提示 / 网络异常，请检查网络设置" }));
+    testing_support::runUntilIdle();
+    EXPECT_EQ(screen->web()->pageText().find("走进星河"), std::string::npos);
+    EXPECT_EQ(screen->commentBtn()->currentTitle(), "评论");
+}
+
 TEST_F(ArticleDetail, TheWayToTheCompany)
 {
     const struct {
