@@ -266,8 +266,8 @@ TEST_F(ArticleComments, ALikedRowKeepsItsSeparator)
         auto shown = cell(1, row);
         const auto line = shown->line()->convertRectToView(shown->line()->bounds(), nullptr);
         const auto picture = ui::Screen::main().snapshot(1);
-        return picture.colorAt(static_cast<int>(line.midX()), static_cast<int>(line.y()))
-            == gfx::Color::fromRgb255(229, 229, 229);
+        return picture.colorAt(static_cast<int>(line.midX()), static_cast<int>(line.y())).premultipliedArgb()
+            == gfx::Color::fromRgb255(229, 229, 229).premultipliedArgb();
     };
     ASSERT_TRUE(separatorShows(2));
     ui::Driver::tap(*cell(1, 2)->priseBtn());

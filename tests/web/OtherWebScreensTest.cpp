@@ -89,7 +89,7 @@ TEST_F(OtherWebScreensTest, VideoPageSpansTheLongSideWhileThePhoneLiesOnItsSide)
     const auto picture = screen.snapshot(1);
     testing_support::keepPicture(picture, "video-page-landscape.png");
     // The strip's colour runs to the far end of the long side.
-    EXPECT_EQ(picture.colorAt(560, 10), gfx::Color::fromRgb255(63, 191, 190));
+    EXPECT_EQ(picture.colorAt(560, 10).premultipliedArgb(), gfx::Color::fromRgb255(63, 191, 190).premultipliedArgb());
     screen.rotate(Orientation::LandscapeRight);
     EXPECT_EQ(video->web()->frame(), gfx::Rect(0, 20, 568, 300));
 
