@@ -18,10 +18,12 @@ std::string utf16PrefixOfWholeCharacters(std::string_view text, std::size_t unit
     // Without the break rules the code points are still kept whole.
     if (U_FAILURE(status) || !characters)
         return utf16Prefix(text, units);
+    // Forward from the start: going backwards, the break rules can misjudge a run of flags.
     const auto limit = static_cast<int32_t>(units);
-    int32_t end = ubrk_isBoundary(characters.get(), limit) ? limit : ubrk_preceding(characters.get(), limit);
-    if (end == UBRK_DONE || end < 0)
-        end = 0;
+    int32_t end = 0;
+    for (int32_t next = ubrk_first(characters.get()); next != UBRK_DONE && next <= limit;
+         next = ubrk_next(characters.get()))
+        end = next;
     return utf16Prefix(text, static_cast<std::size_t>(end));
 }
 
