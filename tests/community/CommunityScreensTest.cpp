@@ -77,14 +77,19 @@ protected:
         ServiceScreenFixture::SetUp();
         Common::removeAnyFromUserDefaults(UserDataManager::kUserDataKey);
         service.on("/behavior/record", loopback::Reply::success());
-        fnd::Clock::install(std::make_shared<TickingClock>(*testing_support::virtualClock()));
     }
 
-    void TearDown() override
+    // Taps the row with the ticking clock in place, and the harness's own clock back after.
+    bool tapRowTicking(ui::TableView& table, const ui::IndexPath& row)
     {
-        // The harness's own virtual clock again; it owns it.
-        fnd::Clock::install(std::shared_ptr<fnd::Clock>(std::shared_ptr<void>(), testing_support::virtualClock()));
-        ServiceScreenFixture::TearDown();
+        struct Restore {
+            ~Restore()
+            {
+                fnd::Clock::install(std::shared_ptr<fnd::Clock>(std::shared_ptr<void>(), testing_support::virtualClock()));
+            }
+        } restore;
+        fnd::Clock::install(std::make_shared<TickingClock>(*testing_support::virtualClock()));
+        return ui::ControllerDriver::tapRow(table, row);
     }
 
     // The page views held until the location is known: code and time.
@@ -145,7 +150,7 @@ TEST_F(DiscoverRowsTest, DiscoverRowsOpenTheirScreensAndLogTheirCodes)
         service.clearRequests();
         auto discover = DiscoverViewController::create();
         showRoot(discover);
-        ASSERT_TRUE(ui::ControllerDriver::tapRow(*discover->table(), ui::IndexPath::forRow(c.row, c.section)));
+        ASSERT_TRUE(tapRowTicking(*discover->table(), ui::IndexPath::forRow(c.row, c.section)));
         testing_support::advance(1);
         auto top = navigation->topViewController();
         ASSERT_NE(top, discover);
