@@ -581,7 +581,9 @@ void JobForumViewController::addCommentButtonCell(double y, ui::View& cell)
         button->setTitleColor(gfx::Color::white(), ui::ControlState::Highlighted);
         button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
         button->setImageEdgeInsets({ 0, 4, 0, 10 });
-        button->setTitleEdgeInsets({ 0, 14, 0, 0 });
+        // The count starts right of its icon, which lies over the button's left end; 14 would
+        // draw the count over the icon.
+        button->setTitleEdgeInsets({ 0, 25, 0, 0 });
         button->addTarget(weakSelf, [weakSelf, action](ui::Control&) {
             if (auto screen = weakSelf.lock())
                 ((*screen).*action)();

@@ -474,6 +474,11 @@ TEST_F(LectureScreens, TheCommentCountFollowsCommentsOnTheHotLectureOnly)
 {
     openHall();
     EXPECT_EQ(hall->commentBtm()->currentTitle(), "12");
+    // The count is read beside its icon, not over it.
+    const auto& button = *hall->commentBtm();
+    const auto& icon = *hall->commentImage();
+    EXPECT_GE(button.convertRectToView(button.titleRect(), nullptr).x(),
+              icon.convertRectToView(icon.bounds(), nullptr).maxX());
     for (const char* count : { "13", "14" }) {
         service.on("/jobLecture/addComment", Reply::success({ { "commentNum", count } }));
         ui::Driver::tap(*hall->commentBtm());
