@@ -76,5 +76,7 @@ void ArtcleCommentCell::layoutForTextHeight(double textHeight)
     timeLab_->setFrame({ 115, longText ? textBottom + 5 : 58, 143, 21 });
     priseNum_->setFrame({ 278, longText ? textBottom + 5 : 58, 42, 21 });
     priseBtn_->setFrame({ 251, longText ? textBottom + 3 : 55, 21, 21 });
-    line_->setFrame({ 10, textBottom + 25, 300, 1 });
+    // The row ends 25 points below the text: the line takes its last point, inside the cell,
+    // where no neighbouring cell can cover it.
+    line_->setFrame({ 10, textBottom + 24, 300, 1 });
 }

@@ -174,8 +174,10 @@ void ArticleCommentViewController::reload()
     window_.reset();
     pageTicket_.reset();
     list_.clear();
-    // The emptied list must not be asked for rows it no longer has.
+    // The emptied list must not be asked for rows it no longer has, nor be left scrolled past
+    // its new end (coming back from the input would show an empty screen).
     table()->reloadData();
+    table()->setContentOffset(table()->minimumContentOffset());
     if (commentFooter_->isRefreshing())
         commentFooter_->endRefreshing();
     startLoadingAnimation();
@@ -242,7 +244,6 @@ void ArticleCommentViewController::requestFinished(const std::shared_ptr<net::Ht
     auto page = judged.succeeded() ? articleCommentsOf(judged.data) : Comments {};
     if (!judged.succeeded()) {
         window_.fail(*ticket);
-        showNoDataIfEmpty();
         return;
     }
     if (!window_.finish(*ticket, static_cast<int>(page.size())))
@@ -267,7 +268,7 @@ void ArticleCommentViewController::requestFailed(const std::shared_ptr<net::Http
         pageTicket_.reset();
         commentFooter_->endRefreshing();
     }
-    showNoDataIfEmpty();
+    // A failure is no proof that the article has no comments: no "no comments" text.
     Common::alerViewTip(RequestCall::kNetworkErrorText);
 }
 

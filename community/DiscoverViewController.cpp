@@ -7,6 +7,7 @@
 #include "core/Common.h"
 #include "core/TaggedRequests.h"
 #include "core/UserDataManager.h"
+#include "platform/foundation/Device.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/ImageView.h"
@@ -50,7 +51,9 @@ void DiscoverViewController::viewDidLoad()
     // The root of its tab: no back button.
     setTitle(std::string("发现"));
     const auto bounds = view()->bounds();
-    auto table = ui::TableView::create({0, 64, 320, bounds.height() - 50 - 64}, ui::TableViewStyle::Grouped);
+    // Before system 7 the bars take no room of the screen's view.
+    const double top = fnd::Device::current().systemVersionNumber() >= 7 ? 64 : 0;
+    auto table = ui::TableView::create({0, top, 320, bounds.height() - 50 - 64}, ui::TableViewStyle::Grouped);
     auto self = sharedBase();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));

@@ -316,7 +316,12 @@ void JobForumViewController::requestIndustyListData(const std::string& industryC
             } else if (screen.window_.finish(ticket, static_cast<int>(page->size()))) {
                 screen.hotJobList_ = std::move(*page);
             }
-            screen.table()->reloadData();
+            auto& table = *screen.table();
+            table.reloadData();
+            // A shorter list would leave the table scrolled past its end, showing nothing below.
+            const auto end = table.maximumContentOffset();
+            if (table.contentOffset().y > end.y)
+                table.setContentOffset({ table.contentOffset().x, end.y });
         });
 }
 
@@ -576,7 +581,8 @@ void JobForumViewController::addCommentButtonCell(double y, ui::View& cell)
         button->setTitleColor(gfx::Color::white(), ui::ControlState::Highlighted);
         button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
         button->setImageEdgeInsets({ 0, 4, 0, 10 });
-        // The count starts right of its icon, which lies over the button's left end.
+        // The count starts right of its icon, which lies over the button's left end; 14 would
+        // draw the count over the icon.
         button->setTitleEdgeInsets({ 0, 25, 0, 0 });
         button->addTarget(weakSelf, [weakSelf, action](ui::Control&) {
             if (auto screen = weakSelf.lock())

@@ -103,6 +103,7 @@ public:
     const std::shared_ptr<ui::ScrollView>& hotJobScroll() const { return hotJobScroll_; }
     const std::shared_ptr<ui::Button>& commentBtm() const { return commentBtm_; }
     const std::shared_ptr<ui::Button>& praiseBtm() const { return praiseBtm_; }
+    const std::shared_ptr<ui::ImageView>& commentImage() const { return commentImage_; }
     const std::shared_ptr<ui::ImageView>& praseImage() const { return praseImage_; }
     const std::shared_ptr<ui::RefreshFooter>& hotJobFooter() const { return hotJobFooter_; }
 

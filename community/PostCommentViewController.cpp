@@ -97,7 +97,7 @@ void PostCommentViewController::textViewDidChange(ui::TextView& textView)
         return;
     std::string text = textView.text();
     if (fnd::utf16Length(text) > kMaxLength) {
-        text = fnd::utf16Prefix(text, kMaxLength);
+        text = fnd::utf16PrefixOfWholeCharacters(text, kMaxLength);
         textView.setText(text);
     }
     wordLimitNum_->setText(commentCounterText(fnd::utf16Length(text)));

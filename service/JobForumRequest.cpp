@@ -101,10 +101,8 @@ std::optional<std::shared_ptr<HotJobLectureList>> JobForumRequest::hotJobOutcome
     if (!outcome.succeeded())
         return HotJobLectureList::create();
     const fnd::Value* list = listIn(outcome.data, "hotJobLectureList");
-    if (!list)
+    if (!list || list->empty())
         return HotJobLectureList::create();
-    if (list->empty())
-        return nullptr;
     return HotJobLectureList::create(list->front());
 }
 

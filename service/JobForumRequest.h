@@ -39,7 +39,8 @@ public:
         std::vector<std::shared_ptr<JobComment>> commentList;
     };
 
-    // The first hot lecture; null when the service lists none; an empty record on any failure.
+    // The first hot lecture; an empty record when the service lists none and on any failure,
+    // never null. The outcome is nothing only when the service was not reached.
     static std::shared_ptr<HotJobLectureList> HotJob(long long userId);
     static std::optional<std::shared_ptr<HotJobLectureList>> hotJobOutcome(long long userId);
     // The suited jobs in reply order, then the reply's "platename" heading (left out when the

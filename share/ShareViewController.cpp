@@ -221,10 +221,17 @@ void ShareViewController::shareMethod(int index)
 
 void ShareViewController::uploadPicture(int index, std::string text)
 {
-    ++uploads_;
-    startLoadingAnimation();
     const auto path = Common::GetScrrenPath();
     const auto file = fnd::FileManager::defaultManager().contents(path).value_or(fnd::Bytes());
+    // No picture, nothing to link to: the share fails rather than send an empty file.
+    if (file.empty()) {
+        endFlow(index);
+        hideOverlayWhenIdle();
+        Common::alerViewTip(kShareFailedText);
+        return;
+    }
+    ++uploads_;
+    startLoadingAnimation();
     const auto userId = UserDataManager::sharedUserDataManager()->getUserId().value_or("");
     auto client = Common::newOperationManager();
     client->setRequestSerializer(net::RequestSerializer::plain());
@@ -251,13 +258,19 @@ void ShareViewController::uploadPicture(int index, std::string text)
                 failed();
                 return;
             }
-            auto panel = weakSelf.lock();
-            if (!panel || !panel->endUpload())
-                return;
             const auto* body = fnd::member(reply, "mobileRespBody");
             const auto* data = body ? fnd::member(*body, "data") : nullptr;
             const auto* id = data ? fnd::member(*data, "sharepicid") : nullptr;
-            const auto link = sharedPictureHost() + kSharedPicturePath + (id ? fnd::stringValue(*id) : "");
+            const auto pictureId = id ? fnd::stringValue(*id) : std::string();
+            // A link without the picture's id leads to no picture.
+            if (pictureId.empty()) {
+                failed();
+                return;
+            }
+            auto panel = weakSelf.lock();
+            if (!panel || !panel->endUpload())
+                return;
+            const auto link = sharedPictureHost() + kSharedPicturePath + pictureId;
             auto& sharing = svc::SocialShare::shared();
             sharing.setWeChatSessionURL(link);
             sharing.setWeChatTimelineURL(link);

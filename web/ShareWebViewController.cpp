@@ -258,6 +258,13 @@ void ShareWebViewController::BdhDtmIShZYWTJbd()
     const auto userId = UserDataManager::sharedUserDataManager()->getUserId();
     if (!userId)
         return;
+    // A ticket is only for our own web site: another site's page loads at once, as set.
+    if (!OutsideAddress::isSameOrigin(url_, AppConfig::webRoot())) {
+        ticketedLoad_.clear();
+        loadAddress(url_);
+        isLogined_ = 1;
+        return;
+    }
     startLoadingAnimation();
     requests_.send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), kTicketTag, kTicketMethod,
                    {{"userId", *userId}});

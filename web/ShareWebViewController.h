@@ -112,7 +112,8 @@ public:
     void mycustomized();
     void upgradeMethod();
     void bindingPhoneDidSuccess() override;
-    // Asks for the web sign-in ticket; its reply loads the ticketed address.
+    // Asks for the web sign-in ticket; its reply loads the ticketed address. An address of
+    // another site than our web host loads as set instead, with no ticket asked.
     void BdhDtmIShZYWTJbd() override;
     // The share panel as for invitefriends, with a picture of the page shown to upload.
     void inviteEducationfriends(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "core/AppConfig.h"
 #include "home/OutsideAddress.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/services/SocialShare.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -22,6 +23,7 @@ std::shared_ptr<VideoViewController> VideoViewController::create()
 
 VideoViewController::~VideoViewController()
 {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (web_) {
         web_->setDelegate({});
         web_->scrollView()->setDelegate({});
@@ -39,17 +41,36 @@ const std::vector<std::string>& VideoViewController::shareChannels()
 void VideoViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
-    const auto screen = ui::Screen::main().bounds();
-    navView_ = ui::View::create({0, 0, screen.width(), 20});
+    navView_ = ui::View::create({});
     navView_->setBackgroundColor(gfx::Color::fromRgb255(63, 191, 190));
     view()->addSubview(navView_);
-    web_ = ui::WebView::create({0, 20, screen.width(), screen.height() - 20});
+    web_ = ui::WebView::create({});
     auto self = std::static_pointer_cast<VideoViewController>(sharedBase());
     web_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
     web_->scrollView()->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
     view()->addSubview(web_);
+    layoutForOrientation(ui::Screen::main().orientation());
+    std::weak_ptr<VideoViewController> weakSelf = self;
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        weakSelf, ui::Screen::orientationDidChangeNotification, [weakSelf](const fnd::Notification&) {
+            if (auto screen = weakSelf.lock())
+                screen->layoutForOrientation(ui::Screen::main().orientation());
+        });
     url_ = kVideoPath;
     web_->loadRequest(ui::URLRequest::withURL(AppConfig::webRoot() + url_));
+}
+
+void VideoViewController::layoutForOrientation(fnd::Device::Orientation orientation)
+{
+    if (!navView_ || !web_)
+        return;
+    // The upright screen's sides, turned as the person holds the phone.
+    const auto upright = ui::Screen::main().bounds();
+    const bool landscape = fnd::Device::isLandscape(orientation);
+    const double across = landscape ? upright.height() : upright.width();
+    const double down = landscape ? upright.width() : upright.height();
+    navView_->setFrame({0, 0, across, 20});
+    web_->setFrame({0, 20, across, down - 20});
 }
 
 void VideoViewController::viewDidAppear(bool animated)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseViewController.h"
+#include "platform/foundation/Device.h"
 #include "platform/ui/WebViewDelegate.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ class WebView;
 
 // The video section page, presented full screen under a coloured status strip. Its pages may
 // close it and open the share sheet with a text of theirs, through the two commands of its own
-// `jobclient` statement.
+// `jobclient` statement. Turned on its side, strip and page span the long side of the screen.
 class VideoViewController : public BaseViewController, public ui::WebViewDelegate {
 public:
     static constexpr const char* kVideoPath = "/touch/zt/video/index";
@@ -33,6 +34,9 @@ public:
 
     // Presents the ready share sheet with the text.
     void shareFriends(const std::string& text);
+
+    // The strip's and the page's frames for the phone held that way.
+    void layoutForOrientation(fnd::Device::Orientation orientation);
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

@@ -153,6 +153,18 @@ void Device::setScreenScale(double scale)
     screenScale_ = scale;
 }
 
+Device::Orientation Device::orientation()
+{
+    std::lock_guard lock(mutex_);
+    return orientation_;
+}
+
+void Device::setOrientation(Orientation orientation)
+{
+    std::lock_guard lock(mutex_);
+    orientation_ = orientation;
+}
+
 void Device::reset()
 {
     const Device defaults;
@@ -160,6 +172,7 @@ void Device::reset()
     systemVersion_ = defaults.systemVersion_;
     screenSize_ = defaults.screenSize_;
     screenScale_ = defaults.screenScale_;
+    orientation_ = defaults.orientation_;
 }
 
 } // namespace fnd

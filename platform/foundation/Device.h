@@ -13,6 +13,8 @@ public:
         double width = 0;  // points
         double height = 0; // points
     };
+    // How the person holds the phone; left and right name the side the home button is on.
+    enum class Orientation { Portrait, LandscapeLeft, LandscapeRight };
 
     static Device& current();
 
@@ -40,6 +42,12 @@ public:
     double screenScale();
     void setScreenScale(double scale);
 
+    // Portrait until set. Setting it only records the fact: ui::Screen::rotate turns the
+    // windows and tells the screens.
+    Orientation orientation();
+    void setOrientation(Orientation orientation);
+    static bool isLandscape(Orientation orientation) { return orientation != Orientation::Portrait; }
+
     // Back to the defaults above; the identifier is untouched (it lives in the sandbox).
     void reset();
 
@@ -50,6 +58,7 @@ private:
     std::string systemVersion_ = "8.0";
     ScreenSize screenSize_ { 320, 568 };
     double screenScale_ = 2;
+    Orientation orientation_ = Orientation::Portrait;
     std::string identifierFile_;
     std::uint64_t identifierGeneration_ = UINT64_MAX; // the sandbox generation it was read in
     std::string identifier_;

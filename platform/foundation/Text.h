@@ -31,6 +31,10 @@ std::string utf16Substring(std::string_view text, std::size_t location, std::siz
 std::string utf16SubstringFrom(std::string_view text, std::size_t location);
 // At most `units` UTF-16 units from the start: the whole text when it is shorter.
 std::string utf16Prefix(std::string_view text, std::size_t units);
+// At most `units` UTF-16 units from the start, ending between two characters as a person sees
+// them (grapheme clusters, by the Unicode rules): a joined emoji, a flag or a letter with its
+// accents is kept whole or left out whole, never split.
+std::string utf16PrefixOfWholeCharacters(std::string_view text, std::size_t units);
 // The text whole when it has at most `units` UTF-16 units, else its first `units` units
 // followed by "…" (so `units` + 1 in all). For texts from outside shown whole, such as alerts.
 std::string utf16Shortened(std::string_view text, std::size_t units);

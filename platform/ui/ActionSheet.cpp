@@ -80,7 +80,7 @@ double ActionSheet::layoutContent()
     for (auto& subview : subviews)
         subview->removeFromSuperview();
     buttons_.clear();
-    const double width = Screen::main().bounds().width() - 2 * margin;
+    const double width = Screen::main().orientedBounds().width() - 2 * margin;
     double y = 0;
     if (!title_.empty()) {
         const gfx::Size size = titleLabel_->sizeThatFits({width - 32, std::numeric_limits<double>::infinity()});
@@ -132,7 +132,7 @@ void ActionSheet::show()
     if (visible_)
         return;
     auto self = std::static_pointer_cast<ActionSheet>(sharedView());
-    const gfx::Rect screen = Screen::main().bounds();
+    const gfx::Rect screen = Screen::main().orientedBounds();
     const double height = layoutContent();
     setBackgroundColor(gfx::Color::fromWhite(0.85));
     setCornerRadius(4);

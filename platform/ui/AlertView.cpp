@@ -236,7 +236,7 @@ void AlertView::show()
     auto self = std::static_pointer_cast<AlertView>(sharedView());
     rebuildContent();
     const double height = contentHeight();
-    const gfx::Rect screen = Screen::main().bounds();
+    const gfx::Rect screen = Screen::main().orientedBounds();
     auto window = Window::create(screen);
     window->setWindowLevel(Window::levelAlert);
     window->setBackgroundColor(gfx::Color::black().withAlpha(0.4));

@@ -27,13 +27,13 @@ Keyboard& Keyboard::shared()
 
 gfx::Rect Keyboard::shownFrame() const
 {
-    const gfx::Rect screen = Screen::main().bounds();
+    const gfx::Rect screen = Screen::main().orientedBounds();
     return {0, screen.height() - height, screen.width(), height};
 }
 
 gfx::Rect Keyboard::hiddenFrame() const
 {
-    const gfx::Rect screen = Screen::main().bounds();
+    const gfx::Rect screen = Screen::main().orientedBounds();
     return {0, screen.height(), screen.width(), height};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Screen.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/Application.h"
@@ -20,6 +21,48 @@ gfx::Rect Screen::bounds() const
     return {0, 0, size.width, size.height};
 }
 
+gfx::Rect Screen::orientedBounds() const
+{
+    const auto upright = bounds();
+    if (!fnd::Device::isLandscape(orientation()))
+        return upright;
+    return {0, 0, upright.height(), upright.width()};
+}
+
+fnd::Device::Orientation Screen::orientation() const
+{
+    return fnd::Device::current().orientation();
+}
+
+const char* Screen::orientationName(fnd::Device::Orientation orientation)
+{
+    switch (orientation) {
+    case fnd::Device::Orientation::LandscapeLeft:
+        return "landscapeLeft";
+    case fnd::Device::Orientation::LandscapeRight:
+        return "landscapeRight";
+    case fnd::Device::Orientation::Portrait:
+        break;
+    }
+    return "portrait";
+}
+
+void Screen::rotate(fnd::Device::Orientation orientation)
+{
+    if (orientation == this->orientation())
+        return;
+    const auto before = orientedBounds();
+    fnd::Device::current().setOrientation(orientation);
+    const auto after = orientedBounds();
+    for (const auto& window : Application::shared().windows()) {
+        // A window of its own size (a banner, a pop-up strip) keeps it.
+        if (window->frame() == before)
+            window->setFrame(after);
+    }
+    fnd::NotificationCenter::defaultCenter().post(orientationDidChangeNotification, nullptr,
+                                                  fnd::Value{{"orientation", orientationName(orientation)}});
+}
+
 double Screen::scale() const
 {
     return fnd::Device::current().screenScale();
@@ -37,7 +80,7 @@ gfx::Rect Screen::applicationFrame() const
 
 gfx::Image Screen::snapshot(double scale) const
 {
-    gfx::ImageContext context(bounds().size, false, scale > 0 ? scale : this->scale());
+    gfx::ImageContext context(orientedBounds().size, false, scale > 0 ? scale : this->scale());
     gfx::Painter& painter = context.painter();
     for (const auto& window : Application::shared().windows()) {
         window->layoutIfNeeded();

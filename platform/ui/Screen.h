@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Device.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Rect.h"
 
@@ -9,10 +10,23 @@ namespace ui {
 // test that changes the screen size sees it at once. Main thread only.
 class Screen {
 public:
+    // Posted on the default centre after the windows have turned; userInfo {"orientation":
+    // "portrait", "landscapeLeft" or "landscapeRight"}.
+    static constexpr const char* orientationDidChangeNotification = "ScreenOrientationDidChange";
+
     static Screen& main();
 
-    // (0, 0, width, height) in points.
+    // (0, 0, width, height) in points, as the phone stands upright, however it is held.
     gfx::Rect bounds() const;
+    // The bounds as the person sees them: width and height swapped while the phone lies on
+    // its side. Full-screen windows have this frame.
+    gfx::Rect orientedBounds() const;
+    fnd::Device::Orientation orientation() const;
+    // The person turns the phone: every window that covered the screen covers it again in the
+    // new orientation (its subviews follow their autoresizing), then the notification above.
+    // Turning to the orientation it already has does nothing.
+    void rotate(fnd::Device::Orientation orientation);
+    static const char* orientationName(fnd::Device::Orientation orientation);
     // Pixels per point.
     double scale() const;
     // The bounds below the status bar while it shows.
@@ -20,7 +34,7 @@ public:
     static constexpr double statusBarHeight = 20;
 
     // Every window of the application, in the application's order, drawn as the screen shows
-    // them. A scale that is not positive means the screen's own.
+    // them in its orientation. A scale that is not positive means the screen's own.
     gfx::Image snapshot(double scale = 0) const;
 
 private:

@@ -89,7 +89,7 @@ ShareComposerController::ShareComposerController(svc::SharePost post) : post_(st
 
 void ShareComposerController::loadView()
 {
-    const auto bounds = Screen::main().bounds();
+    const auto bounds = Screen::main().orientedBounds();
     auto root = View::create(bounds);
     root->setBackgroundColor(gfx::Color::white());
     setView(root);

@@ -13,7 +13,7 @@ namespace ui {
 
 std::shared_ptr<Window> Window::create()
 {
-    return create(Screen::main().bounds());
+    return create(Screen::main().orientedBounds());
 }
 
 std::shared_ptr<Window> Window::create(const gfx::Rect& frame)

@@ -83,7 +83,8 @@ protected:
             const auto& parameter = request.parameter.value_or(fnd::Value::object());
             std::lock_guard lock(mutex);
             if (fnd::stringValue(parameter.value("hotOrLast", fnd::Value())) == "1")
-                return Reply::success({ { "articleComments", sampleArticleComments("h", 1, hot) } });
+                return dropHot ? Reply::dropConnection()
+                               : Reply::success({ { "articleComments", sampleArticleComments("h", 1, hot) } });
             if (dropPages)
                 return Reply::dropConnection();
             const long long from = fnd::intValue(parameter.value("beginIndex", fnd::Value("1")));
@@ -137,6 +138,7 @@ protected:
     std::mutex mutex;
     long long hot = 3;
     long long latest = 25;
+    bool dropHot = false;
     bool dropPages = false;
     double pageDelay = 0;
     Reply praise = Reply::success();
@@ -213,7 +215,7 @@ TEST_F(ArticleComments, RowHeightsAndTheLongLayout)
         ASSERT_NE(row, nullptr);
         const auto text = row->contentLba()->frame();
         EXPECT_EQ(text, (gfx::Rect { 73, 5, 230, c.textView }));
-        EXPECT_DOUBLE_EQ(row->line()->frame().y(), text.maxY() + 25);
+        EXPECT_DOUBLE_EQ(row->line()->frame().maxY(), c.row) << "the row's last point";
         if (c.measured >= 50) {
             EXPECT_DOUBLE_EQ(row->timeLab()->frame().y(), text.maxY() + 5);
             EXPECT_DOUBLE_EQ(row->priseNum()->frame().y(), text.maxY() + 5);
@@ -253,6 +255,75 @@ TEST_F(ArticleComments, ALikeCountsOnceAndStaysWithItsRow)
     screen->praiseTapped(11002);
     ASSERT_TRUE(workersSettled());
     EXPECT_EQ(sent("/ent/praiseComment").size(), 1u);
+}
+
+TEST_F(ArticleComments, ALikedRowKeepsItsSeparator)
+{
+    hot = 0;
+    latest = 3;
+    open();
+    const auto separatorShows = [&](int row) {
+        auto shown = cell(1, row);
+        const auto line = shown->line()->convertRectToView(shown->line()->bounds(), nullptr);
+        const auto picture = ui::Screen::main().snapshot(1);
+        return picture.colorAt(static_cast<int>(line.midX()), static_cast<int>(line.y())).premultipliedArgb()
+            == gfx::Color::fromRgb255(229, 229, 229).premultipliedArgb();
+    };
+    ASSERT_TRUE(separatorShows(2));
+    ui::Driver::tap(*cell(1, 2)->priseBtn());
+    ASSERT_TRUE(workersSettled());
+    ASSERT_TRUE(testing_support::runUntil([&] { return !alerts().empty() && !screen->HUD()->isShowing(); }));
+    ASSERT_TRUE(ui::Driver::pressAlertButton("确定"));
+    EXPECT_EQ(cell(1, 2)->priseNum()->text(), "3");
+    EXPECT_TRUE(separatorShows(2));
+    EXPECT_TRUE(separatorShows(1));
+}
+
+TEST_F(ArticleComments, AFailureWithNothingLoadedShowsNoEmptyText)
+{
+    // The hot comments unreachable, or the first latest page of an article without hot ones.
+    const struct {
+        bool dropHot, dropPages;
+        std::size_t asked;
+    } cases[] = { { true, false, 1 }, { false, true, 2 } };
+    hot = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        service.clearRequests();
+        {
+            std::lock_guard lock(mutex);
+            dropHot = c.dropHot;
+            dropPages = c.dropPages;
+        }
+        open();
+        EXPECT_EQ(alerts(), (std::vector<std::string> { "提示 / 请检查网络连接！" }));
+        EXPECT_EQ(service.requestsFor(ArticleCommentViewController::kListMethod).size(), c.asked);
+        EXPECT_EQ(rows(0) + rows(1), 0);
+        EXPECT_TRUE(screen->NoDataTips()->isHidden());
+        ASSERT_TRUE(ui::Driver::pressAlertButton("确定"));
+        navigation->popViewController(false);
+        testing_support::runUntilIdle();
+    }
+}
+
+TEST_F(ArticleComments, ComingBackStartsAtTheTopOfTheReloadedList)
+{
+    latest = 25;
+    open();
+    screen->commentFooter()->beginRefreshing();
+    ASSERT_TRUE(testing_support::runUntil([&] { return screen->list().size() == 25u && settled(); }));
+    auto& table = *screen->table();
+    table.setContentOffset(table.maximumContentOffset());
+    {
+        std::lock_guard lock(mutex);
+        latest = 2;
+    }
+    reappear();
+    ASSERT_TRUE(testing_support::runUntil([&] { return screen->list().size() == 2u && settled(); }));
+    EXPECT_EQ(table.contentOffset(), table.minimumContentOffset());
+    auto first = table.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(ui::ViewQuery::isVisibleOnScreen(*first));
 }
 
 TEST_F(ArticleComments, ARefusedOrUnreadableLikeFails)
@@ -484,6 +555,20 @@ TEST_F(ArticleDetail, TheBodyRunsNoScriptAndItsLinksOpenOutside)
     testing_support::runUntilIdle();
     EXPECT_EQ(ui::Application::shared().openedURLs(), (std::vector<std::string> { "https://other.example.org/a" }));
     EXPECT_NE(screen->web()->pageText().find("正文"), std::string::npos) << "the article stays";
+}
+
+TEST_F(ArticleDetail, AnUnreachableArticleSaysSoAndShowsNothingOfIt)
+{
+    service.on(ArticleDetailViewController::kDetailMethod, Reply::dropConnection());
+    screen = ArticleDetailViewController::create();
+    screen->setArticleID("5101");
+    screen->setFlag(1);
+    push(screen);
+    ASSERT_TRUE(testing_support::runUntil([&] { return !alerts().empty(); }));
+    EXPECT_EQ(alerts(), (std::vector<std::string> { "提示 / 网络异常，请检查网络设置" }));
+    testing_support::runUntilIdle();
+    EXPECT_EQ(screen->web()->pageText().find("走进星河"), std::string::npos);
+    EXPECT_EQ(screen->commentBtn()->currentTitle(), "评论");
 }
 
 TEST_F(ArticleDetail, TheWayToTheCompany)

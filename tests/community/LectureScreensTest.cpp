@@ -318,12 +318,14 @@ TEST_F(LectureScreens, RowHeightsFollowTheDescriptionAndTheButtonRows)
     }
 }
 
-TEST_F(LectureScreens, NoLectureShowsTheEmptyLabel)
+TEST_F(LectureScreens, AnEmptyLectureListGivesAnEmptyLectureAndTheRestShows)
 {
     service.on("/jobLecture/hotList", Reply::success({ { "hotJobLectureList", fnd::Value::array() } }));
     openHall();
-    EXPECT_EQ(hall->hotJobLecture(), nullptr);
-    EXPECT_TRUE(showsText(JobForumViewController::kNoDataText));
+    ASSERT_NE(hall->hotJobLecture(), nullptr);
+    EXPECT_EQ(hall->hotJobLecture()->textForKey("lectureName"), "");
+    EXPECT_FALSE(showsText(JobForumViewController::kNoDataText));
+    EXPECT_FALSE(hall->table()->isHidden());
     EXPECT_TRUE(alerts().empty());
 }
 
@@ -371,12 +373,20 @@ TEST_F(LectureScreens, AnIndustryLoadsItsFirstPageKeepingTheBarsOffsetAndSelecti
     EXPECT_EQ(hall->hotJobScroll()->viewWithTag(JobForumViewController::kIndustryLineTag + 1)->backgroundColor(),
               gfx::Color::fromRgb255(255, 0, 100));
 
-    // An industry without hot jobs: the bar alone.
+    // An industry without hot jobs, chosen from the end of a long list: the bar alone, and
+    // the table back within its shorter content.
+    ASSERT_TRUE(ui::ControllerDriver::pullUp(*hall->table()));
+    ASSERT_TRUE(testing_support::runUntil([&] { return hall->hotJobList().size() == 20 && !hall->hotJobFooter()->isRefreshing(); }));
+    auto& table = *hall->table();
+    table.setContentOffset(table.maximumContentOffset());
+    ASSERT_GT(table.contentOffset().y, 0);
     ASSERT_TRUE(ui::Driver::tap(*hall->hotJobScroll()->viewWithTag(JobForumViewController::kIndustryTag + 2)));
-    ASSERT_TRUE(waitFor("/jobLecture/industryJobList", 3));
+    ASSERT_TRUE(waitFor("/jobLecture/industryJobList", 4));
     ASSERT_TRUE(testing_support::runUntil([&] { return hall->currentIndusty() == 2 && hall->hotJobList().empty(); }));
     testing_support::runUntilIdle();
     EXPECT_DOUBLE_EQ(rowHeight(2), 75);
+    EXPECT_LE(table.contentOffset().y, table.maximumContentOffset().y);
+    EXPECT_TRUE(ui::ViewQuery::isVisibleOnScreen(*hall->hotJobScroll()));
     EXPECT_EQ(hall->table()->viewWithTag(JobForumViewController::kHotJobTag), nullptr);
     EXPECT_NE(hall->hotJobScroll(), nullptr);
 }
@@ -464,6 +474,11 @@ TEST_F(LectureScreens, TheCommentCountFollowsCommentsOnTheHotLectureOnly)
 {
     openHall();
     EXPECT_EQ(hall->commentBtm()->currentTitle(), "12");
+    // The count is read beside its icon, not over it.
+    const auto& button = *hall->commentBtm();
+    const auto& icon = *hall->commentImage();
+    EXPECT_GE(button.convertRectToView(button.titleRect(), nullptr).x(),
+              icon.convertRectToView(icon.bounds(), nullptr).maxX());
     for (const char* count : { "13", "14" }) {
         service.on("/jobLecture/addComment", Reply::success({ { "commentNum", count } }));
         ui::Driver::tap(*hall->commentBtm());
@@ -694,6 +709,10 @@ TEST_F(CommentInput, TheCounterAndTheLimitKeepWholeCharacters)
         { std::string(600, 'x'), 500 },
         { std::string(499, 'x') + "😀" + "y", 499 },
         { std::string(12, 'x'), 12 },
+        // A joined family emoji or a flag across the limit goes whole, leaving no lone half.
+        { std::string(496, 'x') + "\U0001F468\u200D\U0001F469\u200D\U0001F467", 496 },
+        { std::string(498, 'x') + "\U0001F1E8\U0001F1F3", 498 },
+        { std::string(496, 'x') + "\U0001F1E8\U0001F1F3", 500 },
     };
     for (const auto& c : cases) {
         input->commentView()->setText(std::string());

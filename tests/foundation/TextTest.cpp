@@ -43,6 +43,32 @@ TEST(TextTest, CutsNarrowRangesThatWouldSplitACharacter)
     EXPECT_EQ(fnd::utf16Prefix("2014-05-21 09:30:00", 10), "2014-05-21");
 }
 
+TEST(TextTest, WholeCharacterCutsKeepJoinedEmojiFlagsAndAccentsWhole)
+{
+    // 8 units: man, joiner, woman, joiner, girl. A flag is two regional indicators, 4 units.
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+    const std::string flag = "\U0001F1E8\U0001F1F3";
+    const struct {
+        std::string text;
+        std::size_t units;
+        std::string kept;
+    } cases[] = {
+        { "ab" + family, 9, "ab" },
+        { "ab" + family, 10, "ab" + family },
+        { "ab" + family + "c", 10, "ab" + family },
+        { "ab" + flag, 4, "ab" },
+        { "ab" + flag + flag, 7, "ab" + flag },
+        { "e\u0301t", 1, "" },
+        { "e\u0301t", 2, "e\u0301" },
+        { "short", 500, "short" },
+        { "ab\xFF" "cd", 3, "ab\xFF" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.units));
+        EXPECT_EQ(fnd::utf16PrefixOfWholeCharacters(c.text, c.units), c.kept);
+    }
+}
+
 TEST(TextTest, ShortenedKeepsShortTextsAndCutsLongOnesAtACharacter)
 {
     const struct {

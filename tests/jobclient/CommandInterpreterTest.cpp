@@ -18,6 +18,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewQuery.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 #include "tests/jobclient/StandInApplication.h"
 #include "tests/support/TestSupport.h"
@@ -503,6 +504,31 @@ TEST_F(CommandInterpreterTest, LinkFollowsTheLinkOfThatTextInTheFrontPage)
     EXPECT_NE(err.str().find("no link \"小刚\""), std::string::npos) << err.str();
     page->removeFromSuperview();
     EXPECT_EQ(run({ "link 小明" }), 1) << "no page is shown";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandInterpreterTest, RotateTurnsThePhoneAndWhatTheScreenshotShows)
+{
+    EXPECT_NE(CommandInterpreter::helpText().find("\n  rotate left|right|portrait "), std::string::npos);
+    auto file = testing_support::tempDir() / "turned.png";
+    EXPECT_EQ(run({ "rotate left", "shot " + file.string() }), 0) << err.str();
+    EXPECT_EQ(ui::Screen::main().orientation(), fnd::Device::Orientation::LandscapeLeft);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto image = gfx::Image::decode(bytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 1136);
+    EXPECT_EQ(image->pixelHeight(), 640);
+
+    EXPECT_EQ(run({ "rotate right" }), 0);
+    EXPECT_EQ(ui::Screen::main().orientation(), fnd::Device::Orientation::LandscapeRight);
+    EXPECT_EQ(run({ "rotate portrait" }), 0);
+    EXPECT_EQ(ui::Screen::main().orientation(), fnd::Device::Orientation::Portrait);
+    EXPECT_EQ(run({ "rotate upside-down" }), 2);
+    EXPECT_EQ(ui::Screen::main().orientation(), fnd::Device::Orientation::Portrait);
 }
 
 } // namespace

@@ -207,11 +207,10 @@ TEST_F(JobForumRequestService, SuitedJobsEndWithTheHeadingEvenWhenThereAreNone)
     EXPECT_EQ(entriesValue(JobForumRequest::FitManJobListEndIndex("1", "9")), fnd::Value::array({ "X" }));
 }
 
-TEST_F(JobForumRequestService, TheHotLectureIsNothingForAnEmptyListAndEmptyWithoutAList)
+TEST_F(JobForumRequestService, TheHotLectureIsAnEmptyRecordForAnEmptyListOrWithoutOne)
 {
-    service.on("/jobLecture/hotList", Reply::success({ { "hotJobLectureList", fnd::Value::array() } }));
-    EXPECT_EQ(JobForumRequest::HotJob(0), nullptr);
-    for (fnd::Value data : { fnd::Value::object(), fnd::Value({ { "hotJobLectureList", "none" } }), fnd::Value() }) {
+    for (fnd::Value data : { fnd::Value({ { "hotJobLectureList", fnd::Value::array() } }), fnd::Value::object(),
+                             fnd::Value({ { "hotJobLectureList", "none" } }), fnd::Value() }) {
         service.on("/jobLecture/hotList", Reply::success(data));
         auto lecture = JobForumRequest::HotJob(0);
         ASSERT_TRUE(lecture) << data;

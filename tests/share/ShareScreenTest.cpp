@@ -366,6 +366,7 @@ TEST_F(SharePanelTest, WeChatUploadsTheScreenshotAndLinksToItsPage)
         const char* alert;
         bool picture;
         std::string link;
+        bool screenshot = true;
     };
     const std::string page = "http://127.0.0.1:80/touch/zt/ssshare/index/9001";
     const Case cases[] = {
@@ -375,12 +376,18 @@ TEST_F(SharePanelTest, WeChatUploadsTheScreenshotAndLinksToItsPage)
         { "no connection", WeChat, 1, Reply::dropConnection(), true, "提示/分享失败", false, "" },
         { "mail", Mail, 1, Reply::success(), false, nullptr, false, "" },
         { "no upload asked", WeChat, 0, Reply::success(), false, nullptr, false, "http://s.example/share" },
+        { "no picture id", WeChat, 1, Reply::success({ { "sharepicid", "" } }), true, "提示/分享失败", false, "" },
+        { "no data", Moments, 1, Reply::success(), true, "提示/分享失败", false, "" },
+        { "no screenshot", WeChat, 1, Reply::success({ { "sharepicid", "9001" } }), false, "提示/分享失败", false, "",
+          false },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         service.clearRequests();
         svc::resetStandIns();
-        writeScreenshot();
+        Common::removeItemAtPath(Common::GetScrrenPath());
+        if (row.screenshot)
+            writeScreenshot();
         uploadReply = row.reply;
         open([&](ShareViewController& share) { share.setIsUpLoadImage(row.upload); });
         tap(row.channel);

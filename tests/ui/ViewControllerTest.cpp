@@ -1,7 +1,10 @@
+#include "platform/foundation/Device.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarItem.h"
 #include "tests/support/TestSupport.h"
@@ -166,3 +169,41 @@ TEST_F(ViewControllerTest, TitleNamesTheNavigationItemAndTheTabItem)
 }
 
 } // namespace
+
+TEST_F(ViewControllerTest, TurningThePhoneTurnsFullScreenWindowsAndTellsTheScreens)
+{
+    using Orientation = fnd::Device::Orientation;
+    auto& screen = ui::Screen::main();
+    auto root = LoggingController::create("root", log);
+    ui::ViewController::setRootViewController(*window, root);
+    auto modal = LoggingController::create("modal", log);
+    root->presentViewController(modal, false);
+    auto strip = ui::Window::create({0, 0, 320, 44});
+    strip->setHidden(false);
+    std::vector<std::string> told;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserverForName(
+        ui::Screen::orientationDidChangeNotification,
+        [&](const fnd::Notification& note) { told.push_back(fnd::stringValue(note.userInfo["orientation"])); });
+
+    screen.rotate(Orientation::LandscapeLeft);
+    const gfx::Rect landscape{0, 0, 568, 320};
+    EXPECT_EQ(window->frame(), landscape);
+    EXPECT_EQ(modal->view()->frame(), landscape);
+    EXPECT_EQ(root->view()->bounds(), landscape);
+    EXPECT_EQ(strip->frame(), (gfx::Rect{0, 0, 320, 44}));
+    // The upright facts stay; the picture a person sees is turned.
+    EXPECT_EQ(screen.bounds(), (gfx::Rect{0, 0, 320, 568}));
+    const auto picture = screen.snapshot(1);
+    EXPECT_EQ(picture.pixelWidth(), 568);
+    EXPECT_EQ(picture.pixelHeight(), 320);
+    EXPECT_EQ(ui::Window::create()->frame(), landscape);
+
+    // From one side to the other the frames stay; holding it as it is tells nothing.
+    screen.rotate(Orientation::LandscapeRight);
+    screen.rotate(Orientation::LandscapeRight);
+    EXPECT_EQ(window->frame(), landscape);
+    screen.rotate(Orientation::Portrait);
+    EXPECT_EQ(window->frame(), (gfx::Rect{0, 0, 320, 568}));
+    EXPECT_EQ(modal->view()->frame(), window->bounds());
+    EXPECT_EQ(told, (std::vector<std::string>{"landscapeLeft", "landscapeRight", "portrait"}));
+}

@@ -77,6 +77,35 @@ TEST_F(OtherWebScreensTest, VideoPageSharesThroughTheReadySheetAndClosesItself)
     ASSERT_TRUE(testing_support::runUntil([&] { return navigation->presentedViewController() == nullptr; }, 5));
 }
 
+TEST_F(OtherWebScreensTest, VideoPageSpansTheLongSideWhileThePhoneLiesOnItsSide)
+{
+    using Orientation = fnd::Device::Orientation;
+    auto video = presentVideo();
+    auto& screen = ui::Screen::main();
+
+    screen.rotate(Orientation::LandscapeLeft);
+    EXPECT_EQ(video->navView()->frame(), gfx::Rect(0, 0, 568, 20));
+    EXPECT_EQ(video->web()->frame(), gfx::Rect(0, 20, 568, 300));
+    const auto picture = screen.snapshot(1);
+    testing_support::keepPicture(picture, "video-page-landscape.png");
+    // The strip's colour runs to the far end of the long side.
+    EXPECT_EQ(picture.colorAt(560, 10).premultipliedArgb(), gfx::Color::fromRgb255(63, 191, 190).premultipliedArgb());
+    screen.rotate(Orientation::LandscapeRight);
+    EXPECT_EQ(video->web()->frame(), gfx::Rect(0, 20, 568, 300));
+
+    screen.rotate(Orientation::Portrait);
+    EXPECT_EQ(video->navView()->frame(), gfx::Rect(0, 0, 320, 20));
+    EXPECT_EQ(video->web()->frame(), gfx::Rect(0, 20, 320, 548));
+
+    // A page opened while the phone lies on its side starts turned.
+    ASSERT_TRUE(video->web()->tapLink("关闭"));
+    ASSERT_TRUE(testing_support::runUntil([&] { return navigation->presentedViewController() == nullptr; }, 5));
+    screen.rotate(Orientation::LandscapeLeft);
+    auto turned = VideoViewController::create();
+    navigation->presentViewController(turned, false);
+    EXPECT_EQ(turned->web()->frame(), gfx::Rect(0, 20, 568, 300));
+}
+
 TEST_F(OtherWebScreensTest, VideoCommandsOfAnotherHostDoNothing)
 {
     auto video = presentVideo();

@@ -60,6 +60,7 @@ protected:
         service.on("/inviteCode/getTicks", loopback::Reply::success({{"ticks", "T"}}));
         service.onPath("/p/home", loopback::Reply::raw(kHome));
         service.onPath("/p/feedback", loopback::Reply::raw("<html><head><title>反馈</title></head></html>"));
+        service.onPath("/user/refeshsession", loopback::Reply::raw("<html><head><title>已绑定</title></head></html>"));
     }
 
     static constexpr const char* kHome = R"HTML(<html><head><title>首页</title>
@@ -140,6 +141,12 @@ TEST_F(ScriptBridgeTest, EachCommandOfOurPageOpensItsScreenAndIsNeverLoaded)
                 ASSERT_TRUE(binding);
                 EXPECT_EQ(binding->flag(), 1);
                 EXPECT_EQ(page.url(), service.url("/user/refeshsession?retUrl=%2Ftouch%2Fzt%2Fzdlm%2F"));
+                // Bound: the binding screen tells the page, which enters the address it named.
+                ASSERT_EQ(binding->delegate().get(), static_cast<BindingViewDelegate*>(&page));
+                navigation->popViewController(false);
+                binding->delegate()->bindingPhoneDidSuccess();
+                EXPECT_TRUE(testing_support::runUntil([&] { return page.web()->pageTitle() == "已绑定"; }, 10));
+                EXPECT_EQ(page.web()->request()->url, page.url());
             }},
         {"objc://hotjoblist?id=12",
             [&](ShareWebViewController&) {
@@ -148,7 +155,13 @@ TEST_F(ScriptBridgeTest, EachCommandOfOurPageOpensItsScreenAndIsNeverLoaded)
                 EXPECT_EQ(jobs->entID(), "12");
                 EXPECT_EQ(jobs->type(), 1);
             }},
-        {"objc://jobdetails?id=34", [&](ShareWebViewController&) { EXPECT_TRUE(pushed<PartTimeViewController>()); }},
+        {"objc://jobdetails?id=34",
+            [&](ShareWebViewController&) {
+                auto posting = pushed<PartTimeViewController>();
+                ASSERT_TRUE(posting);
+                EXPECT_EQ(posting->JobID(), "34");
+                EXPECT_EQ(posting->typeID(), 0);
+            }},
         {"objc://jobexam?title=A&B&type=2",
             [&](ShareWebViewController&) {
                 auto introduction = pushed<BeginExamViewController>();
@@ -177,7 +190,12 @@ TEST_F(ScriptBridgeTest, EachCommandOfOurPageOpensItsScreenAndIsNeverLoaded)
                 ASSERT_TRUE(pushed<EntPicSearchViewController>());
                 EXPECT_TRUE(showsText("销售"));
             }},
-        {"objc://similarjob?jobid%E4%BC%9A%E8%AE%A1", [&](ShareWebViewController&) { EXPECT_TRUE(pushed<SimilarJobViewController>()); }},
+        {"objc://similarjob?jobid%E4%BC%9A%E8%AE%A1",
+            [&](ShareWebViewController&) {
+                auto similar = pushed<SimilarJobViewController>();
+                ASSERT_TRUE(similar);
+                EXPECT_EQ(similar->jobKey(), "会计");
+            }},
         {"objc://resultindex?index3", [&](ShareWebViewController&) { EXPECT_TRUE(pushed<EQExamViewController>()); }},
         {"objc://showReply?code=7",
             [&](ShareWebViewController& page) {

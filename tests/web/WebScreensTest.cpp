@@ -10,6 +10,8 @@
 #include "web/JobGuidVC.h"
 #include "web/ShareWebViewController.h"
 
+#include <atomic>
+
 namespace {
 
 class WebScreensTest : public ScreenFixture {
@@ -95,6 +97,46 @@ TEST_F(WebScreensTest, FailedLoadOffersBackAndReload)
     ASSERT_TRUE(ui::Driver::pressAlertButton("返回"));
     testing_support::advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(WebScreensTest, ReloadAfterAFailedLoadLoadsTheAddressAgain)
+{
+    std::atomic<int> served = 0;
+    service.onPath("/flaky", [&](const loopback::ReceivedRequest&) {
+        return ++served == 1 ? loopback::Reply::dropConnection()
+                             : loopback::Reply::raw("<html><head><title>恢复</title></head></html>");
+    });
+    auto page = ShareWebViewController::create();
+    page->setUrl(service.url("/flaky"));
+    push(page);
+    ASSERT_TRUE(testing_support::runUntil([] { return !ui::Application::shared().alerts().empty(); }, 10));
+    ASSERT_TRUE(ui::Driver::pressAlertButton("重新加载"));
+    ASSERT_TRUE(shows(*page, "恢复"));
+    EXPECT_EQ(served, 2);
+    EXPECT_EQ(page->web()->request()->url, service.url("/flaky"));
+    EXPECT_EQ(navigation->topViewController(), page);
+}
+
+TEST_F(WebScreensTest, SignedOutPageLoadsItsAddressOnEveryAppearance)
+{
+    const auto guideLoads = [&] {
+        std::size_t count = 0;
+        for (const auto& request : service.requests())
+            count += request.path == "/guide";
+        return count;
+    };
+    auto page = ShareWebViewController::create();
+    page->setUrl(service.url("/guide"));
+    push(page);
+    ASSERT_TRUE(shows(*page, "求职指导页"));
+    ASSERT_EQ(guideLoads(), 1u);
+    page->web()->loadRequest(ui::URLRequest::withURL(service.url("/article/7")));
+    ASSERT_TRUE(shows(*page, "文章七"));
+
+    push(ui::ViewController::create());
+    navigation->popViewController(false);
+    ASSERT_TRUE(shows(*page, "求职指导页"));
+    EXPECT_EQ(guideLoads(), 2u);
 }
 
 TEST_F(WebScreensTest, GuidePageOpensAPendingArticleAfterItsNextLoadAndOnlyOnce)
@@ -206,6 +248,26 @@ TEST_F(SignedInWebPageTest, EntersTheSiteWithTheTicketOnceAndNotOnLaterAppearanc
     testing_support::runUntil([] { return false; }, 0.3);
     EXPECT_EQ(service.requestCount(), before);
     EXPECT_EQ(page->web()->pageTitle(), "已登录");
+}
+
+TEST_F(SignedInWebPageTest, AnotherSitesAddressLoadsAtOnceWithNoTicketAsked)
+{
+    loopback::LoopbackService elsewhere{testing_support::kTestCipherKey};
+    ASSERT_TRUE(elsewhere.start());
+    elsewhere.onPath("/news", loopback::Reply::raw("<html><head><title>别站</title></head></html>"));
+    service.on("/inviteCode/getTicks", loopback::Reply::dropConnection());
+    for (const char* passPort : {"0", "1"}) {
+        SCOPED_TRACE(passPort);
+        auto page = ShareWebViewController::create();
+        page->setUrl(elsewhere.url("/news"));
+        page->setIsPassPort(passPort);
+        push(page);
+        ASSERT_TRUE(testing_support::runUntil([&] { return page->web()->pageTitle() == "别站"; }, 10));
+        EXPECT_EQ(page->web()->request()->url, elsewhere.url("/news"));
+        EXPECT_TRUE(ui::Application::shared().alerts().empty());
+        navigation->popViewController(false);
+    }
+    EXPECT_TRUE(service.requestsFor("/inviteCode/getTicks").empty());
 }
 
 TEST_F(SignedInWebPageTest, ARefusedTicketLoadsNothingAndIsAskedAgainNextTime)

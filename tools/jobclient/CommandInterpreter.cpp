@@ -188,6 +188,8 @@ const std::vector<CommandInterpreter::Command>& CommandInterpreter::commands()
         { "locate", "LAT,LNG", "the device moves there", [](I& i, A a) { return i.locate(a); } },
         { "deny-location", "", "location is refused", [](I& i, A) { return i.denyLocation(); } },
         { "network", "wifi|cellular|none", "the device's network", [](I& i, A a) { return i.network(a); } },
+        { "rotate", "left|right|portrait", "the phone is turned on its side (home button left or right) or upright",
+          [](I& i, A a) { return i.rotate(a); } },
         { "service", "off|on|hostile MODE [METHOD]",
           "with --demo: the sample service fails every request, answers again, or bends its replies' data "
           "(MODE none ends it)",
@@ -333,7 +335,7 @@ CommandInterpreter::Status CommandInterpreter::longPress(std::string_view argume
 
 CommandInterpreter::Status CommandInterpreter::swipe(std::string_view direction)
 {
-    auto screen = ui::Screen::main().bounds();
+    auto screen = ui::Screen::main().orientedBounds();
     gfx::Point centre = screen.center();
     double dx = screen.size.width * 0.35;
     double dy = screen.size.height * 0.3;
@@ -382,7 +384,7 @@ CommandInterpreter::Status CommandInterpreter::scroll(std::string_view argument)
     auto delta = point(argument);
     if (!delta)
         return usage("scroll needs DX,DY in points");
-    auto scrollView = ScreenReader::scrollViewAt(ui::Screen::main().bounds().center(), *delta);
+    auto scrollView = ScreenReader::scrollViewAt(ui::Screen::main().orientedBounds().center(), *delta);
     if (!scrollView)
         return fail("scroll: no scroll view lies under the screen's centre");
     bool scrolled = ui::ControllerDriver::scrollBy(*scrollView, *delta);
@@ -669,6 +671,23 @@ CommandInterpreter::Status CommandInterpreter::network(std::string_view argument
     if (!kind)
         return usage("network needs wifi, cellular or none");
     OutsideWorld::setNetwork(*kind);
+    settle();
+    return Status::Ran;
+}
+
+CommandInterpreter::Status CommandInterpreter::rotate(std::string_view argument)
+{
+    using Orientation = fnd::Device::Orientation;
+    std::optional<Orientation> orientation;
+    if (argument == "left")
+        orientation = Orientation::LandscapeLeft;
+    else if (argument == "right")
+        orientation = Orientation::LandscapeRight;
+    else if (argument == "portrait")
+        orientation = Orientation::Portrait;
+    if (!orientation)
+        return usage("rotate needs left, right or portrait");
+    ui::Screen::main().rotate(*orientation);
     settle();
     return Status::Ran;
 }

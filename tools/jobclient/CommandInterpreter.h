@@ -94,6 +94,7 @@ private:
     Status locate(std::string_view argument);
     Status denyLocation();
     Status network(std::string_view argument);
+    Status rotate(std::string_view argument);
     Status service(std::string_view argument);
     Status background();
     Status foreground();

@@ -180,7 +180,7 @@ std::shared_ptr<ui::ViewController> frontController(std::shared_ptr<ui::ViewCont
 std::vector<ScreenReader::Shown> ScreenReader::shownViews()
 {
     ui::Application::shared().layoutWindows();
-    auto screen = ui::Screen::main().bounds();
+    auto screen = ui::Screen::main().orientedBounds();
     std::vector<Shown> all;
     auto windows = ui::Application::shared().windows();
     for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
