@@ -3,6 +3,13 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Rect.h"
 
+#include <memory>
+#include <optional>
+
+namespace gfx {
+class ImageContext;
+}
+
 namespace ui {
 
 // The device's screen, from the device facts (fnd::Device): read afresh on every call, so a
@@ -22,9 +29,16 @@ public:
     // Every window of the application, in the application's order, drawn as the screen shows
     // them. A scale that is not positive means the screen's own.
     gfx::Image snapshot(double scale = 0) const;
+    // The same picture as PNG. Drawn through one surface kept from shot to shot (a screen is
+    // shot again and again at one size), so no picture is made on the way.
+    std::optional<gfx::Image::Bytes> snapshotPng(double scale = 0);
 
 private:
-    Screen() = default;
+    Screen();
+    ~Screen();
+    void drawWindows(gfx::ImageContext& context) const;
+
+    std::unique_ptr<gfx::ImageContext> shotContext_;
 };
 
 } // namespace ui

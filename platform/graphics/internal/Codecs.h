@@ -27,6 +27,8 @@ bool looksLikeGif(std::span<const std::uint8_t> bytes);
 std::optional<DecodedPixels> decodePng(std::span<const std::uint8_t> bytes);
 std::optional<DecodedPixels> decodeJpeg(std::span<const std::uint8_t> bytes);
 std::optional<Image::Bytes> encodePng(const Image& image);
+// Premultiplied ARGB rows as Image keeps them; an opaque picture is written without alpha.
+std::optional<Image::Bytes> encodePng(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool opaque);
 std::optional<Image::Bytes> encodeJpeg(const Image& image, double quality);
 
 } // namespace gfx::internal
