@@ -59,11 +59,21 @@ void ImageContext::clear()
 
 std::optional<Image::Bytes> ImageContext::pngData() const
 {
+    Image::Bytes bytes;
+    if (!pngDataInto(bytes))
+        return std::nullopt;
+    bytes.shrink_to_fit();
+    return bytes;
+}
+
+bool ImageContext::pngDataInto(Image::Bytes& bytes) const
+{
     cairo_surface_t* surface = surface_->surface;
     cairo_surface_flush(surface);
     const auto& pixels = surface_->pixels;
     const bool opaque = opaque_ || std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t pixel) { return pixel >> 24 == 0xff; });
-    return internal::encodePng(pixels.data(), cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), opaque);
+    return internal::encodePngInto(pixels.data(), cairo_image_surface_get_width(surface),
+                                   cairo_image_surface_get_height(surface), opaque, bytes);
 }
 
 ImageContext::~ImageContext()

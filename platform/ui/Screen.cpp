@@ -54,7 +54,7 @@ gfx::Image Screen::snapshot(double scale) const
     return context.takeImage();
 }
 
-std::optional<gfx::Image::Bytes> Screen::snapshotPng(double scale)
+const gfx::Image::Bytes* Screen::snapshotPng(double scale)
 {
     const gfx::Size size = bounds().size;
     const double pixelsPerPoint = scale > 0 ? scale : this->scale();
@@ -63,7 +63,7 @@ std::optional<gfx::Image::Bytes> Screen::snapshotPng(double scale)
     else
         shotContext_ = std::make_unique<gfx::ImageContext>(size, false, pixelsPerPoint);
     drawWindows(*shotContext_);
-    return shotContext_->pngData();
+    return shotContext_->pngDataInto(shotPng_) ? &shotPng_ : nullptr;
 }
 
 } // namespace ui

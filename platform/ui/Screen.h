@@ -4,7 +4,6 @@
 #include "platform/graphics/Rect.h"
 
 #include <memory>
-#include <optional>
 
 namespace gfx {
 class ImageContext;
@@ -29,9 +28,10 @@ public:
     // Every window of the application, in the application's order, drawn as the screen shows
     // them. A scale that is not positive means the screen's own.
     gfx::Image snapshot(double scale = 0) const;
-    // The same picture as PNG. Drawn through one surface kept from shot to shot (a screen is
-    // shot again and again at one size), so no picture is made on the way.
-    std::optional<gfx::Image::Bytes> snapshotPng(double scale = 0);
+    // The same picture as PNG; nullptr when encoding fails. The bytes stay valid until the next
+    // shot. Drawn through one surface and encoded into one buffer, both kept from shot to shot
+    // (a screen is shot again and again at one size), so no picture is made on the way.
+    const gfx::Image::Bytes* snapshotPng(double scale = 0);
 
 private:
     Screen();
@@ -39,6 +39,7 @@ private:
     void drawWindows(gfx::ImageContext& context) const;
 
     std::unique_ptr<gfx::ImageContext> shotContext_;
+    gfx::Image::Bytes shotPng_;
 };
 
 } // namespace ui

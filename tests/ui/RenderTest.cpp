@@ -167,9 +167,10 @@ TEST_F(RenderTest, TheScreenRendersViewByViewWithTextsInChineseAndLatin)
 TEST_F(RenderTest, AShotAsPngIsTheSnapshotOfTheScreenAsItIsNow)
 {
     buildScreen();
-    auto first = ui::Screen::main().snapshotPng();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(*first, ui::Screen::main().snapshot().pngData());
+    const auto* shot = ui::Screen::main().snapshotPng();
+    ASSERT_TRUE(shot);
+    const gfx::Image::Bytes first = *shot;
+    EXPECT_EQ(first, ui::Screen::main().snapshot().pngData());
 
     // The window turned transparent and emptied but for one small view.
     const auto subviews = window->subviews();
@@ -179,21 +180,21 @@ TEST_F(RenderTest, AShotAsPngIsTheSnapshotOfTheScreenAsItIsNow)
     auto dot = View::create({10, 10, 4, 4});
     dot->setBackgroundColor(barBlue);
     window->addSubview(dot);
-    auto second = ui::Screen::main().snapshotPng();
-    ASSERT_TRUE(second);
+    shot = ui::Screen::main().snapshotPng();
+    ASSERT_TRUE(shot);
     const auto expected = ui::Screen::main().snapshot().pngData();
     ASSERT_TRUE(expected);
-    EXPECT_EQ(*second, *expected);
-    EXPECT_NE(*second, *first);
-    const auto decoded = gfx::Image::decode(*second);
+    EXPECT_EQ(*shot, *expected);
+    EXPECT_NE(*shot, first);
+    const auto decoded = gfx::Image::decode(*shot);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->colorAt(300, 600).alpha, 0) << "nothing of the first shot is left";
     expectColor(decoded->colorAt(22, 22), barBlue);
 
     // Another scale is another surface.
-    auto small = ui::Screen::main().snapshotPng(1);
-    ASSERT_TRUE(small);
-    EXPECT_EQ(*small, ui::Screen::main().snapshot(1).pngData());
+    shot = ui::Screen::main().snapshotPng(1);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(*shot, ui::Screen::main().snapshot(1).pngData());
 }
 
 TEST_F(RenderTest, AViewRendersAloneInItsBoundsAndHonoursTransforms)

@@ -417,8 +417,8 @@ std::shared_ptr<ui::TabBarController> ScreenReader::tabBarController()
 
 bool ScreenReader::writeScreenshot(const std::filesystem::path& path)
 {
-    // Still replaced whole, but not flushed to the disk: a screenshot is no store that must
+    // Still replaced whole, but never flushed to the disk: a screenshot is no store that must
     // survive a power cut.
-    auto png = ui::Screen::main().snapshotPng();
-    return png && fnd::FileManager::defaultManager().writeAtomically(path, *png, fnd::FileManager::Flush::Later);
+    const auto* png = ui::Screen::main().snapshotPng();
+    return png && fnd::FileManager::defaultManager().writeAtomically(path, *png, fnd::FileManager::Flush::Never);
 }

@@ -284,23 +284,27 @@ std::optional<Image::Bytes> encodePng(const Image& image)
 
 std::optional<Image::Bytes> encodePng(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool opaque)
 {
-    const std::size_t width = static_cast<std::size_t>(pixelWidth);
-    std::vector<std::uint8_t> row(width * (opaque ? 3 : 4));
     Image::Bytes bytes;
     // A flat screen compresses to a few per cent of its pixels.
-    bytes.reserve(width * static_cast<std::size_t>(pixelHeight) / 8 + 1024);
-
-    PngWriter writer;
-    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!writer.png)
-        return std::nullopt;
-    writer.info = png_create_info_struct(writer.png);
-    const bool written = writer.info && writer.write(pixels, pixelWidth, pixelHeight, opaque, &bytes, row.data());
-    png_destroy_write_struct(&writer.png, &writer.info);
-    if (!written)
+    bytes.reserve(static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) / 8 + 1024);
+    if (!encodePngInto(pixels, pixelWidth, pixelHeight, opaque, bytes))
         return std::nullopt;
     bytes.shrink_to_fit();
     return bytes;
+}
+
+bool encodePngInto(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool opaque, Image::Bytes& bytes)
+{
+    bytes.clear();
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(pixelWidth) * (opaque ? 3 : 4));
+    PngWriter writer;
+    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!writer.png)
+        return false;
+    writer.info = png_create_info_struct(writer.png);
+    const bool written = writer.info && writer.write(pixels, pixelWidth, pixelHeight, opaque, &bytes, row.data());
+    png_destroy_write_struct(&writer.png, &writer.info);
+    return written;
 }
 
 std::optional<Image::Bytes> encodeJpeg(const Image& image, double quality)
