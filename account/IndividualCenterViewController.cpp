@@ -20,6 +20,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/ImageCache.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
@@ -53,6 +54,16 @@
 #include <cmath>
 
 namespace {
+
+// The cover of a package file name, decoded once for every appearance after the first.
+std::optional<gfx::Image> coverPicture(std::string_view fileName)
+{
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    auto path = fnd::Bundle::main().pathForResource(fileName.substr(0, dot), fileName.substr(dot + 1));
+    return path ? gfx::ImageCache::shared().imageFromFile(*path) : std::nullopt;
+}
 
 constexpr const char* kHeadIdentifier = "IndividualCenterHeadCell";
 constexpr const char* kFooterIdentifier = "IndividualCenterFooterCell";
@@ -509,7 +520,7 @@ void IndividualCenterViewController::refresh()
     const auto userId = UserDataManager::sharedUserDataManager()->getUserId();
     coverShown_ = "1.jpg";
     if (!userId) {
-        headView_->setImage(Common::packagePictureFile(coverShown_));
+        headView_->setImage(coverPicture(coverShown_));
         resetSignedOutViews();
         auto login = UserLoginViewController::create();
         login->setFlag(1);
@@ -524,7 +535,7 @@ void IndividualCenterViewController::refresh()
     const auto record = UserDataManager::sharedUserDataManager()->getUserData();
     if (const auto* background = fnd::member(record, "background"); background && !fnd::stringValue(*background).empty())
         coverShown_ = coverName(*background);
-    headView_->setImage(Common::packagePictureFile(coverShown_));
+    headView_->setImage(coverPicture(coverShown_));
     // The provisional record of a QQ account being bound has no user to ask about.
     if (!userId->empty()) {
         getUserOperaData(*userId);

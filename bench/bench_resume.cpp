@@ -167,6 +167,42 @@ void teachListReload(benchmark::State& state)
 }
 BENCHMARK(teachListReload)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// Opening the education list on 10,000 stored entries, as a person does from the overview:
+// the screen made, pushed, laid out and shown (its rows read from the cache on the way).
+void teachListOpen(benchmark::State& state)
+{
+    environment();
+    fnd::Value entries = fnd::Value::array();
+    for (int i = 0; i < state.range(0); ++i)
+        entries.push_back({ { "eduId", std::to_string(i) }, { "universityName", "北京理工大学" },
+                            { "graduateName", "本科" }, { "majorName", "计算机科学与技术" },
+                            { "enrolDate", "2012-09-01" }, { "graduateDate", "2016-07-01" } });
+    Common::setObjectToUserDefaultsWithKey(entries, "QoUserEduData");
+    auto window = ui::Window::create();
+    auto navigation = ui::NavigationController::create(ui::ViewController::create());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    fnd::RunLoop::main().runUntilIdle();
+    for (auto _ : state) {
+        auto education = TeachViewController::create();
+        navigation->pushViewController(education, false);
+        fnd::RunLoop::main().runUntilIdle();
+        education->tableView()->layoutIfNeeded();
+        if (education->teachList().size() != static_cast<std::size_t>(state.range(0)) + 1) {
+            state.SkipWithError("the list did not show every entry");
+            break;
+        }
+        state.PauseTiming();
+        navigation->popViewController(false);
+        fnd::RunLoop::main().runUntilIdle();
+        education.reset();
+        state.ResumeTiming();
+    }
+    window.reset();
+    ui::Application::resetForTesting();
+}
+BENCHMARK(teachListOpen)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // The resume overview's rebuild of its four sections from the cache and its table reload,
 // with 1,000 entries in each list, beside the same with 10. The lists arrive through the
 // overview's own check and reload against the loopback service.

@@ -66,11 +66,35 @@ function(jc_test target)
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
 endfunction()
 
-# jc_bench(<target> SOURCES ... [DEPS ...]): one Google Benchmark program.
+# jc_bench(<target> SOURCES ... [DEPS ...]): one Google Benchmark program. With
+# JOBCLIENT_BENCHMARKS=COMPILE (what the CI builds) its sources are only compiled, without
+# optimisation and without a link: that keeps them compiling for a third of what building the
+# programs costs.
 function(jc_bench target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   find_package(benchmark REQUIRED)
-  add_executable(${target} ${ARG_SOURCES})
-  jc_target(${target})
+  if(JOBCLIENT_BENCHMARKS STREQUAL "COMPILE")
+    jc_bench_check_pch()
+    add_library(${target} OBJECT ${ARG_SOURCES})
+    target_compile_options(${target} PRIVATE ${JC_WARNINGS} ${JC_TEST_OPTIONS})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_precompile_headers(${target} REUSE_FROM jc_bench_check_pch)
+  else()
+    add_executable(${target} ${ARG_SOURCES})
+    jc_target(${target})
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# The precompiled header of benchmark sources compiled without optimisation (a header built
+# with optimisation does not fit them), made once by the first such benchmark.
+function(jc_bench_check_pch)
+  if(TARGET jc_bench_check_pch)
+    return()
+  endif()
+  add_library(jc_bench_check_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_compile_options(jc_bench_check_pch PRIVATE ${JC_WARNINGS} ${JC_TEST_OPTIONS})
+  target_link_libraries(jc_bench_check_pch PRIVATE nlohmann_json::nlohmann_json benchmark::benchmark)
+  target_precompile_headers(jc_bench_check_pch PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>
+    <benchmark/benchmark.h>)
 endfunction()

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace {
 
@@ -40,44 +39,26 @@ std::string AppConfig::environmentName(std::string_view key)
 
 namespace {
 
-// Files are replaced by atomic renames, so a rewrite shows as a new inode as well as a new time.
-struct FileStamp {
-    ino_t inode = 0;
-    long long seconds = 0;
-    long long nanoseconds = 0;
-    off_t size = -1;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp fileStamp(const std::filesystem::path& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return {};
-    return { info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size };
-}
-
-// The parsed file of the current package; read again when the package moves or the file
-// changes (tests and the demo lay packages at run time).
+// The parsed file of the current package, read once per package set: a package does not change
+// while the program runs, and tests and the demo that lay one at run time set it afterwards
+// (the generation moves after the path, so a file read across a change is read again).
 // Shared read-only, so that reading one key does not copy every setting.
 std::shared_ptr<const fnd::Value> packageConfig()
 {
     static std::mutex mutex;
-    static std::filesystem::path cachedPath;
-    static FileStamp cachedStamp;
-    static std::shared_ptr<const fnd::Value> cached = std::make_shared<const fnd::Value>(fnd::Value::object());
-    auto path = fnd::Bundle::main().path() / "config.json";
-    auto stamp = fileStamp(path);
+    static std::uint64_t cachedGeneration = 0;
+    static std::shared_ptr<const fnd::Value> cached;
+    const auto& bundle = fnd::Bundle::main();
+    const auto generation = bundle.generation();
     std::lock_guard lock(mutex);
-    if (path != cachedPath || stamp != cachedStamp) {
-        cachedPath = path;
-        cachedStamp = stamp;
+    if (!cached || cachedGeneration != generation) {
         fnd::Value config = fnd::Value::object();
-        if (auto text = fnd::FileManager::defaultManager().textContents(path)) {
+        if (auto text = fnd::FileManager::defaultManager().textContents(bundle.path() / "config.json")) {
             if (auto parsed = fnd::parseJson(*text); parsed && parsed->is_object())
                 config = std::move(*parsed);
         }
         cached = std::make_shared<const fnd::Value>(std::move(config));
+        cachedGeneration = generation;
     }
     return cached;
 }

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -29,13 +30,36 @@ std::vector<const fnd::Value*> leadingItems(const fnd::Value& data, std::string_
     return items;
 }
 
-// A member as text for a record's text property: nil (null) when absent or null. `Item` is
-// const to copy the text out of a reply the caller keeps, non-const to move it out of one the
-// caller hands over.
-template <class Item>
-fnd::Value replyTextMember(Item& item, std::string_view key)
+// The members a nearby job's row is made of, in the order they are set.
+namespace nearby {
+enum Member { JobId, JobName, EntName, Address, UpdateTime, MaxSalary, MinSalary, Type, Distance, MemberCount };
+}
+
+int nearbySlotOf(std::string_view key)
 {
-    auto* value = const_cast<Item*>(fnd::member(item, key));
+    switch (key.size()) {
+    case 4:
+        return key == "type" ? nearby::Type : -1;
+    case 5:
+        return key == "jobId" ? nearby::JobId : -1;
+    case 7:
+        return key == "jobName" ? nearby::JobName : key == "entName" ? nearby::EntName : key == "address" ? nearby::Address : -1;
+    case 8:
+        return key == "distance" ? nearby::Distance : -1;
+    case 9:
+        return key == "maxSalary" ? nearby::MaxSalary : key == "minSalary" ? nearby::MinSalary : -1;
+    case 10:
+        return key == "updateTime" ? nearby::UpdateTime : -1;
+    default:
+        return -1;
+    }
+}
+
+// A member as text for a record's text property: nil (null) when absent or null. Moved out of a
+// reply the caller hands over, copied out of one it keeps.
+template <class Item>
+fnd::Value replyText(Item* value)
+{
     if (!value || value->is_null())
         return nullptr;
     if (value->is_string())
@@ -43,11 +67,15 @@ fnd::Value replyTextMember(Item& item, std::string_view key)
     return fnd::stringValue(*value);
 }
 
-// Walks the list itself rather than through leadingItems: a list of 1,000 item pointers made
-// the read of a 1,000-job reply about 40 % slower.
+// Walks the list itself rather than through leadingItems (a list of 1,000 item pointers made the
+// read of a 1,000-job reply about 40 % slower), and each job's members once, rather than looking
+// each one up among them. An object's first member of a name is the one read, as a look-up finds.
 template <class Reply>
 std::vector<std::shared_ptr<SearchJob>> readNearbyJobs(Reply& data, std::size_t limit)
 {
+    constexpr bool kept = std::is_const_v<Reply>;
+    using Item = std::conditional_t<kept, const fnd::Value, fnd::Value>;
+    using Object = std::conditional_t<kept, const fnd::Value::object_t, fnd::Value::object_t>;
     std::vector<std::shared_ptr<SearchJob>> jobs;
     auto* list = const_cast<Reply*>(fnd::member(data, "jobList"));
     if (!list || !list->is_array())
@@ -56,17 +84,24 @@ std::vector<std::shared_ptr<SearchJob>> readNearbyJobs(Reply& data, std::size_t 
     for (auto& item : *list) {
         if (jobs.size() == limit)
             break;
+        Item* found[nearby::MemberCount] = {};
+        if (item.is_object()) {
+            for (auto& member : item.template get_ref<Object&>()) {
+                const int slot = nearbySlotOf(member.first);
+                if (slot >= 0 && !found[slot])
+                    found[slot] = &member.second;
+            }
+        }
         auto job = SearchJob::create();
-        job->setJobId(replyTextMember(item, "jobId"));
-        job->setJobName(replyTextMember(item, "jobName"));
-        job->setEntName(replyTextMember(item, "entName"));
-        job->setAddress(replyTextMember(item, "address"));
-        job->setUpdateTime(replyTextMember(item, "updateTime"));
-        job->setMaxSalary(replyTextMember(item, "maxSalary"));
-        job->setMinSalary(replyTextMember(item, "minSalary"));
-        job->setType(replyTextMember(item, "type"));
-        const auto* distance = fnd::member(item, "distance");
-        job->setDistance(HomeReplies::distanceText(distance ? *distance : fnd::Value()));
+        job->setJobId(replyText(found[nearby::JobId]));
+        job->setJobName(replyText(found[nearby::JobName]));
+        job->setEntName(replyText(found[nearby::EntName]));
+        job->setAddress(replyText(found[nearby::Address]));
+        job->setUpdateTime(replyText(found[nearby::UpdateTime]));
+        job->setMaxSalary(replyText(found[nearby::MaxSalary]));
+        job->setMinSalary(replyText(found[nearby::MinSalary]));
+        job->setType(replyText(found[nearby::Type]));
+        job->setDistance(HomeReplies::distanceText(found[nearby::Distance] ? *found[nearby::Distance] : fnd::Value()));
         jobs.push_back(std::move(job));
     }
     return jobs;

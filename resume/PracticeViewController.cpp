@@ -82,22 +82,16 @@ std::shared_ptr<PracticeViewController> PracticeViewController::create()
 PracticeViewController::PracticeViewController()
 {
     setTitle(std::string("在校实践"));
-    practiceList_ = fnd::Value::array({ { { "title", "添加在校实践" } } });
     getExpList();
 }
 
 void PracticeViewController::getExpList()
 {
-    const auto stored = UserDataManager::sharedUserDataManager()->storedList(UserDataManager::kExpDataKey);
-    if (!stored->is_array())
-        return;
-    for (const auto& entry : *stored)
-        practiceList_.push_back(entry);
+    practiceList_.read(UserDataManager::sharedUserDataManager()->storedList(UserDataManager::kExpDataKey));
 }
 
 void PracticeViewController::reload()
 {
-    practiceList_ = fnd::Value::array({ { { "title", "添加在校实践" } } });
     getExpList();
     if (tableView_)
         tableView_->reloadData();
@@ -171,7 +165,7 @@ std::shared_ptr<ui::TableViewCell> PracticeViewController::tableViewCellForRowAt
     auto line = cell->viewWithTag(kLineTag);
     auto arrow = cell->viewWithTag(kArrowTag);
     auto add = std::dynamic_pointer_cast<ui::ImageView>(cell->viewWithTag(kAddIconTag));
-    const fnd::Value& row = practiceList_.at(static_cast<std::size_t>(indexPath.row));
+    const fnd::Value& row = practiceList_[static_cast<std::size_t>(indexPath.row)];
     // Every part is set on every fill: a reused cell keeps nothing of its last row.
     if (indexPath.row == 0) {
         add->setHidden(false);

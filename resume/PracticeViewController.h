@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "resume/ResumeEntryRows.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 
@@ -30,7 +31,7 @@ public:
     PracticeViewController();
 
     // The add row {"title": "添加在校实践"}, then the cached entries in order.
-    const fnd::Value& practiceList() const { return practiceList_; }
+    const ResumeEntryRows& practiceList() const { return practiceList_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
 
     void getExpList();
@@ -59,6 +60,6 @@ public:
 private:
     void push(std::shared_ptr<ui::ViewController> screen);
 
-    fnd::Value practiceList_;
+    ResumeEntryRows practiceList_ { "添加在校实践" };
     std::shared_ptr<ui::TableView> tableView_;
 };

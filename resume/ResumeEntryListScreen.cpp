@@ -51,23 +51,18 @@ std::shared_ptr<ui::TableViewCell> entryListCell(double width)
 ResumeEntryListScreen::ResumeEntryListScreen(std::string addTitle, double addTextWidth)
     : addTitle_(std::move(addTitle))
     , addTextWidth_(addTextWidth)
+    , entryList_(addTitle_)
 {
-    entryList_ = fnd::Value::array({ { { "title", addTitle_ } } });
 }
 
-void ResumeEntryListScreen::appendCachedEntries()
+void ResumeEntryListScreen::readCachedEntries()
 {
-    const auto stored = cachedEntries();
-    if (!stored->is_array())
-        return;
-    for (const auto& entry : *stored)
-        entryList_.push_back(entry);
+    entryList_.read(cachedEntries());
 }
 
 void ResumeEntryListScreen::reload()
 {
-    entryList_ = fnd::Value::array({ { { "title", addTitle_ } } });
-    appendCachedEntries();
+    readCachedEntries();
     if (tableView_)
         tableView_->reloadData();
 }
@@ -133,7 +128,7 @@ std::shared_ptr<ui::TableViewCell> ResumeEntryListScreen::tableViewCellForRowAtI
     const bool adding = indexPath.row == 0;
     // Every part is set on every fill: a reused cell keeps nothing of its last row.
     const Lines lines = adding ? Lines { addTitle_, "" }
-                               : linesOf(entryList_.at(static_cast<std::size_t>(indexPath.row)));
+                               : linesOf(entryList_[static_cast<std::size_t>(indexPath.row)]);
     add->setHidden(!adding);
     arrow->setHidden(adding);
     second->setHidden(adding);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "resume/ResumeEntryRows.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 
@@ -36,7 +37,7 @@ public:
     };
 
     // The add record {"title"}, then the cached entries in order.
-    const fnd::Value& entryList() const { return entryList_; }
+    const ResumeEntryRows& entryList() const { return entryList_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     // Rebuilds the rows from the cache and reloads the table.
     void reload();
@@ -58,14 +59,14 @@ protected:
     virtual Lines linesOf(const fnd::Value& entry) const = 0;
     // Row 0 adds; row n changes entryList()[n].
     virtual void didSelectRow(int row) = 0;
-    // Appends the cached entries to the rows.
-    void appendCachedEntries();
+    // Takes the cached entries as the rows after the add row.
+    void readCachedEntries();
     void pushHidingTabBar(std::shared_ptr<ui::ViewController> screen);
     static std::string member(const fnd::Value& record, const char* key);
 
 private:
     std::string addTitle_;
     double addTextWidth_;
-    fnd::Value entryList_ = fnd::Value::array();
+    ResumeEntryRows entryList_;
     std::shared_ptr<ui::TableView> tableView_;
 };

@@ -12,8 +12,8 @@ public:
     static std::shared_ptr<TeachViewController> create();
     TeachViewController();
 
-    const fnd::Value& teachList() const { return entryList(); }
-    void getTeachList() { appendCachedEntries(); }
+    const ResumeEntryRows& teachList() const { return entryList(); }
+    void getTeachList() { readCachedEntries(); }
 
 protected:
     std::shared_ptr<const fnd::Value> cachedEntries() const override;

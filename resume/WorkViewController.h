@@ -12,8 +12,8 @@ public:
     static std::shared_ptr<WorkViewController> create();
     WorkViewController();
 
-    const fnd::Value& workList() const { return entryList(); }
-    void getWorkList() { appendCachedEntries(); }
+    const ResumeEntryRows& workList() const { return entryList(); }
+    void getWorkList() { readCachedEntries(); }
 
     void viewDidLoad() override;
 

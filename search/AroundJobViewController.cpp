@@ -152,11 +152,11 @@ void AroundJobViewController::initSearchBtn()
 {
     const auto titles = searchTitleList();
     std::vector<SearchFilterBar::Filter> filters = {
-        { "距离", titles[0], SearchFilterBar::ListKind::Codes, Common::getPlistData("Distance"), "7", 30 },
-        { "职能", titles[1], SearchFilterBar::ListKind::Picker, Common::getPlistData("IndustryCode"), "", 30 },
-        { "类型", "不限", SearchFilterBar::ListKind::Codes, Common::getPlistData("WorkNature"), "5", 30 },
-        { "薪资", titles[3], SearchFilterBar::ListKind::Codes, Common::getPlistData("EntTypeCode"), "", 30 },
-        { "发布时间", titles[4], SearchFilterBar::ListKind::Codes, Common::getPlistData("UpdateTime"), "", 52 },
+        { "距离", titles[0], SearchFilterBar::ListKind::Codes, &Common::getPlistData("Distance"), "7", 30 },
+        { "职能", titles[1], SearchFilterBar::ListKind::Picker, &Common::getPlistData("IndustryCode"), "", 30 },
+        { "类型", "不限", SearchFilterBar::ListKind::Codes, &Common::getPlistData("WorkNature"), "5", 30 },
+        { "薪资", titles[3], SearchFilterBar::ListKind::Codes, &Common::getPlistData("EntTypeCode"), "", 30 },
+        { "发布时间", titles[4], SearchFilterBar::ListKind::Codes, &Common::getPlistData("UpdateTime"), "", 52 },
     };
     SearchFilterBar::Style style;
     style.top = 114;

@@ -389,11 +389,11 @@ void EntPicSearchViewController::initSearchBtn()
 {
     const bool both = isParttimeAndInterShip_ == 1;
     std::vector<SearchFilterBar::Filter> filters = {
-        { "地区", kEntWholeCountry, SearchFilterBar::ListKind::Cities, Common::getCityList(), "", 40 },
-        { "职位类别", "不限", SearchFilterBar::ListKind::Picker, Common::getPlistData("IndustryCode"), "", 50 },
-        { "类型", "不限", SearchFilterBar::ListKind::Codes, Common::getPlistData("WorkNature"), both ? "4" : "5", 40 },
-        { "薪资", "不限", SearchFilterBar::ListKind::Codes, Common::getPlistData("EntTypeCode"), "", 40 },
-        { "发布时间", "默认", SearchFilterBar::ListKind::Codes, Common::getPlistData("UpdateTime"), "", 50 },
+        { "地区", kEntWholeCountry, SearchFilterBar::ListKind::Cities, &Common::getCityList(), "", 40 },
+        { "职位类别", "不限", SearchFilterBar::ListKind::Picker, &Common::getPlistData("IndustryCode"), "", 50 },
+        { "类型", "不限", SearchFilterBar::ListKind::Codes, &Common::getPlistData("WorkNature"), both ? "4" : "5", 40 },
+        { "薪资", "不限", SearchFilterBar::ListKind::Codes, &Common::getPlistData("EntTypeCode"), "", 40 },
+        { "发布时间", "默认", SearchFilterBar::ListKind::Codes, &Common::getPlistData("UpdateTime"), "", 50 },
     };
     filterBar_ = SearchFilterBar::create(std::move(filters), *view(), entPicSearchScreenHeight());
     std::weak_ptr<EntPicSearchViewController> weak = std::static_pointer_cast<EntPicSearchViewController>(sharedBase());

@@ -227,11 +227,11 @@ std::string SearchFilterBar::getSearchConditionKeyByValue(int index, const std::
 {
     if (index < 0 || static_cast<std::size_t>(index) >= filters_.size())
         return {};
-    const auto& list = filters_[static_cast<std::size_t>(index)].list;
-    if (!list.is_array())
+    const fnd::Value* list = filters_[static_cast<std::size_t>(index)].list;
+    if (!list || !list->is_array())
         return {};
     std::string code;
-    for (const auto& entry : list) {
+    for (const auto& entry : *list) {
         if (!entry.is_object())
             continue;
         for (auto it = entry.begin(); it != entry.end(); ++it) {
@@ -255,10 +255,10 @@ const fnd::Value* SearchFilterBar::entryAt(int index, std::size_t row) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= filters_.size())
         return nullptr;
-    const auto& list = filters_[static_cast<std::size_t>(index)].list;
-    if (!list.is_array() || row >= list.size())
+    const fnd::Value* list = filters_[static_cast<std::size_t>(index)].list;
+    if (!list || !list->is_array() || row >= list->size())
         return nullptr;
-    return &list[row];
+    return &(*list)[row];
 }
 
 const fnd::Value* SearchFilterBar::citiesOf(const fnd::Value& entry) const
@@ -303,7 +303,7 @@ int SearchFilterBar::numberOfRowsInLevelSection(long level, int)
     if (filter.kind == ListKind::Picker)
         return 0;
     if (level == 0)
-        return filter.list.is_array() ? static_cast<int>(filter.list.size()) : 0;
+        return filter.list && filter.list->is_array() ? static_cast<int>(filter.list->size()) : 0;
     if (filter.kind != ListKind::Cities)
         return 0;
     // The entry whose cities the second level lists is the first-level row last tapped.

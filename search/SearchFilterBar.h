@@ -48,7 +48,9 @@ public:
         std::string name;
         std::string defaultValue;
         ListKind kind = ListKind::Codes;
-        fnd::Value list;
+        // Shared, not copied: REQUIRES it outlives the bar (the package's lists live as long as
+        // the program). Null for no list.
+        const fnd::Value* list = nullptr;
         // The request value while the button shows the default.
         std::string defaultCode;
         double labelWidth = 40;

@@ -4,7 +4,9 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -43,12 +45,17 @@ EVP_CIPHER_CTX* keyedContext(const CipherKey& key, bool encrypt)
     return slot.context.get();
 }
 
-std::optional<std::string> runCipher(std::string_view input, std::string_view keyText, bool encrypt)
+CipherKey cipherKeyOf(std::string_view keyText)
 {
     CipherKey key {};
     for (std::size_t i = 0; i < key.size() && i < keyText.size(); ++i)
         key[i] = static_cast<unsigned char>(keyText[i]);
-    EVP_CIPHER_CTX* context = keyedContext(key, encrypt);
+    return key;
+}
+
+std::optional<std::string> runCipher(std::string_view input, std::string_view keyText, bool encrypt)
+{
+    EVP_CIPHER_CTX* context = keyedContext(cipherKeyOf(keyText), encrypt);
     if (!context)
         return std::nullopt;
     // The cipher text is made in the string that is returned: a large parameter is not copied again.
@@ -65,15 +72,54 @@ std::optional<std::string> runCipher(std::string_view input, std::string_view ke
     return output;
 }
 
-// `prefix` and then the Base64 text of `bytes`, written in place.
-std::string base64Encode(std::string_view prefix, std::string_view bytes)
+// Appends "sec-" and the Base64 text of the cipher text of `text` to `out`. The text is
+// enciphered and encoded a slice at a time through buffers that stay in the cache, and only
+// the finished Base64 text is written to `out`: a large parameter makes no cipher text of its
+// own size, and nothing is zero-filled ahead of being written. False (with `out` as it was)
+// when the cipher fails.
+bool appendEnciphered(std::string& out, std::string_view text, std::string_view keyText)
 {
-    std::string text(prefix.size() + 4 * ((bytes.size() + 2) / 3), '\0');
-    text.replace(0, prefix.size(), prefix);
-    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data() + prefix.size()),
-                                 reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    text.resize(prefix.size() + static_cast<std::size_t>(length));
-    return text;
+    EVP_CIPHER_CTX* context = keyedContext(cipherKeyOf(keyText), true);
+    if (!context)
+        return false;
+    const std::size_t start = out.size();
+    const std::size_t cipherSize = (text.size() / 8 + 1) * 8;
+    out.reserve(start + kPrefix.size() + 4 * ((cipherSize + 2) / 3));
+    out.append(kPrefix);
+    // A slice is a whole number of cipher blocks and of Base64 groups; up to two cipher bytes
+    // that do not fill a group wait at the front of the next slice.
+    constexpr std::size_t kSlice = 8 * 3 * 1024;
+    unsigned char cipher[kSlice + 2 + 16];
+    unsigned char encoded[4 * (kSlice + 2 + 16) / 3 + 4];
+    std::size_t waiting = 0;
+    auto encode = [&](std::size_t count) {
+        const std::size_t whole = count - count % 3;
+        const int length = EVP_EncodeBlock(encoded, cipher, static_cast<int>(whole));
+        out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(length));
+        waiting = count - whole;
+        std::memmove(cipher, cipher + whole, waiting);
+    };
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t done = 0; done < text.size();) {
+        const std::size_t slice = std::min(kSlice, text.size() - done);
+        int written = 0;
+        if (EVP_EncryptUpdate(context, cipher + waiting, &written, in + done, static_cast<int>(slice)) != 1) {
+            out.resize(start);
+            return false;
+        }
+        done += slice;
+        encode(waiting + static_cast<std::size_t>(written));
+    }
+    int finalWritten = 0;
+    if (EVP_EncryptFinal_ex(context, cipher + waiting, &finalWritten) != 1) {
+        out.resize(start);
+        return false;
+    }
+    // The last group is padded by the encoder.
+    const std::size_t rest = waiting + static_cast<std::size_t>(finalWritten);
+    const int length = EVP_EncodeBlock(encoded, cipher, static_cast<int>(rest));
+    out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(length));
+    return true;
 }
 
 std::optional<std::string> base64Decode(std::string_view text)
@@ -103,8 +149,10 @@ std::string SecretyCode::TripleDESEncryptOrDecrypt(std::string_view text, int op
 std::string SecretyCode::TripleDESWithKey(std::string_view text, int operation, std::string_view keyText)
 {
     if (operation == Encrypt) {
-        auto cipher = runCipher(text, keyText, true);
-        return cipher ? base64Encode(kPrefix, *cipher) : std::string(kPrefix);
+        std::string result;
+        if (!appendEnciphered(result, text, keyText))
+            result = kPrefix;
+        return result;
     }
     if (text.substr(0, kPrefix.size()) == kPrefix)
         text.remove_prefix(kPrefix.size());

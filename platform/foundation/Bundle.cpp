@@ -4,10 +4,14 @@
 #include "platform/foundation/PropertyList.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace fnd {
 
@@ -33,12 +37,57 @@ fs::file_time_type modified(const fs::path& folder)
 
 } // namespace
 
-// Every file below the package's top folder by name, the first in walk order (subfolders in
-// name order, each one's files before its own subfolders), with the folders walked and their
-// modification times: a file added, removed or renamed changes its folder's time.
+// Tells whether anything was added, removed or renamed in the folders it watches since it began.
+// Changes are queued by the kernel as they happen, so a look-up right after a change sees it.
+class FolderWatch {
+public:
+    FolderWatch()
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+    }
+    ~FolderWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // False when the folder cannot be watched (no watches left, or no such folder).
+    bool add(const fs::path& folder)
+    {
+        constexpr std::uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
+            | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+        return fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), kChanges) >= 0;
+    }
+
+    // Once true, stays true.
+    bool changed() const
+    {
+        if (changed_)
+            return true;
+        alignas(inotify_event) char events[4096];
+        const auto count = ::read(fd_, events, sizeof events);
+        changed_ = count > 0 || (count < 0 && errno != EAGAIN && errno != EINTR);
+        return changed_;
+    }
+
+private:
+    int fd_;
+    mutable bool changed_ = false;
+};
+
+// Every file of the package by name: a file directly in the top folder first, else the first in
+// walk order below it (subfolders in name order, each one's files before its own subfolders).
+// Where the folders can be watched, the index holds until one of them changes; else it is checked
+// against the folders' modification times (a file added, removed or renamed changes its folder's
+// time) and its direct files looked at on disk.
 struct Bundle::ResourceIndex {
+    std::unordered_map<std::string, fs::path> direct;
     std::unordered_map<std::string, fs::path> firstInSubfolders;
     std::vector<std::pair<fs::path, fs::file_time_type>> folders;
+    std::unique_ptr<FolderWatch> watch = std::make_unique<FolderWatch>();
+    bool watched = true;
 
     // File times move in coarse steps, so a folder changed shortly before the walk may change
     // again without its time moving: such an index is not trusted, and walked again.
@@ -47,21 +96,43 @@ struct Bundle::ResourceIndex {
     explicit ResourceIndex(const fs::path& root)
     {
         const auto walkedAt = fs::file_time_type::clock::now();
+        // Watched before listed: a change while the walk runs is not lost.
+        watched = watch->add(root);
         folders.emplace_back(root, modified(root));
+        std::error_code error;
+        for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+            if (it->is_regular_file(error))
+                direct.emplace(it->path().filename().string(), it->path());
+        }
         walk(root);
-        recentlyChanged = std::any_of(folders.begin(), folders.end(),
-            [walkedAt](const auto& folder) { return folder.second + std::chrono::seconds(2) >= walkedAt; });
+        if (!watched) {
+            watch.reset();
+            recentlyChanged = std::any_of(folders.begin(), folders.end(),
+                [walkedAt](const auto& folder) { return folder.second + std::chrono::seconds(2) >= walkedAt; });
+        }
     }
 
     bool isCurrent() const
     {
-        return std::all_of(folders.begin(), folders.end(), [](const auto& folder) { return modified(folder.first) == folder.second; });
+        if (watched)
+            return !watch->changed();
+        return !recentlyChanged
+            && std::all_of(folders.begin(), folders.end(), [](const auto& folder) { return modified(folder.first) == folder.second; });
     }
 
-    std::optional<fs::path> find(const std::string& fileName) const
+    std::optional<fs::path> find(const fs::path& root, const std::string& fileName) const
     {
-        auto it = firstInSubfolders.find(fileName);
         std::error_code error;
+        if (watched) {
+            if (auto it = direct.find(fileName); it != direct.end())
+                return it->second;
+            if (auto it = firstInSubfolders.find(fileName); it != firstInSubfolders.end())
+                return it->second;
+            return std::nullopt;
+        }
+        if (auto path = root / fileName; fs::is_regular_file(path, error))
+            return path;
+        auto it = firstInSubfolders.find(fileName);
         if (it == firstInSubfolders.end() || !fs::is_regular_file(it->second, error))
             return std::nullopt;
         return it->second;
@@ -79,6 +150,7 @@ private:
         }
         std::sort(subfolders.begin(), subfolders.end());
         for (const auto& subfolder : subfolders) {
+            watched = watch->add(subfolder) && watched;
             folders.emplace_back(subfolder, modified(subfolder));
             for (fs::directory_iterator it(subfolder, error), end; !error && it != end; it.increment(error)) {
                 if (it->is_regular_file(error))
@@ -88,7 +160,6 @@ private:
         }
     }
 };
-
 
 Bundle& Bundle::main()
 {
@@ -127,17 +198,12 @@ std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::stri
     std::string fileName(name);
     if (!type.empty())
         fileName += "." + std::string(type);
-    auto root = path();
-    auto direct = childPath(root, fileName);
-    if (!direct)
-        return std::nullopt;
-    std::error_code error;
-    if (fs::is_regular_file(*direct, error))
-        return direct;
     std::lock_guard lock(mutex_);
-    if (!index_ || index_->recentlyChanged || !index_->isCurrent())
+    if (!childPath(path_, fileName))
+        return std::nullopt;
+    if (!index_ || !index_->isCurrent())
         index_ = std::make_shared<const ResourceIndex>(path_);
-    return index_->find(fileName);
+    return index_->find(path_, fileName);
 }
 
 const Value& Bundle::infoDictionary() const

@@ -58,7 +58,7 @@ bool writeFileAtomically(const fs::path& path, const std::uint8_t* data, std::si
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, data, size) && (flush == FileManager::Flush::Later || ::fsync(fd) == 0);
+    bool ok = writeAll(fd, data, size) && (flush != FileManager::Flush::Now || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) {
         if (flush == FileManager::Flush::Later) {

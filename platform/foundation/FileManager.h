@@ -33,8 +33,9 @@ public:
     // When a written file reaches the disk: before it replaces the old one, or (Later) from a
     // worker just after, which keeps the flush off the caller's thread. Either way a killed
     // process leaves the old file or the new one whole; Later leans on the file system's
-    // ordering of a replacing rename should the machine itself stop in between.
-    enum class Flush { Now, Later };
+    // ordering of a replacing rename should the machine itself stop in between. Never leaves it
+    // to the system, for files that are made again at will (a screenshot).
+    enum class Flush { Now, Later, Never };
     // Writes a temporary file in the same folder and renames it over `path`: a reader sees the
     // old file or the new one, never a part. The folder must exist. The file is readable by
     // its owner only, as files in an application's sandbox are.

@@ -357,14 +357,10 @@ public:
     explicit JsonWriter(bool pretty)
         : pretty_(pretty)
     {
-        out_.resize(512);
+        out_.reserve(512);
     }
 
-    std::string take()
-    {
-        out_.resize(size_);
-        return std::move(out_);
-    }
+    std::string take() { return std::move(out_); }
 
     void write(const Value& value, int depth)
     {
@@ -402,37 +398,17 @@ private:
         return value.dump(pretty ? 4 : -1, ' ', false, Value::error_handler_t::replace);
     }
 
-    // Room for `count` more bytes at the end; the text is grown in doubling steps and cut to
-    // its length once written.
-    char* room(std::size_t count)
-    {
-        if (size_ + count > out_.size()) [[unlikely]]
-            grow(count);
-        return out_.data() + size_;
-    }
-
-    [[gnu::noinline]] void grow(std::size_t count) { out_.resize(std::max(out_.size() * 2, size_ + count)); }
-
-    void put(const char* bytes, std::size_t count)
-    {
-        std::memcpy(room(count), bytes, count);
-        size_ += count;
-    }
-
-    void put(char c)
-    {
-        *room(1) = c;
-        ++size_;
-    }
+    // Appended, never resized: the text grows by the library's doubling without the zero-fill
+    // that resizing ahead would cost on every step.
+    void put(const char* bytes, std::size_t count) { out_.append(bytes, count); }
+    void put(char c) { out_.push_back(c); }
 
     void writeString(const std::string& text, const Value* asValue)
     {
         if (isWrittenAsItStands(text)) {
-            char* at = room(text.size() + 2);
-            at[0] = '"';
-            std::memcpy(at + 1, text.data(), text.size());
-            at[text.size() + 1] = '"';
-            size_ += text.size() + 2;
+            put('"');
+            put(text.data(), text.size());
+            put('"');
         } else {
             auto written = libraryText(asValue ? *asValue : Value(text), false);
             put(written.data(), written.size());
@@ -442,8 +418,8 @@ private:
     template<typename Integer>
     void writeInteger(Integer number)
     {
-        char* at = room(24);
-        size_ = static_cast<std::size_t>(std::to_chars(at, at + 24, number).ptr - out_.data());
+        char digits[24];
+        put(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
     }
 
     // The library indents nested lines from its own depth; ours is added after each break.
@@ -467,11 +443,8 @@ private:
     {
         if (!pretty_)
             return;
-        const auto indent = static_cast<std::size_t>(depth) * 4;
-        char* at = room(indent + 1);
-        at[0] = '\n';
-        std::memset(at + 1, ' ', indent);
-        size_ += indent + 1;
+        put('\n');
+        out_.append(static_cast<std::size_t>(depth) * 4, ' ');
     }
 
     // "{}" or "[]" when empty; else each member on its own line in pretty text.
@@ -512,7 +485,6 @@ private:
 
     bool pretty_;
     std::string out_;
-    std::size_t size_ = 0;
 };
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "platform/graphics/ImageContext.h"
 
 #include "platform/graphics/Painter.h"
+#include "platform/graphics/internal/Codecs.h"
 #include "platform/graphics/internal/PainterBackend.h"
 #include "platform/graphics/internal/PixelSize.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace gfx {
 
@@ -39,6 +41,39 @@ ImageContext::ImageContext(Size size, bool opaque, double scale)
     surface_ = std::make_unique<Surface>(internal::pixelsFor(size.width, scale_), internal::pixelsFor(size.height, scale_), opaque);
     cairo_scale(surface_->cr, scale_, scale_);
     painter_ = std::make_unique<Painter>(std::make_unique<Painter::Backend>(surface_->cr, scale_));
+}
+
+void ImageContext::clear()
+{
+    // The painter's state (clips, transforms, colours) lives in its cairo context: a new one
+    // starts clean.
+    painter_.reset();
+    cairo_destroy(surface_->cr);
+    cairo_surface_flush(surface_->surface);
+    std::memset(surface_->pixels.data(), 0, surface_->pixels.size() * sizeof(std::uint32_t));
+    cairo_surface_mark_dirty(surface_->surface);
+    surface_->cr = cairo_create(surface_->surface);
+    cairo_scale(surface_->cr, scale_, scale_);
+    painter_ = std::make_unique<Painter>(std::make_unique<Painter::Backend>(surface_->cr, scale_));
+}
+
+std::optional<Image::Bytes> ImageContext::pngData() const
+{
+    Image::Bytes bytes;
+    if (!pngDataInto(bytes))
+        return std::nullopt;
+    bytes.shrink_to_fit();
+    return bytes;
+}
+
+bool ImageContext::pngDataInto(Image::Bytes& bytes) const
+{
+    cairo_surface_t* surface = surface_->surface;
+    cairo_surface_flush(surface);
+    const auto& pixels = surface_->pixels;
+    const bool opaque = opaque_ || std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t pixel) { return pixel >> 24 == 0xff; });
+    return internal::encodePngInto(pixels.data(), cairo_image_surface_get_width(surface),
+                                   cairo_image_surface_get_height(surface), opaque, bytes);
 }
 
 ImageContext::~ImageContext()

@@ -4,6 +4,7 @@
 #include "platform/graphics/Size.h"
 
 #include <memory>
+#include <optional>
 
 namespace gfx {
 
@@ -31,6 +32,15 @@ public:
     // What has been drawn, handed over without a copy: the context is spent, and neither drawing
     // nor a further image may follow.
     Image takeImage();
+    // What has been drawn so far as PNG (as image().pngData() gives it), encoded from the
+    // context's own pixels; drawing may go on.
+    std::optional<Image::Bytes> pngData() const;
+    // The same into `bytes` (emptied first; its room is reused). False when encoding fails.
+    bool pngDataInto(Image::Bytes& bytes) const;
+    // Starts the picture over, transparent (black when opaque), with a painter as new. Drawing
+    // many pictures of one size through one context spares each a fresh surface.
+    // REQUIRES: takeImage has not been called.
+    void clear();
 
     Size size() const { return size_; }
     double scale() const { return scale_; }

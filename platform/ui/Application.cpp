@@ -75,18 +75,16 @@ void Application::resetForTesting()
 
 std::vector<std::shared_ptr<Window>> Application::windows() const
 {
-    std::vector<std::pair<const WindowEntry*, std::shared_ptr<Window>>> living;
+    std::vector<std::shared_ptr<Window>> result;
+    result.reserve(windows_.size());
     for (const auto& entry : windows_) {
         if (auto window = entry.window.lock())
-            living.emplace_back(&entry, std::move(window));
+            result.push_back(std::move(window));
     }
-    std::stable_sort(living.begin(), living.end(), [](const auto& a, const auto& b) {
-        return a.second->windowLevel() < b.second->windowLevel();
-    });
-    std::vector<std::shared_ptr<Window>> result;
-    result.reserve(living.size());
-    for (auto& item : living)
-        result.push_back(std::move(item.second));
+    // Asked on every layout pass, and windows mostly come in level order: sorted only when not.
+    const auto byLevel = [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); };
+    if (!std::is_sorted(result.begin(), result.end(), byLevel))
+        std::stable_sort(result.begin(), result.end(), byLevel);
     return result;
 }
 

@@ -9,6 +9,9 @@
 
 namespace ui {
 
+Screen::Screen() = default;
+Screen::~Screen() = default;
+
 Screen& Screen::main()
 {
     static Screen screen;
@@ -78,15 +81,32 @@ gfx::Rect Screen::applicationFrame() const
     return frame;
 }
 
-gfx::Image Screen::snapshot(double scale) const
+void Screen::drawWindows(gfx::ImageContext& context) const
 {
-    gfx::ImageContext context(orientedBounds().size, false, scale > 0 ? scale : this->scale());
     gfx::Painter& painter = context.painter();
     for (const auto& window : Application::shared().windows()) {
         window->layoutIfNeeded();
         window->renderInSuperview(painter);
     }
+}
+
+gfx::Image Screen::snapshot(double scale) const
+{
+    gfx::ImageContext context(orientedBounds().size, false, scale > 0 ? scale : this->scale());
+    drawWindows(context);
     return context.takeImage();
+}
+
+const gfx::Image::Bytes* Screen::snapshotPng(double scale)
+{
+    const gfx::Size size = orientedBounds().size;
+    const double pixelsPerPoint = scale > 0 ? scale : this->scale();
+    if (shotContext_ && shotContext_->size() == size && shotContext_->scale() == pixelsPerPoint)
+        shotContext_->clear();
+    else
+        shotContext_ = std::make_unique<gfx::ImageContext>(size, false, pixelsPerPoint);
+    drawWindows(*shotContext_);
+    return shotContext_->pngDataInto(shotPng_) ? &shotPng_ : nullptr;
 }
 
 } // namespace ui

@@ -4,6 +4,12 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Rect.h"
 
+#include <memory>
+
+namespace gfx {
+class ImageContext;
+}
+
 namespace ui {
 
 // The device's screen, from the device facts (fnd::Device): read afresh on every call, so a
@@ -36,9 +42,18 @@ public:
     // Every window of the application, in the application's order, drawn as the screen shows
     // them in its orientation. A scale that is not positive means the screen's own.
     gfx::Image snapshot(double scale = 0) const;
+    // The same picture as PNG; nullptr when encoding fails. The bytes stay valid until the next
+    // shot. Drawn through one surface and encoded into one buffer, both kept from shot to shot
+    // (a screen is shot again and again at one size), so no picture is made on the way.
+    const gfx::Image::Bytes* snapshotPng(double scale = 0);
 
 private:
-    Screen() = default;
+    Screen();
+    ~Screen();
+    void drawWindows(gfx::ImageContext& context) const;
+
+    std::unique_ptr<gfx::ImageContext> shotContext_;
+    gfx::Image::Bytes shotPng_;
 };
 
 } // namespace ui

@@ -68,7 +68,8 @@ TEST_F(PracticeListTest, RowsComeFromTheCacheOnEveryAppearanceAndCellsKeepNothin
 {
     auto practice = openList(fnd::Value());
     EXPECT_EQ(practice->title(), "在校实践");
-    EXPECT_EQ(practice->practiceList(), fnd::Value::array({ { { "title", "添加在校实践" } } }));
+    ASSERT_EQ(practice->practiceList().size(), 1u);
+    EXPECT_EQ(practice->practiceList()[0], fnd::Value({ { "title", "添加在校实践" } }));
     EXPECT_TRUE(showsText("添加在校实践"));
 
     restart();

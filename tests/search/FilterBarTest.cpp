@@ -28,9 +28,9 @@ protected:
     {
         copySearchPictures();
         host = ui::View::create({ 0, 0, 320, 568 });
-        bar = SearchFilterBar::create({ { "地区", "全国", SearchFilterBar::ListKind::Cities, kCities, "", 40 },
-                                        { "职位类别", "不限", SearchFilterBar::ListKind::Picker, fnd::Value::array(), "", 50 },
-                                        { "类型", "不限", SearchFilterBar::ListKind::Codes, kTypes, "5", 40 } },
+        bar = SearchFilterBar::create({ { "地区", "全国", SearchFilterBar::ListKind::Cities, &kCities, "", 40 },
+                                        { "职位类别", "不限", SearchFilterBar::ListKind::Picker, nullptr, "", 50 },
+                                        { "类型", "不限", SearchFilterBar::ListKind::Codes, &kTypes, "5", 40 } },
                                       *host, 568);
         bar->onChoice = [this] { ++choices; };
         bar->onPicker = [this](int index) { pickers.push_back(index); };

@@ -71,6 +71,22 @@ TEST_F(CipherAndEnvelope, CipherMatchesAnIndependentTripleDesAndIgnoresTheLastEi
     EXPECT_EQ(encipher("{}"), "sec-1+JzbKTd70Q=");
 }
 
+// Large texts are enciphered and encoded a slice at a time: every length around a slice's end
+// (and the one or two cipher bytes a slice leaves for the next) must come back whole.
+TEST_F(CipherAndEnvelope, LargeTextsDecipherToThemselvesWhateverTheirLength)
+{
+    constexpr std::size_t kSlice = 24576;
+    for (std::size_t length : { kSlice - 1, kSlice, kSlice + 1, kSlice + 7, 2 * kSlice + 5, 3 * kSlice + 16, std::size_t(100001) }) {
+        std::string text(length, '\0');
+        for (std::size_t i = 0; i < length; ++i)
+            text[i] = static_cast<char>('a' + (i * 31 + i / 7) % 26);
+        const auto enciphered = encipher(text);
+        const std::size_t cipherBytes = (length / 8 + 1) * 8;
+        EXPECT_EQ(enciphered.size(), 4 + 4 * ((cipherBytes + 2) / 3)) << length;
+        EXPECT_EQ(SecretyCode::TripleDESEncryptOrDecrypt(enciphered, SecretyCode::Decrypt), text) << length;
+    }
+}
+
 TEST_F(CipherAndEnvelope, Md5IsUpperCaseHex)
 {
     EXPECT_EQ(SecretyCode::md5("abc"), "900150983CD24FB0D6963F7D28E17F72");

@@ -162,6 +162,41 @@ TEST_F(RenderTest, TheScreenRendersViewByViewWithTextsInChineseAndLatin)
     expectColor(at(ui::Screen::main().snapshot(1), 160, 420), gfx::Color::fromRgb255(255, 0, 0));
 }
 
+// Shots are drawn through one kept surface: each must be the screen as it is now, with nothing
+// of the last shot left where nothing is drawn this time.
+TEST_F(RenderTest, AShotAsPngIsTheSnapshotOfTheScreenAsItIsNow)
+{
+    buildScreen();
+    const auto* shot = ui::Screen::main().snapshotPng();
+    ASSERT_TRUE(shot);
+    const gfx::Image::Bytes first = *shot;
+    EXPECT_EQ(first, ui::Screen::main().snapshot().pngData());
+
+    // The window turned transparent and emptied but for one small view.
+    const auto subviews = window->subviews();
+    for (const auto& subview : subviews)
+        subview->removeFromSuperview();
+    window->setBackgroundColor(gfx::Color::clear());
+    auto dot = View::create({10, 10, 4, 4});
+    dot->setBackgroundColor(barBlue);
+    window->addSubview(dot);
+    shot = ui::Screen::main().snapshotPng();
+    ASSERT_TRUE(shot);
+    const auto expected = ui::Screen::main().snapshot().pngData();
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(*shot, *expected);
+    EXPECT_NE(*shot, first);
+    const auto decoded = gfx::Image::decode(*shot);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->colorAt(300, 600).alpha, 0) << "nothing of the first shot is left";
+    expectColor(decoded->colorAt(22, 22), barBlue);
+
+    // Another scale is another surface.
+    shot = ui::Screen::main().snapshotPng(1);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(*shot, ui::Screen::main().snapshot(1).pngData());
+}
+
 TEST_F(RenderTest, AViewRendersAloneInItsBoundsAndHonoursTransforms)
 {
     buildScreen();

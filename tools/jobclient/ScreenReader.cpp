@@ -215,7 +215,7 @@ std::vector<std::string> ScreenReader::texts()
     // A pop-up dims what lies under it, inside the same screen as often as not: what a dimming
     // layer covers is read after everything in front of it, so that the pop-up reads whole.
     std::map<const ui::View*, int> dimmedBy;
-    const auto screen = ui::Screen::main().bounds();
+    const auto screen = ui::Screen::main().orientedBounds();
     std::vector<const Shown*> dims;
     for (const auto& shown : views) {
         int layers = 0;
@@ -462,6 +462,8 @@ std::shared_ptr<ui::TabBarController> ScreenReader::tabBarController()
 
 bool ScreenReader::writeScreenshot(const std::filesystem::path& path)
 {
-    auto png = ui::Screen::main().snapshot().pngData();
-    return png && fnd::FileManager::defaultManager().writeAtomically(path, *png);
+    // Still replaced whole, but never flushed to the disk: a screenshot is no store that must
+    // survive a power cut.
+    const auto* png = ui::Screen::main().snapshotPng();
+    return png && fnd::FileManager::defaultManager().writeAtomically(path, *png, fnd::FileManager::Flush::Never);
 }

@@ -91,12 +91,10 @@ struct PngWriter {
     }
     static void flushNothing(png_structp) {}
 
-    bool write(const Image& image, bool opaque, Image::Bytes* out, std::uint8_t* row)
+    bool write(const std::uint32_t* pixels, int width, int height, bool opaque, Image::Bytes* out, std::uint8_t* row)
     {
         if (setjmp(png_jmpbuf(png)))
             return false;
-        const int width = image.pixelWidth();
-        const int height = image.pixelHeight();
         png_set_write_fn(png, out, append, flushNothing);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
             opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -107,13 +105,13 @@ struct PngWriter {
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
         png_set_compression_buffer_size(png, 1 << 16);
         png_write_info(png, info);
-        const std::uint32_t* pixels = image.pixels().data();
         const std::uint8_t* table = opaque ? nullptr : unpremultiplyTable();
-        for (int y = 0; y < height; ++y, pixels += width) {
+        for (int y = 0; y < height; ++y) {
+            const std::uint32_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
             if (opaque)
-                opaqueRow(pixels, width, row);
+                opaqueRow(line, width, row);
             else
-                straightRgbaRow(pixels, width, row, table);
+                straightRgbaRow(line, width, row, table);
             png_write_row(png, row);
         }
         png_write_end(png, nullptr);
@@ -281,24 +279,32 @@ std::optional<DecodedPixels> decodeJpeg(std::span<const std::uint8_t> bytes)
 
 std::optional<Image::Bytes> encodePng(const Image& image)
 {
-    const bool opaque = image.isOpaque();
-    const std::size_t width = static_cast<std::size_t>(image.pixelWidth());
-    std::vector<std::uint8_t> row(width * (opaque ? 3 : 4));
+    return encodePng(image.pixels().data(), image.pixelWidth(), image.pixelHeight(), image.isOpaque());
+}
+
+std::optional<Image::Bytes> encodePng(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool opaque)
+{
     Image::Bytes bytes;
     // A flat screen compresses to a few per cent of its pixels.
-    bytes.reserve(width * static_cast<std::size_t>(image.pixelHeight()) / 8 + 1024);
-
-    PngWriter writer;
-    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!writer.png)
-        return std::nullopt;
-    writer.info = png_create_info_struct(writer.png);
-    const bool written = writer.info && writer.write(image, opaque, &bytes, row.data());
-    png_destroy_write_struct(&writer.png, &writer.info);
-    if (!written)
+    bytes.reserve(static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) / 8 + 1024);
+    if (!encodePngInto(pixels, pixelWidth, pixelHeight, opaque, bytes))
         return std::nullopt;
     bytes.shrink_to_fit();
     return bytes;
+}
+
+bool encodePngInto(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool opaque, Image::Bytes& bytes)
+{
+    bytes.clear();
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(pixelWidth) * (opaque ? 3 : 4));
+    PngWriter writer;
+    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!writer.png)
+        return false;
+    writer.info = png_create_info_struct(writer.png);
+    const bool written = writer.info && writer.write(pixels, pixelWidth, pixelHeight, opaque, &bytes, row.data());
+    png_destroy_write_struct(&writer.png, &writer.info);
+    return written;
 }
 
 std::optional<Image::Bytes> encodeJpeg(const Image& image, double quality)

@@ -27,6 +27,11 @@ bool looksLikeGif(std::span<const std::uint8_t> bytes);
 std::optional<DecodedPixels> decodePng(std::span<const std::uint8_t> bytes);
 std::optional<DecodedPixels> decodeJpeg(std::span<const std::uint8_t> bytes);
 std::optional<Image::Bytes> encodePng(const Image& image);
+// Premultiplied ARGB rows as Image keeps them; an opaque picture is written without alpha.
+std::optional<Image::Bytes> encodePng(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool opaque);
+// The same into `bytes`, emptied first and grown as needed: a buffer kept from picture to picture
+// is not grown again. False (with `bytes` unspecified) when encoding fails.
+bool encodePngInto(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool opaque, Image::Bytes& bytes);
 std::optional<Image::Bytes> encodeJpeg(const Image& image, double quality);
 
 } // namespace gfx::internal
