@@ -13,10 +13,10 @@
 #include "platform/ui/Window.h"
 #include "tools/jobclient/LiveScreen.h"
 #include "tools/jobclient/ScreenReader.h"
+#include "bench/LibpngPass.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <png.h>
 
 #include <filesystem>
 #include <memory>
@@ -99,36 +99,6 @@ void BM_ShotOfAFullScreen(benchmark::State& state)
 }
 BENCHMARK(BM_ShotOfAFullScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void appendPng(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void flushNothing(png_structp) { }
-
-// libpng jumps back here on failure; nothing with a destructor lives in this frame.
-bool libpngLevel1Pass(const std::uint8_t* rgb, int width, int height, std::vector<std::uint8_t>* out)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, out, appendPng, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<std::uint8_t*>(rgb) + static_cast<std::size_t>(y) * width * 3);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 // The anchor of a `shot`: one libpng level-1 pass over the same screen's pixels, already laid
 // out as RGB rows.
 void BM_LibpngPassOfAFullScreen(benchmark::State& state)
@@ -145,7 +115,7 @@ void BM_LibpngPassOfAFullScreen(benchmark::State& state)
     }
     for (auto _ : state) {
         std::vector<std::uint8_t> out;
-        if (!libpngLevel1Pass(rgb.data(), shot.pixelWidth(), shot.pixelHeight(), &out)) {
+        if (!libpng_pass::encodeLevel1(rgb.data(), shot.pixelWidth(), shot.pixelHeight(), PNG_FILTER_SUB, &out)) {
             state.SkipWithError("libpng failed");
             break;
         }

@@ -141,17 +141,23 @@ void practiceListReload(benchmark::State& state)
 }
 BENCHMARK(practiceListReload)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The cached education list, as the service's list of that many entries leaves it.
+void storeEducationEntries(std::int64_t count)
+{
+    fnd::Value entries = fnd::Value::array();
+    for (std::int64_t i = 0; i < count; ++i)
+        entries.push_back({ { "eduId", std::to_string(i) }, { "universityName", "北京理工大学" },
+                            { "graduateName", "本科" }, { "majorName", "计算机科学与技术" },
+                            { "enrolDate", "2012-09-01" }, { "graduateDate", "2016-07-01" } });
+    Common::setObjectToUserDefaultsWithKey(entries, "QoUserEduData");
+}
+
 // The education list's reload (rebuild from the cache and table reload) with 1,000 stored
 // entries, beside the same with 10.
 void teachListReload(benchmark::State& state)
 {
     environment();
-    fnd::Value entries = fnd::Value::array();
-    for (int i = 0; i < state.range(0); ++i)
-        entries.push_back({ { "eduId", std::to_string(i) }, { "universityName", "北京理工大学" },
-                            { "graduateName", "本科" }, { "majorName", "计算机科学与技术" },
-                            { "enrolDate", "2012-09-01" }, { "graduateDate", "2016-07-01" } });
-    Common::setObjectToUserDefaultsWithKey(entries, "QoUserEduData");
+    storeEducationEntries(state.range(0));
     auto window = ui::Window::create();
     auto education = TeachViewController::create();
     auto navigation = ui::NavigationController::create(education);
@@ -172,12 +178,7 @@ BENCHMARK(teachListReload)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void teachListOpen(benchmark::State& state)
 {
     environment();
-    fnd::Value entries = fnd::Value::array();
-    for (int i = 0; i < state.range(0); ++i)
-        entries.push_back({ { "eduId", std::to_string(i) }, { "universityName", "北京理工大学" },
-                            { "graduateName", "本科" }, { "majorName", "计算机科学与技术" },
-                            { "enrolDate", "2012-09-01" }, { "graduateDate", "2016-07-01" } });
-    Common::setObjectToUserDefaultsWithKey(entries, "QoUserEduData");
+    storeEducationEntries(state.range(0));
     auto window = ui::Window::create();
     auto navigation = ui::NavigationController::create(ui::ViewController::create());
     window->setRootViewController(navigation);
