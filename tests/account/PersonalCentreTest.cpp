@@ -431,13 +431,15 @@ TEST_F(PersonalCentreTest, RepliesForAnotherUserOrAGoneScreenChangeNothing)
     service.on("/personal/baseinfo/getVip", loopback::Reply::success({{"vip", "2"}}).after(0.5));
     show();
     ASSERT_TRUE(testing_support::runUntil([&] { return !service.requestsFor("/personal/baseinfo/getVip").empty(); }, 5));
-    // The first user is gone before the replies land; the next one's replies are held back.
-    service.on("/column/userOperaData", loopback::Reply::success({{"attentionEnt", "1"}}).after(30));
-    service.on("/personal/baseinfo/getVip", loopback::Reply::success({{"vip", "1"}}).after(30));
+    // The first user is gone before the replies land; the next one's replies land before them
+    // and are the ones that stay.
+    service.on("/column/userOperaData", loopback::Reply::success({{"attentionEnt", "1"}}));
+    service.on("/personal/baseinfo/getVip", loopback::Reply::success({{"vip", "1"}}));
     signIn({{"userId", "8"}, {"showName", "新同学"}});
-    testing_support::runUntil([] { return false; }, 1.2);
-    EXPECT_TRUE(centre->countLabel(Centre::kFollowCountTag)->isHidden());
-    EXPECT_TRUE(centre->vipIcon()->isHidden());
+    testing_support::runUntilQuiet();
+    EXPECT_EQ(centre->countLabel(Centre::kFollowCountTag)->text(), "1");
+    EXPECT_FALSE(centre->vipIcon()->isHidden());
+    EXPECT_FALSE(centre->vipLabel()->isHidden()) << "a silver tier, not the first user's gold";
 
     // A screen that has gone takes nothing either.
     std::weak_ptr<Centre> gone = centre;

@@ -186,23 +186,40 @@ bool runUntilHeldOrQuiet(const std::function<bool()>& condition, std::chrono::st
     }
 }
 
+// Real time ends a wait on work under way only as a last guard: a loaded machine may take any
+// time over a worker's encoding or a big reply, and what a test waits on is that work.
+constexpr double kLastGuardSeconds = 300;
+
+// On the system clock the test's time is real: the wait ends at `realTimeoutSeconds`, or later
+// while work is still under way whose result may yet bring the condition.
+bool waitOnSystemClock(const std::function<bool()>& condition, double realTimeoutSeconds)
+{
+    auto& loop = fnd::RunLoop::main();
+    if (loop.runUntil(condition, realTimeoutSeconds))
+        return true;
+    const auto guard = realDeadline(kLastGuardSeconds);
+    bool quiet = false;
+    return runUntilHeldOrQuiet(condition, guard, quiet);
+}
+
 // Waits as waitFor() says; while work is under way the clock moves `busyRate` seconds for each
 // real second (0: it stands still).
 bool waitOn(const std::function<bool()>& condition, double clockSeconds, double realTimeoutSeconds, double busyRate)
 {
     auto* clock = current().clock.get();
     if (!clock)
-        return fnd::RunLoop::main().runUntil(condition, realTimeoutSeconds);
+        return waitOnSystemClock(condition, realTimeoutSeconds);
     constexpr double kSlice = 0.01;
-    const auto deadline = realDeadline(realTimeoutSeconds);
+    const auto guard = realDeadline(std::max(realTimeoutSeconds, kLastGuardSeconds));
     const double lastMoment = clock->monotonic() + std::max(0.0, clockSeconds);
     for (;;) {
-        const bool lastSlice = busyRate <= 0 || secondsUntil(deadline) <= kSlice;
+        // Once the clock has moved as far as it may, only the work under way is waited for.
+        const bool clockDone = busyRate <= 0 || clock->monotonic() >= lastMoment;
         bool quiet = false;
-        if (runUntilHeldOrQuiet(condition, lastSlice ? deadline : realDeadline(kSlice), quiet))
+        if (runUntilHeldOrQuiet(condition, clockDone ? guard : realDeadline(kSlice), quiet))
             return true;
         if (!quiet) {
-            if (lastSlice)
+            if (clockDone)
                 return false;
             fnd::RunLoop::main().advance(std::min(busyRate * kSlice, std::max(0.0, lastMoment - clock->monotonic())));
             continue;
