@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace fnd {
@@ -45,6 +46,16 @@ bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds 
 // Runs the application until nothing is under way and no timer within `clockSeconds` is left:
 // every reply in flight has been handled. For checks that something did not happen.
 void runUntilQuiet(double clockSeconds = 1);
+// Work the test itself holds back on purpose (a handler or a worker waiting for the test's
+// release): no wait can see it through, so while a hold lives, waits on work under way end at
+// their real timeout again, as a wait for what the screen does meanwhile. Any thread.
+class WorkHold {
+public:
+    WorkHold();
+    ~WorkHold();
+    WorkHold(const WorkHold&) = delete;
+    WorkHold& operator=(const WorkHold&) = delete;
+};
 
 // Writes the picture as PNG file `name` in the folder JOBCLIENT_SCREENSHOT_DIR names, for a
 // person to look at; nothing when the variable is not set.
