@@ -32,8 +32,11 @@ void JobGuidVC::viewDidLoad()
     ShareWebViewController::viewDidLoad();
     setTitle(std::string("求职指导"));
 
-    // On the web view itself, so that it comes and goes with the page on the window.
-    pageBack_ = ui::Button::create(ui::ButtonType::Custom, {8, 8, 72, 32});
+    // On the web view itself, so that it comes and goes with the page on the window; at its
+    // foot, clear of the page's own heading.
+    const double pageHeight = web() ? web()->bounds().height() : view()->bounds().height();
+    pageBack_ = ui::Button::create(ui::ButtonType::Custom, {12, pageHeight - 32 - 12, 72, 32});
+    pageBack_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
     pageBack_->setBackgroundColor(gfx::Color::fromWhite(0, 0.55));
     pageBack_->setCornerRadius(16);
     pageBack_->setTitle(std::string("返回"));

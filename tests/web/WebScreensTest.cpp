@@ -5,6 +5,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewQuery.h"
 #include "platform/ui/WebView.h"
 #include "tests/web/ScreenFixture.h"
@@ -155,6 +156,7 @@ TEST_F(WebScreensTest, GuidePageLeadsBackFromAPageOfAnotherSite)
     ASSERT_TRUE(shows(*guide, "外站"));
     EXPECT_FALSE(guide->pageBackButton()->isHidden());
     EXPECT_TRUE(ui::ViewQuery::isVisibleOnScreen(*guide->pageBackButton()));
+    testing_support::keepPicture(ui::Screen::main().snapshot(), "guide-another-site.png");
 
     ASSERT_TRUE(ui::Driver::tap(*guide->pageBackButton()));
     ASSERT_TRUE(shows(*guide, "求职指导页"));
