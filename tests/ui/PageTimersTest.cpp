@@ -55,22 +55,36 @@ protected:
 
 } // namespace
 
-// With the test clock standing still, nested zero-delay timers are held back as a browser holds
-// them; as the clock moves, the page that keeps the main thread busy is stopped and kept.
-TEST_F(PageTimersTest, AHalfSecondTimerChainIsClampedThenStoppedAndLeavesATapAnswered)
+// Nested zero-delay timers are held back after the fifth level, as a browser holds them: with
+// the test clock standing still, the chain stops there.
+TEST_F(PageTimersTest, NestedZeroDelayTimersWaitPastTheFifthLevel)
+{
+    web->loadHTMLString(timerChainPage(0), "http://m.example.com/chain");
+    testing_support::runUntilIdle();
+    EXPECT_EQ(rounds(), ui::internal::ScriptContext::kUnclampedNesting);
+    testing_support::advance(ui::internal::ScriptContext::kClampedDelayMilliseconds / 1000);
+    EXPECT_EQ(rounds(), ui::internal::ScriptContext::kUnclampedNesting + 1);
+}
+
+// A page whose timer works half a second and sets itself again rests as long between rounds,
+// is stopped once it has kept the main thread busy too long, and is kept; taps go through.
+TEST_F(PageTimersTest, AHalfSecondTimerChainRestsIsStoppedAndLeavesATapAnswered)
 {
     web->loadHTMLString(timerChainPage(500), "http://m.example.com/busy");
     testing_support::runUntilIdle();
-    EXPECT_EQ(rounds(), ui::internal::ScriptContext::kUnclampedNesting)
-        << "the sixth nested round waits for the clock";
+    EXPECT_EQ(rounds(), 1) << "the next round waits as long as the last one took";
 
     tapLater();
     testing_support::advance(1);
     EXPECT_EQ(taps, 1);
+    EXPECT_LE(rounds(), 3);
+
+    testing_support::advance(30);
     const int stoppedAt = rounds();
-    EXPECT_LT(stoppedAt, 20) << "the page was stopped, not left to run a round every 4 ms";
+    EXPECT_LT(stoppedAt, 20) << "the page was stopped";
     EXPECT_EQ(web->evaluateScript("1 + 1"), std::nullopt) << "nothing runs in a stopped page";
     EXPECT_NE(web->pageText().find("忙碌的页面"), std::string::npos) << "the page is kept";
+    EXPECT_EQ(web->pageTitle(), std::to_string(stoppedAt)) << "its title too";
 
     testing_support::advance(10);
     EXPECT_EQ(rounds(), stoppedAt);

@@ -1,5 +1,6 @@
 #include "platform/ui/internal/ScriptContext.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <duktape.h>
@@ -33,7 +34,11 @@ public:
         if (outer_)
             return;
         context_.deadline_.armed = false;
-        context_.busy_.ran(start_, std::chrono::steady_clock::now());
+        const auto end = std::chrono::steady_clock::now();
+        context_.busy_.ran(start_, end);
+        // The rest is kept on the run loop's clock, where the page's timers wait.
+        if (end - start_ >= kLongRun)
+            context_.restUntil_ = fnd::Clock::current().monotonic() + std::chrono::duration<double>(end - start_).count();
     }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
@@ -277,6 +282,13 @@ void ScriptContext::fireTimer(int id)
 {
     if (!context_ || stopped_)
         return;
+    // After a long run the page rests as long before its next timer, so that whatever its timers
+    // do, input waits for one such run at most.
+    if (const double rest = restUntil_ - fnd::Clock::current().monotonic(); rest > 0) {
+        std::weak_ptr<int> alive = alive_;
+        fnd::RunLoop::main().performAfter(rest, alive, [this, id] { fireTimer(id); });
+        return;
+    }
     duk_push_global_stash(context_);
     duk_get_prop_string(context_, -1, timersKey);
     duk_get_prop_index(context_, -1, static_cast<duk_uarridx_t>(id));

@@ -23,7 +23,8 @@ namespace ui::internal {
 // the engine's API, never pasted into script source. Timers of a context that has gone away
 // never fire. Every run (an evaluation, a timer) has a budget of real time on the steady
 // clock: past it the engine stops the script, which then counts as failed. Timers set from
-// timers nested deeper than kUnclampedNesting wait at least kClampedDelay, as in a browser. A
+// timers nested deeper than kUnclampedNesting wait at least kClampedDelay, as in a browser; after
+// a run of kLongRun or more, the page's next timer waits as long as that run took. A
 // page whose runs together outlast their budget over a while (ScriptBusyWindow) is stopped:
 // its timers end, nothing more runs in it, and its title stays as it was. Main thread only.
 class ScriptContext {
@@ -31,6 +32,7 @@ public:
     static constexpr std::chrono::milliseconds kScriptBudget{1000};
     static constexpr int kUnclampedNesting = 5;
     static constexpr double kClampedDelayMilliseconds = 4;
+    static constexpr std::chrono::milliseconds kLongRun{50};
 
     // What the engine's time-out check reads, through the heap's user data.
     struct Deadline {
@@ -86,6 +88,8 @@ private:
     std::unordered_map<int, int> timerNesting_;
     ScriptBusyWindow busy_;
     bool stopped_ = false;
+    // The run loop clock's time before which no timer of the page runs.
+    double restUntil_ = 0;
     std::string stoppedTitle_;
 };
 
