@@ -79,7 +79,8 @@ JudgedReply sendKeepingReply(std::string_view path, const fnd::Value& parameters
     auto protocol = ProtocolBase::postWithLinkPathReqBody(AppConfig::serviceRoot(), std::move(body));
     protocol->syncPost();
     protocol->recordTraffic();
-    return judgeReply(protocol->error().has_value(), protocol->responseText());
+    return judgeReply(protocol->error().has_value(), protocol->responseText(),
+                      RequestEnvelope::methodOf(protocol->mobileReqBody()));
 }
 
 // A comment succeeds with true; every failure gives false.

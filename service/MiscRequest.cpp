@@ -14,7 +14,8 @@ JudgedReply sendBody(fnd::Value body)
     auto protocol = ProtocolBase::postWithLinkPathReqBody(AppConfig::serviceRoot(), std::move(body));
     protocol->syncPost();
     protocol->recordTraffic();
-    return judgeReply(protocol->error().has_value(), protocol->responseText());
+    return judgeReply(protocol->error().has_value(), protocol->responseText(),
+                      RequestEnvelope::methodOf(protocol->mobileReqBody()));
 }
 
 std::optional<fnd::Value> presentValue(const fnd::Value* value)

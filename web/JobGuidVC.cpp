@@ -3,6 +3,8 @@
 #include "core/UserDataManager.h"
 #include "home/OutsideAddress.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
 
 #include <string>
@@ -29,11 +31,40 @@ void JobGuidVC::viewDidLoad()
 {
     ShareWebViewController::viewDidLoad();
     setTitle(std::string("求职指导"));
+
+    // On the web view itself, so that it comes and goes with the page on the window; at its
+    // foot, clear of the page's own heading.
+    const double pageHeight = web() ? web()->bounds().height() : view()->bounds().height();
+    pageBack_ = ui::Button::create(ui::ButtonType::Custom, {12, pageHeight - 32 - 12, 72, 32});
+    pageBack_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
+    pageBack_->setBackgroundColor(gfx::Color::fromWhite(0, 0.55));
+    pageBack_->setCornerRadius(16);
+    pageBack_->setTitle(std::string("返回"));
+    pageBack_->setTitleColor(gfx::Color::white());
+    pageBack_->titleLabel()->setFont(gfx::Font::systemFont(15));
+    std::weak_ptr<JobGuidVC> weakSelf = std::static_pointer_cast<JobGuidVC>(sharedBase());
+    pageBack_->addTarget(weakSelf, [weakSelf](ui::Control&) {
+        auto self = weakSelf.lock();
+        if (self && self->web())
+            self->web()->goBack();
+    }, ui::ControlEvent::TouchUpInside);
+    pageBack_->setHidden(true);
+    if (web())
+        web()->addSubview(pageBack_);
+}
+
+void JobGuidVC::updatePageBack()
+{
+    if (!pageBack_ || !web())
+        return;
+    pageBack_->setHidden(shownPageIsOnWebHost() || !web()->canGoBack());
+    web()->bringSubviewToFront(pageBack_.get());
 }
 
 void JobGuidVC::webViewDidFinishLoad(ui::WebView& webView)
 {
     ShareWebViewController::webViewDidFinishLoad(webView);
+    updatePageBack();
     auto session = UserDataManager::sharedUserDataManager();
     fnd::Value command = session->dicJobGuide();
     if (command.is_null())

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace fnd {
@@ -27,6 +28,23 @@ struct Entry {
     const void* targetKey = nullptr;
     bool hasTarget = false;
 };
+
+// On the system clock one call of runUntilIdle() runs for about this long at most: work that
+// keeps re-arming itself (a page's timer chain) must not keep input and replies waiting. A
+// virtual clock stands still while the loop runs, so there such work runs out by itself.
+constexpr auto kTurnBudget = std::chrono::milliseconds(100);
+
+std::optional<std::chrono::steady_clock::time_point> turnDeadline()
+{
+    if (Clock::current().isVirtual())
+        return std::nullopt;
+    return std::chrono::steady_clock::now() + kTurnBudget;
+}
+
+bool passed(const std::optional<std::chrono::steady_clock::time_point>& deadline)
+{
+    return deadline && std::chrono::steady_clock::now() >= *deadline;
+}
 
 } // namespace
 
@@ -116,8 +134,9 @@ void RunLoop::schedule(std::shared_ptr<Timer> timer, double fireAt)
     state_->wake.notify_all();
 }
 
-// Runs what is ready now: the posted tasks queued so far, then the scheduled entries that are due.
-bool RunLoop::runReady()
+// Runs what is ready now: the posted tasks queued so far, then the scheduled entries that are
+// due, as long as the turn's deadline has not passed.
+bool RunLoop::runReady(const std::optional<std::chrono::steady_clock::time_point>& deadline)
 {
     std::deque<std::function<void()>> tasks;
     {
@@ -131,6 +150,8 @@ bool RunLoop::runReady()
 
     double now = Clock::current().monotonic();
     for (;;) {
+        if (passed(deadline))
+            break;
         Entry entry;
         double fireAt = 0;
         {
@@ -181,7 +202,8 @@ bool RunLoop::runReady()
 void RunLoop::runUntilIdle()
 {
     // A task that keeps posting itself would never let the loop idle; stop after a bound.
-    for (int round = 0; round < 100000 && runReady(); ++round) {
+    const auto deadline = turnDeadline();
+    for (int round = 0; round < 100000 && runReady(deadline) && !passed(deadline); ++round) {
     }
 }
 

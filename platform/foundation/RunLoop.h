@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fnd {
 
@@ -58,6 +60,8 @@ public:
     void cancelPerforms(const void* target);
 
     // Runs every posted task and every due timer until nothing more is ready. Does not move time.
+    // On the system clock it returns after about a tenth of a second of work even when more is
+    // ready (the next call goes on with it), so that a caller between turns is never starved.
     void runUntilIdle();
     // Moves the virtual clock forward by `seconds`, firing what falls due in time order.
     // On the system clock it runs the loop for that long.
@@ -90,7 +94,7 @@ private:
     struct State;
     friend class Timer;
     void schedule(std::shared_ptr<Timer> timer, double fireAt);
-    bool runReady();
+    bool runReady(const std::optional<std::chrono::steady_clock::time_point>& deadline);
     std::unique_ptr<State> state_;
     std::uint64_t workDone_ = 0;
 };

@@ -88,7 +88,7 @@ void createFolders(const std::filesystem::path& root)
     // nothing ever takes it for a sandbox to empty.
     bool madeHere = !std::filesystem::exists(root, error) || std::filesystem::is_empty(root, error);
     std::filesystem::create_directories(root, error);
-    if (!error && (madeHere || (Sandbox::isMarked(root) && readOwnMark(root) != markText(root))))
+    if (!error && madeHere)
         writeMark(root);
     for (const char* folder : { "Documents", "Library/Preferences", "Library/Caches", "tmp" })
         std::filesystem::create_directories(root / folder, error);
@@ -126,10 +126,18 @@ std::uint64_t Sandbox::generation()
 
 bool Sandbox::isMarked(const std::filesystem::path& root)
 {
+    // A heading alone names no folder, so any folder could carry a copy of it: an older
+    // sandbox holding one is not trusted, and is made anew once it is emptied by hand.
     auto text = readOwnMark(root);
-    // Sandboxes made before the mark named its folder hold the heading alone; they stay usable
-    // and are marked anew when next opened.
-    return text && (*text == markText(root) || *text == kMarkHeading);
+    return text && *text == markText(root);
+}
+
+Sandbox::Mark Sandbox::markOf(const std::filesystem::path& root)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(root / kMarkerName, error)))
+        return Mark::None;
+    return isMarked(root) ? Mark::Valid : Mark::Invalid;
 }
 
 std::filesystem::path Sandbox::root()

@@ -14,8 +14,12 @@ public:
     // that did not exist or was empty is marked as a sandbox (a small file, kMarkerName).
     static void setRoot(const std::filesystem::path& root);
     // True when `root` holds the mark of a sandbox made by setRoot: a plain file of this user's
-    // (not a link) naming `root` itself. setRoot renews an older mark that named no folder.
+    // (not a link) holding the heading and `root`'s own path, nothing else.
     static bool isMarked(const std::filesystem::path& root);
+    // What stands at the mark's place: nothing, a valid mark, or something else (a link, a
+    // folder, a file of another user's or of other text, a heading alone).
+    enum class Mark { None, Valid, Invalid };
+    static Mark markOf(const std::filesystem::path& root);
     static constexpr const char* kMarkerName = ".jobclient-sandbox";
 
     // Counts the roots set: a caller that keeps something per sandbox compares this instead of

@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -86,12 +88,25 @@ protected:
         std::promise<void> promise;
         std::shared_future<void> future = promise.get_future().share();
         bool opened = false;
-        void wait() const { future.wait_for(std::chrono::seconds(10)); }
+        // Work is held from the first reply that waits until the gate opens.
+        std::unique_ptr<std::mutex> mutex = std::make_unique<std::mutex>();
+        std::shared_ptr<testing_support::WorkHold> held;
+        void wait()
+        {
+            {
+                std::lock_guard lock(*mutex);
+                if (!opened && !held)
+                    held = std::make_shared<testing_support::WorkHold>();
+            }
+            future.wait_for(std::chrono::seconds(10));
+        }
         void open()
         {
+            std::lock_guard lock(*mutex);
             if (!opened)
                 promise.set_value();
             opened = true;
+            held.reset();
         }
     };
 

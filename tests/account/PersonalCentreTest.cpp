@@ -35,8 +35,10 @@
 #include "web/ShareWebViewController.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -427,17 +429,37 @@ TEST_F(PersonalCentreTest, ARecordOfAQQAccountBeingBoundAsksNothing)
 
 TEST_F(PersonalCentreTest, RepliesForAnotherUserOrAGoneScreenChangeNothing)
 {
-    service.on("/column/userOperaData", loopback::Reply::success({{"attentionEnt", "9"}}).after(0.5));
-    service.on("/personal/baseinfo/getVip", loopback::Reply::success({{"vip", "2"}}).after(0.5));
     show();
-    ASSERT_TRUE(testing_support::runUntil([&] { return !service.requestsFor("/personal/baseinfo/getVip").empty(); }, 5));
-    // The first user is gone before the replies land; the next one's replies are held back.
-    service.on("/column/userOperaData", loopback::Reply::success({{"attentionEnt", "1"}}).after(30));
-    service.on("/personal/baseinfo/getVip", loopback::Reply::success({{"vip", "1"}}).after(30));
+    const std::string followsBefore = centre->countLabel(Centre::kFollowCountTag)->text();
+    ASSERT_NE(followsBefore, "9");
+    ASSERT_FALSE(centre->vipLabel()->isHidden()) << "a silver tier";
+    // The next replies are held until the first user has gone.
+    std::atomic<bool> released { false };
+    std::optional<testing_support::WorkHold> holding(std::in_place);
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = true; }
+    } releaseAtTheEnd { released };
+    auto heldReply = [&released](fnd::Value data) {
+        return [&released, data](const loopback::ReceivedRequest&) {
+            while (!released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return loopback::Reply::success(data);
+        };
+    };
+    service.on("/column/userOperaData", heldReply({{"attentionEnt", "9"}}));
+    service.on("/personal/baseinfo/getVip", heldReply({{"vip", "2"}}));
+    service.clearRequests();
+    centre->viewWillAppear(false);
+    ASSERT_TRUE(testing_support::runUntil([&] {
+        return !service.requestsFor("/column/userOperaData").empty() && !service.requestsFor("/personal/baseinfo/getVip").empty();
+    }));
     signIn({{"userId", "8"}, {"showName", "新同学"}});
-    testing_support::runUntil([] { return false; }, 1.2);
-    EXPECT_TRUE(centre->countLabel(Centre::kFollowCountTag)->isHidden());
-    EXPECT_TRUE(centre->vipIcon()->isHidden());
+    released = true;
+    holding.reset();
+    testing_support::runUntilQuiet();
+    EXPECT_EQ(centre->countLabel(Centre::kFollowCountTag)->text(), followsBefore);
+    EXPECT_FALSE(centre->vipLabel()->isHidden()) << "not the gold tier of a reply for the first user";
 
     // A screen that has gone takes nothing either.
     std::weak_ptr<Centre> gone = centre;

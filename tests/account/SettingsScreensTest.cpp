@@ -135,6 +135,7 @@ protected:
     // Holds the service's replies until the test lets them go.
     void holdReplies()
     {
+        repliesHeld.emplace();
         service.on(SkinSetting::kMethod, [future = released](const loopback::ReceivedRequest&) {
             future.wait_for(std::chrono::seconds(10));
             return Reply::success(fnd::Value::object());
@@ -187,6 +188,7 @@ protected:
 
     loopback::LoopbackService service{testing_support::kTestCipherKey};
     std::promise<void> gate;
+    std::optional<testing_support::WorkHold> repliesHeld;
     std::shared_future<void> released = gate.get_future().share();
     std::shared_ptr<ui::TabBarController> tabs;
     std::vector<std::shared_ptr<ui::NavigationController>> navigations;
@@ -314,6 +316,7 @@ TEST_F(SettingsScreensTest, WhileASkinIsOutTheSwatchesTakeNoTapsAndALateReplyIsD
     testing_support::advance(1);
     EXPECT_TRUE(gone.expired());
     gate.set_value();
+    repliesHeld.reset();
     gate = std::promise<void>();
     testing_support::runUntil([] { return false; }, 1);
     EXPECT_EQ(storedUser()["skin"], "1");
@@ -465,6 +468,7 @@ TEST_F(SettingsScreensTest, WhileACoverIsOutThePicturesTakeNoTaps)
     EXPECT_EQ(service.requestsFor(SkinSetting::kMethod).size(), 1u);
     EXPECT_TRUE(chooser->HUD()->isShowing());
     gate.set_value();
+    repliesHeld.reset();
     gate = std::promise<void>();
     settle([&] { return navigation->topViewController() == centre; });
     EXPECT_EQ(storedUser()["background"], "2");

@@ -58,9 +58,11 @@ protected:
     {
         std::lock_guard lock(mutex);
         holding = true;
+        workHeld.emplace();
     }
     void release()
     {
+        workHeld.reset();
         {
             std::lock_guard lock(mutex);
             holding = false;
@@ -145,6 +147,7 @@ protected:
     std::mutex mutex;
     std::condition_variable released;
     bool holding = false;
+    std::optional<testing_support::WorkHold> workHeld;
     int answered = 0;
     std::condition_variable answeredChanged;
     Reply reply = Reply::success();

@@ -62,6 +62,7 @@ TEST_F(ServiceCallTest, WorkRunsOffTheMainThreadAndItsResultArrivesOnIt)
 
 TEST_F(ServiceCallTest, OnlyTheLatestCallOfAKindIsDeliveredAndTheOverlayWaitsForIt)
 {
+    std::optional<testing_support::WorkHold> holding(std::in_place);
     std::promise<void> releaseFirst;
     auto firstGate = releaseFirst.get_future().share();
     std::vector<int> delivered;
@@ -92,6 +93,7 @@ TEST_F(ServiceCallTest, OnlyTheLatestCallOfAKindIsDeliveredAndTheOverlayWaitsFor
     EXPECT_EQ(overlay_->hides, 0) << "the superseded call hid its successor's overlay";
 
     releaseSecond.set_value();
+    holding.reset();
     ASSERT_TRUE(testing_support::runUntil([&] { return !delivered.empty(); }));
     EXPECT_EQ(delivered, std::vector<int>{2});
     EXPECT_EQ(overlay_->hides, 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -143,4 +145,27 @@ TEST(RunLoop, StopEndsRunFromAnotherThread)
     fnd::RunLoop::main().run();
     stopper.join();
     EXPECT_TRUE(ranBeforeStop);
+}
+
+// Work that sets itself again at once (a page's timer chain) must hand the loop back to its
+// caller, who reads input between turns; what is left runs at the next turn.
+TEST(RunLoop, OnTheSystemClockATurnEndsWhileWorkKeepsSettingItselfAgain)
+{
+    useSystemClock();
+    int rounds = 0;
+    std::function<void()> work = [&] {
+        ++rounds;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+        }
+        fnd::RunLoop::main().postAfter(0, work);
+    };
+    fnd::RunLoop::main().postAfter(0, work);
+    fnd::RunLoop::main().runUntilIdle();
+    const int firstTurn = rounds;
+    EXPECT_GE(firstTurn, 1);
+    EXPECT_GT(fnd::RunLoop::main().pendingCount(), 0u) << "the chain goes on at the next turn";
+    fnd::RunLoop::main().runUntilIdle();
+    EXPECT_GT(rounds, firstTurn);
+    fnd::RunLoop::main().reset();
 }

@@ -10,6 +10,8 @@
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ApplicationMain.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -281,6 +283,13 @@ TEST_F(CommandInterpreterTest, CommandsReachWhatAPersonSees)
     int dateChanges = 0;
     std::shared_ptr<ui::ScrollView> banner;
     std::shared_ptr<ui::ScrollView> list;
+    // The farthest any scroll of the list took its content.
+    struct FarthestOffset : ui::ScrollViewDelegate {
+        void scrollViewDidScroll(ui::ScrollView& scrolled) override { y = std::max(y, scrolled.contentOffset().y); }
+        double y = 0;
+    };
+    auto farthest = std::make_shared<FarthestOffset>();
+    std::shared_ptr<ui::Label> toast;
     auto button = [&](const std::string& title, gfx::Rect frame) {
         auto made = ui::Button::create(ui::ButtonType::Custom, frame);
         made->setTitle(title);
@@ -433,6 +442,30 @@ TEST_F(CommandInterpreterTest, CommandsReachWhatAPersonSees)
               for (const char* under : { "欢迎使用", "打开详情", "提示" })
                   EXPECT_GT(position(under), position("查看谁看过我的简历")) << under;
           } },
+        { "scroll far past a list's end stops at its edge",
+          [&](ui::View& screen, ui::Window&) {
+              list = ui::ScrollView::create({ 0, 0, 320, 440 });
+              list->setContentSize({ 320, 3000 });
+              list->setDelegate(farthest);
+              screen.addSubview(list);
+          },
+          { "scroll 0,100000", "scroll 0,500" }, 0,
+          [&] {
+              EXPECT_NEAR(list->contentOffset().y, 2560, 1);
+              EXPECT_LE(farthest->y, 2561) << "no stroke pulled the content past its end";
+          } },
+        { "a toast that shows later and for a while is waited for, then waited out",
+          [&](ui::View& screen, ui::Window&) {
+              toast = ui::Label::create({ 60, 200, 200, 40 });
+              std::weak_ptr<ui::View> parent = screen.sharedView();
+              fnd::RunLoop::main().postAfter(2, [parent, &toast] {
+                  toast->setText("上传完成");
+                  if (auto shown = parent.lock())
+                      shown->addSubview(toast);
+              });
+              fnd::RunLoop::main().postAfter(3, [&toast] { toast->removeFromSuperview(); });
+          },
+          { "expect-not 上传完成", "wait-for 上传完成", "wait-gone 上传完成", "expect-not 上传完成" }, 0, [] {} },
         { "texts read an alert first, then the screen top to bottom, with a page's text and links",
           [&](ui::View& screen, ui::Window&) {
               auto page = ui::WebView::create({ 0, 250, 320, 150 });

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <unistd.h>
 #include <functional>
 #include <sstream>
 
@@ -101,21 +104,6 @@ TEST_F(JobClientProgramTest, AFreshStartEmptiesOnlyAMarkedSandbox)
     EXPECT_TRUE(fnd::Sandbox::isMarked(home));
 }
 
-TEST_F(JobClientProgramTest, AFreshStartRenewsTheMarkOfAnOlderSandbox)
-{
-    // Sandboxes made before the mark named its folder carry the heading alone.
-    std::filesystem::create_directories(home / "Documents");
-    std::ofstream(home / "Documents/job.db") << "old";
-    std::ofstream(home / fnd::Sandbox::kMarkerName) << "jobclient sandbox\n";
-
-    EXPECT_EQ(run({ "--fresh" }, ""), 0) << err.str();
-    EXPECT_FALSE(std::filesystem::exists(home / "Documents/job.db"));
-    std::ifstream mark(home / fnd::Sandbox::kMarkerName);
-    std::stringstream text;
-    text << mark.rdbuf();
-    EXPECT_EQ(text.str(), "jobclient sandbox\n" + std::filesystem::canonical(home).string() + "\n");
-}
-
 TEST_F(JobClientProgramTest, AFreshStartRefusesAFolderThatIsNoSandboxAndTouchesNothing)
 {
     auto realSandbox = testing_support::tempDir() / "real-sandbox";
@@ -126,16 +114,27 @@ TEST_F(JobClientProgramTest, AFreshStartRefusesAFolderThatIsNoSandboxAndTouchesN
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> markIt;
+        const char* why;
     };
+    const char* noMark = "holds other files and no .jobclient-sandbox";
+    const char* notAMark = "its .jobclient-sandbox is not the mark";
     const std::vector<Case> cases = {
-        { "shaped like a sandbox, never marked", [](const auto&) {} },
-        { "an empty mark", [&](const auto& folder) { std::ofstream(mark(folder)); } },
+        { "shaped like a sandbox, never marked", [](const auto&) {}, noMark },
+        { "an empty mark", [&](const auto& folder) { std::ofstream(mark(folder)); }, notAMark },
         { "a link to a real sandbox's mark",
-          [&](const auto& folder) { std::filesystem::create_symlink(mark(realSandbox), mark(folder)); } },
+          [&](const auto& folder) { std::filesystem::create_symlink(mark(realSandbox), mark(folder)); }, notAMark },
         { "a folder named like the mark",
-          [&](const auto& folder) { std::filesystem::create_directory(mark(folder)); } },
+          [&](const auto& folder) { std::filesystem::create_directory(mark(folder)); }, notAMark },
         { "a mark naming another folder",
-          [&](const auto& folder) { std::filesystem::copy_file(mark(realSandbox), mark(folder)); } },
+          [&](const auto& folder) { std::filesystem::copy_file(mark(realSandbox), mark(folder)); }, notAMark },
+        // Any folder could carry a copy of the heading that older builds wrote alone.
+        { "the heading alone", [&](const auto& folder) { std::ofstream(mark(folder)) << "jobclient sandbox\n"; },
+          notAMark },
+        { "the mark with more after it",
+          [&](const auto& folder) {
+              std::ofstream(mark(folder)) << "jobclient sandbox\n" << std::filesystem::canonical(folder).string() << "\nmore\n";
+          },
+          notAMark },
     };
     int index = 0;
     for (const auto& refused : cases) {
@@ -151,6 +150,7 @@ TEST_F(JobClientProgramTest, AFreshStartRefusesAFolderThatIsNoSandboxAndTouchesN
 
         EXPECT_EQ(run({ "--fresh" }, "texts\n"), 2);
         EXPECT_NE(err.str().find("not a jobclient sandbox"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(refused.why), std::string::npos) << err.str();
         EXPECT_FALSE(application) << "nothing was launched";
         EXPECT_TRUE(std::filesystem::exists(home / "Documents/thesis.txt"));
         EXPECT_FALSE(std::filesystem::exists(home / "Library")) << "nothing was laid out either";
@@ -169,6 +169,33 @@ TEST_F(JobClientProgramTest, AFreshStartRefusesAFolderThatIsNoSandboxAndTouchesN
     std::filesystem::create_directories(home);
     EXPECT_EQ(run({ "--fresh" }, ""), 0) << "an empty folder becomes a sandbox: " << err.str();
     EXPECT_TRUE(fnd::Sandbox::isMarked(home));
+}
+
+// A sandbox this user may not change is left whole and said so; the program does not start.
+// Root may change any folder, so the check runs as an ordinary user in a child process.
+TEST_F(JobClientProgramTest, AFreshStartOnAReadOnlySandboxRemovesNothingAndFails)
+{
+    auto emptyReadOnly = [] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            std::_Exit(3);
+        char pattern[] = "/tmp/jobclient-readonly-XXXXXX";
+        if (!::mkdtemp(pattern))
+            std::_Exit(4);
+        const std::filesystem::path home = std::filesystem::path(pattern) / "home";
+        fnd::Sandbox::setRoot(home);
+        std::ofstream(home / "Documents/job.db") << "kept";
+        std::filesystem::permissions(home / "Documents", std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        const auto refused = JobClientProgram::emptySandbox(home);
+        const bool kept = std::filesystem::exists(home / "Documents/job.db")
+            && std::filesystem::exists(home / "Library/Preferences") && fnd::Sandbox::isMarked(home);
+        std::filesystem::permissions(home / "Documents", std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(pattern);
+        std::cerr << refused.value_or("emptied") << (kept ? " / all kept" : " / something went") << std::endl;
+        std::_Exit(refused && kept ? 0 : 1);
+    };
+    EXPECT_EXIT(emptyReadOnly(), testing::ExitedWithCode(0),
+                "Documents cannot be changed \\(read-only\\); nothing was removed / all kept");
 }
 
 } // namespace

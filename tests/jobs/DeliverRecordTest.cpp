@@ -146,6 +146,7 @@ TEST_F(DeliverRecordTest, WindowsAreAskedFromTheStartAndAnEmptyPageEndsPullsUnti
 TEST_F(DeliverRecordTest, TheListWaitsOnAWorkerUnderTheOverlayAndAPullMeanwhileSendsNothing)
 {
     std::atomic<bool> release { false };
+    std::optional<testing_support::WorkHold> holding(std::in_place);
     service.on("/newresume/candidateList", [&](const loopback::ReceivedRequest&) {
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -160,6 +161,7 @@ TEST_F(DeliverRecordTest, TheListWaitsOnAWorkerUnderTheOverlayAndAPullMeanwhileS
     settle();
     EXPECT_EQ(sent("/newresume/candidateList").size(), 1u);
     release = true;
+    holding.reset();
     waitSettled();
     EXPECT_FALSE(screen->HUD()->isShowing());
     EXPECT_EQ(screen->list().size(), 20u);

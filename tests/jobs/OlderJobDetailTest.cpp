@@ -148,6 +148,7 @@ TEST_F(OlderJobDetail, ThePageShowsWhatThePostingGives)
 TEST_F(OlderJobDetail, ThePostingLoadsOnAWorkerUnderTheOverlay)
 {
     std::atomic<bool> release { false };
+    std::optional<testing_support::WorkHold> holding(std::in_place);
     service.on("/job/detail", [&](const loopback::ReceivedRequest&) {
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -161,6 +162,7 @@ TEST_F(OlderJobDetail, ThePostingLoadsOnAWorkerUnderTheOverlay)
     EXPECT_TRUE(screen->HUD()->isShowing()) << "the main thread runs on while the posting is on its way";
     EXPECT_FALSE(screen->pageScroll());
     release = true;
+    holding.reset();
     ASSERT_TRUE(waitFor([&] { return screen->pageScroll() && !screen->HUD()->isShowing(); }));
 }
 

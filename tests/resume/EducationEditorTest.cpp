@@ -57,6 +57,7 @@ protected:
 TEST_F(EducationEditorTest, TheMajorListIsFetchedUnderTheVeilWhichHoldsTheOtherRows)
 {
     std::promise<void> release;
+    std::optional<testing_support::WorkHold> holding(std::in_place);
     std::shared_future<void> released = release.get_future().share();
     service.on("/dict/major/list", [released](const loopback::ReceivedRequest&) {
         released.wait();
@@ -71,6 +72,7 @@ TEST_F(EducationEditorTest, TheMajorListIsFetchedUnderTheVeilWhichHoldsTheOtherR
     EXPECT_EQ(top(), editor) << "the veil takes the tap";
 
     release.set_value();
+    holding.reset();
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SelectViewController>(top()) != nullptr; }));
     EXPECT_EQ(std::dynamic_pointer_cast<SelectViewController>(top())->title(), "专业");
     EXPECT_FALSE(editor->activityIndicator()->isAnimating());

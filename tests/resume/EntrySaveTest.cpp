@@ -72,6 +72,7 @@ protected:
     {
         if (!kind.practice)
             return hold(kind.edit, Reply::success(fnd::Value::object()));
+        holding_.emplace();
         service.onPath(kind.edit, [this](const loopback::ReceivedRequest&) {
             std::unique_lock lock(holdMutex);
             holdReleased.wait(lock, [this] { return released; });

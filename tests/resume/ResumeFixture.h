@@ -119,6 +119,7 @@ protected:
     // Makes `method` wait for release() before it answers `reply`.
     void hold(const std::string& method, loopback::Reply reply)
     {
+        holding_.emplace();
         service.on(method, [this, reply](const loopback::ReceivedRequest&) {
             std::unique_lock lock(holdMutex);
             holdReleased.wait(lock, [this] { return released; });
@@ -127,6 +128,7 @@ protected:
     }
     void release()
     {
+        holding_.reset();
         {
             std::lock_guard lock(holdMutex);
             released = true;
@@ -136,6 +138,7 @@ protected:
 
     loopback::LoopbackService service { testing_support::kTestCipherKey };
     std::shared_ptr<BaseViewController> list;
+    std::optional<testing_support::WorkHold> holding_;
     std::mutex holdMutex;
     std::condition_variable holdReleased;
     bool released = false;

@@ -304,6 +304,7 @@ TEST_F(ResumeOverviewTest, TheOverlayCoversTheWaitAndOnlyTheLatestCheckOfAShownO
 {
     // The first check is held and then says "no resume"; later checks say there is one.
     std::atomic<int> checks { 0 };
+    holding_.emplace();
     service.on("/resume/existcheck", [&](const loopback::ReceivedRequest&) {
         if (++checks == 1) {
             std::unique_lock lock(holdMutex);
@@ -328,6 +329,7 @@ TEST_F(ResumeOverviewTest, TheOverlayCoversTheWaitAndOnlyTheLatestCheckOfAShownO
 
     // A check overtaken by a newer one applies nothing either.
     released = false;
+    holding_.emplace();
     checks = 0;
     overview = open(MyPageViewController::create());
     ASSERT_TRUE(waitFor([&] { return checks.load() == 1; }));

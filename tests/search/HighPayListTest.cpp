@@ -70,6 +70,7 @@ protected:
 TEST_F(HighPayList, OneRequestOffTheMainThreadWithTheOverlayUpUntilItsReply)
 {
     std::atomic<bool> release { false };
+    std::optional<testing_support::WorkHold> holding(std::in_place);
     service.on("/job/recommand", [&](const loopback::ReceivedRequest&) {
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -81,6 +82,7 @@ TEST_F(HighPayList, OneRequestOffTheMainThreadWithTheOverlayUpUntilItsReply)
     EXPECT_TRUE(screen->HUD()->isShowing()) << "the main thread runs on while the request waits";
     EXPECT_TRUE(screen->jobList().empty());
     release = true;
+    holding.reset();
     ASSERT_TRUE(testing_support::runUntil([&] { return screen->jobList().size() == 2; }, 5));
     ASSERT_TRUE(testing_support::runUntil([&] { return !screen->HUD()->isShowing(); }, 3));
     const auto sent = service.requestsFor("/job/recommand");

@@ -322,6 +322,7 @@ TEST_F(JobSearchFormTest, AMemoryWarningLetsTheFooterGo)
 TEST_F(JobSearchFormTest, APullWhileTheFirstPageLoadsSendsNothing)
 {
     std::atomic<bool> release { false };
+    std::optional<testing_support::WorkHold> holding(std::in_place);
     service.on("/job/search", [&](const loopback::ReceivedRequest&) {
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -336,6 +337,7 @@ TEST_F(JobSearchFormTest, APullWhileTheFirstPageLoadsSendsNothing)
     settle(0.5);
     EXPECT_FALSE(results->footer()->isRefreshing());
     release = true;
+    holding.reset();
     ASSERT_TRUE(waitFor([&] { return results->jobSearchResultList().size() == 20; }));
     settle();
     EXPECT_EQ(windows(), (std::vector<std::string> { "0-20" }));

@@ -1,4 +1,5 @@
 #include "core/UserDataManager.h"
+#include "service/MiscRequest.h"
 #include "service/RequestCall.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/TestSupport.h"
@@ -53,6 +54,8 @@ TEST_F(RequestCallTest, AReplyThatIsNotUtf8IsRefusedWholeAndSaidOncePerMethod)
     service.on("/garbled", Reply::raw(latin1, "application/json"));
     service.on("/other-garbled", Reply::raw(latin1, "application/json"));
     service.on("/html", Reply::raw("<html>"));
+    // Calls that keep the whole reply build their envelope themselves.
+    service.on("/dict/citylist", Reply::raw(latin1, "application/json"));
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(RequestCall::status("/garbled", fnd::Value::object()), -1);
@@ -62,6 +65,7 @@ TEST_F(RequestCallTest, AReplyThatIsNotUtf8IsRefusedWholeAndSaidOncePerMethod)
     EXPECT_EQ(session()->getErrMsg(), RequestCall::kNetworkErrorText);
     EXPECT_FALSE(RequestCall::record("/other-garbled", fnd::Value::object()));
     EXPECT_EQ(RequestCall::status("/html", fnd::Value::object()), -1);
+    EXPECT_FALSE(MiscRequest::getCityList());
     const auto said = testing::internal::GetCapturedStderr();
 
     const std::string note = "the service sent an unreadable reply (not UTF-8) to ";
@@ -73,7 +77,8 @@ TEST_F(RequestCallTest, AReplyThatIsNotUtf8IsRefusedWholeAndSaidOncePerMethod)
     };
     EXPECT_EQ(count(note + "/garbled\n"), 1U) << said;
     EXPECT_EQ(count(note + "/other-garbled\n"), 1U) << said;
-    EXPECT_EQ(count(note), 2U) << "a reply that is merely not JSON is not called unreadable: " << said;
+    EXPECT_EQ(count(note + "/dict/citylist\n"), 1U) << said;
+    EXPECT_EQ(count(note), 3U) << "a reply that is merely not JSON is not called unreadable: " << said;
 }
 
 TEST_F(RequestCallTest, SuccessIsCode2000AsNumberOrTextAndFieldsReadAtTheirWidth)

@@ -186,23 +186,78 @@ bool runUntilHeldOrQuiet(const std::function<bool()>& condition, std::chrono::st
     }
 }
 
+// Real time ends a wait on work under way only as a last guard: a loaded machine may take any
+// time over a worker's encoding or a big reply, and what a test waits on is that work.
+constexpr double kLastGuardSeconds = 300;
+
+std::atomic<int>& holdsAlive()
+{
+    static std::atomic<int> count { 0 };
+    return count;
+}
+
+// When a wait on work under way gives up: at the last guard; or, while the test holds work back,
+// once its own timeout has passed too (looked at again as holds come and go).
+class WaitLimit {
+public:
+    explicit WaitLimit(double realTimeoutSeconds)
+        : timeout_(realDeadline(realTimeoutSeconds))
+        , guard_(realDeadline(std::max(realTimeoutSeconds, kLastGuardSeconds)))
+    {
+    }
+    std::chrono::steady_clock::time_point now() const { return holdsAlive() > 0 ? timeout_ : guard_; }
+    bool passed() const { return secondsUntil(now()) <= 0; }
+
+private:
+    std::chrono::steady_clock::time_point timeout_;
+    std::chrono::steady_clock::time_point guard_;
+};
+
+// Runs until the condition holds or the loop comes to rest, in short slices so that a hold that
+// comes or goes meanwhile moves the limit. `quiet` tells whether it came to rest.
+bool runUntilHeldOrQuietWithin(const std::function<bool()>& condition, const WaitLimit& limit, bool& quiet)
+{
+    constexpr double kLook = 0.05;
+    for (;;) {
+        const auto end = std::min(limit.now(), realDeadline(kLook));
+        if (runUntilHeldOrQuiet(condition, end, quiet))
+            return true;
+        if (quiet || limit.passed())
+            return false;
+    }
+}
+
+// On the system clock the test's time is real: the wait ends at `realTimeoutSeconds`, or later
+// while work is still under way whose result may yet bring the condition.
+bool waitOnSystemClock(const std::function<bool()>& condition, double realTimeoutSeconds)
+{
+    const WaitLimit limit(realTimeoutSeconds);
+    if (fnd::RunLoop::main().runUntil(condition, realTimeoutSeconds))
+        return true;
+    bool quiet = false;
+    return !limit.passed() && runUntilHeldOrQuietWithin(condition, limit, quiet);
+}
+
 // Waits as waitFor() says; while work is under way the clock moves `busyRate` seconds for each
 // real second (0: it stands still).
 bool waitOn(const std::function<bool()>& condition, double clockSeconds, double realTimeoutSeconds, double busyRate)
 {
     auto* clock = current().clock.get();
     if (!clock)
-        return fnd::RunLoop::main().runUntil(condition, realTimeoutSeconds);
+        return waitOnSystemClock(condition, realTimeoutSeconds);
     constexpr double kSlice = 0.01;
-    const auto deadline = realDeadline(realTimeoutSeconds);
+    const WaitLimit limit(realTimeoutSeconds);
     const double lastMoment = clock->monotonic() + std::max(0.0, clockSeconds);
     for (;;) {
-        const bool lastSlice = busyRate <= 0 || secondsUntil(deadline) <= kSlice;
+        // Once the clock has moved as far as it may, only the work under way is waited for.
+        const bool clockDone = busyRate <= 0 || clock->monotonic() >= lastMoment || secondsUntil(limit.now()) <= kSlice;
         bool quiet = false;
-        if (runUntilHeldOrQuiet(condition, lastSlice ? deadline : realDeadline(kSlice), quiet))
+        const bool held = clockDone ? runUntilHeldOrQuietWithin(condition, limit, quiet)
+                                    : runUntilHeldOrQuiet(condition, realDeadline(kSlice), quiet);
+        if (held)
             return true;
         if (!quiet) {
-            if (lastSlice)
+            if (clockDone)
                 return false;
             fnd::RunLoop::main().advance(std::min(busyRate * kSlice, std::max(0.0, lastMoment - clock->monotonic())));
             continue;
@@ -239,6 +294,16 @@ bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds)
 void runUntilQuiet(double clockSeconds)
 {
     runUntil([] { return false; }, clockSeconds);
+}
+
+WorkHold::WorkHold()
+{
+    ++holdsAlive();
+}
+
+WorkHold::~WorkHold()
+{
+    --holdsAlive();
 }
 
 void keepPicture(const gfx::Image& picture, const std::string& name)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace fnd {
@@ -32,17 +33,29 @@ void runUntilIdle();
 void advance(double seconds);
 // Runs the main loop until `condition` holds; true when it held. It gives up once nothing is
 // under way (no worker item, exchange or posted task) and no timer within `clockSeconds` of the
-// virtual clock is left to fire, or after `realTimeoutSeconds`: so a check that something did
-// not happen waits until the replies were handled, not for a fixed time. While work is under
-// way the clock moves on in step with real time (`clockSeconds` over `realTimeoutSeconds`), as
-// animations run while a reply is awaited; once everything rests it jumps to the next timer.
+// virtual clock is left to fire: so a check that something did not happen waits until the
+// replies were handled, not for a fixed time. While work is under way the clock moves on in
+// step with real time (`clockSeconds` over `realTimeoutSeconds`), as animations run while a
+// reply is awaited; once everything rests it jumps to the next timer. Real time never ends a
+// wait on work under way, however slow the machine, except as a last guard of minutes.
 bool waitFor(const std::function<bool()>& condition, double clockSeconds, double realTimeoutSeconds = 10);
 // As waitFor(condition, realTimeoutSeconds, realTimeoutSeconds), except that the clock stands
-// still while work is under way.
+// still while work is under way. On the system clock: until the condition holds, or
+// `realTimeoutSeconds` have passed and nothing is under way any more.
 bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds = 5);
 // Runs the application until nothing is under way and no timer within `clockSeconds` is left:
 // every reply in flight has been handled. For checks that something did not happen.
 void runUntilQuiet(double clockSeconds = 1);
+// Work the test itself holds back on purpose (a handler or a worker waiting for the test's
+// release): no wait can see it through, so while a hold lives, waits on work under way end at
+// their real timeout again, as a wait for what the screen does meanwhile. Any thread.
+class WorkHold {
+public:
+    WorkHold();
+    ~WorkHold();
+    WorkHold(const WorkHold&) = delete;
+    WorkHold& operator=(const WorkHold&) = delete;
+};
 
 // Writes the picture as PNG file `name` in the folder JOBCLIENT_SCREENSHOT_DIR names, for a
 // person to look at; nothing when the variable is not set.

@@ -191,7 +191,8 @@ TEST_F(WebViewTest, AnEndlessScriptIsStoppedAfterItsBudgetAndThePageGoesOn)
 
     web->evaluateScript("setTimeout(function () { for (;;) {} }, 10); setTimeout(function () { document.title = 'next'; }, 20)");
     const auto timers = Clock::now();
-    advance(0.05);
+    // After each run of a second the page rests a second before its next timer.
+    advance(3);
     EXPECT_EQ(web->pageTitle(), "next");
     EXPECT_LT(Clock::now() - timers, std::chrono::seconds(2));
 }

@@ -3,7 +3,10 @@
 #include "tests/support/ClientPackage.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewQuery.h"
 #include "platform/ui/WebView.h"
 #include "tests/web/ScreenFixture.h"
 #include "tools/loopback/LoopbackService.h"
@@ -173,6 +176,34 @@ TEST_F(WebScreensTest, GuidePageTakesEverythingAfterTheFirstMarkerAsTheAddress)
     EXPECT_EQ(guide->url(), service.url("/guide")) << "opened on a later turn of the main queue";
     ASSERT_TRUE(shows(*guide, "文章七"));
     EXPECT_EQ(guide->url(), service.url("/article/7?param=1"));
+}
+
+// The tab has no bar: a page of another site followed from the guide shows a way back to the
+// guide's own page, and our own pages keep theirs.
+TEST_F(WebScreensTest, GuidePageLeadsBackFromAPageOfAnotherSite)
+{
+    loopback::LoopbackService other{"other-site-key"};
+    ASSERT_TRUE(other.start());
+    // Another host name for the same machine: another origin than the web root.
+    const std::string foreign = "http://localhost:" + std::to_string(other.port()) + "/outside";
+    other.onPath("/outside", loopback::Reply::raw("<html><head><title>外站</title></head><body>外面</body></html>"));
+    service.onPath("/guide", loopback::Reply::raw("<html><head><title>求职指导页</title></head><body>"
+                                                  "<a href=\"" + foreign + "\">外站链接</a></body></html>"));
+    auto guide = showGuide();
+    ASSERT_TRUE(shows(*guide, "求职指导页"));
+    ASSERT_TRUE(guide->pageBackButton());
+    EXPECT_TRUE(guide->pageBackButton()->isHidden()) << "our own first page has nothing to go back to";
+
+    ASSERT_TRUE(guide->web()->tapLink("外站链接"));
+    ASSERT_TRUE(shows(*guide, "外站"));
+    EXPECT_FALSE(guide->pageBackButton()->isHidden());
+    EXPECT_TRUE(ui::ViewQuery::isVisibleOnScreen(*guide->pageBackButton()));
+    testing_support::keepPicture(ui::Screen::main().snapshot(), "guide-another-site.png");
+
+    ASSERT_TRUE(ui::Driver::tap(*guide->pageBackButton()));
+    ASSERT_TRUE(shows(*guide, "求职指导页"));
+    EXPECT_EQ(guide->web()->request()->url, service.url("/guide"));
+    EXPECT_TRUE(guide->pageBackButton()->isHidden());
 }
 
 } // namespace

@@ -198,6 +198,10 @@ const std::vector<CommandInterpreter::Command>& CommandInterpreter::commands()
         { "foreground", "", "the application comes back", [](I& i, A) { return i.foreground(); } },
         { "expect", "TEXT", "fails unless a visible text holds TEXT", [](I& i, A a) { return i.expect(a, true); } },
         { "expect-not", "TEXT", "fails if a visible text holds TEXT", [](I& i, A a) { return i.expect(a, false); } },
+        { "wait-for", "TEXT", "runs the application until a visible text holds TEXT (a toast, a late reply)",
+          [](I& i, A a) { return i.waitForText(a, true); } },
+        { "wait-gone", "TEXT", "runs the application until no visible text holds TEXT",
+          [](I& i, A a) { return i.waitForText(a, false); } },
         { "echo", "[TEXT]", "prints TEXT: a program driving jobclient through a pipe reads up to it",
           [](I& i, A a) { return i.echo(a); } },
         { "quit", "", "ends the program", [](I&, A) { return Status::Quit; } },
@@ -387,7 +391,18 @@ CommandInterpreter::Status CommandInterpreter::scroll(std::string_view argument)
     auto scrollView = ScreenReader::scrollViewAt(ui::Screen::main().orientedBounds().center(), *delta);
     if (!scrollView)
         return fail("scroll: no scroll view lies under the screen's centre");
-    bool scrolled = ui::ControllerDriver::scrollBy(*scrollView, *delta);
+    // No further than the content's edge: each stroke takes its time, and strokes past the
+    // edge would only pull the content and let it spring back.
+    const auto now = scrollView->contentOffset();
+    const auto low = scrollView->minimumContentOffset();
+    const auto high = scrollView->maximumContentOffset();
+    const gfx::Point reach { std::clamp(delta->x, std::min(0.0, low.x - now.x), std::max(0.0, high.x - now.x)),
+                             std::clamp(delta->y, std::min(0.0, low.y - now.y), std::max(0.0, high.y - now.y)) };
+    if (reach.x == 0 && reach.y == 0) {
+        settle();
+        return Status::Ran;
+    }
+    bool scrolled = ui::ControllerDriver::scrollBy(*scrollView, reach);
     settle();
     return scrolled ? Status::Ran : fail("scroll: the view could not be scrolled");
 }
@@ -538,35 +553,69 @@ CommandInterpreter::Status CommandInterpreter::wait(std::string_view argument)
 void CommandInterpreter::waitIdle()
 {
     // Replies of blocking requests come from threads the loop cannot see, so idle means: no
-    // asynchronous exchange under way, no item on a dispatch queue, the service answered nothing new and the screen stayed
-    // the same for a quiet while.
+    // asynchronous exchange under way, no item on a dispatch queue, the service answered nothing
+    // new and the screen stayed the same for a quiet while of real time. Time with work under way
+    // does not count against the limit: a loaded machine may take long over it.
     constexpr double kStep = 0.05;
     constexpr double kQuietSeconds = 0.5;
     constexpr double kTimerHorizonSeconds = 1;
-    auto start = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    using SteadyClock = std::chrono::steady_clock;
+    const auto start = SteadyClock::now();
+    auto since = [](SteadyClock::time_point then) { return std::chrono::duration<double>(SteadyClock::now() - then).count(); };
     std::string screen;
     std::size_t exchanges = exchangeCounter_ ? exchangeCounter_() : 0;
-    double quiet = 0;
-    while (elapsed() < kIdleLimitSeconds) {
+    auto quietSince = SteadyClock::now();
+    double busySeconds = 0;
+    while (since(start) - busySeconds < kIdleLimitSeconds && since(start) < kLastGuardSeconds) {
+        const auto stepStart = SteadyClock::now();
         fnd::RunLoop::main().runFor(kStep);
         ui::Application::shared().layoutWindows();
         auto nowScreen = ui::ViewQuery::describeScreen();
         auto nowExchanges = exchangeCounter_ ? exchangeCounter_() : 0;
         bool busy = !nothingUnderWay();
+        if (busy)
+            busySeconds += since(stepStart);
         if (busy || nowScreen != screen || nowExchanges != exchanges) {
             screen = std::move(nowScreen);
             exchanges = nowExchanges;
-            quiet = 0;
+            quietSince = SteadyClock::now();
             continue;
         }
-        quiet += kStep;
-        if (quiet >= kQuietSeconds)
+        if (since(quietSince) >= kQuietSeconds)
             return;
         // No timer is near either, so nothing will move before the quiet while is out.
         if (fnd::RunLoop::main().nextFireTime() > fnd::Clock::current().monotonic() + kTimerHorizonSeconds)
             return;
     }
+}
+
+bool CommandInterpreter::shows(const std::string& text)
+{
+    for (const auto& shown : ScreenReader::texts()) {
+        if (shown.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+CommandInterpreter::Status CommandInterpreter::waitForText(std::string_view argument, bool present)
+{
+    // A text that shows for a while (a toast) is caught by looking often, not after a fixed
+    // wait; real time ends the wait only as a last guard.
+    const std::string text = textArgument(argument).first;
+    if (text.empty())
+        return usage(present ? "wait-for needs a text" : "wait-gone needs a text");
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (shows(text) == present)
+            return Status::Ran;
+        if (std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(kLastGuardSeconds))
+            break;
+        fnd::RunLoop::main().runFor(0.02);
+    }
+    return fail(std::string(present ? "wait-for " : "wait-gone ") + inQuotes(text) + " failed: "
+                + (present ? "no visible text showed it" : "a visible text still shows it") + " after "
+                + std::to_string(static_cast<int>(kLastGuardSeconds)) + " s");
 }
 
 CommandInterpreter::Status CommandInterpreter::shot(std::string_view file)
@@ -749,14 +798,7 @@ CommandInterpreter::Status CommandInterpreter::echo(std::string_view text)
 CommandInterpreter::Status CommandInterpreter::expect(std::string_view argument, bool present)
 {
     const std::string text = textArgument(argument).first;
-    bool shows = false;
-    for (const auto& shown : ScreenReader::texts()) {
-        if (shown.find(text) != std::string::npos) {
-            shows = true;
-            break;
-        }
-    }
-    if (shows == present)
+    if (shows(text) == present)
         return Status::Ran;
     return fail(std::string(present ? "expect " : "expect-not ") + inQuotes(text) + " failed: "
                 + (present ? "no visible text shows it" : "a visible text shows it"));

@@ -49,8 +49,11 @@ public:
     static std::string helpText();
 
     // `wait idle`: until no exchange is under way and the screen has stopped changing for a
-    // moment, at most this long (real seconds).
+    // moment, at most this long (real seconds, not counting time with work under way).
     static constexpr double kIdleLimitSeconds = 15;
+    // The longest `wait idle` waits on work under way, and `wait-for` and `wait-gone` on a
+    // text: only a guard, never what a script relies on (real seconds).
+    static constexpr double kLastGuardSeconds = 180;
 
 private:
     struct Command {
@@ -99,6 +102,9 @@ private:
     Status background();
     Status foreground();
     Status expect(std::string_view text, bool present);
+    Status waitForText(std::string_view text, bool present);
+    // Whether a visible text holds `text`.
+    static bool shows(const std::string& text);
     Status echo(std::string_view text);
 
     std::ostream& out_;

@@ -21,6 +21,7 @@
 #include <iostream>
 #include <memory>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <sstream>
 #include <unistd.h>
@@ -115,6 +116,31 @@ private:
     std::string& copy_;
 };
 
+// The first folder whose entries this process may not remove: `home` itself or a folder in
+// the trees under `folders`.
+std::optional<std::filesystem::path> firstLockedFolder(const std::filesystem::path& home,
+                                                       const std::vector<std::filesystem::path>& folders)
+{
+    auto locked = [](const std::filesystem::path& folder) {
+        return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0;
+    };
+    if (locked(home))
+        return home;
+    for (const auto& folder : folders) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error)))
+            continue;
+        if (locked(folder))
+            return folder;
+        for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->is_directory(error) && !it->is_symlink(error) && locked(it->path()))
+                return it->path();
+        }
+    }
+    return std::nullopt;
+}
+
 void setEnvironment(const char* key, const std::string& value)
 {
     ::setenv(AppConfig::environmentName(key).c_str(), value.c_str(), 1);
@@ -132,11 +158,25 @@ std::optional<std::string> JobClientProgram::emptySandbox(const std::filesystem:
         return home.string() + " is not a folder";
     if (std::filesystem::is_empty(home, error) && !error)
         return std::nullopt;
-    if (!fnd::Sandbox::isMarked(home))
+    switch (fnd::Sandbox::markOf(home)) {
+    case fnd::Sandbox::Mark::None:
         return home.string() + " is not a jobclient sandbox (it holds other files and no "
             + fnd::Sandbox::kMarkerName + "); nothing was removed";
-    for (const char* folder : { "Documents", "Library", "tmp" })
-        std::filesystem::remove_all(home / folder, error);
+    case fnd::Sandbox::Mark::Invalid:
+        return home.string() + " is not a jobclient sandbox (its " + fnd::Sandbox::kMarkerName
+            + " is not the mark of a sandbox in this folder); nothing was removed";
+    case fnd::Sandbox::Mark::Valid:
+        break;
+    }
+    const std::vector<std::filesystem::path> folders { home / "Documents", home / "Library", home / "tmp" };
+    // Looked at before anything goes, so that a sandbox that cannot be emptied is left whole.
+    if (auto locked = firstLockedFolder(home, folders))
+        return locked->string() + " cannot be changed (read-only); nothing was removed";
+    for (const auto& folder : folders) {
+        std::filesystem::remove_all(folder, error);
+        if (error)
+            return "cannot empty " + folder.string() + " (" + error.message() + "); it is only partly emptied";
+    }
     return std::nullopt;
 }
 

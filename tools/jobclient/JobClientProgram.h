@@ -19,7 +19,8 @@ public:
                    std::ostream& out, std::ostream& err);
 
     // Empties the sandbox folders under `home` (Documents, Library, tmp) and nothing else, when
-    // `home` is a marked sandbox, an empty folder or missing. Otherwise touches nothing and
-    // returns why.
+    // `home` is a marked sandbox, an empty folder or missing. Otherwise, and when a folder in
+    // it may not be changed, touches nothing and returns why; a removal that still fails
+    // half-way returns why too.
     static std::optional<std::string> emptySandbox(const std::filesystem::path& home);
 };

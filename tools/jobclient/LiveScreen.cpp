@@ -15,10 +15,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,12 +204,216 @@ bool isPageCommand(const std::string& line)
     return line.size() == 5 && line.starts_with("tab ") && line[4] >= '0' && line[4] <= '9';
 }
 
+// A connection has this long to send its request head, and carries the token in its first
+// line; one that does not is closed before the server's handlers ever see it.
+constexpr auto kHeadDeadline = std::chrono::seconds(3);
+constexpr std::size_t kHeadLimit = 16 * 1024;
+// Connections still sending their head, at most: a newer one pushes the oldest out, so that a
+// pile of idle or slow ones cannot keep the page's own requests waiting.
+constexpr std::size_t kMostWaitingHeads = 24;
+// Threads serving connections: room for every waiting head and the page's own requests.
+constexpr std::size_t kServingThreads = kMostWaitingHeads + 16;
+
+// The token named in a request line's query ("GET /next?token=...&frame=2 HTTP/1.1").
+std::string_view tokenOf(std::string_view requestLine)
+{
+    const auto query = requestLine.find('?');
+    if (query == std::string_view::npos)
+        return {};
+    const auto end = requestLine.find_first_of(" #", query);
+    std::string_view rest = requestLine.substr(query + 1, end == std::string_view::npos ? std::string_view::npos : end - query - 1);
+    while (!rest.empty()) {
+        const auto amp = rest.find('&');
+        const auto pair = rest.substr(0, amp);
+        if (pair.starts_with("token="))
+            return pair.substr(6);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    }
+    return {};
+}
+
+// A connection's socket as the server reads and writes it, each wait bounded.
+class SocketStream : public httplib::Stream {
+public:
+    SocketStream(socket_t sock, std::chrono::milliseconds timeout)
+        : sock_(sock)
+        , timeout_(timeout)
+    {
+    }
+
+    bool readableWithin(std::chrono::milliseconds wait) const { return ready(POLLIN, wait); }
+
+    bool is_readable() const override { return readableWithin(timeout_); }
+    bool is_writable() const override { return ready(POLLOUT, timeout_); }
+    ssize_t read(char* ptr, size_t size) override
+    {
+        if (!is_readable())
+            return -1;
+        return ::recv(sock_, ptr, size, 0);
+    }
+    ssize_t write(const char* ptr, size_t size) override
+    {
+        if (!is_writable())
+            return -1;
+        return ::send(sock_, ptr, size, MSG_NOSIGNAL);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
+    socket_t socket() const override { return sock_; }
+
+private:
+    bool ready(short events, std::chrono::milliseconds wait) const
+    {
+        pollfd one { sock_, events, 0 };
+        int count = 0;
+        do {
+            count = ::poll(&one, 1, static_cast<int>(wait.count()));
+        } while (count < 0 && errno == EINTR);
+        return count > 0 && (one.revents & (events | POLLHUP | POLLERR)) != 0;
+    }
+
+    template <typename Look>
+    void address(Look look, std::string& ip, int& port) const
+    {
+        sockaddr_in where {};
+        socklen_t length = sizeof where;
+        if (look(sock_, reinterpret_cast<sockaddr*>(&where), &length) != 0 || where.sin_family != AF_INET)
+            return;
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &where.sin_addr, text, sizeof text);
+        ip = text;
+        port = ntohs(where.sin_port);
+    }
+
+    socket_t sock_;
+    std::chrono::milliseconds timeout_;
+};
+
+// The HTTP server with a gate before it: each connection's request head must arrive within
+// the deadline and name the token, else the connection is refused or just closed.
+class GuardedServer : public httplib::Server {
+public:
+    explicit GuardedServer(const std::string& token)
+        : token_(token)
+    {
+        new_task_queue = [] { return new httplib::ThreadPool(kServingThreads); };
+        // Without SO_REUSEPORT: a port another program listens on is refused, not shared.
+        set_socket_options([](socket_t sock) {
+            int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
+    }
+
+    // The server's own backlog is a handful: a burst of connections would see their handshakes
+    // dropped and retried for seconds, the page's among them.
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+
+private:
+    // What the server's own connection loop does, behind the gate: requests one after another
+    // while the browser keeps the connection and sends the next in time.
+    bool process_and_close_socket(socket_t sock) override
+    {
+        const Head head = awaitHead(sock);
+        bool served = false;
+        if (head == Head::Admitted) {
+            SocketStream stream(sock, std::chrono::seconds(read_timeout_sec_));
+            for (std::size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
+                if (left != keep_alive_max_count_ && !stream.readableWithin(std::chrono::seconds(keep_alive_timeout_sec_)))
+                    break;
+                bool closed = false;
+                served = process_request(stream, left == 1, closed, nullptr);
+                if (!served || closed)
+                    break;
+            }
+        } else if (head == Head::Refused) {
+            static constexpr std::string_view refusal
+                = "HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain\r\nContent-Length: 8\r\nConnection: close\r\n\r\nrefused\n";
+            (void)::send(sock, refusal.data(), refusal.size(), MSG_NOSIGNAL);
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return served;
+    }
+
+    enum class Head { Admitted, Refused, Dropped };
+
+    // Looks at the head without taking it from the socket, so that the server reads it as sent.
+    Head awaitHead(socket_t sock)
+    {
+        enter(sock);
+        const auto deadline = std::chrono::steady_clock::now() + kHeadDeadline;
+        std::string seen(kHeadLimit, '\0');
+        Head verdict = Head::Dropped;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            pollfd ready { sock, POLLIN, 0 };
+            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0 || isEvicted(sock))
+                break;
+            const auto count = ::recv(sock, seen.data(), seen.size(), MSG_PEEK | MSG_DONTWAIT);
+            if (count <= 0)
+                break;
+            const std::string_view head(seen.data(), static_cast<std::size_t>(count));
+            if (const auto lineEnd = head.find("\r\n"); lineEnd != std::string_view::npos) {
+                const auto line = head.substr(0, lineEnd);
+                if (tokenOf(line) != token_) {
+                    verdict = Head::Refused;
+                    break;
+                }
+                if (head.find("\r\n\r\n") != std::string_view::npos) {
+                    verdict = Head::Admitted;
+                    break;
+                }
+            }
+            if (static_cast<std::size_t>(count) == seen.size())
+                break;
+            // Peeking again at once would see the same bytes: give the sender a moment.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        leave(sock);
+        return verdict;
+    }
+
+    void enter(socket_t sock)
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_.size() >= kMostWaitingHeads) {
+            // Pushed out: its own poll wakes and finds it gone from the waiting list.
+            ::shutdown(waiting_.front(), SHUT_RDWR);
+            waiting_.pop_front();
+        }
+        waiting_.push_back(sock);
+    }
+
+    void leave(socket_t sock)
+    {
+        std::lock_guard lock(mutex_);
+        std::erase(waiting_, sock);
+    }
+
+    bool isEvicted(socket_t sock)
+    {
+        std::lock_guard lock(mutex_);
+        return std::find(waiting_.begin(), waiting_.end(), sock) == waiting_.end();
+    }
+
+    const std::string token_;
+    std::mutex mutex_;
+    std::deque<socket_t> waiting_;
+};
+
 } // namespace
 
 struct LiveScreen::Shared {
+    explicit Shared(std::string fresh)
+        : token(std::move(fresh))
+        , server(token)
+    {
+    }
     std::string token;
     int port = 0;
-    httplib::Server server;
+    GuardedServer server;
     std::thread thread;
 
     std::mutex mutex;
@@ -280,8 +492,7 @@ struct LiveScreen::MainSide {
 std::unique_ptr<LiveScreen> LiveScreen::start(int port, CommandRunner runCommand)
 {
     std::unique_ptr<LiveScreen> live(new LiveScreen());
-    auto shared = std::make_shared<Shared>();
-    shared->token = freshToken();
+    auto shared = std::make_shared<Shared>(freshToken());
     auto main = std::make_shared<MainSide>();
     main->runCommand = std::move(runCommand);
     main->shared = shared;
@@ -360,6 +571,7 @@ std::unique_ptr<LiveScreen> LiveScreen::start(int port, CommandRunner runCommand
             return nullptr;
         shared->port = port;
     }
+    shared->server.widenBacklog();
     shared->thread = std::thread([state] { state->server.listen_after_bind(); });
     live->shared_ = std::move(shared);
     live->main_ = std::move(main);

@@ -1,11 +1,13 @@
 #include "platform/ui/internal/ScriptContext.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <duktape.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // The engine's time-out check, asked every so many instructions with the heap's user data.
 extern "C" duk_bool_t jcScriptDeadlinePassed(void* udata)
@@ -18,25 +20,33 @@ namespace ui::internal {
 
 class ScriptContext::Run {
 public:
-    explicit Run(Deadline& deadline)
-        : deadline_(deadline), outer_(deadline.armed)
+    explicit Run(ScriptContext& context)
+        : context_(context), outer_(context.deadline_.armed)
     {
         if (outer_)
             return;
-        deadline_.at = std::chrono::steady_clock::now() + kScriptBudget;
-        deadline_.armed = true;
+        start_ = std::chrono::steady_clock::now();
+        context_.deadline_.at = start_ + kScriptBudget;
+        context_.deadline_.armed = true;
     }
     ~Run()
     {
-        if (!outer_)
-            deadline_.armed = false;
+        if (outer_)
+            return;
+        context_.deadline_.armed = false;
+        const auto end = std::chrono::steady_clock::now();
+        context_.busy_.ran(start_, end);
+        // The rest is kept on the run loop's clock, where the page's timers wait.
+        if (end - start_ >= kLongRun)
+            context_.restUntil_ = fnd::Clock::current().monotonic() + std::chrono::duration<double>(end - start_).count();
     }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
 private:
-    Deadline& deadline_;
+    ScriptContext& context_;
     bool outer_;
+    std::chrono::steady_clock::time_point start_;
 };
 
 namespace {
@@ -148,21 +158,24 @@ ScriptContext::~ScriptContext()
 
 std::optional<std::string> ScriptContext::evaluate(std::string_view source)
 {
-    if (!context_)
+    if (!context_ || stopped_)
         return std::nullopt;
-    Run run(deadline_);
-    if (duk_peval_lstring(context_, source.data(), source.size()) != 0) {
+    std::optional<std::string> result;
+    {
+        Run run(*this);
+        if (duk_peval_lstring(context_, source.data(), source.size()) == 0) {
+            result.emplace();
+            if (!duk_is_undefined(context_, -1) && !duk_is_null(context_, -1)) {
+                duk_size_t length = 0;
+                const char* text = duk_safe_to_lstring(context_, -1, &length);
+                if (text)
+                    result->assign(text, length);
+            }
+        }
         duk_pop(context_);
-        return std::nullopt;
     }
-    std::string result;
-    if (!duk_is_undefined(context_, -1) && !duk_is_null(context_, -1)) {
-        duk_size_t length = 0;
-        const char* text = duk_safe_to_lstring(context_, -1, &length);
-        if (text)
-            result.assign(text, length);
-    }
-    duk_pop(context_);
+    if (busy_.unresponsive() && !deadline_.armed)
+        stop();
     return result;
 }
 
@@ -173,6 +186,19 @@ int ScriptContext::nativeTitleSet(duk_hthread* context)
     if (ScriptContext* self = owner(context))
         self->title_.assign(text ? text : "", text ? length : 0);
     return 0;
+}
+
+void ScriptContext::stop()
+{
+    if (stopped_ || !context_)
+        return;
+    stopped_ = true;
+    // Pending timers find nothing to run any more.
+    duk_push_global_stash(context_);
+    duk_push_object(context_);
+    duk_put_prop_string(context_, -2, timersKey);
+    duk_pop(context_);
+    timerNesting_.clear();
 }
 
 ScriptContext* ScriptContext::owner(duk_hthread* context)
@@ -220,7 +246,11 @@ int ScriptContext::nativeSetTimeout(duk_hthread* context)
     double milliseconds = duk_to_number(context, 1);
     if (!std::isfinite(milliseconds) || milliseconds < 0)
         milliseconds = 0;
+    const int nesting = self->nesting_ + 1;
+    if (nesting > kUnclampedNesting)
+        milliseconds = std::max(milliseconds, kClampedDelayMilliseconds);
     const int id = ++self->nextTimer_;
+    self->timerNesting_[id] = nesting;
     duk_push_global_stash(context);
     duk_get_prop_string(context, -1, timersKey);
     duk_dup(context, 0);
@@ -241,13 +271,22 @@ int ScriptContext::nativeClearTimeout(duk_hthread* context)
     duk_get_prop_string(context, -1, timersKey);
     duk_del_prop_index(context, -1, static_cast<duk_uarridx_t>(id));
     duk_pop_2(context);
+    if (ScriptContext* self = owner(context))
+        self->timerNesting_.erase(static_cast<int>(id));
     return 0;
 }
 
 void ScriptContext::fireTimer(int id)
 {
-    if (!context_)
+    if (!context_ || stopped_)
         return;
+    // After a long run the page rests as long before its next timer, so that whatever its timers
+    // do, input waits for one such run at most.
+    if (const double rest = restUntil_ - fnd::Clock::current().monotonic(); rest > 0) {
+        std::weak_ptr<int> alive = alive_;
+        fnd::RunLoop::main().performAfter(rest, alive, [this, id] { fireTimer(id); });
+        return;
+    }
     duk_push_global_stash(context_);
     duk_get_prop_string(context_, -1, timersKey);
     duk_get_prop_index(context_, -1, static_cast<duk_uarridx_t>(id));
@@ -256,12 +295,19 @@ void ScriptContext::fireTimer(int id)
         return;
     }
     duk_del_prop_index(context_, -2, static_cast<duk_uarridx_t>(id));
+    const auto depth = timerNesting_.find(id);
+    const int outerNesting = std::exchange(nesting_, depth == timerNesting_.end() ? 1 : depth->second);
+    if (depth != timerNesting_.end())
+        timerNesting_.erase(depth);
     // A failing or overrunning timer only ends itself.
     {
-        Run run(deadline_);
+        Run run(*this);
         duk_pcall(context_, 0);
     }
+    nesting_ = outerNesting;
     duk_pop_3(context_);
+    if (busy_.unresponsive() && !deadline_.armed)
+        stop();
     if (host_.timerFired) {
         auto fired = host_.timerFired;
         fired();

@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+#include "platform/ui/internal/ScriptBusyWindow.h"
 
 struct duk_hthread;
 
@@ -19,10 +22,17 @@ namespace ui::internal {
 // and a silent `console`. Values from outside (the address, the title) are handed in through
 // the engine's API, never pasted into script source. Timers of a context that has gone away
 // never fire. Every run (an evaluation, a timer) has a budget of real time on the steady
-// clock: past it the engine stops the script, which then counts as failed. Main thread only.
+// clock: past it the engine stops the script, which then counts as failed. Timers set from
+// timers nested deeper than kUnclampedNesting wait at least kClampedDelay, as in a browser; after
+// a run of kLongRun or more, the page's next timer waits as long as that run took. A
+// page whose runs together outlast their budget over a while (ScriptBusyWindow) is stopped:
+// its timers end, nothing more runs in it, and its title stays as it was. Main thread only.
 class ScriptContext {
 public:
     static constexpr std::chrono::milliseconds kScriptBudget{1000};
+    static constexpr int kUnclampedNesting = 5;
+    static constexpr double kClampedDelayMilliseconds = 4;
+    static constexpr std::chrono::milliseconds kLongRun{50};
 
     // What the engine's time-out check reads, through the heap's user data.
     struct Deadline {
@@ -49,6 +59,8 @@ public:
     // document.title as the page's scripts left it; runs no script.
     const std::string& title() const { return title_; }
     const std::string& location() const { return location_; }
+    // The page kept the main thread too long and runs nothing any more.
+    bool stopped() const { return stopped_; }
 
 private:
     static int nativeNavigate(duk_hthread* context);
@@ -59,7 +71,9 @@ private:
     static int nativeTitleSet(duk_hthread* context);
     static ScriptContext* owner(duk_hthread* context);
     void fireTimer(int id);
-    // Arms the deadline for one run; a run inside another keeps the outer one's.
+    void stop();
+    // Arms the deadline for one run and counts its length; a run inside another keeps the
+    // outer one's.
     class Run;
 
     Host host_;
@@ -70,6 +84,14 @@ private:
     // Held by the context; timers keep it weakly.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     int nextTimer_ = 0;
+    // How deep the timer now running is nested in timers (0: not in a timer), and each
+    // pending timer's own depth.
+    int nesting_ = 0;
+    std::unordered_map<int, int> timerNesting_;
+    ScriptBusyWindow busy_;
+    bool stopped_ = false;
+    // The run loop clock's time before which no timer of the page runs.
+    double restUntil_ = 0;
 };
 
 } // namespace ui::internal

@@ -1,0 +1,155 @@
+#include "platform/ui/Application.h"
+#include "tests/jobclient/StandInApplication.h"
+#include "tests/support/TestSupport.h"
+#include "tools/jobclient/JobClientProgram.h"
+#include "tools/jobclient/LiveScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A socket of this test's own, closed when it goes.
+class Socket {
+public:
+    Socket()
+        : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+    }
+    ~Socket()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    Socket(Socket&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1))
+    {
+    }
+
+    int fd() const { return fd_; }
+
+    bool connectTo(int port)
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+
+    void send(const std::string& text) { (void)::send(fd_, text.data(), text.size(), MSG_NOSIGNAL); }
+
+    // Everything the peer sends until it closes the connection; a last guard of a minute
+    // ends the wait on a peer that never does.
+    std::optional<std::string> readUntilClosed()
+    {
+        timeval guard { 60, 0 };
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        std::string received;
+        char chunk[4096];
+        for (;;) {
+            const auto count = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (count == 0)
+                return received;
+            if (count < 0)
+                return errno == ECONNRESET ? std::optional(received) : std::nullopt;
+            received.append(chunk, static_cast<std::size_t>(count));
+        }
+    }
+
+private:
+    int fd_;
+};
+
+class LiveScreenTest : public testing::Test {
+protected:
+    void SetUp() override { ui::Application::resetForTesting(); }
+    void TearDown() override { ui::Application::resetForTesting(); }
+
+    static std::unique_ptr<LiveScreen> startLive(int port = 0)
+    {
+        return LiveScreen::start(port, [](const std::string&) { return std::string(); });
+    }
+};
+
+TEST_F(LiveScreenTest, APortAnotherProgramListensOnIsRefusedNotShared)
+{
+    // Another program's listener that allows sharing its port.
+    Socket other;
+    int yes = 1;
+    ::setsockopt(other.fd(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(other.fd(), SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(other.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(other.fd(), 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(other.fd(), reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+
+    EXPECT_FALSE(startLive(port));
+
+    auto script = testing_support::tempDir() / "script.jcs";
+    std::ofstream(script) << "texts\n";
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = JobClientProgram::run(
+        { "--home", (testing_support::tempDir() / "home").string(), "--live", std::to_string(port), "--script",
+          script.string() },
+        [] { return std::make_shared<StandInApplication>(); }, out, err);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.str().find("cannot listen on 127.0.0.1:" + std::to_string(port)), std::string::npos) << err.str();
+}
+
+TEST_F(LiveScreenTest, ConnectionsWithoutTheTokenCannotKeepThePageWaiting)
+{
+    auto live = startLive();
+    ASSERT_TRUE(live);
+    const int port = live->port();
+
+    // Heads that never end, and connections that never say anything.
+    std::vector<Socket> slow(40);
+    for (auto& each : slow) {
+        ASSERT_TRUE(each.connectTo(port));
+        each.send("GET /?tok");
+    }
+    std::vector<Socket> idle(300);
+    for (auto& each : idle)
+        ASSERT_TRUE(each.connectTo(port));
+
+    Socket page;
+    ASSERT_TRUE(page.connectTo(port));
+    page.send("GET /?token=" + live->token() + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port)
+              + "\r\nConnection: close\r\n\r\n");
+    auto answer = page.readUntilClosed();
+    ASSERT_TRUE(answer) << "the page was not answered";
+    EXPECT_TRUE(answer->starts_with("HTTP/1.1 200")) << answer->substr(0, 200);
+    EXPECT_NE(answer->find("<title>jobclient</title>"), std::string::npos);
+
+    // A head that does not arrive in time is closed unanswered.
+    auto dropped = slow.front().readUntilClosed();
+    ASSERT_TRUE(dropped) << "the server kept a slow head open";
+    EXPECT_EQ(*dropped, "");
+
+    // A head without the token is refused at once and its connection closed.
+    Socket stranger;
+    ASSERT_TRUE(stranger.connectTo(port));
+    stranger.send("GET /next?frame=0 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n");
+    auto refused = stranger.readUntilClosed();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->starts_with("HTTP/1.1 403")) << *refused;
+}
+
+} // namespace

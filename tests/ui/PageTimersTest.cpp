@@ -1,0 +1,112 @@
+#include "UiTest.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/internal/ScriptContext.h"
+#include "tests/support/TestSupport.h"
+
+#include <string>
+
+namespace {
+
+// A page whose timer works `milliseconds` of real time and then sets itself again at once,
+// counting its rounds in the title.
+std::string timerChainPage(int milliseconds)
+{
+    return "<html><head><title>0</title></head><body><p>忙碌的页面</p><script>var rounds = 0;"
+           "function work() { rounds++; document.title = String(rounds);"
+           " var end = Date.now() + " + std::to_string(milliseconds) + "; while (Date.now() < end) {}"
+           " setTimeout(work, 0); }"
+           "setTimeout(work, 0);</script></body></html>";
+}
+
+// A web view and a button on the window: what the page does must leave the button usable.
+class PageTimersTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        web = ui::WebView::create({ 0, 100, 320, 400 });
+        window->addSubview(web);
+        button = ui::Button::create(ui::ButtonType::Custom, { 20, 20, 100, 40 });
+        button->addTarget(tapCounter, [this](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+        window->addSubview(button);
+    }
+
+    int rounds() const { return std::stoi(web->pageTitle().empty() ? "0" : web->pageTitle()); }
+
+    // A person's tap, as input arrives: a task on the main loop.
+    void tapLater()
+    {
+        std::weak_ptr<ui::Button> weak = button;
+        fnd::RunLoop::main().post([weak] {
+            if (auto shown = weak.lock())
+                ui::Driver::tap(*shown);
+        });
+    }
+
+    std::shared_ptr<ui::WebView> web;
+    std::shared_ptr<ui::Button> button;
+    std::shared_ptr<int> tapCounter = std::make_shared<int>(0);
+    int taps = 0;
+};
+
+} // namespace
+
+// Nested zero-delay timers are held back after the fifth level, as a browser holds them: with
+// the test clock standing still, the chain stops there.
+TEST_F(PageTimersTest, NestedZeroDelayTimersWaitPastTheFifthLevel)
+{
+    web->loadHTMLString(timerChainPage(0), "http://m.example.com/chain");
+    testing_support::runUntilIdle();
+    EXPECT_EQ(rounds(), ui::internal::ScriptContext::kUnclampedNesting);
+    testing_support::advance(ui::internal::ScriptContext::kClampedDelayMilliseconds / 1000);
+    EXPECT_EQ(rounds(), ui::internal::ScriptContext::kUnclampedNesting + 1);
+}
+
+// A page whose timer works half a second and sets itself again rests as long between rounds,
+// is stopped once it has kept the main thread busy too long, and is kept; taps go through.
+TEST_F(PageTimersTest, AHalfSecondTimerChainRestsIsStoppedAndLeavesATapAnswered)
+{
+    web->loadHTMLString(timerChainPage(500), "http://m.example.com/busy");
+    testing_support::runUntilIdle();
+    EXPECT_EQ(rounds(), 1) << "the next round waits as long as the last one took";
+
+    tapLater();
+    testing_support::advance(1);
+    EXPECT_EQ(taps, 1);
+    EXPECT_LE(rounds(), 3);
+
+    testing_support::advance(30);
+    const int stoppedAt = rounds();
+    EXPECT_LT(stoppedAt, 20) << "the page was stopped";
+    EXPECT_EQ(web->evaluateScript("1 + 1"), std::nullopt) << "nothing runs in a stopped page";
+    EXPECT_NE(web->pageText().find("忙碌的页面"), std::string::npos) << "the page is kept";
+    EXPECT_EQ(web->pageTitle(), std::to_string(stoppedAt)) << "its title too";
+
+    testing_support::advance(10);
+    EXPECT_EQ(rounds(), stoppedAt);
+    tapLater();
+    testing_support::runUntilIdle();
+    EXPECT_EQ(taps, 2);
+}
+
+// On the system clock each turn of the loop gives the page one round at most: input posted
+// meanwhile is handled before the next round, whatever the page does.
+TEST_F(PageTimersTest, OnTheSystemClockInputWaitsForOneRoundAtMost)
+{
+    testing_support::useSystemClock();
+    web->loadHTMLString(timerChainPage(200), "http://m.example.com/busy");
+    ASSERT_TRUE(testing_support::runUntil([&] { return rounds() >= 1; }, 60));
+
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        const int before = rounds();
+        tapLater();
+        fnd::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(taps, turn + 1);
+        EXPECT_LE(rounds() - before, 1);
+    }
+}
