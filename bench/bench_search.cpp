@@ -119,18 +119,20 @@ void reloadNearby(benchmark::State& state)
 }
 BENCHMARK(reloadNearby)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// As the nearby screen reads its replies: each handed over, its texts moved into the rows.
+// As the nearby screen reads its replies: each handed over, its texts moved into the rows, and
+// what is left of it freed, as the screen frees it when the read returns. The rows' frees are
+// timed as well, though the screen pays them later, when it leaves or searches afresh.
 void readNearbyReply(benchmark::State& state)
 {
     const auto data = hits(static_cast<int>(state.range(0)));
     const auto count = data["jobList"].size();
-    fnd::Value reply;
     for (auto _ : state) {
-        // What is left of the last reply goes here, untimed, as a kept reply's does.
         state.PauseTiming();
-        reply = data;
+        auto reply = std::make_unique<fnd::Value>(data);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(HomeReplies::nearbyJobs(std::move(reply), count).size());
+        auto rows = HomeReplies::nearbyJobs(std::move(*reply), count);
+        reply.reset();
+        benchmark::DoNotOptimize(rows.size());
     }
 }
 BENCHMARK(readNearbyReply)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
