@@ -31,12 +31,14 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The search screen's results table: one full reload and layout with one page of ordinary
 // results (20 hits) and with 1,000 hits loaded. The job-function picker's table: a reload and
 // layout of the packaged functions with every section closed, and with every section open.
 // The nearby list: a reload and layout with 20 and with 1,000 jobs loaded, and reading a reply
-// of 20 and of 1,000 jobs into rows with their distance texts, handed over and kept.
+// of 20 and of 1,000 jobs into rows with their distance texts, handed over and kept, and one of
+// 1,000 jobs parsed well before it is read.
 // The batch list the results open: "全选" and "全不选" (each a reload and layout) over 20 and
 // over 1,000 entries.
 // Opening the search screen (its view and filter bar over the package lists).
@@ -119,21 +121,46 @@ void reloadNearby(benchmark::State& state)
 }
 BENCHMARK(reloadNearby)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// As the nearby screen reads its replies: each handed over, its texts moved into the rows.
+// As the nearby screen reads its replies: each handed over, its texts moved into the rows, and
+// what is left of it freed, as the screen frees it when the read returns. The rows' frees are
+// timed as well, though the screen pays them later, when it leaves or searches afresh.
 void readNearbyReply(benchmark::State& state)
 {
     const auto data = hits(static_cast<int>(state.range(0)));
     const auto count = data["jobList"].size();
-    fnd::Value reply;
     for (auto _ : state) {
-        // What is left of the last reply goes here, untimed, as a kept reply's does.
         state.PauseTiming();
-        reply = data;
+        auto reply = std::make_unique<fnd::Value>(data);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(HomeReplies::nearbyJobs(std::move(reply), count).size());
+        auto rows = HomeReplies::nearbyJobs(std::move(*reply), count);
+        reply.reset();
+        benchmark::DoNotOptimize(rows.size());
     }
 }
 BENCHMARK(readNearbyReply)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same with replies made well ahead, as the screen gets them from the worker that parsed
+// them: mostly out of this core's caches.
+void readNearbyReplyFromAWorker(benchmark::State& state)
+{
+    const auto data = hits(static_cast<int>(state.range(0)));
+    const auto count = data["jobList"].size();
+    std::vector<fnd::Value> replies;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        if (next == replies.size()) {
+            state.PauseTiming();
+            // About 40 MB of 1,000-job replies, more than the caches hold.
+            replies.assign(32, data);
+            next = 0;
+            state.ResumeTiming();
+        }
+        auto rows = HomeReplies::nearbyJobs(std::move(replies[next]), count);
+        replies[next++] = nullptr;
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+BENCHMARK(readNearbyReplyFromAWorker)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A reply its reader keeps, as the home screen's: the texts are copied.
 void readKeptNearbyReply(benchmark::State& state)

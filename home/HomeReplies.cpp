@@ -70,6 +70,9 @@ fnd::Value replyText(Item* value)
 // Walks the list itself rather than through leadingItems (a list of 1,000 item pointers made the
 // read of a 1,000-job reply about 40 % slower), and each job's members once, rather than looking
 // each one up among them. An object's first member of a name is the one read, as a look-up finds.
+// A reply handed over is taken apart as it is read: the JSON library frees an object by moving
+// its members onto a stack of its own first, slow on a reply not in the cache; cleared here,
+// each job's leftovers are freed directly, while its read has them in the cache.
 template <class Reply>
 std::vector<std::shared_ptr<SearchJob>> readNearbyJobs(Reply& data, std::size_t limit)
 {
@@ -103,6 +106,15 @@ std::vector<std::shared_ptr<SearchJob>> readNearbyJobs(Reply& data, std::size_t 
         job->setType(replyText(found[nearby::Type]));
         job->setDistance(HomeReplies::distanceText(found[nearby::Distance] ? *found[nearby::Distance] : fnd::Value()));
         jobs.push_back(std::move(job));
+        if constexpr (!kept) {
+            if (item.is_object())
+                item.template get_ref<Object&>().clear();
+            item = nullptr;
+        }
+    }
+    if constexpr (!kept) {
+        auto& items = list->template get_ref<fnd::Value::array_t&>();
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(jobs.size()));
     }
     return jobs;
 }

@@ -27,7 +27,8 @@ public:
     static std::vector<std::shared_ptr<CareerTalk>> careerTalks(const fnd::Value& data);
     // The first `limit` items of "jobList" with their distance as display text.
     static std::vector<std::shared_ptr<SearchJob>> nearbyJobs(const fnd::Value& data, std::size_t limit = kListLimit);
-    // The same from a reply handed over: the jobs' texts are moved out of it, not copied.
+    // The same from a reply handed over: the jobs' texts are moved out of it, not copied, and
+    // the jobs read are taken out of its list.
     static std::vector<std::shared_ptr<SearchJob>> nearbyJobs(fnd::Value&& data, std::size_t limit = kListLimit);
 
     // A distance in kilometres (a number or a numeric text; anything else reads as 0) as

@@ -81,6 +81,8 @@ TEST(HomeReplies, AHandedOverReplyGivesTheRowsOfAKeptOne)
     EXPECT_EQ(handedOver[5]->minSalary(), "3005");
     EXPECT_EQ(handedOver[5]->distance(), "250米");
     EXPECT_TRUE(handedOver[5]->entName().is_null());
+    // The jobs read are taken out of the reply; those past the limit stay as they were.
+    EXPECT_EQ(reply["jobList"], fnd::Value({ kept["jobList"][6], kept["jobList"][7] }));
 }
 
 TEST(HomeReplies, BannerPicturesAreWebAddressesOrPathsOnTheWebRoot)
