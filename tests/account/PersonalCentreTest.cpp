@@ -38,7 +38,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -438,12 +437,15 @@ TEST_F(PersonalCentreTest, RepliesForAnotherUserOrAGoneScreenChangeNothing)
     std::optional<testing_support::WorkHold> holding(std::in_place);
     struct Release {
         std::atomic<bool>& flag;
-        ~Release() { flag = true; }
+        ~Release()
+        {
+            flag = true;
+            flag.notify_all();
+        }
     } releaseAtTheEnd { released };
     auto heldReply = [&released](fnd::Value data) {
         return [&released, data](const loopback::ReceivedRequest&) {
-            while (!released)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            released.wait(false);
             return loopback::Reply::success(data);
         };
     };
@@ -456,6 +458,7 @@ TEST_F(PersonalCentreTest, RepliesForAnotherUserOrAGoneScreenChangeNothing)
     }));
     signIn({{"userId", "8"}, {"showName", "新同学"}});
     released = true;
+    released.notify_all();
     holding.reset();
     testing_support::runUntilQuiet();
     EXPECT_EQ(centre->countLabel(Centre::kFollowCountTag)->text(), followsBefore);
