@@ -5,12 +5,15 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace fnd {
 
@@ -90,14 +93,27 @@ bool toValue(plist_t node, Value& out, int depth, PlistFormat source)
         return dictToValue(node, out, depth, source);
     case PLIST_ARRAY: {
         out = Value::array();
-        uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count; ++i) {
+        out.get_ref<Value::array_t&>().reserve(plist_array_get_size(node));
+        // Walked with an iterator: finding an element by its index walks the list from its start.
+        plist_array_iter iter = nullptr;
+        plist_array_new_iter(node, &iter);
+        if (!iter)
+            return false;
+        bool ok = true;
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, iter, &item);
+            if (!item)
+                break;
             Value child;
-            if (!toValue(plist_array_get_item(node, i), child, depth + 1, source))
-                return false;
+            if (!toValue(item, child, depth + 1, source)) {
+                ok = false;
+                break;
+            }
             out.push_back(std::move(child));
         }
-        return true;
+        std::free(iter);
+        return ok;
     }
     case PLIST_STRING:
     case PLIST_KEY: {
@@ -199,25 +215,30 @@ std::optional<std::int64_t> binaryMicroseconds(plist_t date)
     return dateMicroseconds(read.get());
 }
 
-plist_t newDateAt(std::int64_t micro)
+// The whole seconds (cut toward zero) and signed microseconds libplist makes a date of.
+std::pair<int32_t, int32_t> dateParts(std::int64_t micro)
 {
     auto seconds = micro >= 0 ? micro / 1000000 : -((-micro + 999999) / 1000000);
-    return plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(micro - seconds * 1000000));
+    return {static_cast<int32_t>(seconds), static_cast<int32_t>(micro - seconds * 1000000)};
+}
+
+plist_t newDateAt(std::int64_t micro)
+{
+    auto [seconds, microseconds] = dateParts(micro);
+    return plist_new_date(seconds, microseconds);
 }
 
 // libplist's binary form of a date reads back up to a few microseconds nearer 2001, and some
-// microseconds it never reads back: a date node that reads back as `micro`, else nullptr.
-plist_t exactDate(std::int64_t micro)
+// microseconds it never reads back: the microseconds of a date node that reads back as `micro`.
+std::optional<std::int64_t> exactNodeMicroseconds(std::int64_t micro)
 {
     const std::int64_t away = micro < 0 ? -1 : 1;
     for (std::int64_t nudge : {0, 1, 2, 3, -1, -2, -3}) {
-        nudge *= away;
-        plist_t date = newDateAt(micro + nudge);
-        if (binaryMicroseconds(date) == micro)
-            return date;
-        plist_free(date);
+        PlistPtr date(newDateAt(micro + nudge * away));
+        if (binaryMicroseconds(date.get()) == micro)
+            return micro + nudge * away;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // A date read from a file, moved to the nearest microsecond that it is written back as, so that
@@ -225,15 +246,14 @@ plist_t exactDate(std::int64_t micro)
 std::int64_t writableMicroseconds(std::int64_t micro)
 {
     for (std::int64_t shift : {0, -1, 1, -2, 2}) {
-        if (plist_t date = exactDate(micro + shift)) {
-            plist_free(date);
+        if (exactNodeMicroseconds(micro + shift))
             return micro + shift;
-        }
     }
     return micro;
 }
 
-plist_t newDate(double secondsSince1970)
+// The microseconds since 2001 of the date node that a date is written as.
+std::int64_t nodeMicroseconds(double secondsSince1970)
 {
     double since2001 = secondsSince1970 - kSecondsFrom1970To2001;
     if (std::isnan(since2001))
@@ -245,9 +265,19 @@ plist_t newDate(double secondsSince1970)
     if (since2001 > -1 && since2001 < 0)
         since2001 = std::round(since2001);
     auto wanted = std::min<std::int64_t>(std::llround(since2001 * 1e6), std::int64_t(highest) * 1000000);
-    if (plist_t date = exactDate(wanted))
-        return date;
-    return newDateAt(wanted);
+    return exactNodeMicroseconds(wanted).value_or(wanted);
+}
+
+plist_t newDate(double secondsSince1970)
+{
+    return newDateAt(nodeMicroseconds(secondsSince1970));
+}
+
+// The seconds since 2001 that libplist keeps for a date node, as it computes them.
+double nodeSeconds(std::int64_t micro)
+{
+    auto [seconds, microseconds] = dateParts(micro);
+    return static_cast<double>(seconds) + static_cast<double>(microseconds) / 1000000;
 }
 
 // nullptr for a value that has no property-list form (null).
@@ -296,6 +326,397 @@ plist_t toPlist(const Value& value)
         return nullptr;
     }
 }
+
+// The binary form written straight from values, byte for byte as libplist writes the tree that
+// `toPlist` builds, so that a store holding long lists never has a second, far larger copy of
+// them as nodes. What libplist does, and so this: objects in depth-first order (a dictionary's
+// key before its value), equal texts, keys, numbers, booleans, dates and UIDs stored once (a key
+// and a text apart), data never merged (libplist merges equal data only when two nodes' addresses
+// happen to share a hash bucket), sizes of 1, 2, 3, 4 or 8 bytes for references and offsets, but
+// 4 for an integer that fits 3, a real as a float when the float holds it, texts cut at their first
+// NUL, UTF-16 as libplist's own converter gives it, and a repeated key (once cut at a NUL) keeping
+// the first one's place and the last one's value.
+class BinaryPlistWriter {
+public:
+    Bytes write(const Value& root)
+    {
+        if (!add(root))
+            return {};
+        return encode();
+    }
+
+    Bytes writeDictionary(const std::vector<std::pair<std::string, const Value*>>& members)
+    {
+        addDictionary(members, [](const auto& member) -> std::string_view { return member.first; },
+                      [](const auto& member) -> const Value& { return *member.second; });
+        return encode();
+    }
+
+private:
+    enum class Kind : std::uint8_t { Boolean, Integer, Real, Date, Uid, Text, Key, Data, Array, Dictionary };
+    static constexpr std::size_t kMergedKinds = 7; // Boolean ... Key
+
+    struct Object {
+        Kind kind = Kind::Boolean;
+        bool ascii = true;
+        // Boolean, Integer, Uid: the number; Real, Date: the double's bits; Text, Key: the UTF-16
+        // length when not ASCII; Array, Dictionary: where their references start in refs_.
+        std::uint64_t number = 0;
+        // Text, Key, Data: the bytes; Array, Dictionary: the count of elements or pairs.
+        const void* bytes = nullptr;
+        std::uint64_t size = 0;
+    };
+
+    static std::string_view cutAtNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+    static unsigned neededBytes(std::uint64_t value)
+    {
+        if (value < (1ULL << 8))
+            return 1;
+        if (value < (1ULL << 16))
+            return 2;
+        if (value < (1ULL << 24))
+            return 3;
+        if (value < (1ULL << 32))
+            return 4;
+        return 8;
+    }
+
+    static unsigned integerBytes(std::uint64_t value)
+    {
+        unsigned size = neededBytes(value);
+        return size == 3 ? 4 : size;
+    }
+
+    static bool fitsFloat(double value) { return static_cast<double>(static_cast<float>(value)) == value; }
+
+    // libplist's UTF-8 to UTF-16 converter: it stops at the first byte it cannot read.
+    template <typename Emit>
+    static std::uint64_t toUtf16(std::string_view text, Emit emit)
+    {
+        const auto size = static_cast<std::int64_t>(text.size());
+        const auto at = [&](std::int64_t i) { return i < size ? static_cast<unsigned char>(text[std::size_t(i)]) : 0u; };
+        std::uint64_t units = 0;
+        for (std::int64_t i = 0; i < size;) {
+            const unsigned c0 = at(i), c1 = at(i + 1), c2 = at(i + 2), c3 = at(i + 3);
+            if (c0 >= 0xF0 && i < size - 3 && c1 >= 0x80 && c2 >= 0x80 && c3 >= 0x80) {
+                std::uint32_t w = ((((c0 & 7) << 18) + ((c1 & 0x3F) << 12) + ((c2 & 0x3F) << 6) + (c3 & 0x3F)) & 0x1FFFFF) - 0x10000;
+                emit(static_cast<std::uint16_t>(0xD800 + (w >> 10)));
+                emit(static_cast<std::uint16_t>(0xDC00 + (w & 0x3FF)));
+                units += 2;
+                i += 4;
+            } else if (c0 >= 0xE0 && i < size - 2 && c1 >= 0x80 && c2 >= 0x80) {
+                emit(static_cast<std::uint16_t>(((c0 & 15) << 12) + ((c1 & 0x3F) << 6) + (c2 & 0x3F)));
+                ++units;
+                i += 3;
+            } else if (c0 >= 0xC0 && i < size - 1 && c1 >= 0x80) {
+                emit(static_cast<std::uint16_t>(((c0 & 0x1F) << 6) + (c1 & 0x3F)));
+                ++units;
+                i += 2;
+            } else if (c0 < 0x80) {
+                emit(static_cast<std::uint16_t>(c0));
+                ++units;
+                i += 1;
+            } else {
+                break;
+            }
+        }
+        return units;
+    }
+
+    std::uint64_t append(const Object& object)
+    {
+        objects_.push_back(object);
+        return objects_.size() - 1;
+    }
+
+    // The index of an equal object already added, else of this one added now.
+    std::uint64_t merged(Kind kind, std::uint64_t number)
+    {
+        auto [it, added] = numbers_[std::size_t(kind)].try_emplace(number, objects_.size());
+        if (added)
+            append({.kind = kind, .number = number});
+        return it->second;
+    }
+
+    std::uint64_t text(std::string_view whole, Kind kind)
+    {
+        std::string_view cut = cutAtNul(whole);
+        auto& seen = texts_[kind == Kind::Key ? 1 : 0];
+        auto [it, added] = seen.try_emplace(cut, objects_.size());
+        if (added) {
+            Object object {.kind = kind, .bytes = cut.data(), .size = cut.size()};
+            object.ascii = std::all_of(cut.begin(), cut.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            if (!object.ascii)
+                object.number = toUtf16(cut, [](std::uint16_t) {});
+            append(object);
+        }
+        return it->second;
+    }
+
+    static std::uint64_t bitsOf(double value)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    // The object's index; nothing for a null, which has no form.
+    std::optional<std::uint64_t> add(const Value& value)
+    {
+        switch (value.type()) {
+        case Value::value_t::boolean:
+            return merged(Kind::Boolean, value.get<bool>() ? 1 : 0);
+        case Value::value_t::number_integer:
+            return merged(Kind::Integer, static_cast<std::uint64_t>(value.get<std::int64_t>()));
+        case Value::value_t::number_unsigned: {
+            auto number = value.get<std::uint64_t>();
+            if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                return merged(Kind::Real, bitsOf(static_cast<double>(number)));
+            return merged(Kind::Integer, number);
+        }
+        case Value::value_t::number_float:
+            return merged(Kind::Real, bitsOf(value.get<double>()));
+        case Value::value_t::string:
+            return text(value.get_ref<const std::string&>(), Kind::Text);
+        case Value::value_t::binary: {
+            const auto& bytes = value.get_binary();
+            return append({.kind = Kind::Data, .bytes = bytes.data(), .size = bytes.size()});
+        }
+        case Value::value_t::array: {
+            const auto index = append({.kind = Kind::Array});
+            const auto mark = scratch_.size();
+            for (const Value& element : value) {
+                if (auto child = add(element))
+                    scratch_.push_back(*child);
+            }
+            objects_[index].number = refs_.size();
+            objects_[index].size = scratch_.size() - mark;
+            refs_.insert(refs_.end(), scratch_.begin() + std::ptrdiff_t(mark), scratch_.end());
+            scratch_.resize(mark);
+            return index;
+        }
+        case Value::value_t::object:
+            if (isDate(value))
+                return merged(Kind::Date, bitsOf(nodeSeconds(nodeMicroseconds(dateSeconds(value)))));
+            if (isUid(value))
+                return merged(Kind::Uid, value.find(kUidKey)->get<std::uint64_t>());
+            return addDictionary(value.items(), [](const auto& member) -> std::string_view { return member.key(); },
+                                 [](const auto& member) -> const Value& { return member.value(); });
+        default:
+            return std::nullopt;
+        }
+    }
+
+    template <typename Members, typename KeyOf, typename ValueOf>
+    std::uint64_t addDictionary(const Members& members, KeyOf keyOf, ValueOf valueOf)
+    {
+        const auto index = append({.kind = Kind::Dictionary});
+        const auto mark = scratch_.size();
+        const auto addPair = [&](std::string_view key, const Value& value) {
+            if (value.is_null())
+                return;
+            scratch_.push_back(text(key, Kind::Key));
+            scratch_.push_back(*add(value));
+        };
+        if (std::none_of(members.begin(), members.end(), [&](const auto& member) { return keyOf(member).find('\0') != std::string_view::npos; })) {
+            for (const auto& member : members)
+                addPair(keyOf(member), valueOf(member));
+        } else {
+            // Keys that are equal once cut: the first one's place, the last one's value.
+            std::vector<std::pair<std::string_view, const Value*>> pairs;
+            for (const auto& member : members) {
+                if (valueOf(member).is_null())
+                    continue;
+                std::string_view key = cutAtNul(keyOf(member));
+                auto same = std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == key; });
+                if (same != pairs.end())
+                    same->second = &valueOf(member);
+                else
+                    pairs.emplace_back(key, &valueOf(member));
+            }
+            for (const auto& [key, value] : pairs)
+                addPair(key, *value);
+        }
+        // Keys first, then values.
+        const auto pairs = (scratch_.size() - mark) / 2;
+        objects_[index].number = refs_.size();
+        objects_[index].size = pairs;
+        for (std::size_t i = 0; i < pairs; ++i)
+            refs_.push_back(scratch_[mark + 2 * i]);
+        for (std::size_t i = 0; i < pairs; ++i)
+            refs_.push_back(scratch_[mark + 2 * i + 1]);
+        scratch_.resize(mark);
+        return index;
+    }
+
+    static std::uint64_t markedSize(std::uint64_t count) { return 1 + (count >= 15 ? 1 + integerBytes(count) : 0); }
+
+    std::uint64_t encodedSize(const Object& object, unsigned refSize) const
+    {
+        switch (object.kind) {
+        case Kind::Boolean:
+            return 1;
+        case Kind::Integer:
+            return 1 + integerBytes(object.number);
+        case Kind::Real: {
+            double value = 0;
+            std::memcpy(&value, &object.number, sizeof value);
+            return fitsFloat(value) ? 5 : 9;
+        }
+        case Kind::Date:
+            return 9;
+        case Kind::Uid:
+            return 1 + integerBytes(static_cast<std::uint32_t>(object.number));
+        case Kind::Text:
+        case Kind::Key:
+            return object.ascii ? markedSize(object.size) + object.size : markedSize(object.number) + 2 * object.number;
+        case Kind::Data:
+            return markedSize(object.size) + object.size;
+        case Kind::Array:
+            return markedSize(object.size) + object.size * refSize;
+        case Kind::Dictionary:
+            return markedSize(object.size) + 2 * object.size * refSize;
+        }
+        return 0;
+    }
+
+    class Output {
+    public:
+        explicit Output(Bytes& bytes) : bytes_(bytes) {}
+        std::size_t at() const { return at_; }
+        void byte(std::uint8_t value) { bytes_[at_++] = value; }
+        void bigEndian(std::uint64_t value, unsigned size)
+        {
+            for (unsigned i = size; i-- > 0;)
+                byte(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+        void raw(const void* data, std::size_t size)
+        {
+            if (size)
+                std::memcpy(bytes_.data() + at_, data, size);
+            at_ += size;
+        }
+        void integer(std::uint64_t value)
+        {
+            const unsigned size = integerBytes(value);
+            byte(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
+            bigEndian(value, size);
+        }
+        void marker(std::uint8_t type, std::uint64_t count)
+        {
+            byte(static_cast<std::uint8_t>(type | (count < 15 ? count : 0xF)));
+            if (count >= 15)
+                integer(count);
+        }
+
+    private:
+        Bytes& bytes_;
+        std::size_t at_ = 0;
+    };
+
+    void encodeObject(Output& out, const Object& object, unsigned refSize) const
+    {
+        switch (object.kind) {
+        case Kind::Boolean:
+            out.byte(object.number ? 0x09 : 0x08);
+            break;
+        case Kind::Integer:
+            out.integer(object.number);
+            break;
+        case Kind::Real: {
+            double value = 0;
+            std::memcpy(&value, &object.number, sizeof value);
+            if (fitsFloat(value)) {
+                float single = static_cast<float>(value);
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &single, sizeof bits);
+                out.byte(0x22);
+                out.bigEndian(bits, 4);
+            } else {
+                out.byte(0x23);
+                out.bigEndian(object.number, 8);
+            }
+            break;
+        }
+        case Kind::Date:
+            out.byte(0x33);
+            out.bigEndian(object.number, 8);
+            break;
+        case Kind::Uid: {
+            const auto number = static_cast<std::uint32_t>(object.number);
+            const unsigned size = integerBytes(number);
+            out.byte(static_cast<std::uint8_t>(0x80 | (size - 1)));
+            out.bigEndian(number, size);
+            break;
+        }
+        case Kind::Text:
+        case Kind::Key: {
+            std::string_view text(static_cast<const char*>(object.bytes), object.size);
+            if (object.ascii) {
+                out.marker(0x50, object.size);
+                out.raw(text.data(), text.size());
+            } else {
+                out.marker(0x60, object.number);
+                toUtf16(text, [&](std::uint16_t unit) { out.bigEndian(unit, 2); });
+            }
+            break;
+        }
+        case Kind::Data:
+            out.marker(0x40, object.size);
+            out.raw(object.bytes, object.size);
+            break;
+        case Kind::Array:
+        case Kind::Dictionary: {
+            const bool dictionary = object.kind == Kind::Dictionary;
+            out.marker(dictionary ? 0xD0 : 0xA0, object.size);
+            const auto count = dictionary ? 2 * object.size : object.size;
+            for (std::uint64_t i = 0; i < count; ++i)
+                out.bigEndian(refs_[object.number + i], refSize);
+            break;
+        }
+        }
+    }
+
+    Bytes encode() const
+    {
+        constexpr std::size_t kHeader = 8;
+        constexpr std::size_t kTrailer = 32;
+        const std::uint64_t count = objects_.size();
+        const unsigned refSize = neededBytes(count);
+        std::uint64_t objectBytes = 0;
+        for (const Object& object : objects_)
+            objectBytes += encodedSize(object, refSize);
+        const std::uint64_t table = kHeader + objectBytes;
+        const unsigned offsetSize = neededBytes(table);
+        Bytes bytes(table + count * offsetSize + kTrailer);
+        Output out(bytes);
+        out.raw("bplist00", kHeader);
+        std::size_t entry = table;
+        for (const Object& object : objects_) {
+            const std::uint64_t offset = out.at();
+            encodeObject(out, object, refSize);
+            for (unsigned i = offsetSize; i-- > 0;)
+                bytes[entry++] = static_cast<std::uint8_t>(offset >> (8 * i));
+        }
+        // The trailer: six unused bytes, the two sizes, the count, the root (the first) and
+        // where the offset table starts.
+        std::size_t at = table + count * offsetSize + 6;
+        bytes[at++] = static_cast<std::uint8_t>(offsetSize);
+        bytes[at++] = static_cast<std::uint8_t>(refSize);
+        for (std::uint64_t field : {count, std::uint64_t(0), table}) {
+            for (unsigned i = 8; i-- > 0;)
+                bytes[at++] = static_cast<std::uint8_t>(field >> (8 * i));
+        }
+        return bytes;
+    }
+
+    std::vector<Object> objects_;
+    std::vector<std::uint64_t> refs_;
+    std::vector<std::uint64_t> scratch_;
+    std::unordered_map<std::uint64_t, std::uint64_t> numbers_[kMergedKinds];
+    std::unordered_map<std::string_view, std::uint64_t> texts_[2];
+};
 
 // libplist aborts the process on a dictionary key that holds a NUL (it asserts that the key's
 // length is its C length), so a binary list with such a key is refused before libplist reads it.
@@ -457,17 +878,26 @@ Bytes encodeRoot(plist_t root, PlistFormat format)
 
 Bytes writePropertyList(const Value& value, PlistFormat format)
 {
+    if (format == PlistFormat::Binary)
+        return BinaryPlistWriter().write(value);
     return encodeRoot(toPlist(value), format);
 }
 
 Bytes writePropertyListDictionary(const std::vector<std::pair<std::string, const Value*>>& members, PlistFormat format)
 {
+    if (format == PlistFormat::Binary)
+        return BinaryPlistWriter().writeDictionary(members);
     plist_t dict = plist_new_dict();
     for (const auto& [key, member] : members) {
         if (plist_t item = toPlist(*member))
             plist_dict_set_item(dict, key.c_str(), item);
     }
     return encodeRoot(dict, format);
+}
+
+Bytes writeBinaryPropertyListThroughLibplist(const Value& value)
+{
+    return encodeRoot(toPlist(value), PlistFormat::Binary);
 }
 
 } // namespace fnd

@@ -29,4 +29,8 @@ Bytes writePropertyList(const Value& value, PlistFormat format);
 // without gathering them into one value first. REQUIRES: no member pointer is null.
 Bytes writePropertyListDictionary(const std::vector<std::pair<std::string, const Value*>>& members, PlistFormat format);
 
+// The binary form as libplist writes it from a tree of its own nodes (a copy of the whole value,
+// several times its size): the reference that the binary writer above matches byte for byte.
+Bytes writeBinaryPropertyListThroughLibplist(const Value& value);
+
 } // namespace fnd

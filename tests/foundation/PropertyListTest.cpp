@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
+#include <string>
 #include <string_view>
 
 using fnd::PlistFormat;
@@ -188,6 +190,168 @@ TEST(PropertyListTest, FoundInputsReadAsTheyAreWrittenAndNeverAbort)
             EXPECT_EQ(fnd::readPropertyList(fnd::writePropertyList(*read, PlistFormat::Xml)), read) << c.name;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+Value uid(std::uint64_t number)
+{
+    return {{"CF$UID", number}};
+}
+
+Value distinctIntegers(int count)
+{
+    Value list = Value::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(i);
+    return list;
+}
+
+Value sequence(int count, const Value& element)
+{
+    Value list = Value::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(element);
+    return list;
+}
+
+Value manyKeys(int count)
+{
+    Value dict = Value::object();
+    for (int i = 0; i < count; ++i)
+        dict["key" + std::to_string(i)] = i % 3 == 0 ? Value("shared") : Value(i);
+    return dict;
+}
+
+// A value of every kind, nested, drawn from a seeded generator: texts from a small alphabet (so
+// that equal texts and keys repeat), numbers of every width and sign.
+Value drawn(std::mt19937_64& random, int depth)
+{
+    static const char* const kPieces[] = {"a", "b", "中", "😀", "é", " ", "key"};
+    const auto text = [&] {
+        std::string made;
+        for (auto n = random() % 5; n > 0; --n)
+            made += kPieces[random() % std::size(kPieces)];
+        return made;
+    };
+    switch (random() % (depth > 3 ? 6 : 8)) {
+    case 0:
+        return random() % 2 == 0;
+    case 1: {
+        auto number = static_cast<std::int64_t>(random() >> (1 + random() % 63));
+        return random() % 2 ? number : -number;
+    }
+    case 2:
+        return random() % 2 ? 0.5 * double(random() % 9) : double(random()) / 3.0;
+    case 3:
+        return text();
+    case 4:
+        return fnd::makeData(fnd::Bytes(random() % 20, std::uint8_t(random())));
+    case 5:
+        return random() % 2 ? fnd::makeDate(978307200.0 + double(std::int64_t(random() % 2000000000) - 1000000000) / 7)
+                            : uid(random() % 100000);
+    case 6: {
+        Value list = Value::array();
+        for (auto n = random() % 18; n > 0; --n)
+            list.push_back(drawn(random, depth + 1));
+        return list;
+    }
+    default: {
+        Value dict = Value::object();
+        for (auto n = random() % 18; n > 0; --n)
+            dict[text()] = drawn(random, depth + 1);
+        return dict;
+    }
+    }
+}
+
+// Stored files must stay byte for byte what libplist wrote from its own tree of the value.
+TEST(BinaryPropertyListWriterTest, WritesTheBytesLibplistWrites)
+{
+    const std::string nonAscii15 = "中文中文中文中文中文中文中文中文"; // 16 UTF-16 units
+    struct Case {
+        const char* name;
+        Value value;
+    };
+    const Case cases[] = {
+        {"empty dictionary", Value::object()},
+        {"empty array", Value::array()},
+        {"bare scalars", Value::array({0, true, false, "", 0.5})},
+        {"integer widths", Value::array({0, 1, 255, 256, 65535, 65536, 16777215, 16777216, 4294967295LL, 4294967296LL,
+                                         std::numeric_limits<std::int64_t>::max()})},
+        {"negative integers", Value::array({-1, -255, -65536, std::numeric_limits<std::int64_t>::min()})},
+        {"unsigned above the signed range", Value::array({std::numeric_limits<std::uint64_t>::max(), 18446744073709551ULL})},
+        {"reals", Value::array({0.5, 0.1, 0.0, -0.0, 1e300, 1e-50, 3.4028234663852886e38, -2.75,
+                                std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})},
+        {"texts at marker edges", Value::array({"", "a", std::string(14, 'x'), std::string(15, 'x'), std::string(255, 'y'),
+                                                std::string(256, 'y'), std::string(65536, 'z')})},
+        {"non-ASCII texts", Value::array({"é", "中文", "😀 and 👨‍👩‍👧", nonAscii15, std::string(300, 'a') + "中"})},
+        {"texts cut at a NUL", Value::array({std::string("a\0b", 3), "a", std::string("\0", 1)})},
+        {"bytes that are no UTF-8", Value::array({"a\xff" "b", "x\xe4\xb8", "\xc3", "\xf0\x9f\x98"})},
+        {"data", Value::array({fnd::makeData({}), fnd::makeData(fnd::Bytes(14, 1)), fnd::makeData(fnd::Bytes(15, 2)),
+                               fnd::makeData(fnd::Bytes(300, 3))})},
+        {"dates", Value::array({fnd::makeDate(1400000000.5), fnd::makeDate(978307200 - 5.3), fnd::makeDate(0),
+                                fnd::makeDate(978307200 - 0.25), fnd::makeDate(1e12), fnd::makeDate(-1e12)})},
+        {"UIDs", Value::array({uid(0), uid(255), uid(300), uid(70000), uid(4294967297ULL)})},
+        {"equal values shared", Value::array({"x", "x", 1, 1, true, true, 0.5, 0.5, fnd::makeDate(10), fnd::makeDate(10),
+                                              uid(2), uid(2), Value {{"x", "x"}}, Value {{"x", Value::array({"x"})}}})},
+        {"nulls left out", Value {{"a", nullptr}, {"b", Value::array({nullptr, 1, nullptr})}, {"c", 2}}},
+        {"keys equal once cut at a NUL", Value {{std::string("k\0one", 5), 1}, {"j", 2}, {"k", 3}, {std::string("k\0two", 5), nullptr}}},
+        {"nested", Value {{"a", Value {{"b", Value::array({Value::array({Value::object()}), Value {{"c", 1}}})}}}}},
+        {"15 and more elements and pairs", Value {{"list", distinctIntegers(15)}, {"dict", manyKeys(20)}}},
+        {"more than 255 objects", distinctIntegers(300)},
+        {"more than 65535 objects", distinctIntegers(70000)},
+        {"more than 65535 references to few objects", sequence(70000, "same")},
+        {"a rich dictionary", richValue(1400000000.5)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fnd::writePropertyList(c.value, PlistFormat::Binary), fnd::writeBinaryPropertyListThroughLibplist(c.value))
+            << c.name;
+    }
+    std::mt19937_64 random(82);
+    for (int i = 0; i < 300; ++i) {
+        Value value = drawn(random, 0);
+        ASSERT_EQ(fnd::writePropertyList(value, PlistFormat::Binary), fnd::writeBinaryPropertyListThroughLibplist(value))
+            << "drawn value " << i << ": " << fnd::jsonText(value);
+    }
+}
+
+TEST(BinaryPropertyListWriterTest, WritesLongFilesWithWideOffsetsAsLibplistDoes)
+{
+    // Offsets past 16 MiB take 4 bytes (3 below), the size of a text past 65535 a 4-byte integer.
+    Value value = Value::array({fnd::makeData(fnd::Bytes(17u << 20, 7)), std::string(70000, 'q'), 1});
+    fnd::Bytes written = fnd::writePropertyList(value, PlistFormat::Binary);
+    EXPECT_EQ(written[written.size() - 32 + 6], 4);
+    EXPECT_EQ(written, fnd::writeBinaryPropertyListThroughLibplist(value));
+    EXPECT_EQ(fnd::readPropertyList(written), value);
+}
+
+TEST(BinaryPropertyListWriterTest, WritesADictionaryOfMembersAsTheDictionaryHoldingThem)
+{
+    const Value list = distinctIntegers(400);
+    const Value record = richValue(1400000000.5);
+    const Value none;
+    std::vector<std::pair<std::string, const Value*>> members = {{"list", &list}, {"record", &record}, {"none", &none}};
+    const Value whole = {{"list", list}, {"record", record}};
+    fnd::Bytes written = fnd::writePropertyListDictionary(members, PlistFormat::Binary);
+    EXPECT_EQ(written, fnd::writeBinaryPropertyListThroughLibplist(whole));
+    EXPECT_EQ(fnd::readPropertyList(written), whole);
+}
+
+TEST(BinaryPropertyListWriterTest, ReadsBackWhatItWrites)
+{
+    const Value values[] = {
+        Value::object(),
+        Value::array({0, -1, 255, 65536, 16777215, std::numeric_limits<std::int64_t>::min(), 0.1, 0.5, true, false}),
+        Value::array({"", "x", "x", "中文", "😀", std::string(70000, 'q'), fnd::makeData({}), fnd::makeData({1, 2})}),
+        Value {{"ref", uid(300)}, {"when", fnd::makeDate(1400000000.5)}, {"nested", {{"a", Value::array({Value::object()})}}}},
+        distinctIntegers(70000),
+        manyKeys(300),
+    };
+    for (const Value& value : values)
+        EXPECT_EQ(fnd::readPropertyList(fnd::writePropertyList(value, PlistFormat::Binary)), value) << fnd::jsonText(value);
 }
 
 } // namespace
