@@ -135,6 +135,39 @@ void BM_BinaryPropertyListRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_BinaryPropertyListRoundTrip);
 
+// The stored resume lists: 10,000 rows of distinct jobs (every text its own object).
+const fnd::Value& longStoredList()
+{
+    static const fnd::Value list = [] {
+        fnd::Value rows = fnd::Value::array();
+        for (int i = 0; i < 10000; ++i)
+            rows.push_back(jobRow(i, "描述" + std::to_string(i)));
+        return rows;
+    }();
+    return list;
+}
+
+// The binary writer against libplist's own, which writes from a tree of its nodes (the anchor).
+void BM_BinaryPropertyListWrite(benchmark::State& state)
+{
+    const fnd::Value reply = state.range(0) ? longStoredList() : *fnd::parseJson(searchReplyText());
+    for (auto _ : state) {
+        auto bytes = fnd::writePropertyList(reply, fnd::PlistFormat::Binary);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_BinaryPropertyListWrite)->ArgName("longList")->Arg(0)->Arg(1);
+
+void BM_BinaryPropertyListWriteLibplist(benchmark::State& state)
+{
+    const fnd::Value reply = state.range(0) ? longStoredList() : *fnd::parseJson(searchReplyText());
+    for (auto _ : state) {
+        auto bytes = fnd::writeBinaryPropertyListThroughLibplist(reply);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_BinaryPropertyListWriteLibplist)->ArgName("longList")->Arg(0)->Arg(1);
+
 // A career talk's start time read and written again: with formatters made for the call (as
 // the lists did) and with the shared compiled ones.
 void BM_ReadAndWriteDateFreshFormatters(benchmark::State& state)

@@ -336,35 +336,95 @@ plist_t toPlist(const Value& value)
 // 4 for an integer that fits 3, a real as a float when the float holds it, texts cut at their first
 // NUL, UTF-16 as libplist's own converter gives it, and a repeated key (once cut at a NUL) keeping
 // the first one's place and the last one's value.
+//
+// Two walks over the value: the first counts the objects and their bytes and keeps what is
+// merged; the second writes each object where the first placed it. Besides the bytes written,
+// only the merged scalars and three numbers per container are kept.
 class BinaryPlistWriter {
 public:
+    using Members = std::vector<std::pair<std::string, const Value*>>;
+
     Bytes write(const Value& root)
     {
-        if (!add(root))
+        if (!count(root))
             return {};
-        return encode();
+        return encode([&](Output& out) { emit(root, out); });
     }
 
-    Bytes writeDictionary(const std::vector<std::pair<std::string, const Value*>>& members)
+    Bytes writeDictionary(const Members& members)
     {
-        addDictionary(members, [](const auto& member) -> std::string_view { return member.first; },
-                      [](const auto& member) -> const Value& { return *member.second; });
-        return encode();
+        countDictionary(members);
+        return encode([&](Output& out) { emitDictionary(members, out); });
     }
 
 private:
-    enum class Kind : std::uint8_t { Boolean, Integer, Real, Date, Uid, Text, Key, Data, Array, Dictionary };
-    static constexpr std::size_t kMergedKinds = 7; // Boolean ... Key
+    enum class Kind : std::uint8_t { Boolean, Integer, Real, Date, Uid };
+    static constexpr std::size_t kNumberKinds = 5;
 
-    struct Object {
-        Kind kind = Kind::Boolean;
-        bool ascii = true;
-        // Boolean, Integer, Uid: the number; Real, Date: the double's bits; Text, Key: the UTF-16
-        // length when not ASCII; Array, Dictionary: where their references start in refs_.
-        std::uint64_t number = 0;
-        // Text, Key, Data: the bytes; Array, Dictionary: the count of elements or pairs.
-        const void* bytes = nullptr;
-        std::uint64_t size = 0;
+    // Filled by the first walk, in the order containers are met.
+    struct Container {
+        std::uint64_t objects = 0;    // its own and those first met inside it
+        std::uint64_t containers = 0; // itself and those inside it
+        std::uint64_t count = 0;      // elements, or pairs
+    };
+
+    class Output {
+    public:
+        Output(Bytes& bytes, std::size_t table, unsigned offsetSize, unsigned refSize)
+            : bytes_(bytes), table_(table), offsetSize_(offsetSize), refSize_(refSize)
+        {
+        }
+        // Starts the next object: its offset goes into the table.
+        void object()
+        {
+            put(table_ + objects_++ * offsetSize_, at_, offsetSize_);
+        }
+        void byte(std::uint8_t value) { bytes_[at_++] = value; }
+        void bigEndian(std::uint64_t value, unsigned size)
+        {
+            put(at_, value, size);
+            at_ += size;
+        }
+        void raw(const void* data, std::size_t size)
+        {
+            if (size)
+                std::memcpy(bytes_.data() + at_, data, size);
+            at_ += size;
+        }
+        void integer(std::uint64_t value)
+        {
+            const unsigned size = integerBytes(value);
+            byte(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
+            bigEndian(value, size);
+        }
+        void marker(std::uint8_t type, std::uint64_t count)
+        {
+            byte(static_cast<std::uint8_t>(type | (count < 15 ? count : 0xF)));
+            if (count >= 15)
+                integer(count);
+        }
+        // Room for `count` references, filled by `reference`.
+        std::size_t references(std::uint64_t count)
+        {
+            const std::size_t start = at_;
+            at_ += count * refSize_;
+            return start;
+        }
+        void reference(std::size_t start, std::uint64_t slot, std::uint64_t index) { put(start + slot * refSize_, index, refSize_); }
+
+    private:
+        void put(std::size_t at, std::uint64_t value, unsigned size)
+        {
+            for (unsigned i = size; i-- > 0;)
+                bytes_[at++] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+
+        Bytes& bytes_;
+        std::size_t table_;
+        unsigned offsetSize_;
+        unsigned refSize_;
+        std::size_t at_ = 0;
+        std::uint64_t objects_ = 0;
     };
 
     static std::string_view cutAtNul(std::string_view text) { return text.substr(0, text.find('\0')); }
@@ -388,7 +448,28 @@ private:
         return size == 3 ? 4 : size;
     }
 
+    static std::uint64_t markedSize(std::uint64_t count) { return 1 + (count >= 15 ? 1 + integerBytes(count) : 0); }
+
+    static std::uint64_t bitsOf(double value)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    static double doubleOf(std::uint64_t bits)
+    {
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
     static bool fitsFloat(double value) { return static_cast<double>(static_cast<float>(value)) == value; }
+
+    static bool isAscii(std::string_view text)
+    {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
 
     // libplist's UTF-8 to UTF-16 converter: it stops at the first byte it cannot read.
     template <typename Emit>
@@ -424,298 +505,362 @@ private:
         return units;
     }
 
-    std::uint64_t append(const Object& object)
+    static std::uint64_t textSize(std::string_view text)
     {
-        objects_.push_back(object);
-        return objects_.size() - 1;
+        if (isAscii(text))
+            return markedSize(text.size()) + text.size();
+        const auto units = toUtf16(text, [](std::uint16_t) {});
+        return markedSize(units) + 2 * units;
     }
 
-    // The index of an equal object already added, else of this one added now.
-    std::uint64_t merged(Kind kind, std::uint64_t number)
+    static std::uint64_t numberSize(Kind kind, std::uint64_t number)
     {
-        auto [it, added] = numbers_[std::size_t(kind)].try_emplace(number, objects_.size());
-        if (added)
-            append({.kind = kind, .number = number});
-        return it->second;
-    }
-
-    std::uint64_t text(std::string_view whole, Kind kind)
-    {
-        std::string_view cut = cutAtNul(whole);
-        auto& seen = texts_[kind == Kind::Key ? 1 : 0];
-        auto [it, added] = seen.try_emplace(cut, objects_.size());
-        if (added) {
-            Object object {.kind = kind, .bytes = cut.data(), .size = cut.size()};
-            object.ascii = std::all_of(cut.begin(), cut.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-            if (!object.ascii)
-                object.number = toUtf16(cut, [](std::uint16_t) {});
-            append(object);
+        switch (kind) {
+        case Kind::Boolean:
+            return 1;
+        case Kind::Integer:
+            return 1 + integerBytes(number);
+        case Kind::Real:
+            return fitsFloat(doubleOf(number)) ? 5 : 9;
+        case Kind::Date:
+            return 9;
+        case Kind::Uid:
+            return 1 + integerBytes(static_cast<std::uint32_t>(number));
         }
-        return it->second;
+        return 0;
     }
 
-    static std::uint64_t bitsOf(double value)
-    {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        return bits;
-    }
-
-    // The object's index; nothing for a null, which has no form.
-    std::optional<std::uint64_t> add(const Value& value)
+    // A value that is written as one merged number, as its kind and number; else nothing.
+    std::optional<std::pair<Kind, std::uint64_t>> numberOf(const Value& value)
     {
         switch (value.type()) {
         case Value::value_t::boolean:
-            return merged(Kind::Boolean, value.get<bool>() ? 1 : 0);
+            return std::pair(Kind::Boolean, std::uint64_t(value.get<bool>() ? 1 : 0));
         case Value::value_t::number_integer:
-            return merged(Kind::Integer, static_cast<std::uint64_t>(value.get<std::int64_t>()));
+            return std::pair(Kind::Integer, static_cast<std::uint64_t>(value.get<std::int64_t>()));
         case Value::value_t::number_unsigned: {
             auto number = value.get<std::uint64_t>();
             if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                return merged(Kind::Real, bitsOf(static_cast<double>(number)));
-            return merged(Kind::Integer, number);
+                return std::pair(Kind::Real, bitsOf(static_cast<double>(number)));
+            return std::pair(Kind::Integer, number);
         }
         case Value::value_t::number_float:
-            return merged(Kind::Real, bitsOf(value.get<double>()));
-        case Value::value_t::string:
-            return text(value.get_ref<const std::string&>(), Kind::Text);
-        case Value::value_t::binary: {
-            const auto& bytes = value.get_binary();
-            return append({.kind = Kind::Data, .bytes = bytes.data(), .size = bytes.size()});
-        }
-        case Value::value_t::array: {
-            const auto index = append({.kind = Kind::Array});
-            const auto mark = scratch_.size();
-            for (const Value& element : value) {
-                if (auto child = add(element))
-                    scratch_.push_back(*child);
-            }
-            objects_[index].number = refs_.size();
-            objects_[index].size = scratch_.size() - mark;
-            refs_.insert(refs_.end(), scratch_.begin() + std::ptrdiff_t(mark), scratch_.end());
-            scratch_.resize(mark);
-            return index;
-        }
+            return std::pair(Kind::Real, bitsOf(value.get<double>()));
         case Value::value_t::object:
             if (isDate(value))
-                return merged(Kind::Date, bitsOf(nodeSeconds(nodeMicroseconds(dateSeconds(value)))));
+                return std::pair(Kind::Date, dateBits(dateSeconds(value)));
             if (isUid(value))
-                return merged(Kind::Uid, value.find(kUidKey)->get<std::uint64_t>());
-            return addDictionary(value.items(), [](const auto& member) -> std::string_view { return member.key(); },
-                                 [](const auto& member) -> const Value& { return member.value(); });
+                return std::pair(Kind::Uid, value.find(kUidKey)->get<std::uint64_t>());
+            return std::nullopt;
         default:
             return std::nullopt;
         }
     }
 
-    template <typename Members, typename KeyOf, typename ValueOf>
-    std::uint64_t addDictionary(const Members& members, KeyOf keyOf, ValueOf valueOf)
+    // Finding a date's node takes several trips through libplist: once per date.
+    std::uint64_t dateBits(double secondsSince1970)
     {
-        const auto index = append({.kind = Kind::Dictionary});
-        const auto mark = scratch_.size();
-        const auto addPair = [&](std::string_view key, const Value& value) {
-            if (value.is_null())
-                return;
-            scratch_.push_back(text(key, Kind::Key));
-            scratch_.push_back(*add(value));
-        };
-        if (std::none_of(members.begin(), members.end(), [&](const auto& member) { return keyOf(member).find('\0') != std::string_view::npos; })) {
-            for (const auto& member : members)
-                addPair(keyOf(member), valueOf(member));
-        } else {
-            // Keys that are equal once cut: the first one's place, the last one's value.
-            std::vector<std::pair<std::string_view, const Value*>> pairs;
+        auto [it, added] = dates_.try_emplace(bitsOf(secondsSince1970), 0);
+        if (added)
+            it->second = bitsOf(nodeSeconds(nodeMicroseconds(secondsSince1970)));
+        return it->second;
+    }
+
+    static bool isContainer(const Value& value)
+    {
+        return value.is_array() || (value.is_object() && !isDate(value) && !isUid(value));
+    }
+
+    // The members of a dictionary that are written, in order: nulls left out, keys cut at a NUL.
+    template <typename Each>
+    static void forEachPair(const Value& dictionary, Each each)
+    {
+        forEachPair(dictionary.items(), [](const auto& member) -> std::string_view { return member.key(); },
+                    [](const auto& member) -> const Value& { return member.value(); }, each);
+    }
+
+    template <typename Each>
+    static void forEachPair(const Members& members, Each each)
+    {
+        forEachPair(members, [](const auto& member) -> std::string_view { return member.first; },
+                    [](const auto& member) -> const Value& { return *member.second; }, each);
+    }
+
+    template <typename Range, typename KeyOf, typename ValueOf, typename Each>
+    static void forEachPair(const Range& members, KeyOf keyOf, ValueOf valueOf, Each each)
+    {
+        bool cut = false;
+        for (const auto& member : members)
+            cut = cut || keyOf(member).find('\0') != std::string_view::npos;
+        if (!cut) {
             for (const auto& member : members) {
-                if (valueOf(member).is_null())
-                    continue;
-                std::string_view key = cutAtNul(keyOf(member));
-                auto same = std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == key; });
-                if (same != pairs.end())
-                    same->second = &valueOf(member);
-                else
-                    pairs.emplace_back(key, &valueOf(member));
+                if (!valueOf(member).is_null())
+                    each(keyOf(member), valueOf(member));
             }
-            for (const auto& [key, value] : pairs)
-                addPair(key, *value);
+            return;
         }
-        // Keys first, then values.
-        const auto pairs = (scratch_.size() - mark) / 2;
-        objects_[index].number = refs_.size();
-        objects_[index].size = pairs;
-        for (std::size_t i = 0; i < pairs; ++i)
-            refs_.push_back(scratch_[mark + 2 * i]);
-        for (std::size_t i = 0; i < pairs; ++i)
-            refs_.push_back(scratch_[mark + 2 * i + 1]);
-        scratch_.resize(mark);
+        // Keys that are equal once cut: the first one's place, the last one's value.
+        std::vector<std::pair<std::string_view, const Value*>> pairs;
+        for (const auto& member : members) {
+            if (valueOf(member).is_null())
+                continue;
+            std::string_view key = cutAtNul(keyOf(member));
+            auto same = std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == key; });
+            if (same != pairs.end())
+                same->second = &valueOf(member);
+            else
+                pairs.emplace_back(key, &valueOf(member));
+        }
+        for (const auto& [key, value] : pairs)
+            each(key, *value);
+    }
+
+    // The first walk.
+
+    std::uint64_t newObject(std::uint64_t bytes)
+    {
+        objectBytes_ += bytes;
+        return objects_++;
+    }
+
+    void countText(std::string_view whole, bool key)
+    {
+        std::string_view text = cutAtNul(whole);
+        if (texts_[key].try_emplace(text, objects_).second)
+            newObject(textSize(text));
+    }
+
+    // False for a null, which has no form.
+    bool count(const Value& value)
+    {
+        if (value.is_null() || value.is_discarded())
+            return false;
+        if (auto number = numberOf(value)) {
+            if (numbers_[std::size_t(number->first)].try_emplace(number->second, objects_).second)
+                newObject(numberSize(number->first, number->second));
+        } else if (value.is_string()) {
+            countText(value.get_ref<const std::string&>(), false);
+        } else if (value.is_binary()) {
+            newObject(markedSize(value.get_binary().size()) + value.get_binary().size());
+        } else if (value.is_array()) {
+            countContainer([&] {
+                std::uint64_t elements = 0;
+                for (const Value& element : value)
+                    elements += count(element) ? 1 : 0;
+                return elements;
+            }, 1);
+        } else {
+            countDictionary(value);
+        }
+        return true;
+    }
+
+    template <typename Dictionary>
+    void countDictionary(const Dictionary& dictionary)
+    {
+        countContainer([&] {
+            std::uint64_t pairs = 0;
+            forEachPair(dictionary, [&](std::string_view key, const Value& value) {
+                countText(key, true);
+                count(value);
+                ++pairs;
+            });
+            return pairs;
+        }, 2);
+    }
+
+    template <typename CountChildren>
+    void countContainer(CountChildren countChildren, unsigned refsPerChild)
+    {
+        const std::size_t ordinal = containers_.size();
+        containers_.emplace_back();
+        const std::uint64_t first = newObject(0);
+        const std::uint64_t children = countChildren();
+        Container& container = containers_[ordinal];
+        container.objects = objects_ - first;
+        container.containers = containers_.size() - ordinal;
+        container.count = children;
+        objectBytes_ += markedSize(children);
+        references_ += refsPerChild * children;
+    }
+
+    // The second walk, in the order of the first.
+
+    // The index of a child, given the index the next new object gets (moved past the child's).
+    std::uint64_t childIndex(const Value& child, std::uint64_t& next, std::size_t& ordinal)
+    {
+        std::uint64_t index = next;
+        if (auto number = numberOf(child)) {
+            index = numbers_[std::size_t(number->first)].find(number->second)->second;
+        } else if (child.is_string()) {
+            index = texts_[0].find(cutAtNul(child.get_ref<const std::string&>()))->second;
+        } else if (!child.is_binary()) {
+            next += containers_[ordinal].objects;
+            ordinal += containers_[ordinal].containers;
+            return index;
+        }
+        if (index == next)
+            ++next;
         return index;
     }
 
-    static std::uint64_t markedSize(std::uint64_t count) { return 1 + (count >= 15 ? 1 + integerBytes(count) : 0); }
-
-    std::uint64_t encodedSize(const Object& object, unsigned refSize) const
+    std::uint64_t keyIndex(std::string_view key, std::uint64_t& next)
     {
-        switch (object.kind) {
-        case Kind::Boolean:
-            return 1;
-        case Kind::Integer:
-            return 1 + integerBytes(object.number);
-        case Kind::Real: {
-            double value = 0;
-            std::memcpy(&value, &object.number, sizeof value);
-            return fitsFloat(value) ? 5 : 9;
-        }
-        case Kind::Date:
-            return 9;
-        case Kind::Uid:
-            return 1 + integerBytes(static_cast<std::uint32_t>(object.number));
-        case Kind::Text:
-        case Kind::Key:
-            return object.ascii ? markedSize(object.size) + object.size : markedSize(object.number) + 2 * object.number;
-        case Kind::Data:
-            return markedSize(object.size) + object.size;
-        case Kind::Array:
-            return markedSize(object.size) + object.size * refSize;
-        case Kind::Dictionary:
-            return markedSize(object.size) + 2 * object.size * refSize;
-        }
-        return 0;
+        std::uint64_t index = texts_[1].find(cutAtNul(key))->second;
+        if (index == next)
+            ++next;
+        return index;
     }
 
-    class Output {
-    public:
-        explicit Output(Bytes& bytes) : bytes_(bytes) {}
-        std::size_t at() const { return at_; }
-        void byte(std::uint8_t value) { bytes_[at_++] = value; }
-        void bigEndian(std::uint64_t value, unsigned size)
-        {
-            for (unsigned i = size; i-- > 0;)
-                byte(static_cast<std::uint8_t>(value >> (8 * i)));
-        }
-        void raw(const void* data, std::size_t size)
-        {
-            if (size)
-                std::memcpy(bytes_.data() + at_, data, size);
-            at_ += size;
-        }
-        void integer(std::uint64_t value)
-        {
-            const unsigned size = integerBytes(value);
-            byte(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
-            bigEndian(value, size);
-        }
-        void marker(std::uint8_t type, std::uint64_t count)
-        {
-            byte(static_cast<std::uint8_t>(type | (count < 15 ? count : 0xF)));
-            if (count >= 15)
-                integer(count);
-        }
-
-    private:
-        Bytes& bytes_;
-        std::size_t at_ = 0;
-    };
-
-    void encodeObject(Output& out, const Object& object, unsigned refSize) const
+    void emitText(std::string_view whole, bool key, Output& out)
     {
-        switch (object.kind) {
+        std::string_view text = cutAtNul(whole);
+        if (texts_[key].find(text)->second != written_)
+            return;
+        ++written_;
+        out.object();
+        if (isAscii(text)) {
+            out.marker(0x50, text.size());
+            out.raw(text.data(), text.size());
+        } else {
+            out.marker(0x60, toUtf16(text, [](std::uint16_t) {}));
+            toUtf16(text, [&](std::uint16_t unit) { out.bigEndian(unit, 2); });
+        }
+    }
+
+    void emitNumber(Kind kind, std::uint64_t number, Output& out)
+    {
+        if (numbers_[std::size_t(kind)].find(number)->second != written_)
+            return;
+        ++written_;
+        out.object();
+        switch (kind) {
         case Kind::Boolean:
-            out.byte(object.number ? 0x09 : 0x08);
+            out.byte(number ? 0x09 : 0x08);
             break;
         case Kind::Integer:
-            out.integer(object.number);
+            out.integer(number);
             break;
-        case Kind::Real: {
-            double value = 0;
-            std::memcpy(&value, &object.number, sizeof value);
-            if (fitsFloat(value)) {
-                float single = static_cast<float>(value);
+        case Kind::Real:
+            if (fitsFloat(doubleOf(number))) {
+                float single = static_cast<float>(doubleOf(number));
                 std::uint32_t bits = 0;
                 std::memcpy(&bits, &single, sizeof bits);
                 out.byte(0x22);
                 out.bigEndian(bits, 4);
             } else {
                 out.byte(0x23);
-                out.bigEndian(object.number, 8);
+                out.bigEndian(number, 8);
             }
             break;
-        }
         case Kind::Date:
             out.byte(0x33);
-            out.bigEndian(object.number, 8);
+            out.bigEndian(number, 8);
             break;
         case Kind::Uid: {
-            const auto number = static_cast<std::uint32_t>(object.number);
-            const unsigned size = integerBytes(number);
+            const auto uid = static_cast<std::uint32_t>(number);
+            const unsigned size = integerBytes(uid);
             out.byte(static_cast<std::uint8_t>(0x80 | (size - 1)));
-            out.bigEndian(number, size);
-            break;
-        }
-        case Kind::Text:
-        case Kind::Key: {
-            std::string_view text(static_cast<const char*>(object.bytes), object.size);
-            if (object.ascii) {
-                out.marker(0x50, object.size);
-                out.raw(text.data(), text.size());
-            } else {
-                out.marker(0x60, object.number);
-                toUtf16(text, [&](std::uint16_t unit) { out.bigEndian(unit, 2); });
-            }
-            break;
-        }
-        case Kind::Data:
-            out.marker(0x40, object.size);
-            out.raw(object.bytes, object.size);
-            break;
-        case Kind::Array:
-        case Kind::Dictionary: {
-            const bool dictionary = object.kind == Kind::Dictionary;
-            out.marker(dictionary ? 0xD0 : 0xA0, object.size);
-            const auto count = dictionary ? 2 * object.size : object.size;
-            for (std::uint64_t i = 0; i < count; ++i)
-                out.bigEndian(refs_[object.number + i], refSize);
+            out.bigEndian(uid, size);
             break;
         }
         }
     }
 
-    Bytes encode() const
+    void emit(const Value& value, Output& out)
+    {
+        if (auto number = numberOf(value)) {
+            emitNumber(number->first, number->second, out);
+        } else if (value.is_string()) {
+            emitText(value.get_ref<const std::string&>(), false, out);
+        } else if (value.is_binary()) {
+            const auto& bytes = value.get_binary();
+            ++written_;
+            out.object();
+            out.marker(0x40, bytes.size());
+            out.raw(bytes.data(), bytes.size());
+        } else if (value.is_array()) {
+            const Container& container = startContainer(0xA0, out);
+            std::uint64_t next = written_;
+            std::size_t ordinal = ordinal_;
+            const std::size_t refs = out.references(container.count);
+            std::uint64_t slot = 0;
+            for (const Value& element : value) {
+                if (!element.is_null())
+                    out.reference(refs, slot++, childIndex(element, next, ordinal));
+            }
+            for (const Value& element : value) {
+                if (!element.is_null())
+                    emit(element, out);
+            }
+        } else if (!value.is_null()) {
+            emitDictionary(value, out);
+        }
+    }
+
+    template <typename Dictionary>
+    void emitDictionary(const Dictionary& dictionary, Output& out)
+    {
+        const Container& container = startContainer(0xD0, out);
+        const std::uint64_t pairs = container.count;
+        std::uint64_t next = written_;
+        std::size_t ordinal = ordinal_;
+        const std::size_t refs = out.references(2 * pairs);
+        std::uint64_t slot = 0;
+        forEachPair(dictionary, [&](std::string_view key, const Value& value) {
+            out.reference(refs, slot, keyIndex(key, next));
+            out.reference(refs, pairs + slot, childIndex(value, next, ordinal));
+            ++slot;
+        });
+        forEachPair(dictionary, [&](std::string_view key, const Value& value) {
+            emitText(key, true, out);
+            emit(value, out);
+        });
+    }
+
+    const Container& startContainer(std::uint8_t type, Output& out)
+    {
+        const Container& container = containers_[ordinal_++];
+        ++written_;
+        out.object();
+        out.marker(type, container.count);
+        return container;
+    }
+
+    template <typename Emit>
+    Bytes encode(Emit emitRoot)
     {
         constexpr std::size_t kHeader = 8;
         constexpr std::size_t kTrailer = 32;
-        const std::uint64_t count = objects_.size();
-        const unsigned refSize = neededBytes(count);
-        std::uint64_t objectBytes = 0;
-        for (const Object& object : objects_)
-            objectBytes += encodedSize(object, refSize);
-        const std::uint64_t table = kHeader + objectBytes;
+        const unsigned refSize = neededBytes(objects_);
+        const std::uint64_t table = kHeader + objectBytes_ + references_ * refSize;
         const unsigned offsetSize = neededBytes(table);
-        Bytes bytes(table + count * offsetSize + kTrailer);
-        Output out(bytes);
+        Bytes bytes(table + objects_ * offsetSize + kTrailer);
+        Output out(bytes, table, offsetSize, refSize);
         out.raw("bplist00", kHeader);
-        std::size_t entry = table;
-        for (const Object& object : objects_) {
-            const std::uint64_t offset = out.at();
-            encodeObject(out, object, refSize);
-            for (unsigned i = offsetSize; i-- > 0;)
-                bytes[entry++] = static_cast<std::uint8_t>(offset >> (8 * i));
-        }
+        emitRoot(out);
         // The trailer: six unused bytes, the two sizes, the count, the root (the first) and
         // where the offset table starts.
-        std::size_t at = table + count * offsetSize + 6;
+        std::size_t at = table + objects_ * offsetSize + 6;
         bytes[at++] = static_cast<std::uint8_t>(offsetSize);
         bytes[at++] = static_cast<std::uint8_t>(refSize);
-        for (std::uint64_t field : {count, std::uint64_t(0), table}) {
+        for (std::uint64_t field : {objects_, std::uint64_t(0), table}) {
             for (unsigned i = 8; i-- > 0;)
                 bytes[at++] = static_cast<std::uint8_t>(field >> (8 * i));
         }
         return bytes;
     }
 
-    std::vector<Object> objects_;
-    std::vector<std::uint64_t> refs_;
-    std::vector<std::uint64_t> scratch_;
-    std::unordered_map<std::uint64_t, std::uint64_t> numbers_[kMergedKinds];
-    std::unordered_map<std::string_view, std::uint64_t> texts_[2];
+    std::uint64_t objects_ = 0;
+    std::uint64_t objectBytes_ = 0; // of every object but the containers' references
+    std::uint64_t references_ = 0;
+    std::vector<Container> containers_;
+    std::unordered_map<std::uint64_t, std::uint64_t> numbers_[kNumberKinds];
+    std::unordered_map<std::string_view, std::uint64_t> texts_[2]; // texts, keys
+    std::unordered_map<std::uint64_t, std::uint64_t> dates_;
+    // The second walk's place: objects written, containers met.
+    std::uint64_t written_ = 0;
+    std::size_t ordinal_ = 0;
 };
 
 // libplist aborts the process on a dictionary key that holds a NUL (it asserts that the key's
