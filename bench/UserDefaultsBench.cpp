@@ -149,7 +149,7 @@ void BM_RawStoreWriteOnce(benchmark::State& state)
     const fnd::Value values = defaults.dictionaryRepresentation();
     auto& files = fnd::FileManager::defaultManager();
     for (auto _ : state)
-        benchmark::DoNotOptimize(files.writeAtomically(file, fnd::writePropertyList(values, fnd::PlistFormat::Binary)));
+        benchmark::DoNotOptimize(files.writeAtomically(file, fnd::writeBinaryPropertyListThroughLibplist(values)));
 }
 BENCHMARK(BM_RawStoreWriteOnce)->Unit(benchmark::kMicrosecond);
 
