@@ -330,12 +330,12 @@ plist_t toPlist(const Value& value)
 // The binary form written straight from values, byte for byte as libplist writes the tree that
 // `toPlist` builds, so that a store holding long lists never has a second, far larger copy of
 // them as nodes. What libplist does, and so this: objects in depth-first order (a dictionary's
-// key before its value), equal texts, keys, numbers, booleans, dates and UIDs stored once (a key
-// and a text apart), data never merged (libplist merges equal data only when two nodes' addresses
-// happen to share a hash bucket), sizes of 1, 2, 3, 4 or 8 bytes for references and offsets, but
-// 4 for an integer that fits 3, a real as a float when the float holds it, texts cut at their first
-// NUL, UTF-16 as libplist's own converter gives it, and a repeated key (once cut at a NUL) keeping
-// the first one's place and the last one's value.
+// key before its value), equal texts, keys, numbers, booleans, dates and UIDs stored once (a
+// key and a text apart), data never merged (libplist looks data up by the node's address, so
+// equal data merge there only by a rare chance), sizes of 1, 2, 3, 4 or 8 bytes for references
+// and offsets, but 4 for an integer that fits 3, a real as a float when the float holds it,
+// texts cut at their first NUL, UTF-16 as libplist's own converter gives it, and a repeated key
+// (once cut at a NUL) keeping the first one's place and the last one's value.
 //
 // Two walks over the value: the first counts the objects and their bytes and keeps what is
 // merged; the second writes each object where the first placed it. Besides the bytes written,
@@ -566,10 +566,8 @@ private:
         return it->second;
     }
 
-    static bool isContainer(const Value& value)
-    {
-        return value.is_array() || (value.is_object() && !isDate(value) && !isUid(value));
-    }
+    // A null (or a value a failed parse left) has no form: it is left out.
+    static bool hasForm(const Value& value) { return !value.is_null() && !value.is_discarded(); }
 
     // The members of a dictionary that are written, in order: nulls left out, keys cut at a NUL.
     template <typename Each>
@@ -594,7 +592,7 @@ private:
             cut = cut || keyOf(member).find('\0') != std::string_view::npos;
         if (!cut) {
             for (const auto& member : members) {
-                if (!valueOf(member).is_null())
+                if (hasForm(valueOf(member)))
                     each(keyOf(member), valueOf(member));
             }
             return;
@@ -602,7 +600,7 @@ private:
         // Keys that are equal once cut: the first one's place, the last one's value.
         std::vector<std::pair<std::string_view, const Value*>> pairs;
         for (const auto& member : members) {
-            if (valueOf(member).is_null())
+            if (!hasForm(valueOf(member)))
                 continue;
             std::string_view key = cutAtNul(keyOf(member));
             auto same = std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == key; });
@@ -633,7 +631,7 @@ private:
     // False for a null, which has no form.
     bool count(const Value& value)
     {
-        if (value.is_null() || value.is_discarded())
+        if (!hasForm(value))
             return false;
         if (auto number = numberOf(value)) {
             if (numbers_[std::size_t(number->first)].try_emplace(number->second, objects_).second)
@@ -786,14 +784,14 @@ private:
             const std::size_t refs = out.references(container.count);
             std::uint64_t slot = 0;
             for (const Value& element : value) {
-                if (!element.is_null())
+                if (hasForm(element))
                     out.reference(refs, slot++, childIndex(element, next, ordinal));
             }
             for (const Value& element : value) {
-                if (!element.is_null())
+                if (hasForm(element))
                     emit(element, out);
             }
-        } else if (!value.is_null()) {
+        } else if (hasForm(value)) {
             emitDictionary(value, out);
         }
     }
