@@ -92,16 +92,24 @@ void BM_ShotOfAFullScreen(benchmark::State& state)
 {
     FullScreen screen;
     const auto file = std::filesystem::temp_directory_path() / "bench-live-shot.png";
+    double shots = 0;
+    double bytes = 0;
     for (auto _ : state) {
-        // Scrolling and laying out the list is no part of a shot.
+        // Scrolling and laying out the list is no part of a shot, nor is the look at the size of
+        // the last one.
         state.PauseTiming();
+        if (shots > 0)
+            bytes += static_cast<double>(std::filesystem::file_size(file));
         screen.change();
         state.ResumeTiming();
         if (!ScreenReader::writeScreenshot(file)) {
             state.SkipWithError("the screenshot was not written");
             break;
         }
+        ++shots;
     }
+    if (shots > 0)
+        state.counters["bytes"] = (bytes + static_cast<double>(std::filesystem::file_size(file))) / shots;
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_ShotOfAFullScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -129,6 +137,8 @@ void BM_LibpngPassOfAFullScreen(benchmark::State& state)
         }
     }
     std::size_t next = 0;
+    double passes = 0;
+    double bytes = 0;
     for (auto _ : state) {
         const std::vector<std::uint8_t>& rgb = pictures[next];
         next = (next + 1) % pictures.size();
@@ -138,7 +148,11 @@ void BM_LibpngPassOfAFullScreen(benchmark::State& state)
             break;
         }
         benchmark::DoNotOptimize(out);
+        ++passes;
+        bytes += static_cast<double>(out.size());
     }
+    if (passes > 0)
+        state.counters["bytes"] = bytes / passes;
 }
 BENCHMARK(BM_LibpngPassOfAFullScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -61,14 +61,17 @@ std::uint32_t rgbRow(const std::uint32_t* pixels, int width, std::uint8_t* out)
     std::uint32_t all = ~0u;
     int x = 0;
     if constexpr (littleEndian) {
-        // Four pixels are twelve bytes: three words stored at once.
+        // Four pixels are twelve bytes, stored as two words built in registers (a word put
+        // together in memory first stalls the store).
         for (; x + 4 <= width; x += 4) {
             const std::uint32_t a = pixels[x], b = pixels[x + 1], c = pixels[x + 2], d = pixels[x + 3];
             all &= a & b & c & d;
             const std::uint32_t ra = rgbWord(a), rb = rgbWord(b), rc = rgbWord(c), rd = rgbWord(d);
-            const std::uint32_t words[3] = {ra | rb << 24, rb >> 8 | rc << 16, rc >> 16 | rd << 8};
-            std::memcpy(out, words, sizeof words);
-            out += sizeof words;
+            const std::uint64_t first = ra | std::uint64_t{rb} << 24 | std::uint64_t{rc} << 48;
+            const std::uint32_t last = rc >> 16 | rd << 8;
+            std::memcpy(out, &first, sizeof first);
+            std::memcpy(out + sizeof first, &last, sizeof last);
+            out += sizeof first + sizeof last;
         }
     }
     for (; x < width; ++x) {
