@@ -59,11 +59,10 @@ void measureTextAgain(benchmark::State& state)
 BENCHMARK(measureTextAgain);
 
 // A list screen: 50 filled rectangles and 20 runs of text on a 320 × 568 screen at scale 2.
-gfx::Image screenScene(double height = 568, bool copied = true)
+void paintScreenScene(gfx::ImageContext& context, double height)
 {
     const gfx::TextStyle title{.font = gfx::Font::helveticaBold(16), .color = gfx::Color::fromRgb255(49, 57, 70)};
     const gfx::TextStyle detail{.font = gfx::Font::helvetica(13), .color = gfx::Color::gray(), .lineBreak = gfx::LineBreakMode::TruncateTail, .maxLines = 1};
-    gfx::ImageContext context({320, height}, true, gfx::ImageContext::screenScale);
     gfx::Painter& painter = context.painter();
     painter.setFillColor(gfx::Color::fromRgb255(248, 248, 248));
     painter.fillRect({0, 0, 320, height});
@@ -75,6 +74,12 @@ gfx::Image screenScene(double height = 568, bool copied = true)
         const double y = 8 + i * 28;
         painter.drawText(i % 2 == 0 ? mixedText : "Beijing · 5-8k · Bachelor", {12, y, 296, 24}, i % 2 == 0 ? detail : title);
     }
+}
+
+gfx::Image screenScene(double height = 568, bool copied = true)
+{
+    gfx::ImageContext context({320, height}, true, gfx::ImageContext::screenScale);
+    paintScreenScene(context, height);
     return copied ? context.image() : context.takeImage();
 }
 
@@ -85,20 +90,33 @@ void drawScreenScene(benchmark::State& state)
 }
 BENCHMARK(drawScreenScene)->Unit(benchmark::kMillisecond);
 
-// The screenshot of a full 640 × 1136 screen as the client writes it, beside its anchor: one
+// The screenshot of a full 640 × 1136 screen as the client writes it (from the surface it was
+// drawn into, into a buffer and working memory kept from shot to shot), beside its anchor: one
 // libpng pass at zlib level 1 over the same pixels already laid out as RGB rows.
 void screenshotPng(benchmark::State& state)
 {
-    const gfx::Image screen = screenScene();
-    std::size_t size = 0;
+    gfx::ImageContext context({320, 568}, true, gfx::ImageContext::screenScale);
+    paintScreenScene(context, 568);
+    gfx::Image::Bytes png;
     for (auto _ : state) {
-        auto png = screen.pngData();
-        size = png ? png->size() : 0;
+        if (!context.pngDataInto(png)) {
+            state.SkipWithError("the picture was not encoded");
+            break;
+        }
         benchmark::DoNotOptimize(png);
     }
-    state.counters["bytes"] = static_cast<double>(size);
+    state.counters["bytes"] = static_cast<double>(png.size());
 }
 BENCHMARK(screenshotPng)->Unit(benchmark::kMillisecond);
+
+// A picture encoded once, as a shared picture is: fresh buffers and working memory.
+void pictureOncePng(benchmark::State& state)
+{
+    const gfx::Image screen = screenScene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(screen.pngData());
+}
+BENCHMARK(pictureOncePng)->Unit(benchmark::kMillisecond);
 
 // A whole `shot`: the screen drawn into a fresh surface, its picture taken (argument 0: copied
 // out of the surface as before; 1: handed over) and written as PNG. Its anchor is one libpng

@@ -70,11 +70,15 @@ public:
         ui::Application::resetForTesting();
     }
 
-    // A different picture each time: the list moves by a row.
+    // The list moves by a row, through this many pictures in turn.
+    static constexpr int pictures = 14;
+
+    // A different picture each time, laid out as a person would see it before a shot.
     void change()
     {
-        offset_ = (offset_ + 44) % 600;
+        offset_ = (offset_ + 44) % (44 * pictures);
         table_->setContentOffset({ 0, static_cast<double>(offset_) });
+        window_->layoutIfNeeded();
     }
 
 private:
@@ -88,39 +92,67 @@ void BM_ShotOfAFullScreen(benchmark::State& state)
 {
     FullScreen screen;
     const auto file = std::filesystem::temp_directory_path() / "bench-live-shot.png";
+    double shots = 0;
+    double bytes = 0;
     for (auto _ : state) {
+        // Scrolling and laying out the list is no part of a shot, nor is the look at the size of
+        // the last one.
+        state.PauseTiming();
+        if (shots > 0)
+            bytes += static_cast<double>(std::filesystem::file_size(file));
         screen.change();
+        state.ResumeTiming();
         if (!ScreenReader::writeScreenshot(file)) {
             state.SkipWithError("the screenshot was not written");
             break;
         }
+        ++shots;
     }
+    if (shots > 0)
+        state.counters["bytes"] = (bytes + static_cast<double>(std::filesystem::file_size(file))) / shots;
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_ShotOfAFullScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The anchor of a `shot`: one libpng level-1 pass over the same screen's pixels, already laid
-// out as RGB rows.
+// The anchor of a `shot`: one libpng level-1 pass over the same screens' pixels (the same
+// pictures in the same turn), already laid out as RGB rows. Beyond it a shot draws the screen,
+// turns its premultiplied pixels into rows and writes the file.
 void BM_LibpngPassOfAFullScreen(benchmark::State& state)
 {
     FullScreen screen;
-    screen.change();
-    const gfx::Image shot = ui::Screen::main().snapshot();
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(shot.pixels().size() * 3);
-    for (std::uint32_t pixel : shot.pixels()) {
-        rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
-        rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
-        rgb.push_back(static_cast<std::uint8_t>(pixel));
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (int picture = 0; picture < FullScreen::pictures; ++picture) {
+        screen.change();
+        const gfx::Image shot = ui::Screen::main().snapshot();
+        width = shot.pixelWidth();
+        height = shot.pixelHeight();
+        std::vector<std::uint8_t>& rgb = pictures.emplace_back();
+        rgb.reserve(shot.pixels().size() * 3);
+        for (std::uint32_t pixel : shot.pixels()) {
+            rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+            rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+            rgb.push_back(static_cast<std::uint8_t>(pixel));
+        }
     }
+    std::size_t next = 0;
+    double passes = 0;
+    double bytes = 0;
     for (auto _ : state) {
+        const std::vector<std::uint8_t>& rgb = pictures[next];
+        next = (next + 1) % pictures.size();
         std::vector<std::uint8_t> out;
-        if (!libpng_pass::encodeLevel1(rgb.data(), shot.pixelWidth(), shot.pixelHeight(), PNG_FILTER_SUB, &out)) {
+        if (!libpng_pass::encodeLevel1(rgb.data(), width, height, PNG_FILTER_SUB, &out)) {
             state.SkipWithError("libpng failed");
             break;
         }
         benchmark::DoNotOptimize(out);
+        ++passes;
+        bytes += static_cast<double>(out.size());
     }
+    if (passes > 0)
+        state.counters["bytes"] = bytes / passes;
 }
 BENCHMARK(BM_LibpngPassOfAFullScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 

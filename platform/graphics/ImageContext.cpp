@@ -33,6 +33,7 @@ struct ImageContext::Surface {
     Image::Pixels pixels;
     cairo_surface_t* surface;
     cairo_t* cr;
+    internal::PngWorkspace png;
 };
 
 ImageContext::ImageContext(Size size, bool opaque, double scale)
@@ -70,10 +71,8 @@ bool ImageContext::pngDataInto(Image::Bytes& bytes) const
 {
     cairo_surface_t* surface = surface_->surface;
     cairo_surface_flush(surface);
-    const auto& pixels = surface_->pixels;
-    const bool opaque = opaque_ || std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t pixel) { return pixel >> 24 == 0xff; });
-    return internal::encodePngInto(pixels.data(), cairo_image_surface_get_width(surface),
-                                   cairo_image_surface_get_height(surface), opaque, bytes);
+    return internal::encodePngInto(surface_->pixels.data(), cairo_image_surface_get_width(surface),
+                                   cairo_image_surface_get_height(surface), opaque_, bytes, &surface_->png);
 }
 
 ImageContext::~ImageContext()

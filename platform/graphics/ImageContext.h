@@ -35,7 +35,8 @@ public:
     // What has been drawn so far as PNG (as image().pngData() gives it), encoded from the
     // context's own pixels; drawing may go on.
     std::optional<Image::Bytes> pngData() const;
-    // The same into `bytes` (emptied first; its room is reused). False when encoding fails.
+    // The same into `bytes` (emptied first; its room is reused), with the encoder's working memory
+    // kept in the context for the next. False when encoding fails.
     bool pngDataInto(Image::Bytes& bytes) const;
     // Starts the picture over, transparent (black when opaque), with a painter as new. Drawing
     // many pictures of one size through one context spares each a fresh surface.

@@ -43,8 +43,9 @@ public:
     // them in its orientation. A scale that is not positive means the screen's own.
     gfx::Image snapshot(double scale = 0) const;
     // The same picture as PNG; nullptr when encoding fails. The bytes stay valid until the next
-    // shot. Drawn through one surface and encoded into one buffer, both kept from shot to shot
-    // (a screen is shot again and again at one size), so no picture is made on the way.
+    // shot. Drawn through one surface and encoded into one buffer with the encoder's working
+    // memory, all kept from shot to shot (a screen is shot again and again at one size), so no
+    // picture is made on the way.
     const gfx::Image::Bytes* snapshotPng(double scale = 0);
 
 private:

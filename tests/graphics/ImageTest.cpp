@@ -63,6 +63,16 @@ TEST(ImageTest, PngRoundTripKeepsSizeAndExactPixels)
     const auto opaqueBack = Image::decode(*opaque.pngData());
     ASSERT_TRUE(opaqueBack.has_value());
     EXPECT_EQ(opaqueBack->pixels(), opaque.pixels());
+
+    // Opaque but for the very last pixel: the encoder meets it after all the rest.
+    Image::Pixels pixels = original.pixels();
+    for (std::uint32_t& pixel : pixels)
+        pixel |= 0xff000000u;
+    pixels.back() = original.pixels().front();
+    const Image lateAlpha = Image::fromPixels(37, 23, pixels);
+    const auto lateBack = Image::decode(*lateAlpha.pngData());
+    ASSERT_TRUE(lateBack.has_value());
+    EXPECT_EQ(lateBack->pixels(), lateAlpha.pixels());
 }
 
 TEST(ImageCacheTest, ACachedPictureIsTheFreshDecodeUntilItsFileChanges)

@@ -49,27 +49,71 @@ const std::uint8_t* unpremultiplyTable()
     return table.data();
 }
 
-void opaqueRow(const std::uint32_t* pixels, int width, std::uint8_t* out)
+// R, G, B in the bytes of a little-endian word, lowest first; the top byte is zero.
+inline std::uint32_t rgbWord(std::uint32_t pixel)
 {
-    for (int x = 0; x < width; ++x) {
+    return __builtin_bswap32(pixel) >> 8;
+}
+
+// Returns every pixel's bits ANDed together: its top byte is 0xff only when the row is opaque.
+std::uint32_t rgbRow(const std::uint32_t* pixels, int width, std::uint8_t* out)
+{
+    std::uint32_t all = ~0u;
+    int x = 0;
+    if constexpr (littleEndian) {
+        // Four pixels are twelve bytes, stored as two words built in registers (a word put
+        // together in memory first stalls the store).
+        for (; x + 4 <= width; x += 4) {
+            const std::uint32_t a = pixels[x], b = pixels[x + 1], c = pixels[x + 2], d = pixels[x + 3];
+            all &= a & b & c & d;
+            const std::uint32_t ra = rgbWord(a), rb = rgbWord(b), rc = rgbWord(c), rd = rgbWord(d);
+            const std::uint64_t first = ra | std::uint64_t{rb} << 24 | std::uint64_t{rc} << 48;
+            const std::uint32_t last = rc >> 16 | rd << 8;
+            std::memcpy(out, &first, sizeof first);
+            std::memcpy(out + sizeof first, &last, sizeof last);
+            out += sizeof first + sizeof last;
+        }
+    }
+    for (; x < width; ++x) {
         const std::uint32_t pixel = pixels[x];
+        all &= pixel;
         *out++ = static_cast<std::uint8_t>(pixel >> 16);
         *out++ = static_cast<std::uint8_t>(pixel >> 8);
         *out++ = static_cast<std::uint8_t>(pixel);
     }
+    return all;
 }
 
 void straightRgbaRow(const std::uint32_t* pixels, int width, std::uint8_t* out, const std::uint8_t* table)
 {
     for (int x = 0; x < width; ++x) {
         const std::uint32_t pixel = pixels[x];
-        const std::uint8_t* straight = table + (pixel >> 24) * 256;
-        *out++ = straight[pixel >> 16 & 0xff];
-        *out++ = straight[pixel >> 8 & 0xff];
-        *out++ = straight[pixel & 0xff];
-        *out++ = static_cast<std::uint8_t>(pixel >> 24);
+        const std::uint32_t alpha = pixel >> 24;
+        if (alpha == 255 && littleEndian) {
+            const std::uint32_t rgba = rgbWord(pixel) | 0xff000000u;
+            std::memcpy(out, &rgba, 4);
+        } else {
+            const std::uint8_t* straight = table + alpha * 256;
+            out[0] = straight[pixel >> 16 & 0xff];
+            out[1] = straight[pixel >> 8 & 0xff];
+            out[2] = straight[pixel & 0xff];
+            out[3] = static_cast<std::uint8_t>(alpha);
+        }
+        out += 4;
     }
 }
+
+void* takeFromWorkspace(png_structp png, png_alloc_size_t size)
+{
+    return static_cast<PngWorkspace*>(png_get_mem_ptr(png))->take(size);
+}
+
+void giveToWorkspace(png_structp png, png_voidp block)
+{
+    static_cast<PngWorkspace*>(png_get_mem_ptr(png))->give(block);
+}
+
+enum class Written { Done, Failed, FoundAlpha };
 
 // One pass of libpng into a growing buffer. libpng reports fatal errors by longjmp to the
 // setjmp in write(); nothing with a destructor lives in that frame.
@@ -91,13 +135,16 @@ struct PngWriter {
     }
     static void flushNothing(png_structp) {}
 
-    bool write(const std::uint32_t* pixels, int width, int height, bool opaque, Image::Bytes* out, std::uint8_t* row)
+    // Without alpha the picture is written as RGB, and given up at the first row that is not
+    // opaque unless `ignoreAlpha` (the top byte means nothing).
+    Written write(const std::uint32_t* pixels, int width, int height, bool alpha, bool ignoreAlpha, Image::Bytes* out,
+                  std::uint8_t* row)
     {
         if (setjmp(png_jmpbuf(png)))
-            return false;
+            return Written::Failed;
         png_set_write_fn(png, out, append, flushNothing);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-            opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+            alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
             PNG_FILTER_TYPE_DEFAULT);
         // Screens are mostly flat colour: the fastest deflate with the "sub" filter keeps them
         // small, where adaptive filtering and higher levels cost several times as long.
@@ -105,19 +152,37 @@ struct PngWriter {
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
         png_set_compression_buffer_size(png, 1 << 16);
         png_write_info(png, info);
-        const std::uint8_t* table = opaque ? nullptr : unpremultiplyTable();
+        const std::uint8_t* table = alpha ? unpremultiplyTable() : nullptr;
         for (int y = 0; y < height; ++y) {
             const std::uint32_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-            if (opaque)
-                opaqueRow(line, width, row);
-            else
+            if (alpha)
                 straightRgbaRow(line, width, row, table);
+            else if (rgbRow(line, width, row) >> 24 != 0xff && !ignoreAlpha)
+                return Written::FoundAlpha;
             png_write_row(png, row);
         }
         png_write_end(png, nullptr);
-        return true;
+        return Written::Done;
     }
 };
+
+Written writePng(const std::uint32_t* pixels, int width, int height, bool alpha, bool ignoreAlpha, Image::Bytes& bytes,
+                 PngWorkspace* workspace)
+{
+    bytes.clear();
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * (alpha ? 4 : 3));
+    PngWriter writer;
+    writer.png = workspace ? png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, workspace,
+                                                       takeFromWorkspace, giveToWorkspace)
+                           : png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!writer.png)
+        return Written::Failed;
+    writer.info = png_create_info_struct(writer.png);
+    const Written written = writer.info ? writer.write(pixels, width, height, alpha, ignoreAlpha, &bytes, row.data())
+                                        : Written::Failed;
+    png_destroy_write_struct(&writer.png, &writer.info);
+    return written;
+}
 
 // libjpeg reports fatal errors by calling error_exit, which must not return; we jump back
 // to the setjmp of the phase that was running. No C++ object with a destructor lives between
@@ -279,32 +344,81 @@ std::optional<DecodedPixels> decodeJpeg(std::span<const std::uint8_t> bytes)
 
 std::optional<Image::Bytes> encodePng(const Image& image)
 {
-    return encodePng(image.pixels().data(), image.pixelWidth(), image.pixelHeight(), image.isOpaque());
+    return encodePng(image.pixels().data(), image.pixelWidth(), image.pixelHeight(), false);
 }
 
-std::optional<Image::Bytes> encodePng(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool opaque)
+std::optional<Image::Bytes> encodePng(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool knownOpaque)
 {
     Image::Bytes bytes;
     // A flat screen compresses to a few per cent of its pixels.
     bytes.reserve(static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) / 8 + 1024);
-    if (!encodePngInto(pixels, pixelWidth, pixelHeight, opaque, bytes))
+    if (!encodePngInto(pixels, pixelWidth, pixelHeight, knownOpaque, bytes))
         return std::nullopt;
     bytes.shrink_to_fit();
     return bytes;
 }
 
-bool encodePngInto(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool opaque, Image::Bytes& bytes)
+bool encodePngInto(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool knownOpaque, Image::Bytes& bytes,
+                   PngWorkspace* workspace)
 {
-    bytes.clear();
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(pixelWidth) * (opaque ? 3 : 4));
-    PngWriter writer;
-    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!writer.png)
-        return false;
-    writer.info = png_create_info_struct(writer.png);
-    const bool written = writer.info && writer.write(pixels, pixelWidth, pixelHeight, opaque, &bytes, row.data());
-    png_destroy_write_struct(&writer.png, &writer.info);
-    return written;
+    // Most pictures are opaque: written as RGB on that guess, and written again with alpha at
+    // the first row that proves it wrong, rather than every pixel looked at twice.
+    Written written = writePng(pixels, pixelWidth, pixelHeight, false, knownOpaque, bytes, workspace);
+    if (written == Written::FoundAlpha)
+        written = writePng(pixels, pixelWidth, pixelHeight, true, false, bytes, workspace);
+    return written == Written::Done;
+}
+
+PngWorkspace::PngWorkspace() = default;
+
+PngWorkspace::~PngWorkspace()
+{
+    for (const Kept& block : kept_)
+        std::free(block.start);
+}
+
+// Each block starts with its size, one alignment unit ahead of what libpng gets.
+void* PngWorkspace::take(std::size_t size)
+{
+    auto best = kept_.end();
+    for (auto block = kept_.begin(); block != kept_.end(); ++block) {
+        if (block->size >= size && (best == kept_.end() || block->size < best->size))
+            best = block;
+    }
+    void* start = nullptr;
+    if (best != kept_.end()) {
+        start = best->start;
+        keptBytes_ -= best->size;
+        *best = kept_.back();
+        kept_.pop_back();
+    } else {
+        if (size > SIZE_MAX - header)
+            return nullptr;
+        start = std::malloc(size + header);
+        if (!start)
+            return nullptr;
+        *static_cast<std::size_t*>(start) = size;
+    }
+    return static_cast<std::uint8_t*>(start) + header;
+}
+
+void PngWorkspace::give(void* block)
+{
+    if (!block)
+        return;
+    void* start = static_cast<std::uint8_t*>(block) - header;
+    const std::size_t size = *static_cast<std::size_t*>(start);
+    if (keptBytes_ + size > maxKeptBytes) {
+        std::free(start);
+        return;
+    }
+    try {
+        kept_.push_back({start, size});
+    } catch (...) {
+        std::free(start);
+        return;
+    }
+    keptBytes_ += size;
 }
 
 std::optional<Image::Bytes> encodeJpeg(const Image& image, double quality)

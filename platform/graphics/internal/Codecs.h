@@ -4,9 +4,11 @@
 
 #include "platform/graphics/Image.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace gfx::internal {
 
@@ -26,12 +28,40 @@ bool looksLikeGif(std::span<const std::uint8_t> bytes);
 
 std::optional<DecodedPixels> decodePng(std::span<const std::uint8_t> bytes);
 std::optional<DecodedPixels> decodeJpeg(std::span<const std::uint8_t> bytes);
+// The encoder's working memory (libpng's and zlib's, about 350 KB for a screen), kept by whoever
+// encodes picture after picture: given back to the system after each, it came back as fresh
+// pages for the next. Not thread-safe; one encoding at a time.
+class PngWorkspace {
+public:
+    PngWorkspace();
+    ~PngWorkspace();
+    PngWorkspace(const PngWorkspace&) = delete;
+    PngWorkspace& operator=(const PngWorkspace&) = delete;
+
+    // nullptr when memory runs out.
+    void* take(std::size_t size);
+    // REQUIRES: `block` came from take() (or is nullptr).
+    void give(void* block);
+
+private:
+    static constexpr std::size_t header = alignof(std::max_align_t);
+    static constexpr std::size_t maxKeptBytes = std::size_t{4} << 20;
+    struct Kept {
+        void* start;
+        std::size_t size;
+    };
+    std::vector<Kept> kept_;
+    std::size_t keptBytes_ = 0;
+};
+
 std::optional<Image::Bytes> encodePng(const Image& image);
-// Premultiplied ARGB rows as Image keeps them; an opaque picture is written without alpha.
-std::optional<Image::Bytes> encodePng(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool opaque);
+// Premultiplied ARGB rows as Image keeps them. A picture whose pixels are all opaque is written
+// without alpha; `knownOpaque` says so beforehand, and that the top byte means nothing.
+std::optional<Image::Bytes> encodePng(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool knownOpaque);
 // The same into `bytes`, emptied first and grown as needed: a buffer kept from picture to picture
-// is not grown again. False (with `bytes` unspecified) when encoding fails.
-bool encodePngInto(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool opaque, Image::Bytes& bytes);
+// is not grown again, nor is a workspace. False (with `bytes` unspecified) when encoding fails.
+bool encodePngInto(const std::uint32_t* pixels, int pixelWidth, int pixelHeight, bool knownOpaque, Image::Bytes& bytes,
+                   PngWorkspace* workspace = nullptr);
 std::optional<Image::Bytes> encodeJpeg(const Image& image, double quality);
 
 } // namespace gfx::internal
