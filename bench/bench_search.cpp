@@ -121,18 +121,22 @@ void reloadNearby(benchmark::State& state)
 }
 BENCHMARK(reloadNearby)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// As the nearby screen reads its replies: each handed over, its texts moved into the rows, and
-// what is left of it freed, as the screen frees it when the read returns. The rows' frees are
-// timed as well, though the screen pays them later, when it leaves or searches afresh.
+// As the nearby screen reads its replies: each handed over and read into rows, what is left of
+// it freed when the read returns, and the rows of the search before freed as a fresh search
+// frees them (the screen pays that too, on the main thread).
+using NearbyRows = decltype(HomeReplies::nearbyJobs(fnd::Value()));
+
 void readNearbyReply(benchmark::State& state)
 {
     const auto data = hits(static_cast<int>(state.range(0)));
     const auto count = data["jobList"].size();
+    NearbyRows rows;
     for (auto _ : state) {
         state.PauseTiming();
         auto reply = std::make_unique<fnd::Value>(data);
         state.ResumeTiming();
-        auto rows = HomeReplies::nearbyJobs(std::move(*reply), count);
+        rows.clear();
+        rows = HomeReplies::nearbyJobs(std::move(*reply), count);
         reply.reset();
         benchmark::DoNotOptimize(rows.size());
     }
@@ -147,6 +151,7 @@ void readNearbyReplyFromAWorker(benchmark::State& state)
     const auto count = data["jobList"].size();
     std::vector<fnd::Value> replies;
     std::size_t next = 0;
+    NearbyRows rows;
     for (auto _ : state) {
         if (next == replies.size()) {
             state.PauseTiming();
@@ -155,7 +160,8 @@ void readNearbyReplyFromAWorker(benchmark::State& state)
             next = 0;
             state.ResumeTiming();
         }
-        auto rows = HomeReplies::nearbyJobs(std::move(replies[next]), count);
+        rows.clear();
+        rows = HomeReplies::nearbyJobs(std::move(replies[next]), count);
         replies[next++] = nullptr;
         benchmark::DoNotOptimize(rows.size());
     }
@@ -166,8 +172,12 @@ BENCHMARK(readNearbyReplyFromAWorker)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void readKeptNearbyReply(benchmark::State& state)
 {
     const auto data = hits(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(HomeReplies::nearbyJobs(data, data["jobList"].size()).size());
+    NearbyRows rows;
+    for (auto _ : state) {
+        rows.clear();
+        rows = HomeReplies::nearbyJobs(data, data["jobList"].size());
+        benchmark::DoNotOptimize(rows.size());
+    }
 }
 BENCHMARK(readKeptNearbyReply)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/NearbyJobList.h"
 #include "platform/foundation/Value.h"
 
 #include <cstddef>
@@ -10,7 +11,6 @@
 #include <vector>
 
 class CareerTalk;
-class SearchJob;
 
 // What the home screen takes from the `data` of its replies. A missing or mistyped list reads
 // as an empty one, so a successful reply without its list empties the section. Any thread.
@@ -26,10 +26,9 @@ public:
     // The first five items of "campustalks", their start time shortened to the minute.
     static std::vector<std::shared_ptr<CareerTalk>> careerTalks(const fnd::Value& data);
     // The first `limit` items of "jobList" with their distance as display text.
-    static std::vector<std::shared_ptr<SearchJob>> nearbyJobs(const fnd::Value& data, std::size_t limit = kListLimit);
-    // The same from a reply handed over: the jobs' texts are moved out of it, not copied, and
-    // the jobs read are taken out of its list.
-    static std::vector<std::shared_ptr<SearchJob>> nearbyJobs(fnd::Value&& data, std::size_t limit = kListLimit);
+    static NearbyJobList nearbyJobs(const fnd::Value& data, std::size_t limit = kListLimit);
+    // The same from a reply handed over: the jobs read are taken out of its list.
+    static NearbyJobList nearbyJobs(fnd::Value&& data, std::size_t limit = kListLimit);
 
     // A distance in kilometres (a number or a numeric text; anything else reads as 0) as
     // "500米" below 1 km, "1.50千米" below 2 km, "12千米" from 2 km on.

@@ -19,7 +19,6 @@
 #include "home/SchemeCommands.h"
 #include "jobs/PartTimeViewController.h"
 #include "model/CareerTalk.h"
-#include "model/SearchJob.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -544,7 +543,7 @@ std::shared_ptr<ui::TableViewCell> MainViewController::nearbyJobCell(ui::TableVi
         cell = EntJobViewCell::create();
     if (index >= jobArray_.size())
         return cell;
-    cell->fillNearbyJob(*jobArray_[index]);
+    cell->fillNearbyJob(jobArray_[index]);
     return cell;
 }
 
@@ -590,10 +589,10 @@ void MainViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableVi
             nearby->setIsPartTime(true);
             push(nearby);
         } else if (entry < jobArray_.size()) {
-            const auto& job = *jobArray_[entry];
+            const auto& job = jobArray_[entry];
             auto detail = PartTimeViewController::create();
-            detail->setTypeID(static_cast<int>(fnd::intValue(job.type())));
-            detail->setJobID(textOf(job.jobId()));
+            detail->setTypeID(static_cast<int>(job.typeNumber()));
+            detail->setJobID(std::string(job.jobId()));
             push(detail);
         }
         return;

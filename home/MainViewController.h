@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseViewController.h"
+#include "model/NearbyJobList.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 
@@ -26,7 +27,6 @@ class FirstRunGuide;
 class FunctionGridView;
 class HomeLocator;
 class SchemeCommands;
-class SearchJob;
 
 // The home tab: one table of four sections. Section 0 holds the search row, the function grid
 // and the banner carousel; sections 1 to 3 list at most five recommended (signed in) or
@@ -109,7 +109,7 @@ public:
     // "jobId"}: from the high-pay reply signed out, from the local table signed in.
     const std::vector<fnd::Value>& recommendJobList() const { return recommendJobList_; }
     const std::vector<std::shared_ptr<CareerTalk>>& seminarList() const { return seminarList_; }
-    const std::vector<std::shared_ptr<SearchJob>>& jobArray() const { return jobArray_; }
+    const NearbyJobList& jobArray() const { return jobArray_; }
     const std::vector<fnd::Value>& adsList() const { return adsList_; }
     const std::shared_ptr<ui::ScrollView>& adsScroll() const { return adsScroll_; }
     // The function grid's entries {"typeName", "type", "msgCnt"}.
@@ -155,7 +155,7 @@ private:
 
     std::vector<fnd::Value> recommendJobList_;
     std::vector<std::shared_ptr<CareerTalk>> seminarList_;
-    std::vector<std::shared_ptr<SearchJob>> jobArray_;
+    NearbyJobList jobArray_;
     std::vector<fnd::Value> adsList_;
     std::shared_ptr<ui::ScrollView> adsScroll_;
     // The banner row and the list it shows.

@@ -4,7 +4,6 @@
 #include "home/HomeLocator.h"
 #include "home/HomeReplies.h"
 #include "jobs/PartTimeViewController.h"
-#include "model/SearchJob.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Font.h"
 #include "platform/services/LocationManager.h"
@@ -273,7 +272,7 @@ void AroundJobViewController::searchReplied(PagedWindow::Ticket ticket, RequestC
     auto jobs = HomeReplies::nearbyJobs(std::move(outcome.data), std::numeric_limits<std::size_t>::max());
     if (!window_.finish(ticket, static_cast<int>(jobs.size())))
         return;
-    jobArray_.insert(jobArray_.end(), jobs.begin(), jobs.end());
+    jobArray_.append(std::move(jobs));
     showResults(!jobArray_.empty());
     table()->reloadData();
 }
@@ -360,7 +359,7 @@ std::shared_ptr<ui::TableViewCell> AroundJobViewController::tableViewCellForRowA
         cell = EntJobViewCell::create();
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row < jobArray_.size())
-        cell->fillNearbyJob(*jobArray_[row]);
+        cell->fillNearbyJob(jobArray_[row]);
     return cell;
 }
 
@@ -370,7 +369,7 @@ void AroundJobViewController::tableViewWillDisplayCellForRowAtIndexPath(ui::Tabl
     auto* row = dynamic_cast<EntJobViewCell*>(&cell);
     const auto index = static_cast<std::size_t>(indexPath.row);
     if (row && index < jobArray_.size())
-        row->fillNearbyJob(*jobArray_[index]);
+        row->fillNearbyJob(jobArray_[index]);
 }
 
 void AroundJobViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
@@ -379,10 +378,10 @@ void AroundJobViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= jobArray_.size())
         return;
-    const auto& job = *jobArray_[row];
+    const auto& job = jobArray_[row];
     auto posting = PartTimeViewController::create();
-    posting->setTypeID(static_cast<int>(fnd::intValue(job.type())));
-    posting->setJobID(fnd::stringValue(job.jobId()));
+    posting->setTypeID(static_cast<int>(job.typeNumber()));
+    posting->setJobID(std::string(job.jobId()));
     posting->setHidesBottomBarWhenPushed(true);
     if (auto navigation = navigationController())
         navigation->pushViewController(posting, true);

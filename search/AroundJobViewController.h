@@ -3,6 +3,7 @@
 #include "core/BaseViewController.h"
 #include "core/PagedWindow.h"
 #include "core/ServiceCall.h"
+#include "model/NearbyJobList.h"
 #include "platform/services/LocationManagerDelegate.h"
 #include "platform/ui/SearchBarDelegate.h"
 #include "service/RequestCall.h"
@@ -14,7 +15,6 @@
 
 class JobFunctionPicker;
 class SearchFilterBar;
-class SearchJob;
 
 namespace svc {
 class LocationManager;
@@ -63,7 +63,7 @@ public:
     // The request values of the bar, as the next search sends them.
     std::vector<std::string> condition() const;
     std::string competency() const;
-    const std::vector<std::shared_ptr<SearchJob>>& jobArray() const { return jobArray_; }
+    const NearbyJobList& jobArray() const { return jobArray_; }
     long long beginIndex() const { return window_.next().begin; }
     long long endIndex() const { return window_.next().end; }
 
@@ -105,7 +105,7 @@ private:
     bool isPartTime_ = false;
     ServiceCall calls_;
     PagedWindow window_ { kPageSize };
-    std::vector<std::shared_ptr<SearchJob>> jobArray_;
+    NearbyJobList jobArray_;
     std::shared_ptr<SearchFilterBar> filterBar_;
     std::shared_ptr<JobFunctionPicker> jobFunction_;
     std::shared_ptr<ui::SearchBar> serchBar_;

@@ -3,6 +3,7 @@
 #include "core/BaseViewController.h"
 #include "core/Common.h"
 #include "home/HomeLayout.h"
+#include "model/NearbyJob.h"
 #include "model/SearchJob.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -75,46 +76,46 @@ EntJobViewCell::EntJobViewCell(ui::TableViewCellStyle style, std::optional<std::
 
 void EntJobViewCell::fillSearchJob(const SearchJob& job, const std::string& place)
 {
-    fillTexts(fnd::stringValue(job.jobName()), fnd::stringValue(job.entName()), place, fnd::stringValue(job.updateTime()), job.minSalary(),
-              job.maxSalary());
-    placeTypeBadge(job.type());
+    fillTexts(fnd::stringValue(job.jobName()), fnd::stringValue(job.entName()), place, fnd::stringValue(job.updateTime()),
+              fnd::intValue(job.minSalary()), fnd::intValue(job.maxSalary()));
+    placeTypeBadge(fnd::intValue(job.type()));
     placeMarks(job.entId(), job.isapplied());
 }
 
-void EntJobViewCell::fillNearbyJob(const SearchJob& job)
+void EntJobViewCell::fillNearbyJob(const NearbyJob& job)
 {
-    fillTexts(fnd::stringValue(job.jobName()), fnd::stringValue(job.entName()), fnd::stringValue(job.address()), fnd::stringValue(job.distance()),
-              job.minSalary(), job.maxSalary());
-    placeTypeBadge(job.type());
+    fillTexts(std::string(job.jobName()), std::string(job.entName()), std::string(job.address()), std::string(job.distance()),
+              job.minSalaryNumber(), job.maxSalaryNumber());
+    placeTypeBadge(job.typeNumber());
     hideMarks();
 }
 
 void EntJobViewCell::fillCompanyJob(const fnd::Value& job)
 {
     fillTexts(cellMemberText(job, "jobName"), cellMemberText(job, "entName"), cellMemberText(job, "entAddress"),
-              cellMemberText(job, "inValidTime"), memberOrNull(job, "minSalary"), memberOrNull(job, "maxSalary"));
+              cellMemberText(job, "inValidTime"), fnd::intValue(memberOrNull(job, "minSalary")),
+              fnd::intValue(memberOrNull(job, "maxSalary")));
     tagImage_->setImage(std::nullopt);
     hideMarks();
 }
 
 void EntJobViewCell::fillTexts(const std::string& name, const std::string& company, const std::string& place,
-                               const std::string& time, const fnd::Value& minSalary, const fnd::Value& maxSalary)
+                               const std::string& time, long long minSalary, long long maxSalary)
 {
     jobName_->setText(name);
     entName_->setText(company);
     adress_->setText(place);
     time_->setText(time);
-    salary_->setText(Common::getSalaryDescAnd(static_cast<int>(fnd::intValue(minSalary)),
-                                              static_cast<int>(fnd::intValue(maxSalary))));
+    salary_->setText(Common::getSalaryDescAnd(static_cast<int>(minSalary), static_cast<int>(maxSalary)));
 }
 
-void EntJobViewCell::placeTypeBadge(const fnd::Value& type)
+void EntJobViewCell::placeTypeBadge(long long type)
 {
     auto frame = tagImage_->frame();
     const double nameWidth = BaseViewController::widthForStringFontSize(jobName_->text(), kJobNameFontSize);
     frame.origin.x = HomeLayout::tagMarkX(jobName_->frame().origin.x, nameWidth);
     tagImage_->setFrame(frame);
-    switch (fnd::intValue(type)) {
+    switch (type) {
     case 1:
         tagImage_->setImage(Common::packagePicture("laber1"));
         break;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class NearbyJob;
 class SearchJob;
 
 namespace ui {
@@ -35,7 +36,7 @@ public:
     // hit's address or the screen's city name; shows "验" and the applied mark.
     void fillSearchJob(const SearchJob& job, const std::string& place);
     // The nearby lists: the address and the distance text; never "验" nor the applied mark.
-    void fillNearbyJob(const SearchJob& job);
+    void fillNearbyJob(const NearbyJob& job);
     // The company lists, from a reply dictionary ("jobName", "entName", "entAddress",
     // "inValidTime", "minSalary", "maxSalary"): no type badge, no "验", no applied mark.
     void fillCompanyJob(const fnd::Value& job);
@@ -51,10 +52,10 @@ public:
 
 private:
     void fillTexts(const std::string& name, const std::string& company, const std::string& place,
-                   const std::string& time, const fnd::Value& minSalary, const fnd::Value& maxSalary);
+                   const std::string& time, long long minSalary, long long maxSalary);
     // Places the type badge behind the title and shows the picture of `type` (none for a code
     // other than 1 to 3).
-    void placeTypeBadge(const fnd::Value& type);
+    void placeTypeBadge(long long type);
     void placeMarks(const fnd::Value& entId, const fnd::Value& isapplied);
     void hideMarks();
 

@@ -4,6 +4,7 @@
 #include "jobs/JobDetailViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshView.h"
 #include "platform/ui/TableView.h"

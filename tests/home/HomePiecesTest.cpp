@@ -1,7 +1,7 @@
 #include "home/HomeLayout.h"
 #include "home/HomeReplies.h"
 #include "model/CareerTalk.h"
-#include "model/SearchJob.h"
+#include "model/NearbyJobList.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +33,10 @@ TEST(HomeReplies, ListsKeepTheirFirstFiveAndAMissingListIsEmpty)
         jobs.push_back({ { "jobId", std::to_string(i) }, { "jobName", "店员" }, { "distance", 0.5 + i }, { "type", 2 } });
     auto nearby = HomeReplies::nearbyJobs({ { "jobList", jobs } });
     ASSERT_EQ(nearby.size(), 5u);
-    EXPECT_EQ(nearby[0]->jobId(), "0");
-    EXPECT_EQ(nearby[4]->jobId(), "4");
-    EXPECT_EQ(nearby[1]->distance(), "1.50千米");
-    EXPECT_EQ(nearby[0]->type(), "2");
+    EXPECT_EQ(nearby[0].jobId(), "0");
+    EXPECT_EQ(nearby[4].jobId(), "4");
+    EXPECT_EQ(nearby[1].distance(), "1.50千米");
+    EXPECT_EQ(nearby[0].type(), "2");
 
     EXPECT_EQ(HomeReplies::highPayJobs({ { "jobList", jobs } }).size(), 5u);
     EXPECT_TRUE(HomeReplies::highPayJobs(fnd::Value::object()).empty());
@@ -69,18 +69,15 @@ TEST(HomeReplies, AHandedOverReplyGivesTheRowsOfAKeptOne)
 
     ASSERT_EQ(fromKept.size(), 6u);
     ASSERT_EQ(handedOver.size(), 6u);
-    const auto property = [](const SearchJob& job, std::string_view name) {
-        const auto* value = job.valueForKey(name);
-        return value ? std::optional<fnd::Value>(*value) : std::nullopt;
-    };
     for (std::size_t i = 0; i < fromKept.size(); ++i)
-        for (auto name : SearchJob::kPropertyNames)
-            EXPECT_EQ(property(*handedOver[i], name), property(*fromKept[i], name)) << i << ' ' << name;
-    EXPECT_EQ(handedOver[5]->jobId(), "880105");
-    EXPECT_EQ(handedOver[5]->jobName(), "前端开发实习生");
-    EXPECT_EQ(handedOver[5]->minSalary(), "3005");
-    EXPECT_EQ(handedOver[5]->distance(), "250米");
-    EXPECT_TRUE(handedOver[5]->entName().is_null());
+        for (int member = 0; member < NearbyJob::MemberCount; ++member)
+            EXPECT_EQ(handedOver[i].text(NearbyJob::Member(member)), fromKept[i].text(NearbyJob::Member(member))) << i << ' ' << member;
+    EXPECT_EQ(handedOver[5].jobId(), "880105");
+    EXPECT_EQ(handedOver[5].jobName(), "前端开发实习生");
+    EXPECT_EQ(handedOver[5].minSalary(), "3005");
+    EXPECT_EQ(handedOver[5].minSalaryNumber(), 3005);
+    EXPECT_EQ(handedOver[5].distance(), "250米");
+    EXPECT_EQ(handedOver[5].entName(), "");
     // The jobs read are taken out of the reply; those past the limit stay as they were.
     EXPECT_EQ(reply["jobList"], fnd::Value({ kept["jobList"][6], kept["jobList"][7] }));
 }

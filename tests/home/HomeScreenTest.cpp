@@ -8,7 +8,6 @@
 #include "home/RecommendedJobsRefresh.h"
 #include "jobs/PartTimeViewController.h"
 #include "model/CareerTalk.h"
-#include "model/SearchJob.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
@@ -239,7 +238,7 @@ TEST_F(HomeScreen, FirstStartSignedOutWithLocationShowsEveryList)
     ASSERT_EQ(nearby.size(), 1u);
     EXPECT_EQ(nearby[0].parameter->value("geoCoord", ""), "106.500000,29.600000");
     EXPECT_EQ(nearby[0].parameter->value("workMode", ""), "2");
-    EXPECT_EQ(home->jobArray()[0]->distance(), "500米");
+    EXPECT_EQ(home->jobArray()[0].distance(), "500米");
 
     // Rows as drawn: the high-pay head and its first job.
     table().scrollToRowAtIndexPath({ 1, 0 }, ui::TableViewScrollPosition::Top, false);

@@ -1,5 +1,6 @@
 #include "core/BaseViewController.h"
 #include "core/Common.h"
+#include "model/NearbyJobList.h"
 #include "model/SearchJob.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Button.h"
@@ -127,10 +128,14 @@ TEST_F(JobRowCell, NearbyAndCompanyRowsShowTheirOwnTextsAndNoSearchMarks)
     auto cell = EntJobViewCell::create();
     cell->fillSearchJob(*job({ { "jobName", "文员" }, { "type", "1" }, { "entId", "9" }, { "isapplied", "1" } }), "");
 
-    cell->fillNearbyJob(*job({ { "jobName", "店员" }, { "address", "朝阳区" }, { "distance", "1.5千米" },
-                               { "updateTime", "2026-12-12" }, { "type", "2" }, { "entId", "9" }, { "isapplied", "1" } }));
+    const auto nearby = NearbyJobList::read({ { "jobList", { { { "jobName", "店员" }, { "address", "朝阳区" }, { "distance", 1.5 },
+                                                             { "updateTime", "2026-12-12" }, { "minSalary", 3000 }, { "type", "2" },
+                                                             { "entId", "9" }, { "isapplied", "1" } } } } },
+                                            1);
+    cell->fillNearbyJob(nearby[0]);
     EXPECT_EQ(cell->adress()->text(), "朝阳区");
-    EXPECT_EQ(cell->time()->text(), "1.5千米");
+    EXPECT_EQ(cell->time()->text(), "1.50千米");
+    EXPECT_EQ(cell->salary()->text(), "3000元以上/月");
     EXPECT_TRUE(cell->tagImage()->image().has_value());
     EXPECT_TRUE(cell->checkTag()->isHidden());
     EXPECT_TRUE(cell->isAppliedImageView()->isHidden());

@@ -1,5 +1,4 @@
 #include "jobs/PartTimeViewController.h"
-#include "model/SearchJob.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/LocationSimulator.h"
@@ -252,7 +251,7 @@ TEST_F(NearbyJobs, AResetMakesThePendingReplyCountForNothing)
     choose(0, 0);
     testing_support::runUntil([] { return false; }, 1);
     ASSERT_EQ(screen->jobArray().size(), 1u);
-    EXPECT_EQ(screen->jobArray()[0]->jobId(), "200");
+    EXPECT_EQ(screen->jobArray()[0].jobId(), "200");
 }
 
 TEST_F(NearbyJobs, FailuresAlertAndKeepTheList)
