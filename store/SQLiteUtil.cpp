@@ -141,6 +141,8 @@ void SQLiteUtil::closeDataBase()
 
 void SQLiteUtil::closeOnQueue()
 {
+    sqlite3_finalize(insertFlow_);
+    insertFlow_ = nullptr;
     if (database_)
         sqlite3_close(database_);
     database_ = nullptr;
@@ -210,14 +212,39 @@ int SQLiteUtil::insertToNetworkFlowTable(const NetWorkForFlow& flow)
     return insert(kInsertFlow, flowArguments(flow));
 }
 
+std::shared_ptr<const std::filesystem::path> SQLiteUtil::currentDatabasePath()
+{
+    // The generation first: a path read across a change is filed under the generation before
+    // it, and so made again at the next call.
+    const auto generation = fnd::Sandbox::generation();
+    std::lock_guard lock(pathMutex_);
+    if (!databasePath_ || pathGeneration_ != generation) {
+        databasePath_ = std::make_shared<const std::filesystem::path>(fnd::Sandbox::documents() / "job.db");
+        pathGeneration_ = generation;
+    }
+    return databasePath_;
+}
+
+void SQLiteUtil::insertFlowOnQueue(const NetWorkForFlow& flow)
+{
+    if (!insertFlow_)
+        sqlite3_prepare_v3(database_, kInsertFlow, -1, SQLITE_PREPARE_PERSISTENT, &insertFlow_, nullptr);
+    if (!insertFlow_)
+        return;
+    if (bindAll(insertFlow_, flowArguments(flow)))
+        sqlite3_step(insertFlow_);
+    sqlite3_reset(insertFlow_);
+    sqlite3_clear_bindings(insertFlow_);
+}
+
 void SQLiteUtil::insertToNetworkFlowTableLater(NetWorkForFlow flow, std::function<void(NetWorkForFlow&)> complete)
 {
     // The file is named now: by the time the queue runs, the sandbox may be another one.
-    queue_->async([this, flow = std::move(flow), complete = std::move(complete), path = fnd::Sandbox::documents() / "job.db"]() mutable {
+    queue_->async([this, flow = std::move(flow), complete = std::move(complete), path = currentDatabasePath()]() mutable {
         if (complete)
             complete(flow);
-        if (openOnQueue(path))
-            runOnQueue(kInsertFlow, flowArguments(flow), true);
+        if (openOnQueue(*path))
+            insertFlowOnQueue(flow);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,9 +117,18 @@ private:
     void closeOnQueue();
     bool openOnQueue(const std::filesystem::path& path);
     int runOnQueue(std::string_view sql, const Arguments& arguments, bool wantsRowId);
+    void insertFlowOnQueue(const NetWorkForFlow& flow);
+    // Documents "job.db" of the current sandbox, made anew only when the sandbox changes.
+    std::shared_ptr<const std::filesystem::path> currentDatabasePath();
 
     std::shared_ptr<fnd::DispatchQueue> queue_;
     // Touched only on the queue.
     sqlite3* database_ = nullptr;
     std::filesystem::path openPath_;
+    // The traffic row's insert, prepared once per connection: every exchange stores one.
+    sqlite3_stmt* insertFlow_ = nullptr;
+
+    std::mutex pathMutex_;
+    std::uint64_t pathGeneration_ = 0;
+    std::shared_ptr<const std::filesystem::path> databasePath_;
 };
