@@ -69,25 +69,35 @@ ProtocolBase::ProtocolBase(fnd::Value reqBody)
 
 std::shared_ptr<net::HttpRequest> ProtocolBase::postRequest() const
 {
+    return postRequestWithText(type_ == 1 ? fnd::jsonText(mobileReqBody_, true)
+                                          : fnd::jsonText(RequestEnvelope::assemble(mobileReqHeader_, mobileReqBody_), true));
+}
+
+std::shared_ptr<net::HttpRequest> ProtocolBase::postRequestWithText(const std::string& text) const
+{
     auto request = net::HttpRequest::create(linkPath_);
     request->addRequestHeader("Content-Type", "application/json; encoding=utf-8");
-    fnd::Value body;
-    if (type_ == 1) {
-        body = mobileReqBody_;
-    } else {
+    if (type_ != 1)
         request->addRequestHeader("Accept", "application/json");
-        body = RequestEnvelope::assemble(mobileReqHeader_, mobileReqBody_);
-    }
-    auto text = fnd::jsonText(body, true);
-    request->setPostBody(fnd::Bytes(text.begin(), text.end()));
+    request->appendPostData(text);
     request->setTimeOutSeconds(kPostTimeOutSeconds);
     return request;
 }
 
 void ProtocolBase::syncPost()
 {
-    auto request = postRequest();
-    send(*request);
+    if (type_ == 1) {
+        send(*postRequest());
+        return;
+    }
+    // The envelope is assembled from the header and body themselves and taken apart again
+    // after writing, instead of from copies of them.
+    fnd::Value envelope = RequestEnvelope::assemble(std::move(mobileReqHeader_), std::move(mobileReqBody_));
+    const auto text = fnd::jsonText(envelope, true);
+    auto& members = envelope.get_ref<fnd::Value::object_t&>();
+    mobileReqHeader_ = std::move(members.begin()->second);
+    mobileReqBody_ = std::move(std::next(members.begin())->second);
+    send(*postRequestWithText(text));
 }
 
 void ProtocolBase::commonPostRequestWith(const std::string& address, const fnd::Value& fields)

@@ -342,7 +342,11 @@ public:
     Result read(Value& out)
     {
         skipBlanks();
-        if (!readValue(out, 0))
+        const bool read = readValue(out, 0);
+        // What a failed reading left behind.
+        members_.clear();
+        elements_.clear();
+        if (!read)
             return tooDeep_ ? Result::TooDeep : Result::ForTheLibrary;
         skipBlanks();
         return p_ == end_ ? Result::Read : Result::ForTheLibrary;
@@ -714,9 +718,13 @@ private:
     const char* p_;
     const char* end_;
     bool tooDeep_ = false;
-    std::vector<std::pair<std::string, Value>> members_;
-    std::vector<Value> elements_;
+    // Kept per thread between readings, so that their room is made once.
+    static thread_local std::vector<std::pair<std::string, Value>> members_;
+    static thread_local std::vector<Value> elements_;
 };
+
+thread_local std::vector<std::pair<std::string, Value>> JsonReader::members_;
+thread_local std::vector<Value> JsonReader::elements_;
 
 } // namespace
 

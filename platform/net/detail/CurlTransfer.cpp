@@ -360,7 +360,12 @@ bool transfersStopped()
 
 TransferResult performTransfer(const TransferSetup& setup)
 {
-    CurlTransfer transfer(setup);
+    return performTransfer(TransferSetup(setup));
+}
+
+TransferResult performTransfer(TransferSetup&& setup)
+{
+    CurlTransfer transfer(std::move(setup));
     if (!transfer.easy())
         return transfer.finish(CURLE_FAILED_INIT);
     if (transfer.isCancelled())
