@@ -204,6 +204,41 @@ void requestWithWaitedTrafficJobSearch(benchmark::State& state)
 }
 BENCHMARK(requestWithWaitedTrafficJobSearch)->UseRealTime();
 
+// The parts of the request class's own cost, each alone: the reply of 20 jobs parsed and
+// judged, the upload measure of the body (the keyed archive's length) and the traffic row's
+// insert, both taken on the database queue.
+void replyJudgedJobSearch(benchmark::State& state)
+{
+    const std::string reply = fnd::jsonText(fnd::Value {
+        { "mobileRespHeader", { { "respCode", 2000 }, { "respDesc", "成功" } } },
+        { "mobileRespBody", { { "data", searchPage() } } } });
+    for (auto _ : state) {
+        auto judged = judgeReplyData(false, reply, kJobSearch);
+        benchmark::DoNotOptimize(judged.data);
+    }
+}
+BENCHMARK(replyJudgedJobSearch);
+
+void uploadMeasureJobSearch(benchmark::State& state)
+{
+    const auto body = RequestEnvelope::body(kJobSearch, RequestEnvelope::encipheredParameter(searchRequest()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProtocolBase::uploadMeasure(body));
+}
+BENCHMARK(uploadMeasureJobSearch);
+
+void trafficRowInsert(benchmark::State& state)
+{
+    if (!environment().ready())
+        state.SkipWithError("the loopback service did not start");
+    auto& store = SQLiteUtil::sharedInstance();
+    for (auto _ : state) {
+        auto flow = NetworkFlow::flowForExchange(1, 5809, fnd::Date::now());
+        benchmark::DoNotOptimize(store.insertToNetworkFlowTable(flow));
+    }
+}
+BENCHMARK(trafficRowInsert);
+
 // Prints the usual table, then the request class's own cost: its time less the transport's.
 class DifferenceReporter : public benchmark::ConsoleReporter {
 public:

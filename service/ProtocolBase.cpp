@@ -8,9 +8,13 @@
 #include "store/NetworkFlow.h"
 #include "store/SQLiteUtil.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -65,25 +69,35 @@ ProtocolBase::ProtocolBase(fnd::Value reqBody)
 
 std::shared_ptr<net::HttpRequest> ProtocolBase::postRequest() const
 {
+    return postRequestWithText(type_ == 1 ? fnd::jsonText(mobileReqBody_, true)
+                                          : fnd::jsonText(RequestEnvelope::assemble(mobileReqHeader_, mobileReqBody_), true));
+}
+
+std::shared_ptr<net::HttpRequest> ProtocolBase::postRequestWithText(const std::string& text) const
+{
     auto request = net::HttpRequest::create(linkPath_);
     request->addRequestHeader("Content-Type", "application/json; encoding=utf-8");
-    fnd::Value body;
-    if (type_ == 1) {
-        body = mobileReqBody_;
-    } else {
+    if (type_ != 1)
         request->addRequestHeader("Accept", "application/json");
-        body = RequestEnvelope::assemble(mobileReqHeader_, mobileReqBody_);
-    }
-    auto text = fnd::jsonText(body, true);
-    request->setPostBody(fnd::Bytes(text.begin(), text.end()));
+    request->appendPostData(text);
     request->setTimeOutSeconds(kPostTimeOutSeconds);
     return request;
 }
 
 void ProtocolBase::syncPost()
 {
-    auto request = postRequest();
-    send(*request);
+    if (type_ == 1) {
+        send(*postRequest());
+        return;
+    }
+    // The envelope is assembled from the header and body themselves and taken apart again
+    // after writing, instead of from copies of them.
+    fnd::Value envelope = RequestEnvelope::assemble(std::move(mobileReqHeader_), std::move(mobileReqBody_));
+    const auto text = fnd::jsonText(envelope, true);
+    auto& members = envelope.get_ref<fnd::Value::object_t&>();
+    mobileReqHeader_ = std::move(members.begin()->second);
+    mobileReqBody_ = std::move(std::next(members.begin())->second);
+    send(*postRequestWithText(text));
 }
 
 void ProtocolBase::commonPostRequestWith(const std::string& address, const fnd::Value& fields)
@@ -144,7 +158,7 @@ void ProtocolBase::send(net::HttpRequest& request)
     if (error_)
         responseData_.reset();
     else
-        responseData_ = request.responseData();
+        responseData_ = request.takeResponseData();
 }
 
 std::string ProtocolBase::responseText() const
@@ -161,15 +175,108 @@ std::string_view ProtocolBase::responseView() const
     return std::string_view(reinterpret_cast<const char*>(responseData_->data()), responseData_->size());
 }
 
-std::uint64_t ProtocolBase::uploadMeasure(const fnd::Value& reqBody)
+namespace {
+
+// What an envelope body's archive length depends on, for the body every request class sends:
+// {"servReqInfo": {"intVer", "method"}, "parameter": {"json": "sec-..."}}. A binary property
+// list stores each distinct text once, sized by its length alone, so where the enciphered
+// text is ASCII and the only text of the archive to begin with "sec-" (the keys are fixed and
+// the archive's own names begin otherwise), the length depends on the version, the method and
+// the enciphered text's length only: the archive is made once for each of those.
+struct MeasureShape {
+    std::string intVer;
+    std::string method;
+    std::size_t cipherLength = 0;
+
+    bool operator<(const MeasureShape& other) const
+    {
+        return std::tie(cipherLength, method, intVer) < std::tie(other.cipherLength, other.method, other.intVer);
+    }
+};
+
+const std::string* onlyText(const fnd::Value& object, std::string_view key)
+{
+    if (!object.is_object() || object.size() != 1)
+        return nullptr;
+    const auto& member = *object.get_ref<const fnd::Value::object_t&>().begin();
+    return member.first == key && member.second.is_string() ? &member.second.get_ref<const std::string&>() : nullptr;
+}
+
+std::optional<MeasureShape> measureShapeOf(const fnd::Value& body)
+{
+    if (!body.is_object() || body.size() != 2)
+        return std::nullopt;
+    const auto& members = body.get_ref<const fnd::Value::object_t&>();
+    const auto& info = *members.begin();
+    const auto& parameter = *std::next(members.begin());
+    if (info.first != "servReqInfo" || parameter.first != "parameter" || !info.second.is_object() || info.second.size() != 2)
+        return std::nullopt;
+    const auto& infoMembers = info.second.get_ref<const fnd::Value::object_t&>();
+    const auto& version = *infoMembers.begin();
+    const auto& named = *std::next(infoMembers.begin());
+    if (version.first != "intVer" || named.first != "method" || !version.second.is_string() || !named.second.is_string())
+        return std::nullopt;
+    const std::string* cipher = onlyText(parameter.second, "json");
+    constexpr std::string_view kCipherPrefix = "sec-";
+    const auto& intVer = version.second.get_ref<const std::string&>();
+    const auto& method = named.second.get_ref<const std::string&>();
+    if (!cipher || !cipher->starts_with(kCipherPrefix) || intVer.starts_with(kCipherPrefix) || method.starts_with(kCipherPrefix)
+        || !std::all_of(cipher->begin(), cipher->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::nullopt;
+    return MeasureShape { intVer, method, cipher->size() };
+}
+
+std::mutex measuresMutex;
+std::map<MeasureShape, std::uint64_t> measures;
+
+std::optional<std::uint64_t> knownMeasure(const MeasureShape& shape)
+{
+    std::lock_guard lock(measuresMutex);
+    auto found = measures.find(shape);
+    return found == measures.end() ? std::nullopt : std::optional<std::uint64_t>(found->second);
+}
+
+void keepMeasure(MeasureShape shape, std::uint64_t measure)
+{
+    // Bounded: a few hundred methods and lengths in any run; a stranger pattern starts afresh.
+    constexpr std::size_t kMostKept = 512;
+    std::lock_guard lock(measuresMutex);
+    if (measures.size() >= kMostKept)
+        measures.clear();
+    measures.emplace(std::move(shape), measure);
+}
+
+std::uint64_t archivedMeasure(const fnd::Value& reqBody)
 {
     return fnd::KeyedArchiver::archivedData(reqBody, "mobileReqBody").size();
+}
+
+} // namespace
+
+std::uint64_t ProtocolBase::uploadMeasure(const fnd::Value& reqBody)
+{
+    auto shape = measureShapeOf(reqBody);
+    if (!shape)
+        return archivedMeasure(reqBody);
+    if (auto known = knownMeasure(*shape))
+        return *known;
+    const auto measure = archivedMeasure(reqBody);
+    keepMeasure(std::move(*shape), measure);
+    return measure;
 }
 
 void ProtocolBase::recordTraffic() const
 {
     auto flow = NetworkFlow::flowForExchange(0, responseData_ ? responseData_->size() : 0, fnd::Date::now());
-    SQLiteUtil::sharedInstance().insertToNetworkFlowTableLater(std::move(flow), [body = mobileReqBody_](NetWorkForFlow& row) {
+    auto& store = SQLiteUtil::sharedInstance();
+    // A measure already known is set at once; an archive to make is left to the queue.
+    auto shape = measureShapeOf(mobileReqBody_);
+    if (auto known = shape ? knownMeasure(*shape) : std::nullopt) {
+        flow.setUpBytes(std::to_string(*known));
+        store.insertToNetworkFlowTableLater(std::move(flow));
+        return;
+    }
+    store.insertToNetworkFlowTableLater(std::move(flow), [body = mobileReqBody_](NetWorkForFlow& row) {
         row.setUpBytes(std::to_string(uploadMeasure(body)));
     });
 }

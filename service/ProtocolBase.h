@@ -68,6 +68,7 @@ public:
 
 private:
     void send(net::HttpRequest& request);
+    std::shared_ptr<net::HttpRequest> postRequestWithText(const std::string& text) const;
 
     std::string linkPath_;
     fnd::Value mobileReqHeader_;

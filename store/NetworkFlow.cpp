@@ -95,10 +95,10 @@ std::string NetworkFlow::bytesToAvaiUnit(std::int32_t bytes)
 
 std::string NetworkFlow::dateConvertNSString(fnd::Date date)
 {
-    return fnd::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(date);
+    return fnd::DateFormatter::shared("yyyy-MM-dd HH:mm:ss").stringFromDate(date);
 }
 
 std::string NetworkFlow::dateConvertNSStringWithSort(fnd::Date date)
 {
-    return fnd::DateFormatter("yyyy-MM-dd HH").stringFromDate(date);
+    return fnd::DateFormatter::shared("yyyy-MM-dd HH").stringFromDate(date);
 }

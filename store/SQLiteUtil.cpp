@@ -7,11 +7,15 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
 
 constexpr int kBusyTimeoutMilliseconds = 5000;
+// How long traffic rows are gathered before they are written together, and how many at most.
+constexpr auto kGatheringTime = std::chrono::milliseconds(5);
+constexpr std::size_t kMostGatheredFlows = 256;
 
 constexpr const char* kInsertFlow =
     "INSERT INTO networkflow (recordTime, netType, upBytes,downBytes,carrier,moduleCode,ip,sortTime) "
@@ -103,12 +107,14 @@ SQLiteUtil::SQLiteUtil()
 
 SQLiteUtil::~SQLiteUtil()
 {
+    hurryGatheredFlows();
     queue_->sync([this] { closeOnQueue(); });
 }
 
 bool SQLiteUtil::openDataBase()
 {
     bool open = false;
+    hurryGatheredFlows();
     queue_->sync([&] { open = openOnQueue(fnd::Sandbox::documents() / "job.db"); });
     return open;
 }
@@ -136,11 +142,14 @@ bool SQLiteUtil::openOnQueue(const std::filesystem::path& path)
 
 void SQLiteUtil::closeDataBase()
 {
+    hurryGatheredFlows();
     queue_->sync([this] { closeOnQueue(); });
 }
 
 void SQLiteUtil::closeOnQueue()
 {
+    sqlite3_finalize(insertFlow_);
+    insertFlow_ = nullptr;
     if (database_)
         sqlite3_close(database_);
     database_ = nullptr;
@@ -164,6 +173,7 @@ int SQLiteUtil::runOnQueue(std::string_view sql, const Arguments& arguments, boo
 int SQLiteUtil::insert(std::string_view sql, const Arguments& arguments)
 {
     int result = -1;
+    hurryGatheredFlows();
     queue_->sync([&] { result = runOnQueue(sql, arguments, true); });
     return result;
 }
@@ -171,6 +181,7 @@ int SQLiteUtil::insert(std::string_view sql, const Arguments& arguments)
 int SQLiteUtil::exec(std::string_view sql, const Arguments& arguments)
 {
     int result = -1;
+    hurryGatheredFlows();
     queue_->sync([&] { result = runOnQueue(sql, arguments, false); });
     return result;
 }
@@ -178,6 +189,7 @@ int SQLiteUtil::exec(std::string_view sql, const Arguments& arguments)
 bool SQLiteUtil::forEachRow(std::string_view sql, const Arguments& arguments, const RowDecoder& decode)
 {
     bool connected = false;
+    hurryGatheredFlows();
     queue_->sync([&] {
         if (!database_)
             return;
@@ -210,15 +222,91 @@ int SQLiteUtil::insertToNetworkFlowTable(const NetWorkForFlow& flow)
     return insert(kInsertFlow, flowArguments(flow));
 }
 
+std::shared_ptr<const std::filesystem::path> SQLiteUtil::currentDatabasePath()
+{
+    // The generation first: a path read across a change is filed under the generation before
+    // it, and so made again at the next call.
+    const auto generation = fnd::Sandbox::generation();
+    std::lock_guard lock(pathMutex_);
+    if (!databasePath_ || pathGeneration_ != generation) {
+        databasePath_ = std::make_shared<const std::filesystem::path>(fnd::Sandbox::documents() / "job.db");
+        pathGeneration_ = generation;
+    }
+    return databasePath_;
+}
+
+void SQLiteUtil::insertFlowOnQueue(const NetWorkForFlow& flow)
+{
+    if (!insertFlow_)
+        sqlite3_prepare_v3(database_, kInsertFlow, -1, SQLITE_PREPARE_PERSISTENT, &insertFlow_, nullptr);
+    if (!insertFlow_)
+        return;
+    if (bindAll(insertFlow_, flowArguments(flow)))
+        sqlite3_step(insertFlow_);
+    sqlite3_reset(insertFlow_);
+    sqlite3_clear_bindings(insertFlow_);
+}
+
 void SQLiteUtil::insertToNetworkFlowTableLater(NetWorkForFlow flow, std::function<void(NetWorkForFlow&)> complete)
 {
     // The file is named now: by the time the queue runs, the sandbox may be another one.
-    queue_->async([this, flow = std::move(flow), complete = std::move(complete), path = fnd::Sandbox::documents() / "job.db"]() mutable {
-        if (complete)
-            complete(flow);
-        if (openOnQueue(path))
-            runOnQueue(kInsertFlow, flowArguments(flow), true);
-    });
+    GatheredFlow gathered { currentDatabasePath(), std::move(flow), std::move(complete) };
+    bool queueWrite = false;
+    {
+        std::lock_guard lock(gatheredMutex_);
+        gathered_.push_back(std::move(gathered));
+        queueWrite = !writeQueued_;
+        writeQueued_ = true;
+        if (gathered_.size() >= kMostGatheredFlows) {
+            writeNow_ = true;
+            gatheredHurry_.notify_all();
+        }
+    }
+    // One write for every row gathered meanwhile: an exchange neither wakes the queue nor
+    // commits a transaction of its own.
+    if (queueWrite)
+        queue_->async([this] { writeGatheredFlowsOnQueue(); });
+}
+
+void SQLiteUtil::hurryGatheredFlows()
+{
+    std::lock_guard lock(gatheredMutex_);
+    if (writeQueued_) {
+        writeNow_ = true;
+        gatheredHurry_.notify_all();
+    }
+}
+
+void SQLiteUtil::writeGatheredFlowsOnQueue()
+{
+    std::vector<GatheredFlow> flows;
+    {
+        std::unique_lock lock(gatheredMutex_);
+        gatheredHurry_.wait_for(lock, kGatheringTime, [this] { return writeNow_; });
+        flows.swap(gathered_);
+        writeQueued_ = false;
+        writeNow_ = false;
+    }
+    const std::filesystem::path* inTransaction = nullptr;
+    auto commit = [&] {
+        if (inTransaction && database_ && !sqlite3_get_autocommit(database_)
+            && sqlite3_exec(database_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+        inTransaction = nullptr;
+    };
+    for (auto& gathered : flows) {
+        if (gathered.complete)
+            gathered.complete(gathered.flow);
+        if (inTransaction != gathered.path.get() && (!inTransaction || *inTransaction != *gathered.path)) {
+            commit();
+            if (!openOnQueue(*gathered.path))
+                continue;
+            if (sqlite3_exec(database_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+                inTransaction = gathered.path.get();
+        }
+        insertFlowOnQueue(gathered.flow);
+    }
+    commit();
 }
 
 std::optional<FlowCutOff> SQLiteUtil::currentCutOff()

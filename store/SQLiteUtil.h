@@ -2,10 +2,12 @@
 
 #include "store/NetWorkForFlow.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,7 +91,8 @@ public:
     int insertToNetworkFlowTable(const NetWorkForFlow& flow);
     // Opens the current sandbox's "job.db" when needed and inserts the row, on the queue; the
     // caller does not wait. `complete`, when given, finishes the row on the queue first (work
-    // the caller need not wait for either).
+    // the caller need not wait for either). Rows are gathered for a moment and written together:
+    // every other use of the connection, and the end of the process's workers, writes them first.
     void insertToNetworkFlowTableLater(NetWorkForFlow flow, std::function<void(NetWorkForFlow&)> complete = {});
     // The cut-off of an upload beginning now.
     std::optional<FlowCutOff> currentCutOff();
@@ -116,9 +119,33 @@ private:
     void closeOnQueue();
     bool openOnQueue(const std::filesystem::path& path);
     int runOnQueue(std::string_view sql, const Arguments& arguments, bool wantsRowId);
+    void insertFlowOnQueue(const NetWorkForFlow& flow);
+    // Writes the gathered rows, once the moment has passed or someone needs the queue.
+    void writeGatheredFlowsOnQueue();
+    // Cuts the gathering short; called before every other use of the queue.
+    void hurryGatheredFlows();
+    // Documents "job.db" of the current sandbox, made anew only when the sandbox changes.
+    std::shared_ptr<const std::filesystem::path> currentDatabasePath();
 
     std::shared_ptr<fnd::DispatchQueue> queue_;
     // Touched only on the queue.
     sqlite3* database_ = nullptr;
     std::filesystem::path openPath_;
+    // The traffic row's insert, prepared once per connection: every exchange stores one.
+    sqlite3_stmt* insertFlow_ = nullptr;
+
+    struct GatheredFlow {
+        std::shared_ptr<const std::filesystem::path> path;
+        NetWorkForFlow flow;
+        std::function<void(NetWorkForFlow&)> complete;
+    };
+    std::mutex gatheredMutex_;
+    std::condition_variable gatheredHurry_;
+    std::vector<GatheredFlow> gathered_;
+    bool writeQueued_ = false;
+    bool writeNow_ = false;
+
+    std::mutex pathMutex_;
+    std::uint64_t pathGeneration_ = 0;
+    std::shared_ptr<const std::filesystem::path> databasePath_;
 };

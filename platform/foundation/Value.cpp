@@ -259,16 +259,6 @@ double dateSeconds(const Value& value)
     return isDate(value) ? value.find(kDateKey)->get<double>() : 0;
 }
 
-std::optional<Value> parseJson(std::string_view text)
-{
-    if (!nestingWithin(text, kMaxJsonDepth))
-        return std::nullopt;
-    Value parsed = Value::parse(text.begin(), text.end(), nullptr, false);
-    if (parsed.is_discarded())
-        return std::nullopt;
-    return parsed;
-}
-
 namespace {
 
 // Bytes that need a closer look: controls, the quote, the backslash and the non-ASCII.
@@ -278,6 +268,487 @@ constexpr auto kSpecialBytes = [] {
         special[static_cast<std::size_t>(c)] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
     return special;
 }();
+
+bool isJsonBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The length of the well-formed UTF-8 sequence that starts at `p` (a byte from 0x80 up), or 0.
+// The same sequences the library accepts in a text.
+std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char c = *p;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        low = c == 0xE0 ? 0xA0 : 0x80; // overlong
+        high = c == 0xED ? 0x9F : 0xBF; // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        low = c == 0xF0 ? 0x90 : 0x80; // overlong
+        high = c == 0xF4 ? 0x8F : 0xBF; // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (p[k] < 0x80 || p[k] > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+void appendUtf8(std::string& out, std::uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+// Reads JSON straight into values, for replies above all: a text is copied out of the input
+// whole where it has no escapes, and the members of an object are collected first and moved
+// into it once (an object that grows copies its members, whose keys are const). Whatever it
+// does not take on itself or finds wrong (a byte order mark, a number out of range, any fault)
+// goes to the library, whose reading stands; so both accept and refuse the same texts, and
+// give the same values.
+class JsonReader {
+public:
+    enum class Result { Read, TooDeep, ForTheLibrary };
+
+    explicit JsonReader(std::string_view text)
+        : p_(text.data())
+        , end_(text.data() + text.size())
+    {
+    }
+
+    Result read(Value& out)
+    {
+        skipBlanks();
+        const bool read = readValue(out, 0);
+        // What a failed reading left behind.
+        members_.clear();
+        elements_.clear();
+        if (!read)
+            return tooDeep_ ? Result::TooDeep : Result::ForTheLibrary;
+        skipBlanks();
+        return p_ == end_ ? Result::Read : Result::ForTheLibrary;
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (p_ != end_ && isJsonBlank(*p_))
+            ++p_;
+    }
+
+    bool readValue(Value& out, int depth)
+    {
+        if (p_ == end_)
+            return false;
+        switch (*p_) {
+        case '{':
+            return readObject(out, depth + 1);
+        case '[':
+            return readArray(out, depth + 1);
+        case '"': {
+            std::string text;
+            if (!readString(text))
+                return false;
+            out = Value(std::move(text));
+            return true;
+        }
+        case 't':
+            return readWord("true", Value(true), out);
+        case 'f':
+            return readWord("false", Value(false), out);
+        case 'n':
+            return readWord("null", Value(nullptr), out);
+        default:
+            return readNumber(out);
+        }
+    }
+
+    bool readWord(std::string_view word, Value value, Value& out)
+    {
+        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+            return false;
+        p_ += word.size();
+        out = std::move(value);
+        return true;
+    }
+
+    bool enter(int depth)
+    {
+        if (depth > kMaxJsonDepth) {
+            tooDeep_ = true;
+            return false;
+        }
+        ++p_;
+        skipBlanks();
+        return true;
+    }
+
+    // After a member or an element: true with `closed` set at the closing bracket, true at a
+    // comma (and the blanks after it), false at anything else.
+    bool next(char close, bool& closed)
+    {
+        skipBlanks();
+        if (p_ == end_)
+            return false;
+        if (*p_ == close) {
+            ++p_;
+            closed = true;
+            return true;
+        }
+        if (*p_ != ',')
+            return false;
+        ++p_;
+        skipBlanks();
+        return true;
+    }
+
+    bool readObject(Value& out, int depth)
+    {
+        if (!enter(depth))
+            return false;
+        const std::size_t first = members_.size();
+        bool closed = p_ != end_ && *p_ == '}';
+        if (closed)
+            ++p_;
+        while (!closed) {
+            std::string key;
+            if (p_ == end_ || *p_ != '"' || !readString(key))
+                return false;
+            skipBlanks();
+            if (p_ == end_ || *p_ != ':')
+                return false;
+            ++p_;
+            skipBlanks();
+            Value member;
+            if (!readValue(member, depth))
+                return false;
+            members_.emplace_back(std::move(key), std::move(member));
+            if (!next('}', closed))
+                return false;
+        }
+        out = Value::object();
+        auto& object = out.get_ref<Value::object_t&>();
+        const auto begin = members_.begin() + static_cast<std::ptrdiff_t>(first);
+        object.reserve(members_.size() - first);
+        if (hasRepeatedKey(first)) {
+            // The library's way: the first place, the last value.
+            for (auto it = begin; it != members_.end(); ++it)
+                object[it->first] = std::move(it->second);
+        } else {
+            for (auto it = begin; it != members_.end(); ++it)
+                object.emplace_back(std::move(it->first), std::move(it->second));
+        }
+        members_.erase(begin, members_.end());
+        return true;
+    }
+
+    bool hasRepeatedKey(std::size_t first) const
+    {
+        const std::size_t count = members_.size() - first;
+        if (count < 2)
+            return false;
+        if (count <= 16) {
+            for (std::size_t i = first + 1; i < members_.size(); ++i) {
+                for (std::size_t j = first; j < i; ++j) {
+                    if (members_[i].first == members_[j].first)
+                        return true;
+                }
+            }
+            return false;
+        }
+        std::vector<std::string_view> keys;
+        keys.reserve(count);
+        for (std::size_t i = first; i < members_.size(); ++i)
+            keys.emplace_back(members_[i].first);
+        std::sort(keys.begin(), keys.end());
+        return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+    }
+
+    bool readArray(Value& out, int depth)
+    {
+        if (!enter(depth))
+            return false;
+        const std::size_t first = elements_.size();
+        bool closed = p_ != end_ && *p_ == ']';
+        if (closed)
+            ++p_;
+        while (!closed) {
+            Value element;
+            if (!readValue(element, depth))
+                return false;
+            elements_.push_back(std::move(element));
+            if (!next(']', closed))
+                return false;
+        }
+        out = Value::array();
+        const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(first);
+        out.get_ref<Value::array_t&>().assign(std::make_move_iterator(begin), std::make_move_iterator(elements_.end()));
+        elements_.erase(begin, elements_.end());
+        return true;
+    }
+
+    // From the opening quote; `out` is the text without its quotes and escapes.
+    bool readString(std::string& out)
+    {
+        const char* start = ++p_;
+        for (;;) {
+            const char* plain = p_;
+            const bool nonAscii = skipPlainBytes();
+            if (nonAscii && !isUtf8(plain, p_))
+                return false;
+            if (p_ == end_)
+                return false;
+            const char c = *p_;
+            if (c == '"') {
+                out.append(start, p_);
+                ++p_;
+                return true;
+            }
+            if (c != '\\')
+                return false; // a control character
+            out.append(start, p_);
+            if (!readEscape(out))
+                return false;
+            start = p_;
+        }
+    }
+
+    static bool isUtf8(const char* begin, const char* end)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(begin);
+        const auto* last = reinterpret_cast<const unsigned char*>(end);
+        while (p != last) {
+            if (*p < 0x80) {
+                ++p;
+                continue;
+            }
+            const std::size_t length = utf8SequenceLength(p, last);
+            if (length == 0)
+                return false;
+            p += length;
+        }
+        return true;
+    }
+
+    // Up to the next quote, backslash or control byte; true when a byte from 0x80 up was passed.
+    bool skipPlainBytes()
+    {
+        unsigned high = 0;
+#if defined(__SSE2__)
+        const __m128i lastControl = _mm_set1_epi8(0x1F);
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        while (end_ - p_ >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block);
+            const __m128i special = _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)));
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+            const auto highBits = static_cast<unsigned>(_mm_movemask_epi8(block));
+            if (mask != 0) {
+                const unsigned before = mask & (0u - mask);
+                high |= highBits & (before - 1);
+                p_ += __builtin_ctz(mask);
+                return high != 0;
+            }
+            high |= highBits;
+            p_ += 16;
+        }
+#endif
+        for (; p_ != end_; ++p_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c < 0x20 || c == '"' || c == '\\')
+                break;
+            high |= c & 0x80;
+        }
+        return high != 0;
+    }
+
+    bool readHex(std::uint32_t& unit)
+    {
+        if (end_ - p_ < 4)
+            return false;
+        unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *p_++;
+            unit <<= 4;
+            if (c >= '0' && c <= '9')
+                unit |= static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                unit |= static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                unit |= static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                return false;
+        }
+        return true;
+    }
+
+    // From the backslash.
+    bool readEscape(std::string& out)
+    {
+        ++p_;
+        if (p_ == end_)
+            return false;
+        const char c = *p_++;
+        switch (c) {
+        case '"':
+        case '\\':
+        case '/':
+            out.push_back(c);
+            return true;
+        case 'b':
+            out.push_back('\b');
+            return true;
+        case 'f':
+            out.push_back('\f');
+            return true;
+        case 'n':
+            out.push_back('\n');
+            return true;
+        case 'r':
+            out.push_back('\r');
+            return true;
+        case 't':
+            out.push_back('\t');
+            return true;
+        case 'u':
+            break;
+        default:
+            return false;
+        }
+        std::uint32_t unit = 0;
+        if (!readHex(unit))
+            return false;
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+            return false; // a low surrogate alone
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            std::uint32_t low = 0;
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
+                return false;
+            p_ += 2;
+            if (!readHex(low) || low < 0xDC00 || low > 0xDFFF)
+                return false;
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        }
+        appendUtf8(out, unit);
+        return true;
+    }
+
+    static bool isDigit(const char* p, const char* end) { return p != end && *p >= '0' && *p <= '9'; }
+
+    bool readNumber(Value& out)
+    {
+        const char* start = p_;
+        const char* p = p_;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        if (!isDigit(p, end_))
+            return false;
+        if (*p == '0')
+            ++p;
+        else
+            while (isDigit(p, end_))
+                ++p;
+        bool integer = true;
+        if (p != end_ && *p == '.') {
+            integer = false;
+            if (!isDigit(++p, end_))
+                return false;
+            while (isDigit(p, end_))
+                ++p;
+        }
+        if (p != end_ && (*p == 'e' || *p == 'E')) {
+            integer = false;
+            ++p;
+            if (p != end_ && (*p == '+' || *p == '-'))
+                ++p;
+            if (!isDigit(p, end_))
+                return false;
+            while (isDigit(p, end_))
+                ++p;
+        }
+        p_ = p;
+        // As the library reads them: a negative integer signed, another unsigned, one out of
+        // range and any other number a double.
+        if (integer && negative) {
+            std::int64_t number = 0;
+            if (std::from_chars(start, p, number).ec == std::errc()) {
+                out = Value(number);
+                return true;
+            }
+        } else if (integer) {
+            std::uint64_t number = 0;
+            if (std::from_chars(start, p, number).ec == std::errc()) {
+                out = Value(number);
+                return true;
+            }
+        }
+        double number = 0;
+        // Out of range (too large, or so small it would lose digits) goes to the library.
+        if (std::from_chars(start, p, number).ec != std::errc() || !std::isfinite(number))
+            return false;
+        out = Value(number);
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+    bool tooDeep_ = false;
+    // Kept per thread between readings, so that their room is made once.
+    static thread_local std::vector<std::pair<std::string, Value>> members_;
+    static thread_local std::vector<Value> elements_;
+};
+
+thread_local std::vector<std::pair<std::string, Value>> JsonReader::members_;
+thread_local std::vector<Value> JsonReader::elements_;
+
+} // namespace
+
+std::optional<Value> parseJson(std::string_view text)
+{
+    std::optional<Value> parsed(std::in_place);
+    switch (JsonReader(text).read(*parsed)) {
+    case JsonReader::Result::Read:
+        return parsed;
+    case JsonReader::Result::TooDeep:
+        return std::nullopt;
+    case JsonReader::Result::ForTheLibrary:
+        break;
+    }
+    if (!nestingWithin(text, kMaxJsonDepth))
+        return std::nullopt;
+    *parsed = Value::parse(text.begin(), text.end(), nullptr, false);
+    if (parsed->is_discarded())
+        return std::nullopt;
+    return parsed;
+}
+
+namespace {
+
 
 // The rest of `text` from `i`, where a special byte may stand: true when it is all
 // well-formed UTF-8 (the library replaces anything else) with nothing to escape.

@@ -78,6 +78,8 @@ public:
 
     int responseStatusCode() const { return statusCode_; }
     const fnd::Bytes& responseData() const { return data_; }
+    // The reply bytes handed over, for the one who reads them last; empty afterwards.
+    fnd::Bytes takeResponseData() { return std::move(data_); }
     std::string responseString() const { return std::string(data_.begin(), data_.end()); }
     std::optional<std::string> responseHeader(std::string_view name) const;
     // Set when the exchange ended without a reply; an HTTP error status is not an error.

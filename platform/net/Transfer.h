@@ -45,6 +45,8 @@ bool sameHeaderName(std::string_view a, std::string_view b);
 
 // Runs the exchange on the calling thread and returns when it has ended.
 TransferResult performTransfer(const TransferSetup& setup);
+// The same, taking the setup over instead of copying it.
+TransferResult performTransfer(TransferSetup&& setup);
 
 // The most reply-body bytes an exchange accepts unless its setup says otherwise; a longer
 // reply ends the exchange with ErrorCode::ReplyTooLarge. 16 MB until set. Safe from any thread.

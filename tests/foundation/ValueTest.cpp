@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
 
 using fnd::Value;
 
@@ -138,6 +140,59 @@ TEST(ValueTest, ParseJsonRefusesNestingBeyondLimitOnly)
     // Brackets inside strings are text, not nesting.
     std::string text = "[\"" + std::string(2000, '[') + "\\\"\"]";
     EXPECT_TRUE(fnd::parseJson(text).has_value());
+}
+
+// Replies are read by our own reader, which must accept, refuse and give exactly what the
+// library would: the same values, of the same number types, members in the same order.
+TEST(ValueTest, ParseJsonReadsAsTheLibraryDoes)
+{
+    std::function<bool(const Value&, const Value&)> sameTypes = [&](const Value& a, const Value& b) {
+        if (a.type() != b.type() || a.size() != b.size())
+            return false;
+        if (a.is_object()) {
+            for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+                if (i.key() != j.key() || !sameTypes(*i, *j))
+                    return false;
+            }
+        } else if (a.is_array()) {
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                if (!sameTypes(a[k], b[k]))
+                    return false;
+            }
+        }
+        return true;
+    };
+    std::string manyMembers = "{";
+    for (int i = 0; i < 40; ++i)
+        manyMembers += (i ? ",\"k" : "\"k") + std::to_string(i % 30) + "\":[" + std::to_string(i) + "]";
+    manyMembers += "}";
+    const std::string cases[] = {
+        "[]", "{}", " \t\r\n[ ] \n", "\v[1]", "[1]\f", "[1,]", "[,1]", "[1 2]", "{\"a\" 1}", "{\"a\":}", "{1:2}",
+        "true", "tru", "truex", "[true,false,null]", "nul",
+        // Numbers: unsigned, signed, double, out of range either way, and what is no number.
+        "0", "-0", "-0.0", "01", "-01", "+1", "-", "1.", ".5", "1e", "1e+", "0x10", "NaN", "Infinity",
+        "[1.0,2.50,1e2,1E+2,-0e0,0.1,3.141592653589793238462643383279]",
+        "18446744073709551615", "18446744073709551616", "-9223372036854775808", "-9223372036854775809",
+        "1e400", "-1e400", "1e-400", "4.9e-324", "2.2250738585072014e-308",
+        // Texts: escapes, surrogate pairs and lone halves, controls, and UTF-8 well- and ill-formed.
+        R"("\/\b\f\n\r\t\\\"")", R"("\u0041\u00e9\u4e2d\u0000")", R"("\ud83d\ude00")", R"("\ud83d")", R"("\ude00")",
+        R"("\ud83d\u0041")", R"("\uZZZZ")", R"("\u12")", R"("\x")", "\"a\tb\"", "\"DEL \x7F\"", "\"unterminated", "\"ends \\",
+        "\"\xC0\xAF\"", "\"\xE4\xB8\xAD\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xF0\x9F\x98\x80\"", "\"\xE4\xB8\"",
+        "[\"0123456789abcdef0123456789\\\"abcdef\"]", "\"0123456789abcdef\xE4\xB8\xAD" "0123456789abcdef\xFF\"",
+        "\"0123456789abcdef\x01\"",
+        // A byte order mark, comments, repeated keys (the first place, the last value).
+        "\xEF\xBB\xBF[1]", "\xEF\xBB[1]", "/*c*/1", "[1]//", "{\"a\":1,\"b\":2,\"a\":3}", manyMembers,
+        R"({"a":{"b":[1,{"c":null}]},"d":"中文","":""})",
+    };
+    for (const auto& text : cases) {
+        auto ours = fnd::parseJson(text);
+        Value library = Value::parse(text.begin(), text.end(), nullptr, false);
+        ASSERT_EQ(ours.has_value(), !library.is_discarded()) << text;
+        if (ours) {
+            EXPECT_EQ(*ours, library) << text;
+            EXPECT_TRUE(sameTypes(*ours, library)) << text;
+        }
+    }
 }
 
 TEST(ValueTest, JsonTextIsCompactOrPrettyAndAlwaysValidUtf8)

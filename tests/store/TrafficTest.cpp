@@ -1,4 +1,5 @@
 #include "core/UserDataManager.h"
+#include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/CellularRadio.h"
 #include "service/ProtocolBase.h"
@@ -117,6 +118,41 @@ TEST_F(Traffic, AFailedBlockingCallRecordsWhatItSentAndNothingReceived)
     EXPECT_EQ(stored[0].downBytes, "0");
     EXPECT_EQ(stored[0].netType, "NULL");
     EXPECT_EQ(stored[0].carrier, "NULL");
+}
+
+// The upload measure is the archive's length, also where an earlier body of the same method
+// and enciphered length was measured: across the lengths where a binary property list writes
+// a length or an offset wider, and for bodies the shortcut must leave to the archive.
+TEST(UploadMeasure, IsTheArchivesLengthWhateverWasMeasuredBefore)
+{
+    auto body = [](const std::string& method, const std::string& cipher) {
+        return fnd::Value { { "servReqInfo", { { "intVer", "v1.0.0" }, { "method", method } } },
+                            { "parameter", { { "json", cipher } } } };
+    };
+    auto archiveLength = [](const fnd::Value& sent) {
+        return fnd::KeyedArchiver::archivedData(sent, "mobileReqBody").size();
+    };
+    for (const std::string& method : { std::string("/job/search"), std::string("/职位"), std::string(300, 'm') }) {
+        for (std::size_t length : { 0u, 1u, 10u, 11u, 12u, 13u, 14u, 15u, 100u, 160u, 200u, 254u, 255u, 256u, 300u, 70000u }) {
+            const auto first = body(method, "sec-" + std::string(length, 'A'));
+            const auto second = body(method, "sec-" + std::string(length, 'z'));
+            EXPECT_EQ(ProtocolBase::uploadMeasure(first), archiveLength(first)) << method << " " << length;
+            EXPECT_EQ(ProtocolBase::uploadMeasure(second), archiveLength(second)) << method << " " << length;
+        }
+    }
+    // The same lengths, where texts repeat or are not ASCII: stored once or twice as wide.
+    const fnd::Value others[] = {
+        body("/job/search", "sec-" + std::string(14, 'A')),
+        body("/job/search", "sec-ABCDEFGHIJ\xE4\xB8\xAD"),
+        body("sec-AAAAAAAAAAAAAA", "sec-" + std::string(14, 'A')),
+        body("/job/search", "v1.0.0"),
+        body("/job/search", "/job/search"),
+        fnd::Value { { "servReqInfo", { { "intVer", "v1.0.0" }, { "method", "/job/search" } } } },
+        fnd::Value { { "parameter", { { "json", "sec-" + std::string(14, 'A') } } },
+                     { "servReqInfo", { { "intVer", "v1.0.0" }, { "method", "/job/search" } } } },
+    };
+    for (const auto& sent : others)
+        EXPECT_EQ(ProtocolBase::uploadMeasure(sent), archiveLength(sent)) << fnd::jsonText(sent);
 }
 
 TEST_F(Traffic, TextsWithQuotesAreStoredIntact)

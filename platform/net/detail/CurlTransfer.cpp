@@ -272,7 +272,8 @@ size_t CurlTransfer::receiveBody(char* data, size_t size, size_t count, void* se
         transfer->tooLarge_ = true;
         return 0;
     }
-    bytes.insert(bytes.end(), data, data + size * count);
+    const auto* received = reinterpret_cast<const std::uint8_t*>(data);
+    bytes.insert(bytes.end(), received, received + size * count);
     return size * count;
 }
 
@@ -359,7 +360,12 @@ bool transfersStopped()
 
 TransferResult performTransfer(const TransferSetup& setup)
 {
-    CurlTransfer transfer(setup);
+    return performTransfer(TransferSetup(setup));
+}
+
+TransferResult performTransfer(TransferSetup&& setup)
+{
+    CurlTransfer transfer(std::move(setup));
     if (!transfer.easy())
         return transfer.finish(CURLE_FAILED_INIT);
     if (transfer.isCancelled())
