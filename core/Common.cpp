@@ -21,10 +21,12 @@
 #include "service/RequestEnvelope.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -44,31 +46,43 @@ fnd::Value readPackagePropertyList(const std::filesystem::path& path)
 }
 
 // The package does not change while the program runs, so each list is read once and shared.
-// The file's size and time are checked on every call all the same: tests lay new packages.
+// Tests lay new packages all the same: a list serves while the package's files are unchanged,
+// and where they cannot be watched, while its file keeps its size and time.
 // Values are never freed, so a reference handed out stays valid on any thread.
 const fnd::Value& packagePropertyList(std::string_view name)
 {
     static const fnd::Value none;
-    auto path = fnd::Bundle::main().pathForResource(name, "plist");
-    if (!path)
-        return none;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(*path, error);
-    const auto time = error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(*path, error);
-    if (error)
+    auto found = fnd::Bundle::main().resource(name, "plist");
+    if (!found)
         return none;
     struct Read {
         std::uintmax_t size;
         std::filesystem::file_time_type time;
         fnd::Value value;
     };
+    struct Reads {
+        std::vector<std::unique_ptr<const Read>> all;
+        // The package version the last read was found current at.
+        std::optional<std::uint64_t> version;
+    };
     static std::mutex mutex;
-    static std::map<std::string, std::vector<std::unique_ptr<const Read>>, std::less<>> lists;
+    static std::map<std::string, Reads, std::less<>> lists;
+    if (found->version) {
+        std::lock_guard lock(mutex);
+        if (auto it = lists.find(found->path->native()); it != lists.end() && it->second.version == found->version)
+            return it->second.all.back()->value;
+    }
+    std::error_code error;
+    const auto size = std::filesystem::file_size(*found->path, error);
+    const auto time = error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(*found->path, error);
+    if (error)
+        return none;
     std::lock_guard lock(mutex);
-    auto& reads = lists[path->string()];
-    if (reads.empty() || reads.back()->size != size || reads.back()->time != time)
-        reads.push_back(std::make_unique<const Read>(Read { size, time, readPackagePropertyList(*path) }));
-    return reads.back()->value;
+    auto& reads = lists[found->path->native()];
+    if (reads.all.empty() || reads.all.back()->size != size || reads.all.back()->time != time)
+        reads.all.push_back(std::make_unique<const Read>(Read { size, time, readPackagePropertyList(*found->path) }));
+    reads.version = found->version;
+    return reads.all.back()->value;
 }
 
 // The member as text only when it is text: a code stored as a number matches no code.
@@ -215,19 +229,17 @@ std::optional<std::string> Common::jsonString(const fnd::Value& object)
 
 std::shared_ptr<gfx::Image> Common::fileLoadPNGWithName(std::string_view name)
 {
-    auto path = fnd::Bundle::main().pathForResource(name, "png");
-    if (!path)
-        return nullptr;
-    auto image = gfx::ImageCache::shared().imageFromFile(*path);
+    auto image = packagePicture(name);
     return image ? std::make_shared<gfx::Image>(std::move(*image)) : nullptr;
 }
 
 std::optional<gfx::Image> Common::packagePicture(std::string_view name)
 {
-    auto path = fnd::Bundle::main().pathForResource(name, "png");
-    if (!path)
+    auto found = fnd::Bundle::main().resource(name, "png");
+    if (!found)
         return std::nullopt;
-    return gfx::ImageCache::shared().imageFromFile(*path);
+    auto& cache = gfx::ImageCache::shared();
+    return found->version ? cache.imageFromPackageFile(*found->path, *found->version) : cache.imageFromFile(*found->path);
 }
 
 std::optional<gfx::Image> Common::packagePictureFile(std::string_view fileName)

@@ -123,12 +123,9 @@ void SearchFilterBar::build(ui::View& host, double bottom)
     slideLine_->setHidden(true);
     host.addSubview(slideLine_);
 
-    pushTreeView_ = InfiniteTreeView::loadFromXib();
-    pushTreeView_->setFrame({ 0, listTop, 320, kListHeight });
-    pushTreeView_->setDataSource(weak_from_this());
-    pushTreeView_->setDelegate(weak_from_this());
-    pushTreeView_->setHidden(true);
-    host.addSubview(pushTreeView_);
+    // The list's tables are made when it is first opened: most visits never open it.
+    host_ = host.sharedView();
+    listTop_ = listTop;
 
     // Takes its own taps, so that a tap on it neither chooses nor closes anything.
     hideBar_ = ui::View::create({ 0, listTop + kListHeight, 320, 20 });
@@ -138,6 +135,22 @@ void SearchFilterBar::build(ui::View& host, double bottom)
     hideBar_->addSubview(handle);
     hideBar_->setHidden(true);
     host.addSubview(hideBar_);
+}
+
+const std::shared_ptr<InfiniteTreeView>& SearchFilterBar::pushTreeView() const
+{
+    if (!pushTreeView_) {
+        auto self = std::const_pointer_cast<SearchFilterBar>(shared_from_this());
+        pushTreeView_ = InfiniteTreeView::loadFromXib();
+        pushTreeView_->setFrame({ 0, listTop_, 320, kListHeight });
+        pushTreeView_->setDataSource(self);
+        pushTreeView_->setDelegate(self);
+        pushTreeView_->setHidden(true);
+        // Where it would have stood had it been made with the bar: under the handle bar.
+        if (auto host = host_.lock())
+            host->insertSubviewBelow(pushTreeView_, hideBar_.get());
+    }
+    return pushTreeView_;
 }
 
 void SearchFilterBar::selectButton(int index)
@@ -180,10 +193,11 @@ void SearchFilterBar::searchBtnClick(int index)
             onPicker(index);
         return;
     }
-    if (pushTreeView_->level() > 0)
-        pushTreeView_->back();
+    const auto& tree = pushTreeView();
+    if (tree->level() > 0)
+        tree->back();
     showList(true);
-    pushTreeView_->reloadData();
+    tree->reloadData();
     if (onList)
         onList(index);
 }
@@ -191,13 +205,14 @@ void SearchFilterBar::searchBtnClick(int index)
 void SearchFilterBar::showList(bool shown)
 {
     coverView_->setHidden(!shown);
-    pushTreeView_->setHidden(!shown);
+    if (shown || pushTreeView_)
+        pushTreeView()->setHidden(!shown);
     hideBar_->setHidden(!shown);
 }
 
 bool SearchFilterBar::isListOpen() const
 {
-    return !pushTreeView_->isHidden();
+    return pushTreeView_ && !pushTreeView_->isHidden();
 }
 
 void SearchFilterBar::hideCoverAndPushThree()

@@ -114,7 +114,8 @@ public:
     const std::shared_ptr<ui::Button>& button(int index) const { return buttons_.at(static_cast<std::size_t>(index)); }
     const std::shared_ptr<ui::View>& coverView() const { return coverView_; }
     const std::shared_ptr<ui::ImageView>& slideLine() const { return slideLine_; }
-    const std::shared_ptr<InfiniteTreeView>& pushTreeView() const { return pushTreeView_; }
+    // Made the first time it is asked for or opened.
+    const std::shared_ptr<InfiniteTreeView>& pushTreeView() const;
     const std::shared_ptr<ui::View>& hideBar() const { return hideBar_; }
     int selectBtnIndex() const { return selectBtnIndex_; }
     std::size_t level1rowIndex() const { return level1rowIndex_; }
@@ -152,7 +153,9 @@ private:
     std::vector<std::shared_ptr<ui::Button>> buttons_;
     std::shared_ptr<ui::View> coverView_;
     std::shared_ptr<ui::ImageView> slideLine_;
-    std::shared_ptr<InfiniteTreeView> pushTreeView_;
+    std::weak_ptr<ui::View> host_;
+    double listTop_ = 0;
+    mutable std::shared_ptr<InfiniteTreeView> pushTreeView_;
     std::shared_ptr<ui::View> hideBar_;
     int selectBtnIndex_ = 0;
     std::size_t level1rowIndex_ = 0;

@@ -15,17 +15,35 @@ ImageCache& ImageCache::shared()
 
 std::optional<Image> ImageCache::imageFromFile(const fs::path& path)
 {
+    return lookUp(path, std::nullopt);
+}
+
+std::optional<Image> ImageCache::imageFromPackageFile(const fs::path& path, std::uint64_t version)
+{
+    return lookUp(path, version);
+}
+
+std::optional<Image> ImageCache::lookUp(const fs::path& path, std::optional<std::uint64_t> packageVersion)
+{
+    const std::string& key = path.native();
+    if (packageVersion) {
+        std::lock_guard lock(mutex_);
+        if (auto found = byPath_.find(key); found != byPath_.end() && found->second->packageVersion == packageVersion) {
+            entries_.splice(entries_.begin(), entries_, found->second);
+            return found->second->image;
+        }
+    }
     struct stat status;
     if (::stat(path.c_str(), &status) != 0)
         return std::nullopt;
     const FileStamp stamp{static_cast<std::uintmax_t>(status.st_ino), static_cast<std::uintmax_t>(status.st_size),
         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
-    const std::string key = path.string();
     {
         std::lock_guard lock(mutex_);
         if (auto found = byPath_.find(key); found != byPath_.end()) {
-            const Entry& entry = *found->second;
+            Entry& entry = *found->second;
             if (entry.stamp == stamp) {
+                entry.packageVersion = packageVersion;
                 entries_.splice(entries_.begin(), entries_, found->second);
                 return entry.image;
             }
@@ -45,7 +63,7 @@ std::optional<Image> ImageCache::imageFromFile(const fs::path& path)
         entries_.erase(raced->second);
         byPath_.erase(raced);
     }
-    entries_.push_front(Entry{path, stamp, *image, bytes});
+    entries_.push_front(Entry{path, stamp, packageVersion, *image, bytes});
     byPath_[key] = entries_.begin();
     bytes_ += bytes;
     evictPastBudget();

@@ -24,6 +24,9 @@ public:
 
     // The picture of the file, decoded once; nothing when the file cannot be read or decoded.
     std::optional<Image> imageFromFile(const std::filesystem::path& path);
+    // The same for a file of the package, found at `version` (fnd::Bundle::resourcesVersion):
+    // a picture checked against its file at that version is served without looking again.
+    std::optional<Image> imageFromPackageFile(const std::filesystem::path& path, std::uint64_t version);
     void clear();
     std::size_t count() const;
 
@@ -37,11 +40,14 @@ private:
     struct Entry {
         std::filesystem::path path;
         FileStamp stamp;
+        // The package version the stamp was last found current at; nothing outside the package.
+        std::optional<std::uint64_t> packageVersion;
         Image image;
         std::size_t bytes;
     };
     using Entries = std::list<Entry>;
 
+    std::optional<Image> lookUp(const std::filesystem::path& path, std::optional<std::uint64_t> packageVersion);
     void evictPastBudget();
 
     mutable std::mutex mutex_;

@@ -89,10 +89,12 @@ gfx::Point fromRootSpace(const View* view, gfx::Point point)
     return point;
 }
 
+// Asked twice for every view added, so it walks without making the chain.
 const View* rootOf(const View* view)
 {
-    auto chain = chainToRoot(view);
-    return chain.back();
+    for (auto parent = view->superview(); parent; parent = parent->superview())
+        view = parent.get();
+    return view;
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -258,6 +260,17 @@ TEST_F(CityListTest, TheListIsReadOnceAndSharedUntilItsFileChanges)
     writePackageList("CityCode", fnd::Value::array({ { { "cityCode", "4400000000" }, { "cityName", "广东" } } }));
     EXPECT_EQ(Common::getCityList().size(), 1u);
     EXPECT_EQ(Common::getCityNameByCodeShowType("4400000000", 0), "广东");
+
+    // Written over in place, not replaced: the folder's names stay as they were.
+    {
+        const auto bytes = fnd::writePropertyList(fnd::Value::array({ { { "cityCode", "1100000000" }, { "cityName", "北京" } },
+                                                                      { { "cityCode", "3100000000" }, { "cityName", "上海" } } }),
+                                                  fnd::PlistFormat::Xml);
+        std::ofstream file(testing_support::packageDir() / "CityCode.plist", std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    EXPECT_EQ(Common::getCityList().size(), 2u);
+    EXPECT_EQ(Common::getCityNameByCodeShowType("3100000000", 0), "上海");
 
     ASSERT_TRUE(files.removeItem(testing_support::packageDir() / "CityCode.plist"));
     EXPECT_TRUE(Common::getCityList().is_null());

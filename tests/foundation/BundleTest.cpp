@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,6 +120,38 @@ TEST_F(BundleTest, TheIndexFollowsFilesAddedAndRemovedAfterALookUp)
     ASSERT_TRUE(files.removeItem(package / "images" / "icons" / "b.png"));
     EXPECT_EQ(bundle.pathForResource("a", "png"), package / "images" / "a.png");
     EXPECT_FALSE(bundle.pathForResource("b", "png"));
+}
+
+// What was read of the package holds while its version stays: the version moves with every
+// name added or removed and every file written over in place, and only then.
+TEST_F(BundleTest, TheVersionMovesWhenTheFilesChange)
+{
+    write(package / "images" / "a.png");
+    auto& bundle = fnd::Bundle::main();
+    const auto first = bundle.resourcesVersion();
+    if (!first)
+        GTEST_SKIP() << "the package cannot be watched here";
+    EXPECT_EQ(bundle.resourcesVersion(), first);
+    const auto found = bundle.resource("a", "png");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found->path, package / "images" / "a.png");
+    EXPECT_EQ(found->version, first);
+
+    std::ofstream(package / "images" / "a.png", std::ios::app) << "more";
+    const auto written = bundle.resourcesVersion();
+    EXPECT_NE(written, first) << "written over in place";
+    EXPECT_EQ(bundle.resourcesVersion(), written);
+
+    write(package / "b.txt");
+    const auto added = bundle.resourcesVersion();
+    EXPECT_NE(added, written);
+    ASSERT_TRUE(files.removeItem(package / "b.txt"));
+    EXPECT_NE(bundle.resourcesVersion(), added);
+    EXPECT_FALSE(bundle.resource("b", "txt"));
+
+    const auto beforeReset = bundle.resourcesVersion();
+    fnd::Bundle::setMainPath(package);
+    EXPECT_NE(bundle.resourcesVersion(), beforeReset) << "a package set afresh";
 }
 
 } // namespace

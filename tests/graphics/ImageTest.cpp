@@ -101,6 +101,30 @@ TEST(ImageCacheTest, ACachedPictureIsTheFreshDecodeUntilItsFileChanges)
     EXPECT_EQ(cache.count(), 0u);
 }
 
+TEST(ImageCacheTest, APackagePictureIsLookedAtAgainOnlyWhenThePackageMoves)
+{
+    auto& cache = gfx::ImageCache::shared();
+    cache.clear();
+    const auto path = testing_support::tempDir() / "arrow_down.png";
+    auto& files = fnd::FileManager::defaultManager();
+    ASSERT_TRUE(files.writeAtomically(path, *patternImage(9, 7).pngData()));
+    const auto first = cache.imageFromPackageFile(path, 1);
+    ASSERT_TRUE(first);
+
+    ASSERT_TRUE(files.writeAtomically(path, *Image::filled(red, {3, 3}).pngData()));
+    const auto unmoved = cache.imageFromPackageFile(path, 1);
+    ASSERT_TRUE(unmoved);
+    EXPECT_EQ(&unmoved->pixels(), &first->pixels()) << "the package said nothing changed: the file is not looked at";
+    const auto moved = cache.imageFromPackageFile(path, 2);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->pixels(), Image::fromFile(path)->pixels());
+    EXPECT_EQ(&cache.imageFromFile(path)->pixels(), &moved->pixels()) << "the same entry serves a plain look-up";
+
+    ASSERT_TRUE(files.removeItem(path));
+    EXPECT_FALSE(cache.imageFromPackageFile(path, 3));
+    cache.clear();
+}
+
 TEST(ImageTest, JpegRoundTripKeepsSizeAndColoursWithinLoss)
 {
     ImageContext context({64, 48}, true, 1);
