@@ -171,7 +171,9 @@ private:
             std::lock_guard lock(shared_->mutex);
             shared_->items.push_back({ std::move(work), barrier });
         }
-        shared_->wake.notify_all();
+        // One item needs one worker; waking every idle one costs each request a herd of
+        // context switches. A worker that takes an item wakes the next one if more are ready.
+        shared_->wake.notify_one();
     }
 
     static void work(Shared& shared)
@@ -186,14 +188,19 @@ private:
             if (item.barrier)
                 shared.barrierRunning = true;
             ++shared.running;
+            if (shared.ready())
+                shared.wake.notify_one();
             lock.unlock();
             item.work();
             item.work = nullptr;
             lock.lock();
             --shared.running;
-            if (item.barrier)
+            // The items a barrier held back may all run now; otherwise this worker takes the
+            // next one itself (a barrier waiting for the last running item included).
+            if (item.barrier) {
                 shared.barrierRunning = false;
-            shared.wake.notify_all();
+                shared.wake.notify_all();
+            }
         }
     }
 
