@@ -62,6 +62,8 @@ function(jc_test target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_precompile_headers(${target} REUSE_FROM jc_test_pch)
   target_link_libraries(${target} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # All of a test program's sources in one batch: what they instantiate (GoogleTest, the JSON
+  # type) is then generated once per program.
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
@@ -69,8 +71,8 @@ endfunction()
 
 # jc_bench(<target> SOURCES ... [DEPS ...]): one Google Benchmark program. With
 # JOBCLIENT_BENCHMARKS=COMPILE (what the CI builds) its sources are only checked by the compiler,
-# without generating code and without a link: that keeps them compiling for a fifth of what
-# building the programs costs.
+# without generating code and without a link: a third less than compiling them to objects, and
+# a check that they still compile.
 function(jc_bench target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   find_package(benchmark REQUIRED)
