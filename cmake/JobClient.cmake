@@ -62,14 +62,17 @@ function(jc_test target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_precompile_headers(${target} REUSE_FROM jc_test_pch)
   target_link_libraries(${target} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # All of a test program's sources in one batch: what they instantiate (GoogleTest, the JSON
+  # type) is then generated once per program.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
 endfunction()
 
 # jc_bench(<target> SOURCES ... [DEPS ...]): one Google Benchmark program. With
-# JOBCLIENT_BENCHMARKS=COMPILE (what the CI builds) its sources are only compiled, without
-# optimisation and without a link: that keeps them compiling for a third of what building the
-# programs costs.
+# JOBCLIENT_BENCHMARKS=COMPILE (what the CI builds) its sources are only checked by the compiler,
+# without generating code and without a link: a third less than compiling them to objects, and
+# a check that they still compile.
 function(jc_bench target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   find_package(benchmark REQUIRED)
@@ -79,6 +82,7 @@ function(jc_bench target)
     target_compile_options(${target} PRIVATE ${JC_WARNINGS} ${JC_TEST_OPTIONS})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_precompile_headers(${target} REUSE_FROM jc_bench_check_pch)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only)
   else()
     add_executable(${target} ${ARG_SOURCES})
     jc_target(${target})
