@@ -196,7 +196,7 @@ TEST(PropertyListTest, FoundInputsReadAsTheyAreWrittenAndNeverAbort)
 
 namespace {
 
-Value uid(std::uint64_t number)
+Value uidValue(std::uint64_t number)
 {
     return {{"CF$UID", number}};
 }
@@ -251,7 +251,7 @@ Value drawn(std::mt19937_64& random, int depth)
         return fnd::makeData(fnd::Bytes(random() % 20, std::uint8_t(random())));
     case 5:
         return random() % 2 ? fnd::makeDate(978307200.0 + double(std::int64_t(random() % 2000000000) - 1000000000) / 7)
-                            : uid(random() % 100000);
+                            : uidValue(random() % 100000);
     case 6: {
         Value list = Value::array();
         for (auto n = random() % 18; n > 0; --n)
@@ -294,9 +294,9 @@ TEST(BinaryPropertyListWriterTest, WritesTheBytesLibplistWrites)
                                fnd::makeData(fnd::Bytes(300, 3))})},
         {"dates", Value::array({fnd::makeDate(1400000000.5), fnd::makeDate(978307200 - 5.3), fnd::makeDate(0),
                                 fnd::makeDate(978307200 - 0.25), fnd::makeDate(1e12), fnd::makeDate(-1e12)})},
-        {"UIDs", Value::array({uid(0), uid(255), uid(300), uid(70000), uid(4294967297ULL)})},
+        {"UIDs", Value::array({uidValue(0), uidValue(255), uidValue(300), uidValue(70000), uidValue(4294967297ULL)})},
         {"equal values shared", Value::array({"x", "x", 1, 1, true, true, 0.5, 0.5, fnd::makeDate(10), fnd::makeDate(10),
-                                              uid(2), uid(2), Value {{"x", "x"}}, Value {{"x", Value::array({"x"})}}})},
+                                              uidValue(2), uidValue(2), Value {{"x", "x"}}, Value {{"x", Value::array({"x"})}}})},
         {"nulls left out", Value {{"a", nullptr}, {"b", Value::array({nullptr, 1, nullptr})}, {"c", 2}}},
         {"keys equal once cut at a NUL", Value {{std::string("k\0one", 5), 1}, {"j", 2}, {"k", 3}, {std::string("k\0two", 5), nullptr}}},
         {"nested", Value {{"a", Value {{"b", Value::array({Value::array({Value::object()}), Value {{"c", 1}}})}}}}},
@@ -346,7 +346,7 @@ TEST(BinaryPropertyListWriterTest, ReadsBackWhatItWrites)
         Value::object(),
         Value::array({0, -1, 255, 65536, 16777215, std::numeric_limits<std::int64_t>::min(), 0.1, 0.5, true, false}),
         Value::array({"", "x", "x", "中文", "😀", std::string(70000, 'q'), fnd::makeData({}), fnd::makeData({1, 2})}),
-        Value {{"ref", uid(300)}, {"when", fnd::makeDate(1400000000.5)}, {"nested", {{"a", Value::array({Value::object()})}}}},
+        Value {{"ref", uidValue(300)}, {"when", fnd::makeDate(1400000000.5)}, {"nested", {{"a", Value::array({Value::object()})}}}},
         distinctIntegers(70000),
         manyKeys(300),
     };
