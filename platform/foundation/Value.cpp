@@ -749,7 +749,6 @@ std::optional<Value> parseJson(std::string_view text)
 
 namespace {
 
-
 // The rest of `text` from `i`, where a special byte may stand: true when it is all
 // well-formed UTF-8 (the library replaces anything else) with nothing to escape.
 [[gnu::noinline]] bool restIsWrittenAsItStands(std::string_view text, std::size_t i)
@@ -762,32 +761,10 @@ namespace {
         }
         if (c < 0x80)
             return false;
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            low = c == 0xE0 ? 0xA0 : 0x80; // overlong
-            high = c == 0xED ? 0x9F : 0xBF; // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            low = c == 0xF0 ? 0x90 : 0x80; // overlong
-            high = c == 0xF4 ? 0x8F : 0xBF; // above U+10FFFF
-        } else {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t length = utf8SequenceLength(bytes + i, bytes + text.size());
+        if (length == 0)
             return false;
-        }
-        if (text.size() - i < length)
-            return false;
-        const auto second = static_cast<unsigned char>(text[i + 1]);
-        if (second < low || second > high)
-            return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < 0x80 || next > 0xBF)
-                return false;
-        }
         i += length;
     }
     return true;
