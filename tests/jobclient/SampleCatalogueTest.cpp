@@ -1,3 +1,5 @@
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/HttpRequest.h"
 #include "core/AppConfig.h"
 #include "service/ProtocolBase.h"
@@ -137,6 +139,47 @@ TEST_F(SampleCatalogueTest, AKeywordSearchReturnsOnlyMatchingJobsPagedAndFilters
         last = km;
     }
     EXPECT_LT(near.size(), search({ { "geoCoord", "116.3975,39.9087" }, { "range", "20" } })["jobList"].size());
+}
+
+TEST_F(SampleCatalogueTest, ATypeAheadSuggestionHoldsTheTypedWordAndCountsWhatItsSearchLists)
+{
+    // The type-ahead carries the search bar's filters; a suggestion is searched by its name alone.
+    const fnd::Value filters[] = {
+        fnd::Value::object(),
+        { { "cityCode", "2000000000" } },
+        { { "workMode", "3" } },
+        { { "entTypeCode", "5" } },
+        { { "competency", "0101" } },
+    };
+    long long widest = 0;
+    for (const char* key : { "开发", "实习", "工程师", "数据", "Java" }) {
+        for (const auto& filter : filters) {
+            fnd::Value parameter { { "key", key },         { "cityCode", "" },     { "workMode", "" },   { "entTypeCode", "" },
+                                   { "competency", "" },   { "beginIndex", "1" }, { "endIndex", "20" } };
+            for (const auto& [name, value] : filter.items())
+                parameter[name] = value;
+            const auto reply = ask("/job/similar", parameter);
+            const auto& groups = reply["jobgroups"];
+            EXPECT_LE(groups.size(), 20u) << "the request's window";
+            EXPECT_GE(fnd::intValue(reply["total"]), static_cast<long long>(groups.size()));
+            for (const auto& group : groups) {
+                const auto name = text(group, "name");
+                EXPECT_NE(name.find(key), std::string::npos) << key << ": " << name;
+                const auto listed = search({ { "keyWord", "" },
+                                             { "jobNames", name },
+                                             { "cityCode", parameter["cityCode"] },
+                                             { "workMode", parameter["workMode"] },
+                                             { "salary", parameter["entTypeCode"] },
+                                             { "competency", parameter["competency"] } });
+                EXPECT_EQ(text(group, "count"), text(listed, "total")) << key << " " << fnd::jsonText(filter) << ": " << name;
+                EXPECT_GT(fnd::intValue(group["count"]), 0) << name;
+                widest = std::max(widest, fnd::intValue(group["count"]));
+            }
+            EXPECT_TRUE(!filter.empty() || !groups.empty()) << key;
+        }
+    }
+    EXPECT_GT(widest, 1) << "a job function's suggestion counts all its postings";
+    EXPECT_TRUE(ask("/job/similar", { { "key", "潜水教练" }, { "beginIndex", "1" }, { "endIndex", "20" } })["jobgroups"].empty());
 }
 
 TEST_F(SampleCatalogueTest, EveryJobOfEveryListOpensItsOwnDetail)
@@ -709,6 +752,36 @@ TEST_F(SampleCatalogueTest, ACommentIsLikedOnceByEachAccountSignedInOnTheDevice)
     EXPECT_EQ(praised(sentId), 1);
 }
 
+TEST_F(SampleCatalogueTest, ALectureCommentShowsItsWritersNameToEveryReaderAndTheHallCountsIt)
+{
+    const auto hall = [](const char* userId) { return ask("/jobLecture/hotList", { { "userId", userId } })["hotJobLectureList"][0]; };
+    const auto lecture = [](const std::string& id, const char* userId) {
+        return body("/jobLecture/hotJobDetail", { { "jobId", id }, { "userId", userId }, { "beginIndex", "1" }, { "endIndex", "20" } });
+    };
+    const auto hot = text(hall(kDemoUser), "lectureId");
+    ASSERT_FALSE(hot.empty());
+    const auto before = fnd::intValue(hall(kDemoUser)["commentNum"]);
+    EXPECT_EQ(before, fnd::intValue(lecture(hot, kDemoUser)["data"]["commentNum"])) << "the hall and the detail agree";
+
+    // A refused comment is neither listed nor counted.
+    EXPECT_EQ(RequestCall::send("/jobLecture/addComment", { { "lectureId", hot }, { "commContent", "好" }, { "userId", "" }, { "lectureType", "4" } }).code,
+              4010);
+    EXPECT_EQ(fnd::intValue(hall(kDemoUser)["commentNum"]), before);
+
+    ask("/jobLecture/addComment", { { "lectureId", hot }, { "commContent", "作品集要准备几份？" }, { "userId", kNewUser }, { "lectureType", "4" } });
+    for (const char* reader : { kDemoUser, kNewUser, "" }) {
+        EXPECT_EQ(fnd::intValue(hall(reader)["commentNum"]), before + 1) << reader;
+        const auto detail = lecture(hot, reader);
+        EXPECT_EQ(fnd::intValue(detail["data"]["commentNum"]), before + 1) << reader;
+        EXPECT_EQ(text(detail["commentList"][0], "commContent"), "作品集要准备几份？") << reader;
+        EXPECT_EQ(text(detail["commentList"][0], "userName"), "新同学") << reader << ": the writer's shown name";
+    }
+    // The demo account's shows under its own name.
+    ask("/jobLecture/addComment", { { "lectureId", hot }, { "commContent", "谢谢分享" }, { "userId", kDemoUser }, { "lectureType", "4" } });
+    EXPECT_EQ(text(lecture(hot, kNewUser)["commentList"][0], "userName"), "李明");
+    EXPECT_EQ(fnd::intValue(hall(kNewUser)["commentNum"]), before + 2);
+}
+
 TEST_F(SampleCatalogueTest, TheLectureHallsSubscriptionIsKeptPerAccount)
 {
     const auto status = [](const char* userId) { return text(ask("/like/subJoblectureStatus", { { "userId", userId } }), "status"); };
@@ -722,25 +795,74 @@ TEST_F(SampleCatalogueTest, TheLectureHallsSubscriptionIsKeptPerAccount)
     EXPECT_EQ(RequestCall::send("/like/subJobLecture", { { "userId", "" } }).code, 4010);
 }
 
-TEST_F(SampleCatalogueTest, EachActivityHasAPictureOfItsOwnAndAnArticleCardOpensItsOwnArticle)
+TEST_F(SampleCatalogueTest, EachActivityHasAPictureOfItsOwnAndOpensWhatItNames)
 {
     const auto cards = whole("/travel/activityList", { { "type", "0" } })["activityList"];
     ASSERT_GE(cards.size(), 10u);
+    // The router's keywords that open a screen of their own without arguments.
+    const std::set<std::string> screens = { "sousuozhiwei", "xuanjianghui", "vantorelhui", "zhaoshixi",      "zhaojianzhi",   "gaoxinzhiwei",
+                                            "fujingongzuo", "zhiweidingzhi", "huodongzhuanqu", "zhiweijiangtang", "zhiweiceping" };
+    const auto webRoot = SampleService::defaultRoot() / "web";
     std::set<std::string> pictures;
     int articles = 0;
     for (const auto& card : cards) {
+        const auto name = text(card, "name");
         const auto picture = text(card, "imgUrl");
         pictures.insert(picture);
-        const auto name = picture.substr(picture.rfind('/') + 1);
-        EXPECT_TRUE(std::filesystem::is_regular_file(SampleService::defaultRoot() / "web/images" / name)) << name;
-        const auto link = text(card, "iosLink");
-        if (!link.starts_with("wenzhangxiangqing|"))
-            continue;
-        ++articles;
-        EXPECT_EQ(text(ask("/ent/articleDetail", { { "articleId", link.substr(link.find('|') + 1) } }), "title"), text(card, "name"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(webRoot / "images" / picture.substr(picture.rfind('/') + 1))) << picture;
+
+        const auto fields = fnd::split(text(card, "iosLink"), "|");
+        ASSERT_GE(fields.size(), 2u) << name << ": a link the router acts on";
+        const auto& keyword = fields[0];
+        if (keyword == "wenzhangxiangqing") {
+            ++articles;
+            EXPECT_EQ(text(ask("/ent/articleDetail", { { "articleId", fields[1] } }), "title"), name);
+        } else if (keyword == "qiyexiangqing") {
+            // Field 1 is the name the page shows, field 2 the company it opens.
+            ASSERT_EQ(fields.size(), 3u) << name;
+            const auto company = ask("/partTime/entDetail", { { "entId", fields[2] }, { "userId", "" } });
+            EXPECT_EQ(text(company, "entName"), fields[1]) << name;
+            EXPECT_NE(name.find(text(company, "entName").substr(0, 12)), std::string::npos) << name << " names its company";
+        } else if (keyword == "zhiweixiangqing") {
+            ASSERT_EQ(fields.size(), 3u) << name;
+            detail(fields[2]);
+        } else if (keyword == "xuanjianghuixiangqing") {
+            ASSERT_EQ(fields.size(), 3u) << name;
+            ask("/campusTalk/detail", { { "campusTalkId", fields[2] } });
+        } else if (screens.contains(keyword)) {
+            EXPECT_EQ(fields.size(), 2u) << name;
+        } else {
+            // A page of the web root, with the page's five flags and its own title.
+            ASSERT_EQ(fields.size(), 6u) << name;
+            ASSERT_TRUE(keyword.starts_with(service->baseURL() + "/")) << name << ": " << keyword;
+            const auto path = keyword.substr(service->baseURL().size() + 1);
+            EXPECT_TRUE(std::filesystem::is_regular_file(webRoot / path)) << name << ": " << path;
+        }
     }
     EXPECT_EQ(pictures.size(), cards.size());
     EXPECT_GT(articles, 0);
+}
+
+TEST_F(SampleCatalogueTest, EachCompanyShowsAPictureOfItsOwn)
+{
+    const auto pictureBytes = [](const std::string& url) {
+        const auto file = SampleService::defaultRoot() / "web/images" / url.substr(url.rfind('/') + 1);
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << url;
+        return fnd::FileManager::defaultManager().textContents(file).value_or("");
+    };
+    const auto companies = ask("/ent/famousList", { { "type", "" }, { "userId", "" } })["famousEnts"];
+    ASSERT_GE(companies.size(), 10u);
+    std::set<std::string> urls;
+    std::set<std::string> contents;
+    for (const auto& company : companies) {
+        const auto url = text(company, "entHeadImage");
+        const auto page = ask("/partTime/entDetail", { { "entId", text(company, "entId") }, { "userId", "" } });
+        EXPECT_EQ(text(page, "descriptionUrl"), url) << "the list and the page show the same picture";
+        urls.insert(url);
+        contents.insert(pictureBytes(url));
+    }
+    EXPECT_EQ(urls.size(), companies.size());
+    EXPECT_EQ(contents.size(), companies.size()) << "no two companies share a picture";
 }
 
 TEST_F(SampleCatalogueTest, AFirstSignInIsReportedAtTheAccountsFirstSignInOnly)

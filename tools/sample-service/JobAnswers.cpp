@@ -264,19 +264,37 @@ std::vector<fnd::Value> similarTo(CatalogueContext& context)
     });
 }
 
-// The type-ahead: the names of matching postings and how many postings bear each.
+// The type-ahead: the posting titles and job functions that hold the typed text, each with the
+// number of postings that its search lists (a suggestion is searched by its name under the
+// request's filters), the most postings first; a name its search finds nothing for is left out.
 Reply typeAhead(CatalogueContext& context)
 {
-    fnd::Value groups = fnd::Value::array();
-    std::map<std::string, int> counts;
-    std::vector<std::string> order;
-    for (const auto& job : similarTo(context)) {
-        const auto name = textOf(job, "jobName");
-        if (counts[name]++ == 0)
-            order.push_back(name);
+    const auto key = context.param("key");
+    std::vector<std::string> names;
+    for (const auto& job : context.items("jobs")) {
+        for (const char* member : { "jobName", "functionName" }) {
+            auto name = textOf(job, member);
+            if (!key.empty() && contains(name, key) && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(std::move(name));
+        }
     }
-    for (const auto& name : order)
-        groups.push_back({ { "name", name }, { "count", std::to_string(counts[name]) } });
+    std::vector<std::pair<long long, std::string>> counted;
+    for (auto& name : names) {
+        const fnd::Value search { { "keyWord", "" },
+                                  { "jobNames", name },
+                                  { "cityCode", context.param("cityCode") },
+                                  { "workMode", context.param("workMode") },
+                                  { "salary", context.param("entTypeCode") },
+                                  { "competency", context.param("competency") } };
+        const auto listed = context.answerFor("/job/search", search);
+        const fnd::Value* total = fnd::member(listed.data, "total");
+        if (const long long count = total ? fnd::intValue(*total) : 0; count > 0)
+            counted.emplace_back(count, std::move(name));
+    }
+    std::stable_sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    fnd::Value groups = fnd::Value::array();
+    for (const auto& [count, name] : counted)
+        groups.push_back({ { "name", name }, { "count", std::to_string(count) } });
     return CatalogueContext::ok({ { "total", groups.size() }, { "jobgroups", std::move(groups) } });
 }
 

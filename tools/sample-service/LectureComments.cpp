@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kAddComment = "/jobLecture/addComment";
 constexpr std::string_view kLectureDetail = "/jobLecture/hotJobDetail";
+constexpr std::string_view kHall = "/jobLecture/hotList";
 
 std::string textOf(const fnd::Value& parameter, std::string_view key)
 {
@@ -27,12 +28,14 @@ void raiseCount(fnd::Value& data, long long more)
 
 } // namespace
 
-void LectureComments::note(std::string_view method, const fnd::Value& parameter)
+void LectureComments::note(std::string_view method, const fnd::Value& parameter, const NameOf& nameOf)
 {
     if (method != kAddComment)
         return;
-    fnd::Value comment { { "userId", textOf(parameter, "userId") },
-                         { "userName", "我" },
+    const auto userId = textOf(parameter, "userId");
+    auto writer = nameOf(userId);
+    fnd::Value comment { { "userId", userId },
+                         { "userName", writer.empty() ? "用户" + userId : writer },
                          { "commContent", textOf(parameter, "commContent") },
                          { "commentTime", fnd::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(fnd::Date::now()) },
                          { "headImage", "" } };
@@ -40,8 +43,26 @@ void LectureComments::note(std::string_view method, const fnd::Value& parameter)
     comments_[textOf(parameter, "lectureId")].push_back(std::move(comment));
 }
 
+fnd::Value LectureComments::withHallCounts(fnd::Value body) const
+{
+    if (!body.is_object() || !body["data"].is_object())
+        return body;
+    auto& lectures = body["data"]["hotJobLectureList"];
+    if (!lectures.is_array())
+        return body;
+    std::lock_guard lock(mutex_);
+    for (auto& lecture : lectures) {
+        const auto found = comments_.find(textOf(lecture, "lectureId"));
+        if (found != comments_.end())
+            raiseCount(lecture, static_cast<long long>(found->second.size()));
+    }
+    return body;
+}
+
 fnd::Value LectureComments::apply(std::string_view method, const fnd::Value& parameter, fnd::Value body) const
 {
+    if (method == kHall)
+        return withHallCounts(std::move(body));
     if (method != kAddComment && method != kLectureDetail)
         return body;
     // One file answers for every lecture: the detail is of the lecture asked for, so that a

@@ -130,9 +130,14 @@ SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& req
             if (auto city = nearestCity(parameter))
                 return *city;
         }
-        lectureComments_.note(request.serviceMethod, parameter);
-        if (auto listed = catalogueAnswers_.answer(request.serviceMethod, parameter, service_.baseURL()))
+        const auto nameOf = [this](const std::string& userId) { return shownName(userId); };
+        if (auto listed = catalogueAnswers_.answer(request.serviceMethod, parameter, service_.baseURL())) {
+            // Only a comment the catalogue took is kept.
+            if (listed->code == loopback::Reply::kSuccessCode)
+                lectureComments_.note(request.serviceMethod, parameter, nameOf);
             return fromCatalogue(request.serviceMethod, parameter, std::move(*listed));
+        }
+        lectureComments_.note(request.serviceMethod, parameter, nameOf);
         talkRemovals_.note(request.serviceMethod, parameter);
         // Uploads carry their envelope in a part; they are accepted like forms.
         return fromData(request.serviceMethod, parameter, !request.parts.empty());
