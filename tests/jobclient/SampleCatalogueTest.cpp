@@ -141,7 +141,7 @@ TEST_F(SampleCatalogueTest, AKeywordSearchReturnsOnlyMatchingJobsPagedAndFilters
     EXPECT_LT(near.size(), search({ { "geoCoord", "116.3975,39.9087" }, { "range", "20" } })["jobList"].size());
 }
 
-TEST_F(SampleCatalogueTest, ATypeAheadSuggestionHoldsTheTypedWordAndCountsWhatItsSearchLists)
+TEST_F(SampleCatalogueTest, AJobGroupCountsWhatItsSearchListsAndATypeAheadOneHoldsTheTypedWord)
 {
     // The type-ahead carries the search bar's filters; a suggestion is searched by its name alone.
     const fnd::Value filters[] = {
@@ -179,6 +179,17 @@ TEST_F(SampleCatalogueTest, ATypeAheadSuggestionHoldsTheTypedWordAndCountsWhatIt
         }
     }
     EXPECT_GT(widest, 1) << "a job function's suggestion counts all its postings";
+
+    // A posting's similar-job groups are counted the same way.
+    const auto similar = ask("/job/similar", { { "outJobId", "880104" }, { "key", "后端开发工程师" }, { "workMode", "5" }, { "cityCode", "" },
+                                               { "industryCode", "" }, { "entTypeCode", "" }, { "updateTime", "" }, { "beginIndex", "1" },
+                                               { "endIndex", "20" } })["jobgroups"];
+    ASSERT_FALSE(similar.empty());
+    for (const auto& group : similar) {
+        EXPECT_NE(text(group, "name"), "后端开发工程师") << "the posting itself is left out";
+        EXPECT_EQ(text(group, "count"), text(search({ { "keyWord", "" }, { "jobNames", text(group, "name") }, { "workMode", "5" } }), "total"))
+            << text(group, "name");
+    }
     EXPECT_TRUE(ask("/job/similar", { { "key", "潜水教练" }, { "beginIndex", "1" }, { "endIndex", "20" } })["jobgroups"].empty());
 }
 

@@ -132,6 +132,11 @@ std::string CatalogueContext::param(std::string_view key) const
     return textOf(parameter_, key);
 }
 
+bool CatalogueContext::hasParam(std::string_view key) const
+{
+    return fnd::member(parameter_, key) != nullptr;
+}
+
 CatalogueContext::Reply CatalogueContext::answerFor(std::string_view method, fnd::Value parameter)
 {
     parameter["userId"] = userId_;

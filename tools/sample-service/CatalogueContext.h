@@ -22,6 +22,7 @@ public:
 
     // The parameter's text; "" when absent.
     std::string param(std::string_view key) const;
+    bool hasParam(std::string_view key) const;
     // The signed-in account; "" for a signed-out request (no user id, or "0").
     const std::string& userId() const { return userId_; }
     bool signedIn() const { return !userId_.empty(); }

@@ -264,18 +264,28 @@ std::vector<fnd::Value> similarTo(CatalogueContext& context)
     });
 }
 
-// The type-ahead: the posting titles and job functions that hold the typed text, each with the
-// number of postings that its search lists (a suggestion is searched by its name under the
-// request's filters), the most postings first; a name its search finds nothing for is left out.
-Reply typeAhead(CatalogueContext& context)
+// Job groups, each with the number of postings that its search lists (a group is searched by its
+// name under the request's filters), the most postings first; a name its search finds nothing for
+// is left out. The similar-job groups of a posting (the request names the posting, `outJobId`)
+// are the titles of the postings like it; the type-ahead's are the posting titles and job
+// functions that hold the typed text.
+Reply jobGroups(CatalogueContext& context)
 {
     const auto key = context.param("key");
     std::vector<std::string> names;
-    for (const auto& job : context.items("jobs")) {
-        for (const char* member : { "jobName", "functionName" }) {
-            auto name = textOf(job, member);
-            if (!key.empty() && contains(name, key) && std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(std::move(name));
+    const auto add = [&](std::string name) {
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    };
+    if (context.hasParam("outJobId")) {
+        for (const auto& job : similarTo(context))
+            add(textOf(job, "jobName"));
+    } else {
+        for (const auto& job : context.items("jobs")) {
+            for (const char* member : { "jobName", "functionName" }) {
+                if (auto name = textOf(job, member); !key.empty() && contains(name, key))
+                    add(std::move(name));
+            }
         }
     }
     std::vector<std::pair<long long, std::string>> counted;
@@ -414,7 +424,7 @@ AnswerRows jobAnswerRows()
         { "/job/detail", "jobs", jobDetail },
         { "/job/recommand", "jobs", highPay },
         { "/job/jobReco", "jobs", recommended },
-        { "/job/similar", "jobs", typeAhead },
+        { "/job/similar", "jobs", jobGroups },
         { "/job/similarJob", "jobs", similarJobs },
         { "/job/hotSearchKeyList", "jobs", hotKeywords },
         { "/ent/hotJobList", "jobs", companyJobs },
