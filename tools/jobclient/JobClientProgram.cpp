@@ -335,7 +335,7 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
             out << (live ? "jobclient: the page above shows the screen and takes clicks; commands go here, one a "
                            "line (help lists them)."
                          : "jobclient: commands go here, one a line (help lists them); to see and touch the screen, "
-                           "start jobclient with --live.")
+                           "start it with --live (scripts/demo --live).")
                 << std::endl;
         }
         InputReader reader(terminal, betweenCommands, live);
