@@ -34,9 +34,9 @@ public:
     static std::vector<Shown> shownViews();
     // The texts a person reads: the front-most screen (window, or a screen presented over it)
     // first, each top to bottom and left to right, and what a see-through dimming layer (an
-    // alert's, a pop-up's) covers after everything in front of it; a text shown again by a view inside the view
-    // that shows it (a button's title label) counts once. A picture that takes no touch reads as its label. A shown
-    // web page adds its text, its links marked "[link] TEXT".
+    // alert's, a pop-up's) covers after everything in front of it; a text shown again by a view
+    // inside the view that shows it (a button's title label) counts once. A picture that takes
+    // no touch reads as its label. A shown web page adds its text, its links marked "[link] TEXT".
     static std::vector<std::string> texts();
     // The front-most shown view whose text is `text`, else the front-most whose text contains it.
     static std::optional<Shown> findByText(std::string_view text);
