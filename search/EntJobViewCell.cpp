@@ -67,6 +67,8 @@ EntJobViewCell::EntJobViewCell(ui::TableViewCellStyle style, std::optional<std::
     isAppliedImageView_ = ui::ImageView::create(gfx::Rect { 258, 10, 35, 18 });
     isAppliedImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     isAppliedImageView_->setHidden(true);
+    // The picture's own words, for a screen reader.
+    isAppliedImageView_->setAccessibilityLabel("已投递");
     content.addSubview(isAppliedImageView_);
 
     auto line = ui::View::create({ 10, 74, 300, 1 });

@@ -8,12 +8,14 @@ set(JOB_DB_SCHEMA ${PROJECT_SOURCE_DIR}/resources/job-schema.sql)
 
 # Packaged with a write-ahead log, as the client opens it: turning the mode on at the first start
 # would cost that start a round of flushes.
-# Written beside the target and renamed over it, so that a failed build leaves no half file.
+# Written beside the target and renamed over it, so that a failed build leaves no half file. The
+# pragma answers with the mode it set, which the build has no use for: it goes to /dev/null.
 add_custom_command(
   OUTPUT ${JOBCLIENT_PACKAGED_JOB_DB}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/resources
   COMMAND ${CMAKE_COMMAND} -E rm -f ${JOBCLIENT_PACKAGED_JOB_DB}.part
-  COMMAND ${SQLITE3_EXECUTABLE} -bail ${JOBCLIENT_PACKAGED_JOB_DB}.part ".read ${JOB_DB_SCHEMA}" "PRAGMA journal_mode=WAL;"
+  COMMAND ${SQLITE3_EXECUTABLE} -bail ${JOBCLIENT_PACKAGED_JOB_DB}.part ".read ${JOB_DB_SCHEMA}" ".output /dev/null"
+    "PRAGMA journal_mode=WAL;"
   COMMAND ${CMAKE_COMMAND} -E rename ${JOBCLIENT_PACKAGED_JOB_DB}.part ${JOBCLIENT_PACKAGED_JOB_DB}
   DEPENDS ${JOB_DB_SCHEMA}
   COMMENT "Building the packaged job.db"

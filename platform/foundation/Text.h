@@ -35,6 +35,9 @@ std::string utf16Prefix(std::string_view text, std::size_t units);
 // them (grapheme clusters, by the Unicode rules): a joined emoji, a flag or a letter with its
 // accents is kept whole or left out whole, never split.
 std::string utf16PrefixOfWholeCharacters(std::string_view text, std::size_t units);
+// The text cut into characters as a person sees them (grapheme clusters, as above), in order;
+// together they are the whole text.
+std::vector<std::string> wholeCharacters(std::string_view text);
 // The text whole when it has at most `units` UTF-16 units, else its first `units` units
 // followed by "…" (so `units` + 1 in all). For texts from outside shown whole, such as alerts.
 std::string utf16Shortened(std::string_view text, std::size_t units);

@@ -22,20 +22,6 @@ double now()
     return fnd::Clock::current().monotonic();
 }
 
-// One UTF-8 character at a time.
-std::vector<std::string> typedCharacters(std::string_view text)
-{
-    std::vector<std::string> result;
-    for (std::size_t index = 0; index < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[index]);
-        std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        length = std::min(length, text.size() - index);
-        result.emplace_back(text.substr(index, length));
-        index += length;
-    }
-    return result;
-}
-
 } // namespace
 
 Driver::Finger Driver::Finger::down(gfx::Point screenPoint, int tapCount)
@@ -175,7 +161,7 @@ bool Driver::typeText(std::string_view text)
     if (!input)
         return false;
     auto owner = Keyboard::shared().owner();
-    for (const auto& character : typedCharacters(text)) {
+    for (const auto& character : fnd::wholeCharacters(text)) {
         input = keyboardInput();
         if (!input)
             return false;

@@ -56,7 +56,8 @@ public:
     static std::shared_ptr<View> drag(gfx::Point from, gfx::Point to, double seconds = 0.3, int steps = 10);
 
     // Typing goes to the text input that owns the keyboard; false when the keyboard is down.
-    // Each character is one key press.
+    // Each character as a person sees it (a joined emoji, a flag, a letter with its accents) is
+    // one key press, as a keyboard sends it.
     static bool typeText(std::string_view text);
     // Makes the view first responder (as a tap on it would), then types. False when it is not
     // a text input or will not take the keyboard.

@@ -540,6 +540,14 @@ const std::string& WebView::pageSource() const
     return page_ ? page_->source : emptyText();
 }
 
+std::optional<gfx::Rect> WebView::textBox(std::string_view text) const
+{
+    auto box = document_ ? document_->textBox(text) : std::nullopt;
+    if (!box)
+        return std::nullopt;
+    return content_->convertRectToView(*box, scrollView_.get());
+}
+
 std::vector<WebView::Link> WebView::links() const
 {
     std::vector<Link> result;

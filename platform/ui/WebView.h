@@ -76,6 +76,9 @@ public:
     // The laid-out text in reading order, a line for each block.
     const std::string& pageText() const;
     const std::string& pageSource() const;
+    // Where the first line of pageText() holding `text` shows in the scroll view's content;
+    // nothing when no line holds it.
+    std::optional<gfx::Rect> textBox(std::string_view text) const;
     std::vector<Link> links() const;
     std::vector<std::string> frames() const;
 

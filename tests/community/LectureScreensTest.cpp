@@ -722,6 +722,17 @@ TEST_F(CommentInput, TheCounterAndTheLimitKeepWholeCharacters)
     }
 }
 
+TEST_F(CommentInput, AKeyTypesAWholeCharacterAtTheLimit)
+{
+    // A keyboard sends a joined family emoji whole: past the limit it goes whole, and what was
+    // typed before it stays.
+    openInput("4");
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+    ASSERT_TRUE(ui::Driver::typeText(std::string(498, 'x') + "y" + family));
+    EXPECT_EQ(input->commentView()->text(), std::string(498, 'x') + "y");
+    EXPECT_EQ(counter(), "499/500");
+}
+
 TEST_F(CommentInput, EmptyIsRefusedAndBlanksAreSent)
 {
     openInput("4");

@@ -67,6 +67,10 @@ TEST(TextTest, WholeCharacterCutsKeepJoinedEmojiFlagsAndAccentsWhole)
         SCOPED_TRACE(c.text + " / " + std::to_string(c.units));
         EXPECT_EQ(fnd::utf16PrefixOfWholeCharacters(c.text, c.units), c.kept);
     }
+    // The same characters one by one, as a keyboard sends them.
+    EXPECT_EQ(fnd::wholeCharacters("ab" + family + flag + flag + "e\u0301"),
+              (std::vector<std::string> { "a", "b", family, flag, flag, "e\u0301" }));
+    EXPECT_TRUE(fnd::wholeCharacters("").empty());
 }
 
 TEST(TextTest, ShortenedKeepsShortTextsAndCutsLongOnesAtACharacter)

@@ -166,8 +166,8 @@ const std::vector<CommandInterpreter::Command>& CommandInterpreter::commands()
         { "longpress", "TEXT|X,Y SECONDS", "a finger held there", [](I& i, A a) { return i.longPress(a); } },
         { "swipe", "left|right|up|down", "a finger drawn across the screen's centre", [](I& i, A a) { return i.swipe(a); } },
         { "scroll", "DX,DY|until TEXT",
-          "the scroll view under the screen's centre, by DX,DY points, or on until a view showing TEXT (its text, "
-          "placeholder or label) is wholly in sight: towards the end, then back towards the start",
+          "the scroll view under the screen's centre, by DX,DY points, or until a view showing TEXT (its text, "
+          "placeholder or label) or a web page's line holding it is wholly in sight",
           [](I& i, A a) { return i.scroll(a); } },
         { "pull", "[down]", "the list's pull-up footer (the next page), or its pull-down header",
           [](I& i, A a) { return i.pull(a); } },
@@ -181,7 +181,9 @@ const std::vector<CommandInterpreter::Command>& CommandInterpreter::commands()
         { "link", "TEXT", "a tap on the link of that text in the front web page", [](I& i, A a) { return i.link(a); } },
         { "pick", "FILE|cancel", "the shown picture chooser picks the picture or movie file, or is given up",
           [](I& i, A a) { return i.pick(a); } },
-        { "wait", "SECONDS|idle", "runs the application that long, or until the replies are in", [](I& i, A a) { return i.wait(a); } },
+        { "wait", "SECONDS|idle",
+          "runs the application that long, or until the replies are in (at most 15 s of quiet waiting)",
+          [](I& i, A a) { return i.wait(a); } },
         { "shot", "FILE.png", "a screenshot of the whole screen", [](I& i, A a) { return i.shot(a); } },
         { "open", "URL", "the system opens the address in the application", [](I& i, A a) { return i.open(a); } },
         { "push", "JSON", "a push notification with that payload", [](I& i, A a) { return i.push(a); } },
@@ -198,15 +200,27 @@ const std::vector<CommandInterpreter::Command>& CommandInterpreter::commands()
         { "foreground", "", "the application comes back", [](I& i, A) { return i.foreground(); } },
         { "expect", "TEXT", "fails unless a visible text holds TEXT", [](I& i, A a) { return i.expect(a, true); } },
         { "expect-not", "TEXT", "fails if a visible text holds TEXT", [](I& i, A a) { return i.expect(a, false); } },
-        { "wait-for", "TEXT", "runs the application until a visible text holds TEXT (a toast, a late reply)",
+        { "wait-for", "TEXT",
+          "runs the application until a visible text holds TEXT (a toast, a late reply); fails after 180 s",
           [](I& i, A a) { return i.waitForText(a, true); } },
-        { "wait-gone", "TEXT", "runs the application until no visible text holds TEXT",
+        { "wait-gone", "TEXT", "runs the application until no visible text holds TEXT; fails after 180 s",
           [](I& i, A a) { return i.waitForText(a, false); } },
         { "echo", "[TEXT]", "prints TEXT: a program driving jobclient through a pipe reads up to it",
           [](I& i, A a) { return i.echo(a); } },
+        { "help", "", "lists the commands", [](I& i, A) { return i.help(); } },
         { "quit", "", "ends the program", [](I&, A) { return Status::Quit; } },
     };
     return table;
+}
+
+// The help of wait-for, wait-gone and wait names these.
+static_assert(CommandInterpreter::kLastGuardSeconds == 180 && CommandInterpreter::kIdleLimitSeconds == 15);
+
+CommandInterpreter::Status CommandInterpreter::help()
+{
+    out_ << helpText();
+    out_.flush();
+    return Status::Ran;
 }
 
 std::string CommandInterpreter::helpText()
@@ -243,7 +257,7 @@ CommandInterpreter::Status CommandInterpreter::execute(std::string_view line)
         }
         return command.run(*this, argument);
     }
-    return usage("unknown command " + inQuotes(name) + " (jobclient --help lists them)");
+    return usage("unknown command " + inQuotes(name) + " (help lists them)");
 }
 
 CommandInterpreter::Status CommandInterpreter::deleteCommand(std::string_view argument)
@@ -412,26 +426,71 @@ CommandInterpreter::Status CommandInterpreter::scrollUntil(std::string_view argu
     const std::string text = textArgument(argument).first;
     if (text.empty())
         return usage("scroll until needs TEXT");
-    if (ScreenReader::findWhole(text))
+    if (ScreenReader::showsWhole(text))
         return Status::Ran;
-    auto scrollView = ScreenReader::scrollViewAt(ui::Screen::main().bounds().center(), { 0, 1 });
+    auto scrollView = ScreenReader::scrollViewAt(ui::Screen::main().orientedBounds().center(), { 0, 1 });
     if (!scrollView)
         return fail("scroll until: no scroll view lies under the screen's centre");
-    // A third of the view a stroke: whatever fits in the other two thirds shows whole on the way.
-    const double step = std::max(1.0, scrollView->bounds().height() / 3);
+    auto& scroller = *scrollView;
+    const auto failure = [&] {
+        return fail("scroll until: no view showed " + inQuotes(text) + " whole from one end of the list to the other");
+    };
+    auto seen = ScreenReader::seenPart(scroller);
+    if (!seen || seen->height() < 1)
+        return failure();
+    const double low = scroller.minimumContentOffset().y;
+    auto high = [&] { return std::max(low, scroller.maximumContentOffset().y); };
+    auto offsetY = [&] { return scroller.contentOffset().y; };
+    // Where the text lies, when the view tree or a page's layout holds it; a list makes its rows
+    // only as they come into sight, so the content is looked through a view at a time (without
+    // touches or waits: nothing of it is drawn) until a row holds it, towards the end first.
+    auto place = ScreenReader::placeInContent(scroller, text);
     for (const double way : { 1.0, -1.0 }) {
-        for (;;) {
-            const auto before = scrollView->contentOffset();
-            ui::ControllerDriver::scrollBy(*scrollView, { 0, way * step });
-            settle();
-            if (ScreenReader::findWhole(text))
-                return Status::Ran;
-            const auto after = scrollView->contentOffset();
-            if (std::abs(after.y - before.y) < 0.5)
-                break;
+        while (!place) {
+            const double from = offsetY();
+            const double to = std::clamp(from + way * seen->height(), low, high());
+            if (std::abs(to - from) < 0.5) {
+                // At the end, a list may bring its next page.
+                if (way < 0)
+                    break;
+                const double before = high();
+                settle();
+                if (high() <= before + 0.5)
+                    break;
+                continue;
+            }
+            scroller.setContentOffset({ scroller.contentOffset().x, to });
+            ui::Application::shared().layoutWindows();
+            place = ScreenReader::placeInContent(scroller, text);
         }
+        if (place)
+            break;
     }
-    return fail("scroll until: no view showed " + inQuotes(text) + " whole from one end of the list to the other");
+    if (!place) {
+        settle();
+        return failure();
+    }
+    // The least move that brings it whole into sight; one taller than the view shows from its top.
+    seen = ScreenReader::seenPart(scroller).value_or(*seen);
+    double move = 0;
+    if (place->height() > seen->height() || place->minY() < seen->minY())
+        move = place->minY() - seen->minY();
+    else if (place->maxY() > seen->maxY())
+        move = place->maxY() - seen->maxY();
+    const double target = std::clamp(offsetY() + move, low, high());
+    // A long way is crossed at once, as a fling lands; the last stretch is a finger's drag.
+    const double stretch = std::min(std::abs(target - offsetY()), seen->height() / 2);
+    const double way = target >= offsetY() ? 1 : -1;
+    scroller.setContentOffset({ scroller.contentOffset().x, target - way * stretch });
+    if (stretch >= 0.5)
+        ui::ControllerDriver::scrollBy(scroller, { 0, way * stretch });
+    // A drag may stop a point short of where it was meant to.
+    if (std::abs(offsetY() - target) >= 0.5)
+        scroller.setContentOffset({ scroller.contentOffset().x, target });
+    settle();
+    if (ScreenReader::showsWhole(text))
+        return Status::Ran;
+    return fail("scroll until: " + inQuotes(text) + " lies in the list but cannot be brought whole into sight");
 }
 
 CommandInterpreter::Status CommandInterpreter::turn(std::string_view argument)

@@ -76,7 +76,7 @@ private:
     Status swipe(std::string_view direction);
     Status pull(std::string_view direction);
     Status scroll(std::string_view argument);
-    // Scrolls on until a view showing the text is wholly in sight.
+    // Scrolls until a view showing the text, or a web page's line holding it, is wholly in sight.
     Status scrollUntil(std::string_view text);
     // Turns a wheel of the front picker to the row showing the text.
     Status turn(std::string_view text);
@@ -106,6 +106,7 @@ private:
     // Whether a visible text holds `text`.
     static bool shows(const std::string& text);
     Status echo(std::string_view text);
+    Status help();
 
     std::ostream& out_;
     std::ostream& err_;

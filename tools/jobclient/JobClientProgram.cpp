@@ -331,6 +331,13 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
         }
     } else {
         bool terminal = ::isatty(STDIN_FILENO) != 0;
+        if (terminal) {
+            out << (live ? "jobclient: the page above shows the screen and takes clicks; commands go here, one a "
+                           "line (help lists them)."
+                         : "jobclient: commands go here, one a line (help lists them); to see and touch the screen, "
+                           "start it with --live (scripts/demo --live).")
+                << std::endl;
+        }
         InputReader reader(terminal, betweenCommands, live);
         status = interpreter.run([&] { return reader.nextLine(); }, !terminal);
         if (terminal)

@@ -12,6 +12,7 @@
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -156,6 +157,50 @@ int matchLevel(const ui::View& view, std::string_view text)
     return level;
 }
 
+// A rectangle of the view's own coordinates in screen points, and back.
+gfx::Rect toScreen(const ui::View& view, const gfx::Rect& rect)
+{
+    auto inWindow = view.convertRectToView(rect, nullptr);
+    if (auto window = view.window())
+        inWindow.origin = { inWindow.x() + window->frame().x(), inWindow.y() + window->frame().y() };
+    return inWindow;
+}
+
+gfx::Rect fromScreen(const ui::View& view, gfx::Rect rect)
+{
+    auto window = view.window();
+    if (!window)
+        return view.convertRectFromView(rect, nullptr);
+    rect.origin = { rect.x() - window->frame().x(), rect.y() - window->frame().y() };
+    return view.convertRectFromView(rect, window.get());
+}
+
+// The first view inside `view`, in drawing order, that matches `text` at `level` and is shown
+// as far as its own and its super views' hidden flags and alpha go.
+std::shared_ptr<ui::View> firstMatchInside(const ui::View& view, std::string_view text, int level)
+{
+    for (const auto& subview : view.subviews()) {
+        if (!shows(*subview))
+            continue;
+        if (matchLevel(*subview, text) == level)
+            return subview;
+        if (auto found = firstMatchInside(*subview, text, level))
+            return found;
+    }
+    return nullptr;
+}
+
+void collectPages(const ui::View& view, std::vector<ui::WebView*>& pages)
+{
+    for (const auto& subview : view.subviews()) {
+        if (!shows(*subview))
+            continue;
+        if (auto* page = dynamic_cast<ui::WebView*>(subview.get()))
+            pages.push_back(page);
+        collectPages(*subview, pages);
+    }
+}
+
 std::shared_ptr<ui::ViewController> frontController(std::shared_ptr<ui::ViewController> controller,
                                                     const std::function<bool(ui::ViewController&)>& stop)
 {
@@ -236,6 +281,11 @@ std::vector<std::string> ScreenReader::texts()
     std::vector<std::string> result;
     for (const auto& shown : views) {
         auto text = shown.view->displayedText();
+        // A picture that takes no touch and has a label (a mark drawn as words) reads as its
+        // label, as a screen reader says it; a tappable picture's label is for `tap`.
+        if (auto* picture = dynamic_cast<const ui::ImageView*>(shown.view.get());
+            text.empty() && picture && picture->image() && !picture->isUserInteractionEnabled())
+            text = picture->accessibilityLabel();
         auto parent = shown.view->superview();
         if (!text.empty() && !(parent && parent->displayedText() == text))
             result.push_back(std::move(text));
@@ -352,6 +402,56 @@ std::optional<ScreenReader::Shown> ScreenReader::findWhole(std::string_view text
             if (shown.screenRect.width() >= whole.width() - 0.5 && shown.screenRect.height() >= whole.height() - 0.5)
                 return shown;
         }
+    }
+    return std::nullopt;
+}
+
+bool ScreenReader::showsWhole(std::string_view text)
+{
+    if (findWhole(text))
+        return true;
+    if (text.empty())
+        return false;
+    for (const auto& shown : shownViews()) {
+        auto* page = dynamic_cast<ui::WebView*>(shown.view.get());
+        if (!page)
+            continue;
+        const auto box = page->textBox(text);
+        if (!box)
+            continue;
+        const auto line = toScreen(*page->scrollView(), *box);
+        // The seen part and the line may differ by rounding.
+        const gfx::Rect seen = shown.screenRect.insetBy(-0.5, -0.5);
+        if (seen.contains(line))
+            return true;
+    }
+    return false;
+}
+
+std::optional<gfx::Rect> ScreenReader::placeInContent(ui::ScrollView& scrollView, std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    for (int level = 0; level < 2; ++level) {
+        if (auto view = firstMatchInside(scrollView, text, level))
+            return view->convertRectToView(view->bounds(), &scrollView);
+    }
+    std::vector<ui::WebView*> pages;
+    if (auto* page = dynamic_cast<ui::WebView*>(scrollView.superview().get()); page && page->scrollView().get() == &scrollView)
+        pages.push_back(page);
+    collectPages(scrollView, pages);
+    for (auto* page : pages) {
+        if (auto box = page->textBox(text))
+            return page->scrollView()->convertRectToView(*box, &scrollView);
+    }
+    return std::nullopt;
+}
+
+std::optional<gfx::Rect> ScreenReader::seenPart(const ui::ScrollView& scrollView)
+{
+    for (const auto& shown : shownViews()) {
+        if (shown.view.get() == &scrollView)
+            return fromScreen(scrollView, shown.screenRect);
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,9 @@ public:
     static std::vector<Shown> shownViews();
     // The texts a person reads: the front-most screen (window, or a screen presented over it)
     // first, each top to bottom and left to right, and what a see-through dimming layer (an
-    // alert's, a pop-up's) covers after everything in front of it; a text shown again by a view inside the view
-    // that shows it (a button's title label) counts once. A shown web page adds its text, its
-    // links marked "[link] TEXT".
+    // alert's, a pop-up's) covers after everything in front of it; a text shown again by a view
+    // inside the view that shows it (a button's title label) counts once. A picture that takes
+    // no touch reads as its label. A shown web page adds its text, its links marked "[link] TEXT".
     static std::vector<std::string> texts();
     // The front-most shown view whose text is `text`, else the front-most whose text contains it.
     static std::optional<Shown> findByText(std::string_view text);
@@ -43,6 +44,16 @@ public:
     // The front-most shown view whose text, empty field's placeholder or label is `text`, else
     // holds it, and that shows whole: nothing of it clipped away or off the screen.
     static std::optional<Shown> findWhole(std::string_view text);
+
+    // Whether `text` shows whole: findWhole() finds a view, or a shown web page's line holding it
+    // lies wholly inside the page's shown part.
+    static bool showsWhole(std::string_view text);
+    // Where `text` lies in the scroll view's content (its own coordinates), laid out though out
+    // of sight: the first view inside it that findWhole() would match (not hidden, not
+    // transparent), else the first line holding it of a web page inside it or holding it.
+    static std::optional<gfx::Rect> placeInContent(ui::ScrollView& scrollView, std::string_view text);
+    // The part of the scroll view a person sees, in its own coordinates; nothing when none shows.
+    static std::optional<gfx::Rect> seenPart(const ui::ScrollView& scrollView);
 
     // Where a tap on `text` should land. A view matches by its text, by an empty field's
     // placeholder or by its accessibility label, wholly before in part. Among matches, the

@@ -632,6 +632,66 @@ void collectLinks(const Element& element, WebViewDocument::Container& container,
         collectLinks(element->get_child(static_cast<int>(index)), container, links);
 }
 
+// The shown text as `text()` reads it, each piece of it with its box: blocks and breaks end a
+// line, white space collapses.
+struct PlacedText {
+    std::string text;
+    struct Piece {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        gfx::Rect box;
+    };
+    std::vector<Piece> pieces;
+    bool pendingSpace = false;
+
+    void endLine()
+    {
+        if (!text.empty() && text.back() != '\n')
+            text += '\n';
+        pendingSpace = false;
+    }
+};
+
+void collectPlacedText(const Element& element, PlacedText& placed)
+{
+    if (!isShown(element))
+        return;
+    if (element->is_break()) {
+        placed.endLine();
+        return;
+    }
+    const std::size_t count = element->get_children_count();
+    if (count == 0) {
+        std::string piece;
+        element->get_text(piece);
+        const std::size_t begin = placed.text.size();
+        for (const char c : piece) {
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                placed.pendingSpace = !placed.text.empty() && placed.text.back() != '\n';
+                continue;
+            }
+            if (placed.pendingSpace)
+                placed.text += ' ';
+            placed.pendingSpace = false;
+            placed.text += c;
+        }
+        const gfx::Rect box = toRect(element->get_placement());
+        if (placed.text.size() > begin && box.width() > 0 && box.height() > 0)
+            placed.pieces.push_back({ begin, placed.text.size(), box });
+        return;
+    }
+    const auto display = element->get_display();
+    const bool block = !isInline(display) && display != litehtml::display_table_cell;
+    if (block)
+        placed.endLine();
+    for (std::size_t index = 0; index < count; ++index)
+        collectPlacedText(element->get_child(static_cast<int>(index)), placed);
+    if (display == litehtml::display_table_cell)
+        placed.pendingSpace = !placed.text.empty() && placed.text.back() != '\n';
+    if (block)
+        placed.endLine();
+}
+
 } // namespace
 
 WebViewDocument::WebViewDocument(std::string_view html, std::string baseURL, std::shared_ptr<const WebViewResources> resources)
@@ -710,6 +770,28 @@ std::string WebViewDocument::text() const
     collectText(container_->document->root(), line, lines);
     endTextLine(line, lines);
     return fnd::join(lines, "\n");
+}
+
+std::optional<gfx::Rect> WebViewDocument::textBox(std::string_view text) const
+{
+    if (!container_->document || container_->laidOutWidth < 0 || text.empty())
+        return std::nullopt;
+    PlacedText placed;
+    collectPlacedText(container_->document->root(), placed);
+    for (std::size_t at = placed.text.find(text); at != std::string::npos; at = placed.text.find(text, at + 1)) {
+        // Within one line, as a person reads it.
+        const std::size_t end = at + text.size();
+        if (placed.text.find('\n', at) < end)
+            continue;
+        std::optional<gfx::Rect> box;
+        for (const auto& piece : placed.pieces) {
+            if (piece.end > at && piece.begin < end)
+                box = box ? box->unionWith(piece.box) : piece.box;
+        }
+        if (box)
+            return box;
+    }
+    return std::nullopt;
 }
 
 const std::set<std::string>& WebViewDocument::wantedPictures() const

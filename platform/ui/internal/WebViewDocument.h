@@ -62,6 +62,10 @@ public:
     // what is not displayed left out.
     std::string text() const;
 
+    // Where the first laid-out line holding `text` (as text() reads it) shows, in page points;
+    // nothing before the first layout or when no line holds it.
+    std::optional<gfx::Rect> textBox(std::string_view text) const;
+
     // Pictures (http and https only) and same-origin style sheets the page named that the
     // resources do not hold yet.
     const std::set<std::string>& wantedPictures() const;
