@@ -46,8 +46,8 @@ constexpr const char* kLivePage = R"PAGE(<!doctype html>
 <style>
 body { margin: 0; padding: 16px; display: flex; gap: 20px; background: #e8e8e8; font: 14px sans-serif; }
 #screen { width: @WIDTH@px; height: @HEIGHT@px; background: #fff; box-shadow: 0 0 0 1px #999;
-          touch-action: none; user-select: none; cursor: pointer; display: block; }
-#side { display: flex; flex-direction: column; gap: 8px; width: 260px; }
+          touch-action: none; user-select: none; cursor: pointer; display: block; flex: none; }
+#side { display: flex; flex-direction: column; gap: 8px; width: 260px; flex: none; }
 #side div { display: flex; gap: 4px; flex-wrap: wrap; align-items: center; }
 button { padding: 4px 10px; }
 #outcome { white-space: pre-wrap; background: #fff; border: 1px solid #bbb; min-height: 4em; padding: 6px; }
@@ -169,8 +169,9 @@ screen.addEventListener("load", () => {
     size.height = shown.height;
     screen.style.width = shown.width + "px";
     screen.style.height = shown.height + "px";
-    sizes.clear();
   }
+  for (const frame of sizes.keys())
+    if (Number(frame) <= Number(screen.dataset.frame)) sizes.delete(frame);
   document.body.dataset.shown = screen.dataset.frame;
   document.body.dataset.size = size.width + "x" + size.height;
 });
