@@ -579,11 +579,11 @@ void JobForumViewController::addCommentButtonCell(double y, ui::View& cell)
         button->titleLabel()->setFont(gfx::Font::helvetica(15));
         button->setTitleColor(kHallAccent);
         button->setTitleColor(gfx::Color::white(), ui::ControlState::Highlighted);
-        button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+        // The label's own alignment: the button still centres its title in the room the insets
+        // leave, which keeps the count clear of the icon over the button's left end.
+        button->titleLabel()->setTextAlignment(gfx::TextAlignment::Left);
         button->setImageEdgeInsets({ 0, 4, 0, 10 });
-        // The count starts right of its icon, which lies over the button's left end; 14 would
-        // draw the count over the icon.
-        button->setTitleEdgeInsets({ 0, 25, 0, 0 });
+        button->setTitleEdgeInsets({ 0, 14, 0, 0 });
         button->addTarget(weakSelf, [weakSelf, action](ui::Control&) {
             if (auto screen = weakSelf.lock())
                 ((*screen).*action)();

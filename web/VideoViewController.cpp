@@ -49,12 +49,12 @@ void VideoViewController::viewDidLoad()
     web_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
     web_->scrollView()->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
     view()->addSubview(web_);
-    layoutForOrientation(ui::Screen::main().orientation());
+    layoutForOrientation(ui::Screen::main().interfaceOrientation());
     std::weak_ptr<VideoViewController> weakSelf = self;
     fnd::NotificationCenter::defaultCenter().addObserver(
         weakSelf, ui::Screen::orientationDidChangeNotification, [weakSelf](const fnd::Notification&) {
             if (auto screen = weakSelf.lock())
-                screen->layoutForOrientation(ui::Screen::main().orientation());
+                screen->layoutForOrientation(ui::Screen::main().interfaceOrientation());
         });
     url_ = kVideoPath;
     web_->loadRequest(ui::URLRequest::withURL(AppConfig::webRoot() + url_));

@@ -14,7 +14,8 @@ class WebView;
 
 // The video section page, presented full screen under a coloured status strip. Its pages may
 // close it and open the share sheet with a text of theirs, through the two commands of its own
-// `jobclient` statement. Turned on its side, strip and page span the long side of the screen.
+// `jobclient` statement. It is the one screen that turns with the phone: on its side, strip and
+// page span the long side of the screen.
 class VideoViewController : public BaseViewController, public ui::WebViewDelegate {
 public:
     static constexpr const char* kVideoPath = "/touch/zt/video/index";
@@ -37,6 +38,11 @@ public:
 
     // The strip's and the page's frames for the phone held that way.
     void layoutForOrientation(fnd::Device::Orientation orientation);
+
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override
+    {
+        return ui::InterfaceOrientationMask::AllButUpsideDown;
+    }
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

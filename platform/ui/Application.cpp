@@ -45,6 +45,7 @@ void Application::reset()
     keyWindow_.reset();
     statusBarHidden_ = false;
     statusBarStyle_ = StatusBarStyle::Default;
+    statusBarOrientation_ = fnd::Device::Orientation::Portrait;
     idleTimerDisabled_ = false;
     badgeNumber_ = 0;
     networkActivityVisible_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Device.h"
 #include "platform/graphics/Point.h"
 #include "platform/ui/Responder.h"
 
@@ -39,6 +40,10 @@ public:
     void setStatusBarHidden(bool hidden, bool animated = false);
     StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(StatusBarStyle style, bool animated = false);
+    // How the screens stand, which may differ from how the person holds the phone: they turn
+    // only to an orientation the front-most screen supports. Set by ui::Screen.
+    fnd::Device::Orientation statusBarOrientation() const { return statusBarOrientation_; }
+    void setStatusBarOrientation(fnd::Device::Orientation orientation) { statusBarOrientation_ = orientation; }
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
     int applicationIconBadgeNumber() const { return badgeNumber_; }
@@ -101,6 +106,7 @@ private:
     std::weak_ptr<Window> keyWindow_;
     bool statusBarHidden_ = false;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    fnd::Device::Orientation statusBarOrientation_ = fnd::Device::Orientation::Portrait;
     bool idleTimerDisabled_ = false;
     int badgeNumber_ = 0;
     bool networkActivityVisible_ = false;

@@ -5,6 +5,7 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -27,7 +28,7 @@ gfx::Rect Screen::bounds() const
 gfx::Rect Screen::orientedBounds() const
 {
     const auto upright = bounds();
-    if (!fnd::Device::isLandscape(orientation()))
+    if (!fnd::Device::isLandscape(interfaceOrientation()))
         return upright;
     return {0, 0, upright.height(), upright.width()};
 }
@@ -35,6 +36,11 @@ gfx::Rect Screen::orientedBounds() const
 fnd::Device::Orientation Screen::orientation() const
 {
     return fnd::Device::current().orientation();
+}
+
+fnd::Device::Orientation Screen::interfaceOrientation() const
+{
+    return Application::shared().statusBarOrientation();
 }
 
 const char* Screen::orientationName(fnd::Device::Orientation orientation)
@@ -54,8 +60,68 @@ void Screen::rotate(fnd::Device::Orientation orientation)
 {
     if (orientation == this->orientation())
         return;
-    const auto before = orientedBounds();
     fnd::Device::current().setOrientation(orientation);
+    attemptRotationToDeviceOrientation();
+}
+
+namespace {
+
+InterfaceOrientationMask maskOf(fnd::Device::Orientation orientation)
+{
+    switch (orientation) {
+    case fnd::Device::Orientation::LandscapeLeft:
+        return InterfaceOrientationMask::LandscapeLeft;
+    case fnd::Device::Orientation::LandscapeRight:
+        return InterfaceOrientationMask::LandscapeRight;
+    case fnd::Device::Orientation::Portrait:
+        break;
+    }
+    return InterfaceOrientationMask::Portrait;
+}
+
+// What the front-most screen supports: the screen presented last over the root of the front
+// window that has one, else that root. A phone without screens turns freely.
+InterfaceOrientationMask supportedByFrontScreen()
+{
+    const auto windows = Application::shared().windows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        auto controller = (*window)->isHidden() ? nullptr : (*window)->rootViewController();
+        if (!controller)
+            continue;
+        while (auto presented = controller->presentedViewController())
+            controller = std::move(presented);
+        return controller->supportedInterfaceOrientations();
+    }
+    return InterfaceOrientationMask::AllButUpsideDown;
+}
+
+} // namespace
+
+void Screen::attemptRotationToDeviceOrientation()
+{
+    using Orientation = fnd::Device::Orientation;
+    const auto supported = supportedByFrontScreen();
+    const auto allows = [supported](Orientation orientation) { return hasAny(supported, maskOf(orientation)); };
+    const Orientation standing = interfaceOrientation();
+    Orientation next = standing;
+    if (allows(orientation())) {
+        next = orientation();
+    } else if (!allows(standing)) {
+        for (auto candidate : {Orientation::Portrait, Orientation::LandscapeLeft, Orientation::LandscapeRight}) {
+            if (allows(candidate)) {
+                next = candidate;
+                break;
+            }
+        }
+    }
+    if (next != standing)
+        turnInterface(next);
+}
+
+void Screen::turnInterface(fnd::Device::Orientation orientation)
+{
+    const auto before = orientedBounds();
+    Application::shared().setStatusBarOrientation(orientation);
     const auto after = orientedBounds();
     for (const auto& window : Application::shared().windows()) {
         // A window of its own size (a banner, a pop-up strip) keeps it.

@@ -280,6 +280,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     context->transitionInFlight_ = true;
     controller->presenting_ = context;
     controller->beingPresented_ = true;
+    // The presented screen is the front-most one now: the screens turn as it supports.
+    Screen::main().attemptRotationToDeviceOrientation();
 
     const gfx::Rect bounds = window->bounds();
     const auto& view = controller->view();
@@ -335,6 +337,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
             presented->view_->removeFromSuperview();
         presenter->presented_.reset();
         presented->presenting_.reset();
+        // The presenter is the front-most screen again: the screens turn back to what it supports.
+        Screen::main().attemptRotationToDeviceOrientation();
         presenter->transitionInFlight_ = false;
         presented->endAppearanceTransition();
         presenter->endAppearanceTransition();

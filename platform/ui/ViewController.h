@@ -132,6 +132,9 @@ public:
     std::shared_ptr<ViewController> presentingViewController() const;
 
     virtual bool shouldAutorotate() const { return true; }
+    // Asked of the front-most screen (a window's root, or the screen presented last over it; a
+    // tab or navigation frame answers for the screens inside it) when the phone turns and when
+    // a screen is presented or dismissed: the screens turn only to an orientation it supports.
     virtual InterfaceOrientationMask supportedInterfaceOrientations() const { return InterfaceOrientationMask::Portrait; }
     virtual InterfaceOrientationMask preferredInterfaceOrientationForPresentation() const { return InterfaceOrientationMask::Portrait; }
 

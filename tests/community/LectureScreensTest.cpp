@@ -474,11 +474,17 @@ TEST_F(LectureScreens, TheCommentCountFollowsCommentsOnTheHotLectureOnly)
 {
     openHall();
     EXPECT_EQ(hall->commentBtm()->currentTitle(), "12");
-    // The count is read beside its icon, not over it.
-    const auto& button = *hall->commentBtm();
-    const auto& icon = *hall->commentImage();
-    EXPECT_GE(button.convertRectToView(button.titleRect(), nullptr).x(),
-              icon.convertRectToView(icon.bounds(), nullptr).maxX());
+    // Each count is read beside its icon, not over it, with the title inset of 14 centring it
+    // in the room right of the inset.
+    ASSERT_EQ(hall->praiseBtm()->currentTitle(), "3");
+    for (const auto& [button, icon] : { std::pair{ hall->commentBtm(), hall->commentImage() },
+                                        std::pair{ hall->praiseBtm(), hall->praseImage() } }) {
+        SCOPED_TRACE(button->currentTitle());
+        EXPECT_EQ(button->titleEdgeInsets().left, 14);
+        const auto title = button->titleRect();
+        EXPECT_NEAR(title.midX(), 14 + (button->bounds().width() - 14) / 2, 0.5);
+        EXPECT_GT(button->convertRectToView(title, nullptr).x(), icon->convertRectToView(icon->bounds(), nullptr).maxX());
+    }
     for (const char* count : { "13", "14" }) {
         service.on("/jobLecture/addComment", Reply::success({ { "commentNum", count } }));
         ui::Driver::tap(*hall->commentBtm());

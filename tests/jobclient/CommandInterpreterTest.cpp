@@ -543,23 +543,41 @@ TEST_F(CommandInterpreterTest, LinkFollowsTheLinkOfThatTextInTheFrontPage)
 
 namespace {
 
-TEST_F(CommandInterpreterTest, RotateTurnsThePhoneAndWhatTheScreenshotShows)
+// A screen that supports lying on its side.
+class TurningScreen : public ui::ViewController {
+public:
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override
+    {
+        return ui::InterfaceOrientationMask::AllButUpsideDown;
+    }
+};
+
+TEST_F(CommandInterpreterTest, RotateTurnsThePhoneAndOnlyAScreenThatSupportsItTurnsWithIt)
 {
     EXPECT_NE(CommandInterpreter::helpText().find("\n  rotate left|right|portrait "), std::string::npos);
-    auto file = testing_support::tempDir() / "turned.png";
-    EXPECT_EQ(run({ "rotate left", "shot " + file.string() }), 0) << err.str();
+    const auto shotSize = [this](const std::string& name) -> std::pair<int, int> {
+        auto file = testing_support::tempDir() / name;
+        EXPECT_EQ(run({ "shot " + file.string() }), 0) << err.str();
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto image = gfx::Image::decode(bytes);
+        return image ? std::pair{ image->pixelWidth(), image->pixelHeight() } : std::pair{ 0, 0 };
+    };
+
+    // The stand-in's screens support portrait only: they stay upright, the tab bar at the bottom.
+    EXPECT_EQ(run({ "rotate left" }), 0) << err.str();
     EXPECT_EQ(ui::Screen::main().orientation(), fnd::Device::Orientation::LandscapeLeft);
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = gfx::Image::decode(bytes);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->pixelWidth(), 1136);
-    EXPECT_EQ(image->pixelHeight(), 640);
+    EXPECT_EQ(shotSize("upright.png"), std::pair(640, 1136));
+    EXPECT_EQ(application->tabs->view()->frame(), gfx::Rect(0, 0, 320, 568));
+    // One that supports lying on its side turns with the phone.
+    application->tabs->presentViewController(std::make_shared<TurningScreen>(), false);
+    EXPECT_EQ(shotSize("turned.png"), std::pair(1136, 640));
 
     EXPECT_EQ(run({ "rotate right" }), 0);
     EXPECT_EQ(ui::Screen::main().orientation(), fnd::Device::Orientation::LandscapeRight);
     EXPECT_EQ(run({ "rotate portrait" }), 0);
     EXPECT_EQ(ui::Screen::main().orientation(), fnd::Device::Orientation::Portrait);
+    EXPECT_EQ(shotSize("portrait.png"), std::pair(640, 1136));
     EXPECT_EQ(run({ "rotate upside-down" }), 2);
     EXPECT_EQ(ui::Screen::main().orientation(), fnd::Device::Orientation::Portrait);
 }

@@ -1,4 +1,11 @@
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "tests/jobclient/StandInApplication.h"
 #include "tests/support/TestSupport.h"
 #include "tools/jobclient/JobClientProgram.h"
@@ -81,7 +88,91 @@ protected:
     {
         return LiveScreen::start(port, [](const std::string&) { return std::string(); });
     }
+
+    // The body of the page's own request to the live screen, as its page sends it.
+    static std::string ask(const LiveScreen& live, const std::string& method, const std::string& path,
+                           const std::string& body = {})
+    {
+        Socket page;
+        EXPECT_TRUE(page.connectTo(live.port()));
+        page.send(method + " " + path + (path.find('?') == std::string::npos ? "?" : "&") + "token=" + live.token()
+                  + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(live.port()) + "\r\nConnection: close\r\n"
+                  + "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"
+                  + body);
+        const auto answer = page.readUntilClosed().value_or("");
+        const auto head = answer.find("\r\n\r\n");
+        return head == std::string::npos ? std::string() : answer.substr(head + 4);
+    }
+
+    // What the page learns with the frame after `seen`.
+    static fnd::Value frameAfter(const LiveScreen& live, std::uint64_t seen)
+    {
+        return fnd::parseJson(ask(live, "GET", "/next?said=0&frame=" + std::to_string(seen))).value_or(fnd::Value());
+    }
 };
+
+// A screen that turns with the phone, with a button near the far end of the long side.
+class TurningScreenWithButton : public ui::ViewController {
+public:
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override
+    {
+        return ui::InterfaceOrientationMask::AllButUpsideDown;
+    }
+    void viewDidLoad() override
+    {
+        button = ui::Button::create(ui::ButtonType::Custom, { 480, 260, 80, 40 });
+        button->addAction([this](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+        view()->addSubview(button);
+    }
+
+    std::shared_ptr<ui::Button> button;
+    int taps = 0;
+};
+
+TEST_F(LiveScreenTest, ThePageFollowsTheTurnedScreenAndNamesTheTabBarsTabs)
+{
+    auto window = ui::Window::create();
+    auto tabs = ui::TabBarController::create();
+    std::vector<std::shared_ptr<ui::ViewController>> screens;
+    for (const char* name : { "首页", "发现" }) {
+        screens.push_back(ui::ViewController::create());
+        screens.back()->setTitle(name);
+    }
+    tabs->setViewControllers(screens);
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    auto live = startLive();
+    ASSERT_TRUE(live);
+
+    live->publishFrame(false);
+    auto state = frameAfter(*live, 0);
+    EXPECT_EQ(state["width"], 320);
+    EXPECT_EQ(state["height"], 568);
+    EXPECT_EQ(state["tabs"], fnd::Value({ "首页", "发现" }));
+    EXPECT_NE(ask(*live, "GET", "/").find("<div id=\"tabs\">"), std::string::npos);
+
+    // The screen that turns comes to the front while the phone lies on its side.
+    ui::Screen::main().rotate(fnd::Device::Orientation::LandscapeLeft);
+    auto turning = std::make_shared<TurningScreenWithButton>();
+    tabs->presentViewController(turning, false);
+    live->publishFrame(false);
+    state = frameAfter(*live, 1);
+    EXPECT_EQ(state["width"], 568);
+    EXPECT_EQ(state["height"], 320);
+    EXPECT_EQ(state["tabs"], fnd::Value({ "首页", "发现" }));
+    const auto png = ask(*live, "GET", "/frame.png");
+    const auto picture = gfx::Image::decode(std::vector<std::uint8_t>(png.begin(), png.end()));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), 1136);
+    EXPECT_EQ(picture->pixelHeight(), 640);
+    // A page opened now starts at the turned size.
+    EXPECT_NE(ask(*live, "GET", "/").find("width: 568px; height: 320px"), std::string::npos);
+
+    // A click at the turned picture's point lands there.
+    for (const char* kind : { "down", "up" })
+        ask(*live, "POST", "/input", fnd::jsonText(fnd::Value({ { "type", kind }, { "x", 520 }, { "y", 280 } })));
+    EXPECT_TRUE(testing_support::runUntil([&] { return turning->taps == 1; }));
+}
 
 TEST_F(LiveScreenTest, APortAnotherProgramListensOnIsRefusedNotShared)
 {

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """The live page of `jobclient --demo --live` in headless Chromium, driven through its DevTools
-protocol over a pipe: the page shows the home screen, a click on the "我" tab opens the sign-in
-screen, typed text reaches its fields and signs in, a drag turns the education editor's year
-wheel; a request from another loopback address, without the token or naming another host is
-refused. Screenshots of the page are left in the work folder.
+protocol over a pipe: the page shows the home screen, its tab buttons are the tab bar's own, a
+click on the "我" tab opens the sign-in screen, typed text reaches its fields and signs in, a
+drag turns the education editor's year wheel; a request from another loopback address, without
+the token or naming another host is refused. Screenshots of the page are left in the work folder.
 
 usage: live-page.py JOBCLIENT CHROMIUM WORK_DIR
 """
 
+import fcntl
 import json
 import os
 import queue
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -78,18 +80,28 @@ class Browser:
         to_browser, self._to_browser = os.pipe()
         self._from_browser, from_browser = os.pipe()
 
-        # The browser reads the protocol on fd 3 and writes on fd 4; a shell puts them there.
+        # The browser reads the protocol on fd 3 and writes on fd 4: the pipe's ends are put there
+        # by the spawn itself, with no shell between (a shell may refuse descriptors of 10 and up).
+        # Lifted above 4 first, so that putting one end in place cannot overwrite the other.
+        high_in = fcntl.fcntl(to_browser, fcntl.F_DUPFD_CLOEXEC, 10)
+        high_out = fcntl.fcntl(from_browser, fcntl.F_DUPFD_CLOEXEC, 10)
+        for end in (to_browser, from_browser):
+            os.close(end)
         arguments = [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
                      "--user-data-dir=" + profile, "--remote-debugging-pipe", "--window-size=800,700", "about:blank"]
-        self.process = subprocess.Popen(
-            ["sh", "-c", f'exec "$@" 3<&{to_browser} 4>&{from_browser}', "sh"] + arguments,
-            pass_fds=(to_browser, from_browser), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(to_browser)
-        os.close(from_browser)
+        self.pid = os.posix_spawnp(chromium, arguments, os.environ, file_actions=[
+            (os.POSIX_SPAWN_DUP2, high_in, 3), (os.POSIX_SPAWN_DUP2, high_out, 4),
+            (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0), (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)])
+        os.close(high_in)
+        os.close(high_out)
         self._buffer = b""
         self._next = 0
         self.session = None
+
+    def stop(self):
+        os.kill(self.pid, signal.SIGKILL)
+        os.waitpid(self.pid, 0)
 
     def call(self, method, **params):
         self._next += 1
@@ -207,6 +219,14 @@ def main():
         browser.wait_for("document.getElementById('screen').naturalWidth === 640", "the whole screen")
         browser.screenshot(os.path.join(work, "live-home.png"))
 
+        # The tab buttons are the tab bar's own, by name; "发现" opens that tab, the first one returns.
+        tab_button = "[...document.querySelectorAll('#tabs button')]"
+        browser.wait_for(f"{tab_button}.map(b => b.textContent).join() === 'Corvana,求职指导,发现,我'",
+                         "the tab bar's tabs as buttons")
+        for name, text in (("发现", "精彩活动，就在这里"), ("Corvana", "宣讲会")):
+            browser.evaluate(f"{tab_button}.find(b => b.textContent === '{name}').click()")
+            program.wait_for_text(text)
+
         # "我", the fourth of four tabs (80 points each, 49 high), opens the sign-in screen.
         shown = browser.frame_shown()
         browser.click(280, 543)
@@ -248,8 +268,7 @@ def main():
         browser.screenshot(os.path.join(work, "live-saved.png"))
     finally:
         if browser:
-            browser.process.kill()
-            browser.process.wait()
+            browser.stop()
         program.send("quit")
         program.process.stdin.close()
         program.process.wait(timeout=LIMIT_SECONDS)

@@ -170,29 +170,49 @@ TEST_F(ViewControllerTest, TitleNamesTheNavigationItemAndTheTabItem)
 
 } // namespace
 
-TEST_F(ViewControllerTest, TurningThePhoneTurnsFullScreenWindowsAndTellsTheScreens)
+// A screen that supports lying on its side.
+class TurningController : public LoggingController {
+public:
+    using LoggingController::LoggingController;
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const override
+    {
+        return ui::InterfaceOrientationMask::AllButUpsideDown;
+    }
+};
+
+TEST_F(ViewControllerTest, OnlyAFrontScreenThatSupportsItTurnsWithThePhone)
 {
     using Orientation = fnd::Device::Orientation;
     auto& screen = ui::Screen::main();
     auto root = LoggingController::create("root", log);
     ui::ViewController::setRootViewController(*window, root);
-    auto modal = LoggingController::create("modal", log);
-    root->presentViewController(modal, false);
     auto strip = ui::Window::create({0, 0, 320, 44});
     strip->setHidden(false);
     std::vector<std::string> told;
     auto token = fnd::NotificationCenter::defaultCenter().addObserverForName(
         ui::Screen::orientationDidChangeNotification,
         [&](const fnd::Notification& note) { told.push_back(fnd::stringValue(note.userInfo["orientation"])); });
-
-    screen.rotate(Orientation::LandscapeLeft);
+    const gfx::Rect portrait{0, 0, 320, 568};
     const gfx::Rect landscape{0, 0, 568, 320};
+
+    // A screen that supports portrait only stays upright while the phone lies on its side.
+    screen.rotate(Orientation::LandscapeLeft);
+    EXPECT_EQ(screen.orientation(), Orientation::LandscapeLeft);
+    EXPECT_EQ(screen.interfaceOrientation(), Orientation::Portrait);
+    EXPECT_EQ(window->frame(), portrait);
+    EXPECT_EQ(root->view()->bounds(), portrait);
+    EXPECT_EQ(screen.snapshot(1).pixelWidth(), 320);
+    EXPECT_TRUE(told.empty());
+
+    // Presented now, a screen that supports it turns at once, and every full-screen window with it.
+    auto modal = std::make_shared<TurningController>("modal", log);
+    root->presentViewController(modal, false);
+    EXPECT_EQ(screen.interfaceOrientation(), Orientation::LandscapeLeft);
     EXPECT_EQ(window->frame(), landscape);
     EXPECT_EQ(modal->view()->frame(), landscape);
-    EXPECT_EQ(root->view()->bounds(), landscape);
     EXPECT_EQ(strip->frame(), (gfx::Rect{0, 0, 320, 44}));
     // The upright facts stay; the picture a person sees is turned.
-    EXPECT_EQ(screen.bounds(), (gfx::Rect{0, 0, 320, 568}));
+    EXPECT_EQ(screen.bounds(), portrait);
     const auto picture = screen.snapshot(1);
     EXPECT_EQ(picture.pixelWidth(), 568);
     EXPECT_EQ(picture.pixelHeight(), 320);
@@ -203,7 +223,14 @@ TEST_F(ViewControllerTest, TurningThePhoneTurnsFullScreenWindowsAndTellsTheScree
     screen.rotate(Orientation::LandscapeRight);
     EXPECT_EQ(window->frame(), landscape);
     screen.rotate(Orientation::Portrait);
-    EXPECT_EQ(window->frame(), (gfx::Rect{0, 0, 320, 568}));
+    EXPECT_EQ(window->frame(), portrait);
     EXPECT_EQ(modal->view()->frame(), window->bounds());
-    EXPECT_EQ(told, (std::vector<std::string>{"landscapeLeft", "landscapeRight", "portrait"}));
+
+    // Gone while the phone lies on its side, it leaves the screens upright for the root.
+    screen.rotate(Orientation::LandscapeLeft);
+    root->dismissViewController(false);
+    EXPECT_EQ(screen.interfaceOrientation(), Orientation::Portrait);
+    EXPECT_EQ(window->frame(), portrait);
+    EXPECT_EQ(root->view()->frame(), portrait);
+    EXPECT_EQ(told, (std::vector<std::string>{"landscapeLeft", "landscapeRight", "portrait", "landscapeLeft", "portrait"}));
 }

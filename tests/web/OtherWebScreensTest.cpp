@@ -97,13 +97,18 @@ TEST_F(OtherWebScreensTest, VideoPageSpansTheLongSideWhileThePhoneLiesOnItsSide)
     EXPECT_EQ(video->navView()->frame(), gfx::Rect(0, 0, 320, 20));
     EXPECT_EQ(video->web()->frame(), gfx::Rect(0, 20, 320, 548));
 
-    // A page opened while the phone lies on its side starts turned.
+    // The screen under it supports portrait only: it stays upright while the phone lies on its
+    // side, and a page opened then starts turned; closed, it leaves that screen upright again.
     ASSERT_TRUE(video->web()->tapLink("关闭"));
     ASSERT_TRUE(testing_support::runUntil([&] { return navigation->presentedViewController() == nullptr; }, 5));
     screen.rotate(Orientation::LandscapeLeft);
+    EXPECT_EQ(navigation->view()->frame(), gfx::Rect(0, 0, 320, 568));
     auto turned = VideoViewController::create();
     navigation->presentViewController(turned, false);
     EXPECT_EQ(turned->web()->frame(), gfx::Rect(0, 20, 568, 300));
+    navigation->dismissViewController(false);
+    EXPECT_EQ(navigation->view()->frame(), gfx::Rect(0, 0, 320, 568));
+    EXPECT_EQ(screen.snapshot(1).pixelWidth(), 320);
 }
 
 TEST_F(OtherWebScreensTest, VideoCommandsOfAnotherHostDoNothing)

@@ -7,6 +7,9 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
 #include "tools/jobclient/ScreenReader.h"
 
 #include <httplib.h>
@@ -20,6 +23,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -34,15 +38,16 @@ constexpr const char* kLoopbackHost = "127.0.0.1";
 // A page waits this long for a new frame before it asks again.
 constexpr auto kLongestWait = std::chrono::seconds(20);
 
-// The page: the screen as a picture the size of the screen in points, the buttons beside it and
-// the last outcome under them. Plain script, nothing loaded from anywhere else.
+// The page: the screen as a picture the size of the screen in points (turned with the screens),
+// the buttons beside it (one for each tab of the tab bar, by its name) and the last outcome under
+// them. Plain script, nothing loaded from anywhere else.
 constexpr const char* kLivePage = R"PAGE(<!doctype html>
 <html lang="zh"><head><meta charset="utf-8"><title>jobclient</title>
 <style>
 body { margin: 0; padding: 16px; display: flex; gap: 20px; background: #e8e8e8; font: 14px sans-serif; }
 #screen { width: @WIDTH@px; height: @HEIGHT@px; background: #fff; box-shadow: 0 0 0 1px #999;
-          touch-action: none; user-select: none; cursor: pointer; display: block; }
-#side { display: flex; flex-direction: column; gap: 8px; width: 260px; }
+          touch-action: none; user-select: none; cursor: pointer; display: block; flex: none; }
+#side { display: flex; flex-direction: column; gap: 8px; width: 260px; flex: none; }
 #side div { display: flex; gap: 4px; flex-wrap: wrap; align-items: center; }
 button { padding: 4px 10px; }
 #outcome { white-space: pre-wrap; background: #fff; border: 1px solid #bbb; min-height: 4em; padding: 6px; }
@@ -51,7 +56,7 @@ button { padding: 4px 10px; }
 <body>
 <img id="screen" alt="the screen" draggable="false">
 <div id="side">
-  <div>tab <button data-line="tab 0">0</button><button data-line="tab 1">1</button><button data-line="tab 2">2</button><button data-line="tab 3">3</button><button data-line="tab 4">4</button></div>
+  <div id="tabs"></div>
   <div><button data-line="back">back</button><button data-line="pull">pull</button><button data-line="pull down">pull down</button><button data-line="shot">shot</button></div>
   <div>network <button data-line="network wifi">wifi</button><button data-line="network cellular">cellular</button><button data-line="network none">none</button></div>
   <div>service <button data-line="service off">off</button><button data-line="service on">on</button></div>
@@ -66,7 +71,9 @@ const ask = "token=" + encodeURIComponent(token);
 const screen = document.getElementById("screen");
 const outcome = document.getElementById("outcome");
 const keys = document.getElementById("keys");
+// The screen in points as the picture shown shows it; a turned screen's picture brings its own.
 const size = { width: @WIDTH@, height: @HEIGHT@ };
+const sizes = new Map();
 
 // One input at a time, in order; of moves waiting, only the last is sent.
 const queue = [];
@@ -133,10 +140,41 @@ keys.addEventListener("compositionend", () => {
   keys.value = "";
 });
 
-for (const button of document.querySelectorAll("button[data-line]"))
+function commandButton(button) {
   button.addEventListener("click", () => send({ type: "command", line: button.dataset.line }));
+}
+for (const button of document.querySelectorAll("button[data-line]"))
+  commandButton(button);
 
-screen.addEventListener("load", () => { document.body.dataset.shown = screen.dataset.frame; });
+// The tab bar's own tabs, by their names.
+const tabs = document.getElementById("tabs");
+let tabNames = "";
+function showTabs(names) {
+  if (JSON.stringify(names) === tabNames) return;
+  tabNames = JSON.stringify(names);
+  tabs.replaceChildren(names.length ? "tab" : "");
+  names.forEach((name, index) => {
+    const button = document.createElement("button");
+    button.textContent = name;
+    button.dataset.line = "tab " + index;
+    commandButton(button);
+    tabs.append(button);
+  });
+}
+
+screen.addEventListener("load", () => {
+  const shown = sizes.get(screen.dataset.frame);
+  if (shown) {
+    size.width = shown.width;
+    size.height = shown.height;
+    screen.style.width = shown.width + "px";
+    screen.style.height = shown.height + "px";
+  }
+  for (const frame of sizes.keys())
+    if (Number(frame) <= Number(screen.dataset.frame)) sizes.delete(frame);
+  document.body.dataset.shown = screen.dataset.frame;
+  document.body.dataset.size = size.width + "x" + size.height;
+});
 // Waits for the next frame or outcome; the program answers as soon as one is there.
 async function follow() {
   let frame = 0, said = 0;
@@ -147,9 +185,11 @@ async function follow() {
       const state = await reply.json();
       if (state.frame !== frame) {
         frame = state.frame;
+        sizes.set(String(frame), { width: state.width, height: state.height });
         screen.dataset.frame = frame;
         screen.src = "/frame.png?" + ask + "&n=" + frame;
       }
+      showTabs(state.tabs);
       said = state.said;
       outcome.textContent = state.outcome;
     } catch (e) {
@@ -201,7 +241,9 @@ bool isPageCommand(const std::string& line)
                                            "network none", "service off", "service on" };
     if (std::find(std::begin(allowed), std::end(allowed), line) != std::end(allowed))
         return true;
-    return line.size() == 5 && line.starts_with("tab ") && line[4] >= '0' && line[4] <= '9';
+    if (!line.starts_with("tab ") || line.size() < 5 || line.size() > 6)
+        return false;
+    return std::all_of(line.begin() + 4, line.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A connection has this long to send its request head, and carries the token in its first
@@ -420,6 +462,9 @@ struct LiveScreen::Shared {
     std::condition_variable changed;
     std::shared_ptr<const std::string> frame;
     std::uint64_t frameNumber = 0;
+    // The frame's size in points and the tab bar's tabs when it was rendered.
+    gfx::Size frameSize;
+    std::vector<std::string> tabs;
     std::string outcome;
     std::uint64_t said = 0;
     bool stopping = false;
@@ -443,6 +488,8 @@ struct LiveScreen::MainSide {
     std::uint64_t lastWork = ~std::uint64_t(0);
     bool dirty = true;
     int shots = 0;
+    // The last tab bar's tabs: kept while no tab bar shows (before the first screen).
+    std::vector<std::string> tabs;
 
     void handle(const fnd::Value& input)
     {
@@ -514,10 +561,16 @@ std::unique_ptr<LiveScreen> LiveScreen::start(int port, CommandRunner runCommand
         response.set_content("refused\n", "text/plain");
         return httplib::Server::HandlerResponse::Handled;
     });
-    const auto bounds = ui::Screen::main().bounds();
-    std::string page = replacedAll(kLivePage, "@WIDTH@", std::to_string(static_cast<int>(bounds.width())));
-    page = replacedAll(std::move(page), "@HEIGHT@", std::to_string(static_cast<int>(bounds.height())));
-    server.Get("/", [page](const httplib::Request&, httplib::Response& response) {
+    shared->frameSize = ui::Screen::main().orientedBounds().size;
+    // At the size of the last frame: a page opened on a turned screen starts turned.
+    server.Get("/", [state](const httplib::Request&, httplib::Response& response) {
+        gfx::Size size;
+        {
+            std::lock_guard lock(state->mutex);
+            size = state->frameSize;
+        }
+        std::string page = replacedAll(kLivePage, "@WIDTH@", std::to_string(static_cast<int>(size.width)));
+        page = replacedAll(std::move(page), "@HEIGHT@", std::to_string(static_cast<int>(size.height)));
         response.set_header("Cache-Control", "no-store");
         response.set_content(page, "text/html; charset=utf-8");
     });
@@ -528,7 +581,9 @@ std::unique_ptr<LiveScreen> LiveScreen::start(int port, CommandRunner runCommand
         state->changed.wait_for(lock, kLongestWait, [&] {
             return state->stopping || state->frameNumber != seenFrame || state->said != seenSaid;
         });
-        fnd::Value reply = { { "frame", state->frameNumber }, { "said", state->said }, { "outcome", state->outcome } };
+        fnd::Value reply = { { "frame", state->frameNumber }, { "said", state->said }, { "outcome", state->outcome },
+                             { "width", state->frameSize.width }, { "height", state->frameSize.height },
+                             { "tabs", state->tabs } };
         lock.unlock();
         response.set_header("Cache-Control", "no-store");
         response.set_content(fnd::jsonText(reply), "application/json");
@@ -635,9 +690,17 @@ std::size_t LiveScreen::publishFrame(bool onlyIfChanged)
         return 0;
     main_->lastFrame = std::move(image);
     auto bytes = std::make_shared<const std::string>(png->begin(), png->end());
+    const gfx::Size size = ui::Screen::main().orientedBounds().size;
+    if (auto tabs = ScreenReader::tabBarController()) {
+        main_->tabs.clear();
+        for (const auto& item : tabs->tabBar()->items())
+            main_->tabs.push_back(item->title().value_or(std::to_string(main_->tabs.size())));
+    }
     {
         std::lock_guard lock(shared_->mutex);
         shared_->frame = std::move(bytes);
+        shared_->frameSize = size;
+        shared_->tabs = main_->tabs;
         ++shared_->frameNumber;
     }
     shared_->changed.notify_all();
