@@ -26,13 +26,36 @@ namespace {
 
 // The heap's allocator: every block carries its size ahead of it, so that the page's bytes are
 // counted exactly and an allocation past the limit fails (the engine then collects garbage and
-// tries again before it fails the script).
+// tries again before it fails the script). Allocating is native work too: past the run's
+// deadline every allocation fails, so that a script whose few instructions each build megabytes
+// ends with its budget. The clock is read every kAllocationsPerCheck allocations or
+// kBytesPerCheck bytes.
 constexpr std::size_t blockHeader = alignof(std::max_align_t);
 static_assert(blockHeader >= sizeof(duk_size_t));
+constexpr unsigned kAllocationsPerCheck = 64;
+constexpr std::size_t kBytesPerCheck = 256 * 1024;
 
 ScriptContext::Engine& engineOf(void* udata)
 {
     return *static_cast<ScriptContext::Engine*>(udata);
+}
+
+// Whether the heap may grow by `size` bytes now.
+bool mayAllocate(ScriptContext::Engine& engine, std::size_t size)
+{
+    if (size > ScriptContext::kHeapLimit || size > ScriptContext::kHeapLimit - engine.heapBytes)
+        return false;
+    if (!engine.armed)
+        return true;
+    if (engine.expired)
+        return false;
+    engine.workSinceCheck += size;
+    if (++engine.allocationsSinceCheck < kAllocationsPerCheck && engine.workSinceCheck < kBytesPerCheck)
+        return true;
+    engine.allocationsSinceCheck = 0;
+    engine.workSinceCheck = 0;
+    engine.expired = std::chrono::steady_clock::now() >= engine.deadline;
+    return !engine.expired;
 }
 
 duk_size_t blockSize(const std::byte* block)
@@ -45,7 +68,7 @@ duk_size_t blockSize(const std::byte* block)
 void* heapAlloc(void* udata, duk_size_t size)
 {
     auto& engine = engineOf(udata);
-    if (size > ScriptContext::kHeapLimit || size + blockHeader > ScriptContext::kHeapLimit - engine.heapBytes)
+    if (size > ScriptContext::kHeapLimit || !mayAllocate(engine, size + blockHeader))
         return nullptr;
     auto* block = static_cast<std::byte*>(std::malloc(size + blockHeader));
     if (!block)
@@ -76,7 +99,7 @@ void* heapRealloc(void* udata, void* pointer, duk_size_t size)
     auto& engine = engineOf(udata);
     auto* block = static_cast<std::byte*>(pointer) - blockHeader;
     const duk_size_t old = blockSize(block);
-    if (size > ScriptContext::kHeapLimit || (size > old && size - old > ScriptContext::kHeapLimit - engine.heapBytes))
+    if (size > ScriptContext::kHeapLimit || (size > old && !mayAllocate(engine, size - old)))
         return nullptr;
     auto* moved = static_cast<std::byte*>(std::realloc(block, size + blockHeader));
     if (!moved)
@@ -101,6 +124,7 @@ public:
         start_ = std::chrono::steady_clock::now();
         context_.engine_.deadline = start_ + kScriptBudget;
         context_.engine_.armed = true;
+        context_.engine_.expired = false;
     }
     ~Run()
     {

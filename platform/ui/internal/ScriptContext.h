@@ -52,6 +52,10 @@ public:
     struct Engine {
         std::chrono::steady_clock::time_point deadline;
         bool armed = false;
+        // The allocator saw the deadline pass: it fails until the next run.
+        bool expired = false;
+        unsigned allocationsSinceCheck = 0;
+        std::size_t workSinceCheck = 0;
         std::size_t heapBytes = 0;
         std::size_t heapPeak = 0;
     };
