@@ -323,9 +323,11 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     };
     // The old page's timers end with its context.
     script_.reset();
+    if (!navigation.byScript || !scriptBusy_)
+        scriptBusy_ = std::make_shared<internal::ScriptBusyWindow>();
     if (scriptsEnabled_)
         script_ = std::make_unique<internal::ScriptContext>(std::move(host), navigation.entry.request.url,
-                                                            page_->title, net::HttpRequest::userAgent());
+                                                            page_->title, net::HttpRequest::userAgent(), scriptBusy_);
     scrollView_->setContentOffset(scrollView_->minimumContentOffset());
     updateContent();
 
@@ -375,7 +377,12 @@ void WebView::scriptAskedFor(const std::string& url)
             return;
         std::string target = std::move(*view->scriptTarget_);
         view->scriptTarget_.reset();
-        view->navigate({Entry{URLRequest::withURL(std::move(target)), std::nullopt}, WebViewNavigationType::Other, HistoryMove::Push});
+        // A page stopped for holding the main thread asks for nothing more, another load of
+        // itself included: only a person's navigation loads it again.
+        if (view->script_ && view->script_->stopped())
+            return;
+        view->navigate({Entry{URLRequest::withURL(std::move(target)), std::nullopt}, WebViewNavigationType::Other,
+            HistoryMove::Push, true});
     });
 }
 

@@ -22,6 +22,7 @@ namespace ui {
 class ScrollView;
 
 namespace internal {
+class ScriptBusyWindow;
 class ScriptContext;
 class WebViewDocument;
 struct WebViewPage;
@@ -115,6 +116,8 @@ private:
         Entry entry;
         WebViewNavigationType type = WebViewNavigationType::Other;
         HistoryMove move = HistoryMove::Push;
+        // Asked for by the page's scripts rather than by a person or the client.
+        bool byScript = false;
     };
 
     void scheduleNavigation(Navigation navigation);
@@ -142,6 +145,9 @@ private:
     std::vector<std::shared_ptr<net::HttpRequest>> resourceFetches_;
     std::set<std::string> fetching_;
     std::unique_ptr<internal::ScriptContext> script_;
+    // How long the pages' scripts held the main thread lately: a page that loads itself again
+    // keeps its window, a person's (or the client's) navigation starts a new one.
+    std::shared_ptr<internal::ScriptBusyWindow> scriptBusy_;
     std::vector<Entry> history_;
     std::size_t historyIndex_ = 0;
     bool loading_ = false;

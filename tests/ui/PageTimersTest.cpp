@@ -110,3 +110,48 @@ TEST_F(PageTimersTest, OnTheSystemClockInputWaitsForOneRoundAtMost)
         EXPECT_LE(rounds() - before, 1);
     }
 }
+
+// Delays and ids of any value, as a browser takes them: a delay in whole milliseconds within
+// 0 .. 2^31-1 (a longer one waits the longest), and an id that names no timer clears nothing.
+TEST_F(PageTimersTest, TimersTakeAnyDelayOrIdAsABrowserDoes)
+{
+    web->loadHTMLString("<script>var fired = []; function mark(name) { return function () { fired.push(name); }; }"
+                        "</script>", "http://m.example.com/timers");
+    testing_support::runUntilIdle();
+    const auto fired = [&] { return web->evaluateScript("fired.join(' ')").value_or("(failed)"); };
+
+    ASSERT_EQ(web->evaluateScript("setTimeout(mark('NaN'), NaN); setTimeout(mark('negative'), -5);"
+                                  "setTimeout(mark('-Infinity'), -Infinity); setTimeout(mark('text'), 'soon');"
+                                  "setTimeout(mark('fraction'), 0.9);"
+                                  "setTimeout(mark('1e300'), 1e300); setTimeout(mark('Infinity'), Infinity);"
+                                  "setTimeout(mark('2^31'), 2147483648); setTimeout(mark('longest'), 2147483647); 0"),
+        std::optional<std::string>("0"));
+    testing_support::runUntilIdle();
+    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction");
+    testing_support::advance(ui::internal::ScriptContext::kLongestDelayMilliseconds / 1000 - 0.01);
+    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction");
+    testing_support::advance(0.02);
+    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction 1e300 Infinity 2^31 longest");
+
+    ASSERT_EQ(web->evaluateScript("fired = []; var kept = setTimeout(mark('kept'), 10);"
+                                  "[Infinity, -Infinity, 1e20, -1e20, 2147483648, -1, 0, NaN, 'x', undefined, {}]"
+                                  "    .forEach(function (id) { clearTimeout(id); });"
+                                  "var cut = setTimeout(mark('cleared'), 10); clearTimeout(cut + 0.5); 0"),
+        std::optional<std::string>("0"));
+    testing_support::advance(0.02);
+    EXPECT_EQ(fired(), "kept") << "a fractional id names the timer of its whole part";
+}
+
+// A page may keep only so many timers waiting; setting one more fails its script, and once
+// they have come due the page sets timers again.
+TEST_F(PageTimersTest, APageKeepsABoundedNumberOfTimersWaiting)
+{
+    web->loadHTMLString("<script>var fired = [];</script>", "http://m.example.com/timers");
+    testing_support::runUntilIdle();
+    EXPECT_EQ(web->evaluateScript("for (var i = 0; i < 100000; i++) setTimeout(function () {}, 1000); 0"), std::nullopt);
+    EXPECT_EQ(web->evaluateScript("setTimeout(function () { fired.push('over'); }, 0)"), std::nullopt);
+    testing_support::advance(1);
+    EXPECT_NE(web->evaluateScript("setTimeout(function () { fired.push('after'); }, 0)"), std::nullopt);
+    testing_support::runUntilIdle();
+    EXPECT_EQ(web->evaluateScript("fired.join(' ')"), std::optional<std::string>("after"));
+}

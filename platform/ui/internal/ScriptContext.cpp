@@ -6,36 +6,133 @@
 #include <duktape.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
-// The engine's time-out check, asked every so many instructions with the heap's user data.
+using ui::internal::ScriptContext;
+
+// The engine's time-out check, asked every so many instructions, and every so many steps of a
+// regular expression's matching, with the heap's user data.
 extern "C" duk_bool_t jcScriptDeadlinePassed(void* udata)
 {
-    const auto* deadline = static_cast<const ui::internal::ScriptContext::Deadline*>(udata);
-    return deadline && deadline->armed && std::chrono::steady_clock::now() >= deadline->at;
+    const auto* engine = static_cast<const ScriptContext::Engine*>(udata);
+    return engine && engine->armed && std::chrono::steady_clock::now() >= engine->deadline;
 }
+
+namespace {
+
+// The heap's allocator: every block carries its size ahead of it, so that the page's bytes are
+// counted exactly and an allocation past the limit fails (the engine then collects garbage and
+// tries again before it fails the script). Allocating is native work too: past the run's
+// deadline every allocation fails, so that a script whose few instructions each build megabytes
+// ends with its budget. The clock is read every kAllocationsPerCheck allocations or
+// kBytesPerCheck bytes.
+constexpr std::size_t blockHeader = alignof(std::max_align_t);
+static_assert(blockHeader >= sizeof(duk_size_t));
+constexpr unsigned kAllocationsPerCheck = 64;
+constexpr std::size_t kBytesPerCheck = 256 * 1024;
+
+ScriptContext::Engine& engineOf(void* udata)
+{
+    return *static_cast<ScriptContext::Engine*>(udata);
+}
+
+// Whether the heap may grow by `size` bytes now.
+bool mayAllocate(ScriptContext::Engine& engine, std::size_t size)
+{
+    if (size > ScriptContext::kHeapLimit || size > ScriptContext::kHeapLimit - engine.heapBytes)
+        return false;
+    if (!engine.armed)
+        return true;
+    if (engine.expired)
+        return false;
+    engine.workSinceCheck += size;
+    if (++engine.allocationsSinceCheck < kAllocationsPerCheck && engine.workSinceCheck < kBytesPerCheck)
+        return true;
+    engine.allocationsSinceCheck = 0;
+    engine.workSinceCheck = 0;
+    engine.expired = std::chrono::steady_clock::now() >= engine.deadline;
+    return !engine.expired;
+}
+
+duk_size_t blockSize(const std::byte* block)
+{
+    duk_size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    return size;
+}
+
+void* heapAlloc(void* udata, duk_size_t size)
+{
+    auto& engine = engineOf(udata);
+    if (size > ScriptContext::kHeapLimit || !mayAllocate(engine, size + blockHeader))
+        return nullptr;
+    auto* block = static_cast<std::byte*>(std::malloc(size + blockHeader));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    engine.heapBytes += size + blockHeader;
+    engine.heapPeak = std::max(engine.heapPeak, engine.heapBytes);
+    return block + blockHeader;
+}
+
+void heapFree(void* udata, void* pointer)
+{
+    if (!pointer)
+        return;
+    auto* block = static_cast<std::byte*>(pointer) - blockHeader;
+    engineOf(udata).heapBytes -= blockSize(block) + blockHeader;
+    std::free(block);
+}
+
+void* heapRealloc(void* udata, void* pointer, duk_size_t size)
+{
+    if (!pointer)
+        return heapAlloc(udata, size);
+    if (size == 0) {
+        heapFree(udata, pointer);
+        return nullptr;
+    }
+    auto& engine = engineOf(udata);
+    auto* block = static_cast<std::byte*>(pointer) - blockHeader;
+    const duk_size_t old = blockSize(block);
+    if (size > ScriptContext::kHeapLimit || (size > old && !mayAllocate(engine, size - old)))
+        return nullptr;
+    auto* moved = static_cast<std::byte*>(std::realloc(block, size + blockHeader));
+    if (!moved)
+        return nullptr;
+    std::memcpy(moved, &size, sizeof size);
+    engine.heapBytes = engine.heapBytes - old + size;
+    engine.heapPeak = std::max(engine.heapPeak, engine.heapBytes);
+    return moved + blockHeader;
+}
+
+} // namespace
 
 namespace ui::internal {
 
 class ScriptContext::Run {
 public:
     explicit Run(ScriptContext& context)
-        : context_(context), outer_(context.deadline_.armed)
+        : context_(context), outer_(context.engine_.armed)
     {
         if (outer_)
             return;
         start_ = std::chrono::steady_clock::now();
-        context_.deadline_.at = start_ + kScriptBudget;
-        context_.deadline_.armed = true;
+        context_.engine_.deadline = start_ + kScriptBudget;
+        context_.engine_.armed = true;
+        context_.engine_.expired = false;
     }
     ~Run()
     {
         if (outer_)
             return;
-        context_.deadline_.armed = false;
+        context_.engine_.armed = false;
         const auto end = std::chrono::steady_clock::now();
-        context_.busy_.ran(start_, end);
+        context_.busy_->ran(start_, end);
         // The rest is kept on the run loop's clock, where the page's timers wait.
         if (end - start_ >= kLongRun)
             context_.restUntil_ = fnd::Clock::current().monotonic() + std::chrono::duration<double>(end - start_).count();
@@ -107,10 +204,16 @@ constexpr std::string_view prelude = R"JS(
 
 } // namespace
 
-ScriptContext::ScriptContext(Host host, std::string location, const std::string& title, const std::string& userAgent)
-    : host_(std::move(host)), location_(std::move(location))
+ScriptContext::ScriptContext(Host host, std::string location, const std::string& title, const std::string& userAgent,
+                             std::shared_ptr<ScriptBusyWindow> busy)
+    : host_(std::move(host)), location_(std::move(location)), title_(title), busy_(std::move(busy))
 {
-    context_ = duk_create_heap(nullptr, nullptr, nullptr, &deadline_, nullptr);
+    // A page loaded by a page that was stopped runs nothing either.
+    if (busy_->unresponsive()) {
+        stopped_ = true;
+        return;
+    }
+    context_ = duk_create_heap(heapAlloc, heapRealloc, heapFree, &engine_, nullptr);
     if (!context_)
         return;
     duk_push_global_stash(context_);
@@ -152,6 +255,8 @@ ScriptContext::ScriptContext(Host host, std::string location, const std::string&
 
 ScriptContext::~ScriptContext()
 {
+    // The page's timers leave the run loop now rather than when they come due, which may be weeks.
+    fnd::RunLoop::main().cancelPerforms(alive_.get());
     if (context_)
         duk_destroy_heap(context_);
 }
@@ -174,7 +279,7 @@ std::optional<std::string> ScriptContext::evaluate(std::string_view source)
         }
         duk_pop(context_);
     }
-    if (busy_.unresponsive() && !deadline_.armed)
+    if (busy_->unresponsive() && !engine_.armed)
         stop();
     return result;
 }
@@ -199,6 +304,8 @@ void ScriptContext::stop()
     duk_put_prop_string(context_, -2, timersKey);
     duk_pop(context_);
     timerNesting_.clear();
+    fnd::RunLoop::main().cancelPerforms(alive_.get());
+    pendingTimers_ = 0;
 }
 
 ScriptContext* ScriptContext::owner(duk_hthread* context)
@@ -243,37 +350,52 @@ int ScriptContext::nativeSetTimeout(duk_hthread* context)
     ScriptContext* self = owner(context);
     if (!self || !duk_is_function(context, 0))
         return 0;
-    double milliseconds = duk_to_number(context, 1);
-    if (!std::isfinite(milliseconds) || milliseconds < 0)
-        milliseconds = 0;
-    const int nesting = self->nesting_ + 1;
-    if (nesting > kUnclampedNesting)
-        milliseconds = std::max(milliseconds, kClampedDelayMilliseconds);
-    const int id = ++self->nextTimer_;
-    self->timerNesting_[id] = nesting;
+    // Whole milliseconds within what a browser keeps (NaN, negatives and fractions of a
+    // millisecond wait nothing); the prelude has made the delay a number.
+    double milliseconds = duk_get_number(context, 1);
+    milliseconds = milliseconds > 0 ? std::min(std::trunc(milliseconds), kLongestDelayMilliseconds) : 0;
+    if (self->pendingTimers_ >= kPendingTimerLimit)
+        return duk_range_error(context, "too many timers");
+    const int id = self->nextTimer_ == INT_MAX ? 1 : self->nextTimer_ + 1;
+    // The engine may fail here (its heap full); nothing of ours is held yet.
     duk_push_global_stash(context);
     duk_get_prop_string(context, -1, timersKey);
     duk_dup(context, 0);
     duk_put_prop_index(context, -2, static_cast<duk_uarridx_t>(id));
     duk_pop_2(context);
-    std::weak_ptr<int> alive = self->alive_;
-    fnd::RunLoop::main().performAfter(milliseconds / 1000.0, alive, [self, id] { self->fireTimer(id); });
+    self->nextTimer_ = id;
+    const int nesting = self->nesting_ + 1;
+    if (nesting > kUnclampedNesting)
+        milliseconds = std::max(milliseconds, kClampedDelayMilliseconds);
+    self->timerNesting_[id] = nesting;
+    self->schedule(id, milliseconds / 1000.0);
     duk_push_int(context, id);
     return 1;
 }
 
 int ScriptContext::nativeClearTimeout(duk_hthread* context)
 {
-    const double id = duk_to_number(context, 0);
-    if (!(id >= 1))
+    // Ids are whole numbers from 1 up; anything else, however large, names no timer.
+    const double value = duk_get_number(context, 0);
+    if (!(value >= 1 && value <= INT_MAX))
         return 0;
+    const auto id = static_cast<int>(value);
     duk_push_global_stash(context);
     duk_get_prop_string(context, -1, timersKey);
     duk_del_prop_index(context, -1, static_cast<duk_uarridx_t>(id));
     duk_pop_2(context);
     if (ScriptContext* self = owner(context))
-        self->timerNesting_.erase(static_cast<int>(id));
+        self->timerNesting_.erase(id);
     return 0;
+}
+
+void ScriptContext::schedule(int id, double seconds)
+{
+    ++pendingTimers_;
+    fnd::RunLoop::main().performAfter(seconds, alive_, [this, id] {
+        --pendingTimers_;
+        fireTimer(id);
+    });
 }
 
 void ScriptContext::fireTimer(int id)
@@ -283,8 +405,7 @@ void ScriptContext::fireTimer(int id)
     // After a long run the page rests as long before its next timer, so that whatever its timers
     // do, input waits for one such run at most.
     if (const double rest = restUntil_ - fnd::Clock::current().monotonic(); rest > 0) {
-        std::weak_ptr<int> alive = alive_;
-        fnd::RunLoop::main().performAfter(rest, alive, [this, id] { fireTimer(id); });
+        schedule(id, rest);
         return;
     }
     duk_push_global_stash(context_);
@@ -306,12 +427,8 @@ void ScriptContext::fireTimer(int id)
     }
     nesting_ = outerNesting;
     duk_pop_3(context_);
-    if (busy_.unresponsive() && !deadline_.armed)
+    if (busy_->unresponsive() && !engine_.armed)
         stop();
-    if (host_.timerFired) {
-        auto fired = host_.timerFired;
-        fired();
-    }
 }
 
 } // namespace ui::internal

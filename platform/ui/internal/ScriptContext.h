@@ -3,6 +3,7 @@
 // Internal to platform/ui.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,34 +22,54 @@ namespace ui::internal {
 // host to navigate), `alert`, `setTimeout` and `clearTimeout` on the main run loop's clock,
 // and a silent `console`. Values from outside (the address, the title) are handed in through
 // the engine's API, never pasted into script source. Timers of a context that has gone away
-// never fire. Every run (an evaluation, a timer) has a budget of real time on the steady
-// clock: past it the engine stops the script, which then counts as failed. Timers set from
-// timers nested deeper than kUnclampedNesting wait at least kClampedDelay, as in a browser; after
-// a run of kLongRun or more, the page's next timer waits as long as that run took. A
-// page whose runs together outlast their budget over a while (ScriptBusyWindow) is stopped:
-// its timers end, nothing more runs in it, and its title stays as it was. Main thread only.
+// never fire.
+//
+// What a page may cost: every run (an evaluation, a timer) has a budget of real time on the
+// steady clock, which the engine also asks inside long native work (a regular expression's
+// matching); past it the engine stops the script, which then counts as failed. The page's heap
+// holds kHeapLimit bytes at most: an allocation past it fails, and so does the script that asked
+// for it (no string or array grows beyond that). At most kPendingTimerLimit timers wait at once;
+// setTimeout past that throws. Timer delays count in whole milliseconds, clamped to 0 ..
+// kLongestDelayMilliseconds as a browser keeps them; clearTimeout of an id no timer was given
+// (past the range of ids, not a number) clears nothing. Timers set from timers nested deeper than
+// kUnclampedNesting wait at least kClampedDelay, as in a browser; after a run of kLongRun or
+// more, the page's next timer waits as long as that run took. A page whose runs together
+// outlast their budget over a while (the busy window, which its web view keeps across the
+// page's loads) is stopped: its timers end, nothing more runs in it, and its title stays as it
+// was. Main thread only.
 class ScriptContext {
 public:
     static constexpr std::chrono::milliseconds kScriptBudget{1000};
+    static constexpr std::size_t kHeapLimit = 64 * 1024 * 1024;
+    static constexpr int kPendingTimerLimit = 10000;
+    static constexpr double kLongestDelayMilliseconds = 2147483647;
     static constexpr int kUnclampedNesting = 5;
     static constexpr double kClampedDelayMilliseconds = 4;
     static constexpr std::chrono::milliseconds kLongRun{50};
 
-    // What the engine's time-out check reads, through the heap's user data.
-    struct Deadline {
-        std::chrono::steady_clock::time_point at;
+    // What the engine's hooks read through the heap's user data: the time-out check reads the
+    // deadline, the allocator counts the heap's bytes.
+    struct Engine {
+        std::chrono::steady_clock::time_point deadline;
         bool armed = false;
+        // The allocator saw the deadline pass: it fails until the next run.
+        bool expired = false;
+        unsigned allocationsSinceCheck = 0;
+        std::size_t workSinceCheck = 0;
+        std::size_t heapBytes = 0;
+        std::size_t heapPeak = 0;
     };
 
     struct Host {
         // A script asked for another page (as assigned; the host resolves and decides).
         std::function<void(const std::string& url)> navigate;
         std::function<void(const std::string& message)> alert;
-        // After a timer's script ran (it may have asked to navigate).
-        std::function<void()> timerFired;
     };
 
-    ScriptContext(Host host, std::string location, const std::string& title, const std::string& userAgent);
+    // `busy` is the page's busy window, shared with the pages loaded from it; a context built on
+    // an unresponsive window starts stopped.
+    ScriptContext(Host host, std::string location, const std::string& title, const std::string& userAgent,
+                  std::shared_ptr<ScriptBusyWindow> busy = std::make_shared<ScriptBusyWindow>());
     ~ScriptContext();
     ScriptContext(const ScriptContext&) = delete;
     ScriptContext& operator=(const ScriptContext&) = delete;
@@ -61,6 +82,10 @@ public:
     const std::string& location() const { return location_; }
     // The page kept the main thread too long and runs nothing any more.
     bool stopped() const { return stopped_; }
+    // The bytes the page's heap holds now, and the most it held.
+    std::size_t heapBytes() const { return engine_.heapBytes; }
+    std::size_t heapPeak() const { return engine_.heapPeak; }
+    int pendingTimers() const { return pendingTimers_; }
 
 private:
     static int nativeNavigate(duk_hthread* context);
@@ -70,6 +95,8 @@ private:
     static int nativeClearTimeout(duk_hthread* context);
     static int nativeTitleSet(duk_hthread* context);
     static ScriptContext* owner(duk_hthread* context);
+    // Hands the timer to the run loop.
+    void schedule(int id, double seconds);
     void fireTimer(int id);
     void stop();
     // Arms the deadline for one run and counts its length; a run inside another keeps the
@@ -79,16 +106,18 @@ private:
     Host host_;
     std::string location_;
     std::string title_;
-    Deadline deadline_;
+    Engine engine_;
     duk_hthread* context_ = nullptr;
     // Held by the context; timers keep it weakly.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     int nextTimer_ = 0;
+    // Timers handed to the run loop and not yet come due, cleared ones included.
+    int pendingTimers_ = 0;
     // How deep the timer now running is nested in timers (0: not in a timer), and each
     // pending timer's own depth.
     int nesting_ = 0;
     std::unordered_map<int, int> timerNesting_;
-    ScriptBusyWindow busy_;
+    std::shared_ptr<ScriptBusyWindow> busy_;
     bool stopped_ = false;
     // The run loop clock's time before which no timer of the page runs.
     double restUntil_ = 0;

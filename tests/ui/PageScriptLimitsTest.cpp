@@ -1,0 +1,118 @@
+#include "platform/ui/WebView.h"
+#include "platform/ui/WebViewDelegate.h"
+#include "platform/ui/internal/ScriptContext.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/UiTest.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+using ui::internal::ScriptContext;
+
+namespace {
+
+// Whatever a page's script holds, the client answers within about a second of the budget.
+constexpr auto kAnswerWithin = ScriptContext::kScriptBudget + std::chrono::seconds(1);
+
+struct HostileScript {
+    const char* what;
+    const char* source;
+};
+
+// Work that runs little or no bytecode of the page's, or that would take more memory than a
+// page may hold.
+const HostileScript hostileScripts[] = {
+    {"a regular expression that backtracks exponentially", "/^(a+)+$/.test('aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!')"},
+    {"strings of megabytes built without end", "while (true) 'x'.repeat(2e6)"},
+    {"forty strings of 50 MB kept",
+     "var keep = []; for (var i = 0; i < 40; i++) keep.push(('x' + Math.random()).repeat(2500000)); keep.length"},
+    {"strings kept until the heap is full", "var kept = []; for (;;) kept.push('y'.repeat(1e6) + kept.length)"},
+    {"ten million holes joined", "Array(1e7).join('x').length"},
+    {"a join over a length of four billion", "var a = []; a.length = 4294967295; a.join('').length"},
+    {"300,000 numbers sorted as text", "var a = []; for (var i = 0; i < 3e5; i++) a.push(Math.random()); a.sort(); 1"},
+    {"a 60 MB text of JSON", "var s = 'x'.repeat(1e6), a = []; for (var i = 0; i < 60; i++) a.push(s); JSON.stringify(a).length"},
+    {"a replacement of ten million characters", "'x'.repeat(1e7).replace(/x/g, 'yy').length"},
+};
+
+class PageScriptLimitsTest : public UiTest {};
+
+} // namespace
+
+// Each fails as the script budget or the heap's limit ends it, and the page goes on: its heap
+// back under the limit, its next script run.
+TEST_F(PageScriptLimitsTest, WorkOutsideTheBytecodeAndPastTheHeapFailsTheScriptAndThePageGoesOn)
+{
+    using Clock = std::chrono::steady_clock;
+    for (const auto& script : hostileScripts) {
+        SCOPED_TRACE(script.what);
+        ScriptContext page({}, "http://m.example.com/", "页", "agent");
+        const auto started = Clock::now();
+        EXPECT_EQ(page.evaluate(script.source), std::nullopt);
+        EXPECT_LT(Clock::now() - started, kAnswerWithin);
+        EXPECT_LE(page.heapPeak(), ScriptContext::kHeapLimit);
+        EXPECT_EQ(page.evaluate("keep = kept = null; 1 + 1"), std::optional<std::string>("2"));
+        EXPECT_LT(page.heapBytes(), ScriptContext::kHeapLimit / 4) << "what the page let go was freed";
+        EXPECT_FALSE(page.stopped());
+    }
+}
+
+// The heap's limit holds for the page's whole life, not one run: what a page keeps counts
+// against what it may take later, until it lets it go.
+TEST_F(PageScriptLimitsTest, WhatAPageKeepsCountsAgainstItsLaterRuns)
+{
+    ScriptContext page({}, "http://m.example.com/", "页", "agent");
+    ASSERT_EQ(page.evaluate("var big = 'z'.repeat(25e6); big.length"), std::optional<std::string>("25000000"));
+    EXPECT_EQ(page.evaluate("var other = 'w'.repeat(25e6); other.length"), std::nullopt);
+    EXPECT_EQ(page.evaluate("big.length"), std::optional<std::string>("25000000"));
+    EXPECT_EQ(page.evaluate("big = null; other = 'w'.repeat(25e6); other.length"), std::optional<std::string>("25000000"));
+    EXPECT_LE(page.heapPeak(), ScriptContext::kHeapLimit);
+}
+
+namespace {
+
+class CountingDelegate : public ui::WebViewDelegate {
+public:
+    void webViewDidStartLoad(ui::WebView&) override { ++starts; }
+    void webViewDidFinishLoad(ui::WebView&) override { ++finishes; }
+    int starts = 0;
+    int finishes = 0;
+};
+
+} // namespace
+
+// A page that loads itself again and holds the main thread just under the budget each time is
+// stopped as one page would be: the busy window is the web view's, across its loads. It stays
+// as drawn, asks for no further load, and runs nothing; a person's reload loads it again.
+TEST_F(PageScriptLimitsTest, APageThatReloadsItselfIsStoppedAcrossItsLoads)
+{
+    loopback::LoopbackService site{"ui-test-key"};
+    ASSERT_TRUE(site.start());
+    site.onPath("/again", loopback::Reply::raw(
+        "<html><head><title>重载</title></head><body><p>自己重载的页面</p>"
+        "<script>location.reload(); var e = Date.now() + 990; while (Date.now() < e) {}</script></body></html>"));
+    auto delegate = std::make_shared<CountingDelegate>();
+    auto web = ui::WebView::create({0, 20, 320, 548});
+    web->setDelegate(delegate);
+    window->addSubview(web);
+
+    web->loadRequest(ui::URLRequest::withURL(site.url("/again")));
+    // Past 4 s of its scripts within 10 s the rule stops it: after five loads, or six.
+    const int giveUpAfter = 12;
+    ASSERT_TRUE(testing_support::runUntil([&] {
+        return delegate->finishes >= giveUpAfter
+            || (delegate->finishes > 0 && !web->isLoading() && web->evaluateScript("1") == std::nullopt);
+    }, 60));
+    EXPECT_LT(delegate->finishes, giveUpAfter) << "the page was stopped";
+    const int loads = delegate->starts;
+    testing_support::runUntilQuiet();
+    EXPECT_EQ(delegate->starts, loads) << "its last reload was dropped";
+    EXPECT_NE(web->pageText().find("自己重载的页面"), std::string::npos) << "the page is kept as drawn";
+    EXPECT_EQ(web->pageTitle(), "重载");
+
+    web->reload();
+    ASSERT_TRUE(testing_support::runUntil([&] { return delegate->finishes > loads; }, 30));
+    EXPECT_EQ(web->evaluateScript("document.title"), std::optional<std::string>("重载")) << "it runs again";
+}
