@@ -75,11 +75,13 @@ std::string paragraphsPage(std::size_t bytes)
     return html + "</body></html>";
 }
 
-std::optional<gfx::Image> picture()
+ui::internal::WebViewPicture picture()
 {
     std::ifstream file(std::filesystem::path(JOBCLIENT_WEB_ROOT) / "images" / "guide-resume.png", std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return gfx::Image::decode(bytes);
+    auto image = gfx::Image::decode(bytes);
+    const gfx::Size size = image ? image->size() : gfx::Size{};
+    return {std::move(image), size};
 }
 
 // MARK: ours
@@ -258,7 +260,7 @@ void anchorLayOutAndDraw(benchmark::State& state, const std::string& html)
     context.load_master_stylesheet(ui::internal::webViewUserAgentStyleSheet);
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* measuring = cairo_create(scratch);
-    const auto image = picture();
+    const auto image = picture().image;
     cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image->pixelWidth(), image->pixelHeight());
     cairo_surface_flush(picture);
     auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(picture));

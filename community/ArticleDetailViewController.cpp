@@ -271,6 +271,17 @@ bool ArticleDetailViewController::webViewShouldStartLoadWithRequestNavigationTyp
 
 void ArticleDetailViewController::webViewDidFinishLoad(ui::WebView& webView)
 {
+    fitBody(webView);
+}
+
+// A picture that comes after the finish makes the body taller: the screen follows it.
+void ArticleDetailViewController::webViewDidChangeContentHeight(ui::WebView& webView)
+{
+    fitBody(webView);
+}
+
+void ArticleDetailViewController::fitBody(ui::WebView& webView)
+{
     webView.setFrame({ 0, 0, 320, webView.fittedHeight() });
     const double bodyBottom = webView.frame().maxY();
     if (!showsCompany()) {

@@ -64,6 +64,7 @@ public:
     bool webViewShouldStartLoadWithRequestNavigationType(ui::WebView& webView, const ui::URLRequest& request,
                                                          ui::WebViewNavigationType type) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
+    void webViewDidChangeContentHeight(ui::WebView& webView) override;
 
     void commentBtnClick();
     void shareBtnClick();
@@ -94,6 +95,7 @@ private:
     void initShareButton();
     void initMoreView();
     void loadArticle();
+    void fitBody(ui::WebView& webView);
     void showCollected();
     void postShare(int index, std::string text);
     std::string articleText(const char* key) const;

@@ -1,6 +1,5 @@
 #include "platform/graphics/Image.h"
 
-#include "platform/graphics/AnimatedImage.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/internal/Codecs.h"
@@ -37,22 +36,46 @@ Image Image::filled(Color color, Size size, double scale)
 
 std::optional<Image> Image::decode(std::span<const std::uint8_t> bytes, double scale)
 {
+    return decodeWithin(bytes, internal::maxDecodedPixels, scale);
+}
+
+std::optional<Image> Image::decodeWithin(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels, double scale)
+{
     if (!(scale > 0) || !std::isfinite(scale))
         scale = 1;
+    maxPixels = std::max<std::uint64_t>(maxPixels, 1);
     std::optional<internal::DecodedPixels> decoded;
-    if (internal::looksLikePng(bytes)) {
-        decoded = internal::decodePng(bytes);
-    } else if (internal::looksLikeJpeg(bytes)) {
-        decoded = internal::decodeJpeg(bytes);
-    } else if (internal::looksLikeGif(bytes)) {
-        std::optional<AnimatedImage> animation = AnimatedImage::decodeGif(bytes);
-        if (!animation)
-            return std::nullopt;
-        return animation->frames().front().withScale(scale);
-    }
+    if (internal::looksLikePng(bytes))
+        decoded = internal::decodePngWithin(bytes, maxPixels);
+    else if (internal::looksLikeJpeg(bytes))
+        decoded = internal::decodeJpegWithin(bytes, maxPixels);
+    else if (internal::looksLikeGif(bytes))
+        decoded = internal::decodeGifFirstFrame(bytes, maxPixels);
     if (!decoded)
         return std::nullopt;
     return fromPixels(decoded->width, decoded->height, std::move(decoded->pixels), scale);
+}
+
+std::optional<Size> Image::pixelSizeOf(std::span<const std::uint8_t> bytes)
+{
+    std::optional<internal::PixelDimensions> dimensions;
+    if (internal::looksLikePng(bytes))
+        dimensions = internal::pngDimensions(bytes);
+    else if (internal::looksLikeJpeg(bytes))
+        dimensions = internal::jpegDimensions(bytes);
+    else if (internal::looksLikeGif(bytes))
+        dimensions = internal::gifDimensions(bytes);
+    if (!dimensions)
+        return std::nullopt;
+    return Size{static_cast<double>(dimensions->width), static_cast<double>(dimensions->height)};
+}
+
+Size Image::pixelSizeWithin(Size pixelSize, std::uint64_t maxPixels)
+{
+    const auto side = [](double length) { return std::isfinite(length) ? static_cast<int>(std::clamp(length, 1.0, 65535.0)) : 1; };
+    const internal::PixelDimensions within =
+        internal::dimensionsWithin({side(pixelSize.width), side(pixelSize.height)}, std::max<std::uint64_t>(maxPixels, 1));
+    return {static_cast<double>(within.width), static_cast<double>(within.height)};
 }
 
 std::optional<Image> Image::fromFile(const std::filesystem::path& path)

@@ -29,8 +29,19 @@ public:
     // An image of the size (points; 1 × 1 by default) filled with the colour; at least one
     // and at most 16384 pixels a side.
     static Image filled(Color color, Size size = {1, 1}, double scale = 1);
-    // Decodes PNG, JPEG or GIF (its first frame); nothing for anything else or damaged data.
+    // Decodes PNG, JPEG or GIF (its first frame; the frames after it are not read); nothing for
+    // anything else, damaged data or more than 2^26 pixels.
     static std::optional<Image> decode(std::span<const std::uint8_t> bytes, double scale = 1);
+    // The same with at most `maxPixels` pixels: a larger picture comes out shrunk to
+    // pixelSizeWithin() of its own size (box-averaged), and is never held at its own size
+    // while it is decoded.
+    static std::optional<Image> decodeWithin(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels, double scale = 1);
+    // The size in pixels that a PNG, JPEG or GIF states (a GIF's canvas), read from its header
+    // without decoding; nothing where decode() would refuse the header.
+    static std::optional<Size> pixelSizeOf(std::span<const std::uint8_t> bytes);
+    // The pixel size decodeWithin() gives a picture of `pixelSize`: its own when it has at most
+    // maxPixels pixels, else the largest of its shape that has.
+    static Size pixelSizeWithin(Size pixelSize, std::uint64_t maxPixels);
     // Decodes a file; a name ending in "@2x" or "@3x" before its extension gives scale 2 or 3.
     // Nothing when the file cannot be read or is not an image.
     static std::optional<Image> fromFile(const std::filesystem::path& path);

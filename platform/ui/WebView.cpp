@@ -9,6 +9,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/internal/PictureDecoder.h"
 #include "platform/ui/internal/ScriptContext.h"
 #include "platform/ui/internal/WebViewDocument.h"
 #include "platform/ui/internal/WebViewPage.h"
@@ -21,6 +22,12 @@ namespace ui {
 namespace {
 
 constexpr double resourceTimeOutSeconds = 30;
+// A picture is decoded at most this big (a few screens of a phone; a 3× phone's screen is about
+// 2.7 million pixels): a larger one is shrunk as it is decoded, and drawn at its box's size anyway.
+constexpr std::uint64_t maxPicturePixels = std::uint64_t{1} << 22;
+// A page may take 256 MB for its pictures, its script heap and its layout together; this much
+// of it for the decoded pictures.
+constexpr std::size_t pagePictureBytes = std::size_t{128} << 20;
 // A touch that moves further than this is a scroll, not a tap on a link.
 constexpr double tapSlop = 10;
 
@@ -201,6 +208,7 @@ void WebView::stopLoading()
         fetch_->cancel();
     fetch_.reset();
     ++loadSerial_;
+    finishPending_ = false;
     failLoad({WebViewErrorCode::Cancelled, "", "The load was stopped."});
 }
 
@@ -280,7 +288,9 @@ void WebView::navigate(Navigation navigation)
 void WebView::finishLoad(const Navigation& navigation, std::string html, const std::string& baseURL)
 {
     auto self = sharedView();
-    loading_ = false;
+    finishPending_ = false;
+    finishTold_ = false;
+    pictureBytes_ = 0;
     page_ = std::make_unique<internal::WebViewPage>(internal::WebViewPage::parse(html, baseURL));
     for (const auto& fetch : resourceFetches_)
         fetch->cancel();
@@ -349,6 +359,39 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
             break;
         script_->evaluate(source);
     }
+    if (loadSerial_ == serial)
+        awaitFinish();
+}
+
+// As a phone's web view, the finish waits for the page's pictures and style sheets, but never
+// longer than their requests' own time-out.
+void WebView::awaitFinish()
+{
+    finishPending_ = true;
+    std::weak_ptr<View> weak = sharedView();
+    fnd::RunLoop::main().postAfter(resourceTimeOutSeconds, [weak, serial = loadSerial_] {
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (view && view->loadSerial_ == serial)
+            view->tellFinish();
+    });
+    finishWhenSettled();
+}
+
+void WebView::finishWhenSettled()
+{
+    if (finishPending_ && fetching_.empty())
+        tellFinish();
+}
+
+void WebView::tellFinish()
+{
+    if (!finishPending_)
+        return;
+    auto self = sharedView();
+    finishPending_ = false;
+    loading_ = false;
+    finishTold_ = true;
+    toldHeight_ = fittedHeight();
     if (auto delegate = delegate_.lock())
         delegate->webViewDidFinishLoad(*this);
 }
@@ -464,23 +507,14 @@ void WebView::fetchResources()
             std::optional<fnd::Bytes> bytes;
             if (!done.error() && done.responseStatusCode() < 400)
                 bytes = done.responseData();
+            auto view = std::static_pointer_cast<WebView>(weak.lock());
+            if (!view || view->loadSerial_ != serial)
+                return;
             if (!picture) {
-                auto view = std::static_pointer_cast<WebView>(weak.lock());
-                if (view && view->loadSerial_ == serial)
-                    view->styleSheetArrived(url, bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
+                view->styleSheetArrived(url, bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
                 return;
             }
-            // Decoding a large picture takes a while: not on the main thread.
-            fnd::DispatchQueue::global().async([weak, serial, url, bytes = std::move(bytes)] {
-                std::optional<gfx::Image> image;
-                if (bytes && !bytes->empty())
-                    image = gfx::Image::decode(*bytes);
-                fnd::DispatchQueue::main().async([weak, serial, url, image = std::move(image)]() mutable {
-                    auto view = std::static_pointer_cast<WebView>(weak.lock());
-                    if (view && view->loadSerial_ == serial)
-                        view->pictureArrived(url, std::move(image));
-                });
-            });
+            view->pictureFetched(url, std::move(bytes));
         };
         resourceFetches_.push_back(request);
         request->startAsynchronous();
@@ -492,11 +526,43 @@ void WebView::fetchResources()
     std::erase_if(resourceFetches_, [](const auto& fetch) { return fetch->isFinished(); });
 }
 
-void WebView::pictureArrived(const std::string& url, std::optional<gfx::Image> picture)
+// The header tells the picture's size before anything is decoded: the page's budget is
+// taken then, so that pictures decoding at once never hold more than it together.
+void WebView::pictureFetched(const std::string& url, std::optional<std::vector<std::uint8_t>> bytes)
+{
+    const auto size = bytes ? gfx::Image::pixelSizeOf(*bytes) : std::nullopt;
+    if (!size) {
+        // A broken picture leaves no box; the page goes on.
+        pictureArrived(url, {});
+        return;
+    }
+    const gfx::Size decoded = gfx::Image::pixelSizeWithin(*size, maxPicturePixels);
+    const auto cost = static_cast<std::size_t>(decoded.width * decoded.height) * sizeof(std::uint32_t);
+    if (pictureBytes_ + cost > pagePictureBytes) {
+        // Past the page's bound the picture keeps its box, empty, and the rest is drawn.
+        pictureArrived(url, {std::nullopt, *size});
+        return;
+    }
+    pictureBytes_ += cost;
+    std::weak_ptr<View> weak = sharedView();
+    const std::uint64_t serial = loadSerial_;
+    internal::PictureDecoder::shared().decode(std::move(*bytes), maxPicturePixels,
+        [weak, serial, url, size = *size, cost](std::optional<gfx::Image> image) mutable {
+            auto view = std::static_pointer_cast<WebView>(weak.lock());
+            if (!view || view->loadSerial_ != serial)
+                return;
+            if (!image) {
+                view->pictureBytes_ -= cost;
+                size = {};
+            }
+            view->pictureArrived(url, {std::move(image), size});
+        });
+}
+
+void WebView::pictureArrived(const std::string& url, internal::WebViewPicture picture)
 {
     auto self = sharedView();
     fetching_.erase(url);
-    // A broken picture leaves its box empty; the page goes on.
     resources_->pictures[url] = std::move(picture);
     document_->pictureArrived(url);
     updateContent();
@@ -609,6 +675,13 @@ void WebView::updateContent()
     content_->setFrame({0, 0, area.width(), std::max(height, area.height())});
     scrollView_->setContentSize({area.width(), height});
     fetchResources();
+    if (finishPending_) {
+        finishWhenSettled();
+    } else if (finishTold_ && height != toldHeight_) {
+        toldHeight_ = height;
+        if (auto delegate = delegate_.lock())
+            delegate->webViewDidChangeContentHeight(*this);
+    }
 }
 
 void WebView::layoutSubviews()

@@ -26,6 +26,7 @@ class ScriptBusyWindow;
 class ScriptContext;
 class WebViewDocument;
 struct WebViewPage;
+struct WebViewPicture;
 struct WebViewResources;
 }
 
@@ -93,8 +94,13 @@ public:
 
     // Holds the drawn page; its content is as tall as the laid-out page.
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
-    // The height the page needs at the view's width, in points.
+    // The height the page needs at the view's width, in points. It may grow after the finish
+    // (webViewDidChangeContentHeight).
     double fittedHeight() const;
+    // What the page's pictures keep decoded, in bytes; never more than 128 MB of the page's
+    // 256 MB (pictures, script heap and layout together). A picture is decoded at most at
+    // 2^22 pixels (shrunk when larger); one past the total is left empty, at its size.
+    std::size_t pictureBytes() const { return pictureBytes_; }
 
     // A person's tap on the link with that text (LinkClicked). False when there is none.
     bool tapLink(std::string_view text);
@@ -131,7 +137,11 @@ private:
     void followLink(const std::string& url);
     void buildDocument();
     void fetchResources();
-    void pictureArrived(const std::string& url, std::optional<gfx::Image> picture);
+    void pictureFetched(const std::string& url, std::optional<std::vector<std::uint8_t>> bytes);
+    void pictureArrived(const std::string& url, internal::WebViewPicture picture);
+    void awaitFinish();
+    void finishWhenSettled();
+    void tellFinish();
     void styleSheetArrived(const std::string& url, std::string text);
 
     std::weak_ptr<WebViewDelegate> delegate_;
@@ -144,6 +154,13 @@ private:
     // Pictures and style sheets on their way, for the page shown.
     std::vector<std::shared_ptr<net::HttpRequest>> resourceFetches_;
     std::set<std::string> fetching_;
+    // The decoded bytes the page's pictures keep or are being decoded into.
+    std::size_t pictureBytes_ = 0;
+    // The page's scripts have run; the delegate hears of the finish once nothing is fetching.
+    bool finishPending_ = false;
+    // The delegate heard the finish of the page shown, at this height.
+    bool finishTold_ = false;
+    double toldHeight_ = 0;
     std::unique_ptr<internal::ScriptContext> script_;
     // How long the pages' scripts held the main thread lately: a page that loads itself again
     // keeps its window, a person's (or the client's) navigation starts a new one.

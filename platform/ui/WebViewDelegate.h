@@ -21,8 +21,12 @@ public:
         return true;
     }
     virtual void webViewDidStartLoad(WebView&) { }
-    // After the page's inline scripts have run.
+    // After the page's inline scripts have run and its pictures and style sheets have come or
+    // failed; a picture that has not answered after its request's time-out is not waited for.
     virtual void webViewDidFinishLoad(WebView&) { }
+    // After the finish, each time the laid-out page's height changed (a picture or a style
+    // sheet that came late): a screen sized to the page sizes itself again.
+    virtual void webViewDidChangeContentHeight(WebView&) { }
     virtual void webViewDidFailLoadWithError(WebView&, const WebViewError&) { }
 };
 

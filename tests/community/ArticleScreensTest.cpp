@@ -27,6 +27,7 @@
 #include "platform/ui/TextView.h"
 #include "tests/web/ServiceScreenFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -555,6 +556,38 @@ TEST_F(ArticleDetail, TheBodyRunsNoScriptAndItsLinksOpenOutside)
     testing_support::runUntilIdle();
     EXPECT_EQ(ui::Application::shared().openedURLs(), (std::vector<std::string> { "https://other.example.org/a" }));
     EXPECT_NE(screen->web()->pageText().find("正文"), std::string::npos) << "the article stays";
+}
+
+// Nearly every article holds a picture of no stated size: the body grows when it comes, and the
+// screen's scroll reaches the body's end, whose link answers there.
+TEST_F(ArticleDetail, ABodyWhosePictureStatesNoSizeScrollsToItsLastLine)
+{
+    const auto picture = gfx::Image::filled(gfx::Color { 0, 0.5, 1, 1 }, { 300, 200 }).pngData();
+    ASSERT_TRUE(picture);
+    service.onPath("/pictures/body.png", Reply::raw(std::string(picture->begin(), picture->end()), "image/png"));
+    {
+        std::lock_guard lock(mutex);
+        article["html5"] = "<h1>走进星河</h1><p><img src=\"" + service.url("/pictures/body.png")
+            + "\"></p><h2>二、给同学们的建议</h2><p><a href=\"https://other.example.org/guide\">校园招聘指南</a></p>";
+    }
+    open();
+    testing_support::runUntilQuiet();
+    const auto& web = screen->web();
+    const auto links = web->links();
+    const auto guide = std::find_if(links.begin(), links.end(), [](const auto& link) { return link.text == "校园招聘指南"; });
+    ASSERT_NE(guide, links.end());
+    ASSERT_FALSE(guide->boxes.empty());
+    const gfx::Rect line = guide->boxes.back();
+    EXPECT_GT(line.minY(), 200) << "below the picture";
+    EXPECT_DOUBLE_EQ(web->frame().height(), web->fittedHeight());
+    EXPECT_GE(web->frame().height(), line.maxY());
+    EXPECT_DOUBLE_EQ(screen->scroll()->contentSize().height, web->frame().maxY() + 20);
+
+    screen->scroll()->setContentOffset(screen->scroll()->maximumContentOffset());
+    testing_support::runUntilIdle();
+    ui::Driver::tapAt(web->scrollView()->convertPointToView({ line.midX(), line.midY() }, nullptr));
+    testing_support::runUntilIdle();
+    EXPECT_EQ(ui::Application::shared().openedURLs(), (std::vector<std::string> { "https://other.example.org/guide" }));
 }
 
 TEST_F(ArticleDetail, AnUnreachableArticleSaysSoAndShowsNothingOfIt)

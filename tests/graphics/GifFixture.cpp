@@ -35,7 +35,7 @@ std::vector<std::uint8_t> makeGif(int width, int height, const std::vector<GifFr
         ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK;
         const int w = frame.width > 0 ? frame.width : width;
         const int h = frame.height > 0 ? frame.height : height;
-        ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, w, h, false, nullptr) == GIF_OK;
+        ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, w, h, frame.interlaced, nullptr) == GIF_OK;
         std::vector<GifPixelType> row(static_cast<std::size_t>(w), static_cast<GifPixelType>(frame.colorIndex));
         for (int y = 0; y < h && ok; ++y)
             ok = EGifPutLine(gif, row.data(), w) == GIF_OK;

@@ -14,6 +14,7 @@ struct GifFrame {
     int delayHundredths = 10;
     int disposal = 1;   // leave in place
     int transparentIndex = -1;
+    bool interlaced = false;
 };
 
 // A GIF of the canvas size with the frames, written with giflib.

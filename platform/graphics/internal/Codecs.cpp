@@ -1,5 +1,8 @@
 #include "platform/graphics/internal/Codecs.h"
 
+#include "platform/graphics/internal/RowDownsampler.h"
+
+#include <gif_lib.h>
 #include <png.h>
 // jpeglib.h needs FILE and size_t declared first.
 #include <cstdio>
@@ -23,9 +26,10 @@ bool sizeAllowed(std::uint64_t width, std::uint64_t height)
     return width > 0 && height > 0 && width <= 65535 && height <= 65535 && width * height <= maxDecodedPixels;
 }
 
-void premultiply(Image::Pixels& pixels)
+void premultiplyRow(std::uint32_t* pixels, std::size_t count)
 {
-    for (std::uint32_t& pixel : pixels) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t& pixel = pixels[i];
         const std::uint32_t alpha = pixel >> 24;
         if (alpha == 255)
             continue;
@@ -33,6 +37,15 @@ void premultiply(Image::Pixels& pixels)
         pixel = alpha << 24 | scaled(pixel >> 16 & 0xff) << 16 | scaled(pixel >> 8 & 0xff) << 8 | scaled(pixel & 0xff);
     }
 }
+
+void premultiply(Image::Pixels& pixels)
+{
+    premultiplyRow(pixels.data(), pixels.size());
+}
+
+// A progressive JPEG keeps every coefficient of the picture while it is read; past this much
+// working memory libjpeg gives up (it has no backing store) rather than take gigabytes.
+constexpr long jpegWorkingMemory = 96L << 20;
 
 // Straight colour from premultiplied: entry [alpha][channel]. Built once; a table look-up in
 // place of a division per channel of every pixel that is not opaque.
@@ -206,6 +219,17 @@ void installJpegErrors(JpegErrorManager& errors)
     errors.manager.output_message = jpegSilence;
 }
 
+// Adobe writes CMYK inverted, which is what libjpeg hands back.
+void cmykToArgb(std::uint32_t* pixels, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t cmyk[4];
+        std::memcpy(cmyk, &pixels[i], 4);
+        auto channel = [&](int k) { return static_cast<std::uint32_t>(cmyk[k]) * cmyk[3] / 255; };
+        pixels[i] = 0xff000000u | channel(0) << 16 | channel(1) << 8 | channel(2);
+    }
+}
+
 struct JpegReader {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
@@ -221,6 +245,36 @@ struct JpegReader {
         cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
         info.out_color_space = cmyk ? JCS_CMYK : (littleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB);
         jpeg_calc_output_dimensions(&info);
+        return true;
+    }
+
+    // Output at 1/denominator of the picture's size, libjpeg's cheap scaled decode.
+    bool scaleDown(unsigned denominator)
+    {
+        if (setjmp(errors.jump))
+            return false;
+        info.scale_num = 1;
+        info.scale_denom = denominator;
+        jpeg_calc_output_dimensions(&info);
+        return true;
+    }
+
+    // Each output row, converted to opaque ARGB, into the downsampler; `row` holds one.
+    bool readRows(std::uint32_t* row, RowDownsampler* into)
+    {
+        if (setjmp(errors.jump))
+            return false;
+        jpeg_start_decompress(&info);
+        if (info.output_components != 4)
+            return false;
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW line = reinterpret_cast<JSAMPROW>(row);
+            if (jpeg_read_scanlines(&info, &line, 1) != 1)
+                return false;
+            if (cmyk)
+                cmykToArgb(row, info.output_width);
+            into->addRow(row);
+        }
         return true;
     }
 
@@ -311,7 +365,9 @@ std::optional<DecodedPixels> decodePng(std::span<const std::uint8_t> bytes)
     return decoded;
 }
 
-std::optional<DecodedPixels> decodeJpeg(std::span<const std::uint8_t> bytes)
+namespace {
+
+std::optional<DecodedPixels> decodeWholeJpeg(std::span<const std::uint8_t> bytes, long workingMemory)
 {
     if (bytes.empty())
         return std::nullopt;
@@ -320,26 +376,28 @@ std::optional<DecodedPixels> decodeJpeg(std::span<const std::uint8_t> bytes)
     installJpegErrors(reader.errors);
     reader.info.err = &reader.errors.manager;
     jpeg_create_decompress(&reader.info);
+    if (workingMemory > 0)
+        reader.info.mem->max_memory_to_use = workingMemory;
 
     std::optional<DecodedPixels> result;
     if (reader.readHeader(bytes.data(), bytes.size()) && sizeAllowed(reader.info.output_width, reader.info.output_height)) {
         DecodedPixels decoded{static_cast<int>(reader.info.output_width), static_cast<int>(reader.info.output_height), {}};
         decoded.pixels.resize(static_cast<std::size_t>(decoded.width) * decoded.height);
         if (reader.readPixels(decoded.pixels.data())) {
-            if (reader.cmyk) {
-                // Adobe writes CMYK inverted, which is what libjpeg hands back.
-                for (std::uint32_t& pixel : decoded.pixels) {
-                    std::uint8_t cmyk[4];
-                    std::memcpy(cmyk, &pixel, 4);
-                    auto channel = [&](int k) { return static_cast<std::uint32_t>(cmyk[k]) * cmyk[3] / 255; };
-                    pixel = 0xff000000u | channel(0) << 16 | channel(1) << 8 | channel(2);
-                }
-            }
+            if (reader.cmyk)
+                cmykToArgb(decoded.pixels.data(), decoded.pixels.size());
             result = std::move(decoded);
         }
     }
     jpeg_destroy_decompress(&reader.info);
     return result;
+}
+
+} // namespace
+
+std::optional<DecodedPixels> decodeJpeg(std::span<const std::uint8_t> bytes)
+{
+    return decodeWholeJpeg(bytes, 0);
 }
 
 std::optional<Image::Bytes> encodePng(const Image& image)
@@ -439,6 +497,344 @@ std::optional<Image::Bytes> encodeJpeg(const Image& image, double quality)
         result = Image::Bytes(writer.buffer, writer.buffer + writer.size);
     std::free(writer.buffer);
     return result;
+}
+
+// MARK: pictures of a bounded size
+
+namespace {
+
+struct PngSource {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t offset;
+};
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->offset)
+        png_error(png, "truncated");
+    std::memcpy(out, source->data + source->offset, length);
+    source->offset += length;
+}
+
+void pngFailed(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void pngWarned(png_structp, png_const_charp) {}
+
+// libpng's row-at-a-time reader. Errors longjmp to the setjmp of the phase that runs; nothing
+// with a destructor lives in those frames.
+struct PngRowReader {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    int width = 0;
+    int height = 0;
+    bool interlaced = false;
+
+    // Straight ARGB words out of every row, whatever the file holds.
+    bool readHeader(PngSource* source)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        png_set_read_fn(png, source, readPngBytes);
+        png_read_info(png, info);
+        width = static_cast<int>(png_get_image_width(png, info));
+        height = static_cast<int>(png_get_image_height(png, info));
+        interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+        const int colorType = png_get_color_type(png, info);
+        png_set_expand(png);
+        if (png_get_bit_depth(png, info) == 16)
+            png_set_strip_16(png);
+        if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+            png_set_gray_to_rgb(png);
+        if constexpr (littleEndian) {
+            png_set_bgr(png);
+            png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+        } else {
+            png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
+            png_set_swap_alpha(png);
+        }
+        png_read_update_info(png, info);
+        return png_get_rowbytes(png, info) == static_cast<std::size_t>(width) * 4;
+    }
+
+    // An interlaced picture is read pass by pass without being put together: only the last
+    // pass, which holds every odd row whole, is kept, each of its rows standing for the even
+    // row above it too. A picture this size is being shrunk anyway.
+    bool readRows(std::uint32_t* row, RowDownsampler* into)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        auto* bytes = reinterpret_cast<png_bytep>(row);
+        if (!interlaced) {
+            for (int y = 0; y < height; ++y) {
+                png_read_row(png, bytes, nullptr);
+                premultiplyRow(row, static_cast<std::size_t>(width));
+                into->addRow(row);
+            }
+            return true;
+        }
+        for (int pass = 0; pass < 7; ++pass) {
+            const auto rows = PNG_PASS_ROWS(static_cast<png_uint_32>(height), pass);
+            if (rows == 0 || PNG_PASS_COLS(static_cast<png_uint_32>(width), pass) == 0)
+                continue;
+            for (png_uint_32 r = 0; r < rows; ++r) {
+                png_read_row(png, bytes, nullptr);
+                if (pass != 6)
+                    continue;
+                premultiplyRow(row, static_cast<std::size_t>(width));
+                into->addRow(row);
+                into->addRow(row);
+                if (r + 1 == rows && height % 2 == 1)
+                    into->addRow(row);
+            }
+        }
+        return true;
+    }
+};
+
+std::optional<DecodedPixels> shrunkPng(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
+{
+    PngSource source{bytes.data(), bytes.size(), 0};
+    PngRowReader reader;
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+    if (!reader.png)
+        return std::nullopt;
+    reader.info = png_create_info_struct(reader.png);
+    std::optional<DecodedPixels> result;
+    if (reader.info && reader.readHeader(&source) && sizeAllowed(reader.width, reader.height)) {
+        const PixelDimensions target = dimensionsWithin({reader.width, reader.height}, maxPixels);
+        RowDownsampler shrink(reader.width, reader.height, target.width, target.height);
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(reader.width));
+        if (reader.readRows(row.data(), &shrink))
+            result = DecodedPixels{target.width, target.height, shrink.takePixels()};
+    }
+    png_destroy_read_struct(&reader.png, reader.info ? &reader.info : nullptr, nullptr);
+    return result;
+}
+
+struct GifMemory {
+    std::span<const std::uint8_t> bytes;
+    std::size_t offset = 0;
+};
+
+int readGifBytes(GifFileType* gif, GifByteType* destination, int length)
+{
+    auto* reader = static_cast<GifMemory*>(gif->UserData);
+    const std::size_t available = reader->bytes.size() - reader->offset;
+    const std::size_t count = std::min<std::size_t>(available, length > 0 ? static_cast<std::size_t>(length) : 0);
+    std::memcpy(destination, reader->bytes.data() + reader->offset, count);
+    reader->offset += count;
+    return static_cast<int>(count);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+} // namespace
+
+std::optional<PixelDimensions> pngDimensions(std::span<const std::uint8_t> bytes)
+{
+    // The signature, then IHDR: its length and name, width and height big-endian.
+    if (!looksLikePng(bytes) || bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const auto word = [&](std::size_t at) {
+        return std::uint64_t{bytes[at]} << 24 | std::uint64_t{bytes[at + 1]} << 16 | std::uint64_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    };
+    const std::uint64_t width = word(16);
+    const std::uint64_t height = word(20);
+    if (!sizeAllowed(width, height))
+        return std::nullopt;
+    return PixelDimensions{static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::optional<PixelDimensions> jpegDimensions(std::span<const std::uint8_t> bytes)
+{
+    if (!looksLikeJpeg(bytes))
+        return std::nullopt;
+    JpegReader reader;
+    std::memset(&reader.info, 0, sizeof reader.info);
+    installJpegErrors(reader.errors);
+    reader.info.err = &reader.errors.manager;
+    jpeg_create_decompress(&reader.info);
+    std::optional<PixelDimensions> result;
+    if (reader.readHeader(bytes.data(), bytes.size()) && sizeAllowed(reader.info.image_width, reader.info.image_height))
+        result = PixelDimensions{static_cast<int>(reader.info.image_width), static_cast<int>(reader.info.image_height)};
+    jpeg_destroy_decompress(&reader.info);
+    return result;
+}
+
+std::optional<PixelDimensions> gifDimensions(std::span<const std::uint8_t> bytes)
+{
+    // The logical screen's width and height follow the signature, little-endian.
+    if (!looksLikeGif(bytes) || bytes.size() < 10)
+        return std::nullopt;
+    const std::uint64_t width = bytes[6] | std::uint64_t{bytes[7]} << 8;
+    const std::uint64_t height = bytes[8] | std::uint64_t{bytes[9]} << 8;
+    if (!sizeAllowed(width, height))
+        return std::nullopt;
+    return PixelDimensions{static_cast<int>(width), static_cast<int>(height)};
+}
+
+PixelDimensions dimensionsWithin(PixelDimensions dimensions, std::uint64_t maxPixels)
+{
+    const std::uint64_t pixels = static_cast<std::uint64_t>(dimensions.width) * static_cast<std::uint64_t>(dimensions.height);
+    if (pixels <= maxPixels)
+        return dimensions;
+    const double factor = std::sqrt(static_cast<double>(maxPixels) / static_cast<double>(pixels));
+    PixelDimensions within{std::max(1, static_cast<int>(dimensions.width * factor)),
+                           std::max(1, static_cast<int>(dimensions.height * factor))};
+    // Rounding may leave one row or column too many.
+    while (static_cast<std::uint64_t>(within.width) * static_cast<std::uint64_t>(within.height) > maxPixels) {
+        if (within.width >= within.height && within.width > 1)
+            --within.width;
+        else if (within.height > 1)
+            --within.height;
+        else
+            break;
+    }
+    return within;
+}
+
+std::optional<DecodedPixels> decodePngWithin(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
+{
+    const auto dimensions = pngDimensions(bytes);
+    if (!dimensions)
+        return std::nullopt;
+    if (static_cast<std::uint64_t>(dimensions->width) * static_cast<std::uint64_t>(dimensions->height) <= maxPixels)
+        return decodePng(bytes);
+    return shrunkPng(bytes, maxPixels);
+}
+
+std::optional<DecodedPixels> decodeJpegWithin(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
+{
+    const auto dimensions = jpegDimensions(bytes);
+    if (!dimensions)
+        return std::nullopt;
+    if (static_cast<std::uint64_t>(dimensions->width) * static_cast<std::uint64_t>(dimensions->height) <= maxPixels)
+        return decodeWholeJpeg(bytes, jpegWorkingMemory);
+    const PixelDimensions target = dimensionsWithin(*dimensions, maxPixels);
+    // libjpeg shrinks by 2, 4 or 8 almost for free; the downsampler does the rest.
+    unsigned denominator = 8;
+    const auto scaled = [&](int side, unsigned by) { return (static_cast<unsigned>(side) + by - 1) / by; };
+    while (denominator > 1
+           && (scaled(dimensions->width, denominator) < static_cast<unsigned>(target.width)
+               || scaled(dimensions->height, denominator) < static_cast<unsigned>(target.height)))
+        denominator /= 2;
+
+    JpegReader reader;
+    std::memset(&reader.info, 0, sizeof reader.info);
+    installJpegErrors(reader.errors);
+    reader.info.err = &reader.errors.manager;
+    jpeg_create_decompress(&reader.info);
+    reader.info.mem->max_memory_to_use = jpegWorkingMemory;
+    std::optional<DecodedPixels> result;
+    if (reader.readHeader(bytes.data(), bytes.size()) && reader.scaleDown(denominator)) {
+        const int outWidth = static_cast<int>(reader.info.output_width);
+        const int outHeight = static_cast<int>(reader.info.output_height);
+        const int width = std::min(target.width, outWidth);
+        const int height = std::min(target.height, outHeight);
+        if (outWidth > 0 && outHeight > 0) {
+            RowDownsampler shrink(outWidth, outHeight, width, height);
+            std::vector<std::uint32_t> row(static_cast<std::size_t>(outWidth));
+            if (reader.readRows(row.data(), &shrink))
+                result = DecodedPixels{width, height, shrink.takePixels()};
+        }
+    }
+    jpeg_destroy_decompress(&reader.info);
+    return result;
+}
+
+std::optional<DecodedPixels> decodeGifFirstFrame(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
+{
+    const auto canvasSize = gifDimensions(bytes);
+    if (!canvasSize)
+        return std::nullopt;
+    GifMemory memory{bytes};
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&memory, readGifBytes, &error));
+    if (!gif)
+        return std::nullopt;
+    GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &record) != GIF_OK || record == TERMINATE_RECORD_TYPE)
+            return std::nullopt;
+        if (record == IMAGE_DESC_RECORD_TYPE)
+            break;
+        if (record != EXTENSION_RECORD_TYPE)
+            continue;
+        int code = 0;
+        GifByteType* extension = nullptr;
+        if (DGifGetExtension(gif.get(), &code, &extension) != GIF_OK)
+            return std::nullopt;
+        // Only the control block before the first picture counts for it.
+        if (code == GRAPHICS_EXT_FUNC_CODE && extension != nullptr && extension[0] >= 4)
+            DGifExtensionToGCB(extension[0], extension + 1, &control);
+        while (extension != nullptr) {
+            if (DGifGetExtensionNext(gif.get(), &extension) != GIF_OK)
+                return std::nullopt;
+        }
+    }
+    if (DGifGetImageDesc(gif.get()) != GIF_OK)
+        return std::nullopt;
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* colors = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+    if (colors == nullptr || desc.Width <= 0 || desc.Height <= 0 || desc.Width > 65535 || desc.Height > 65535)
+        return std::nullopt;
+
+    const int canvasWidth = canvasSize->width;
+    const int canvasHeight = canvasSize->height;
+    const PixelDimensions target = dimensionsWithin(*canvasSize, maxPixels);
+    RowDownsampler shrink(canvasWidth, canvasHeight, target.width, target.height);
+    std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(canvasWidth));
+    const int left = std::max(desc.Left, 0);
+    const int right = std::min(desc.Left + desc.Width, canvasWidth);
+    // The frame's line just read as a row of the canvas, transparent where the frame is not.
+    const auto canvasRow = [&] {
+        std::fill(row.begin(), row.end(), 0u);
+        for (int x = left; x < right; ++x) {
+            const int colorIndex = line[static_cast<std::size_t>(x - desc.Left)];
+            if (colorIndex == control.TransparentColor || colorIndex >= colors->ColorCount)
+                continue;
+            const GifColorType& color = colors->Colors[colorIndex];
+            row[static_cast<std::size_t>(x)] = 0xff000000u | std::uint32_t{color.Red} << 16 | std::uint32_t{color.Green} << 8 | color.Blue;
+        }
+        return row.data();
+    };
+    if (desc.Interlace) {
+        static constexpr int starts[] = {0, 4, 2, 1};
+        static constexpr int steps[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int frameY = starts[pass]; frameY < desc.Height; frameY += steps[pass]) {
+                if (DGifGetLine(gif.get(), line.data(), desc.Width) != GIF_OK)
+                    return std::nullopt;
+                shrink.placeRow(desc.Top + frameY, canvasRow());
+            }
+        }
+    } else {
+        std::vector<std::uint32_t> clear(static_cast<std::size_t>(canvasWidth), 0u);
+        for (int y = 0; y < canvasHeight; ++y) {
+            const int frameY = y - desc.Top;
+            if (frameY < 0 || frameY >= desc.Height) {
+                shrink.addRow(clear.data());
+                continue;
+            }
+            if (DGifGetLine(gif.get(), line.data(), desc.Width) != GIF_OK)
+                return std::nullopt;
+            shrink.addRow(canvasRow());
+        }
+    }
+    return DecodedPixels{target.width, target.height, shrink.takePixels()};
 }
 
 } // namespace gfx::internal

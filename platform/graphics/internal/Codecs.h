@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to platform/graphics: PNG and JPEG through libpng and libjpeg.
+// Internal to platform/graphics: PNG, JPEG and GIF through libpng, libjpeg and giflib.
 
 #include "platform/graphics/Image.h"
 
@@ -28,6 +28,29 @@ bool looksLikeGif(std::span<const std::uint8_t> bytes);
 
 std::optional<DecodedPixels> decodePng(std::span<const std::uint8_t> bytes);
 std::optional<DecodedPixels> decodeJpeg(std::span<const std::uint8_t> bytes);
+
+struct PixelDimensions {
+    int width = 0;
+    int height = 0;
+};
+// What the header states (a GIF's canvas), read without decoding; nothing when the header is
+// damaged or the size is not allowed (more than maxDecodedPixels, or a side past 65535).
+std::optional<PixelDimensions> pngDimensions(std::span<const std::uint8_t> bytes);
+std::optional<PixelDimensions> jpegDimensions(std::span<const std::uint8_t> bytes);
+std::optional<PixelDimensions> gifDimensions(std::span<const std::uint8_t> bytes);
+// The largest size of the same shape with at most maxPixels pixels (at least 1 × 1); the
+// dimensions themselves when they fit.
+PixelDimensions dimensionsWithin(PixelDimensions dimensions, std::uint64_t maxPixels);
+
+// Decoded at dimensionsWithin(header, maxPixels), box-averaged a row at a time: what is held
+// at once is the result, a row of the source and a row of sums (and, for a progressive JPEG,
+// libjpeg's coefficients, bounded too), never the source at its own size. A picture that fits
+// decodes exactly as decodePng and decodeJpeg decode it.
+std::optional<DecodedPixels> decodePngWithin(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels);
+std::optional<DecodedPixels> decodeJpegWithin(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels);
+// The first frame only, composed onto the canvas as AnimatedImage composes it; the frames
+// after it are not read.
+std::optional<DecodedPixels> decodeGifFirstFrame(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels);
 // The encoder's working memory (libpng's and zlib's, about 350 KB for a screen), kept by whoever
 // encodes picture after picture: given back to the system after each, it came back as fresh
 // pages for the next. Not thread-safe; one encoding at a time.

@@ -401,9 +401,9 @@ struct WebViewDocument::Container final : litehtml::document_container {
     const gfx::Image* pictureFor(const std::string& src, const std::string& base) const
     {
         const auto found = resources->pictures.find(resolved(src.c_str(), base.c_str()));
-        if (found == resources->pictures.end() || !found->second)
+        if (found == resources->pictures.end() || !found->second.image)
             return nullptr;
-        return &*found->second;
+        return &*found->second.image;
     }
 
     void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override
@@ -418,15 +418,15 @@ struct WebViewDocument::Container final : litehtml::document_container {
     {
         const std::string url = resolved(src, baseurl);
         const auto found = resources->pictures.find(url);
-        if (found == resources->pictures.end() || !found->second) {
+        if (found == resources->pictures.end()) {
             sz.width = 0;
             sz.height = 0;
-            if (found == resources->pictures.end())
-                sizedWithout.insert(url);
+            sizedWithout.insert(url);
             return;
         }
-    sz.width = static_cast<int>(std::lround(found->second->size().width));
-        sz.height = static_cast<int>(std::lround(found->second->size().height));
+        // The size the picture states, whatever it was decoded at.
+        sz.width = static_cast<int>(std::lround(found->second.size.width));
+        sz.height = static_cast<int>(std::lround(found->second.size.height));
     }
 
     void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override
@@ -808,8 +808,8 @@ void WebViewDocument::pictureArrived(const std::string& url)
 {
     container_->wantedPictures.erase(url);
     const auto found = container_->resources->pictures.find(url);
-    const bool drawable = found != container_->resources->pictures.end() && found->second;
-    if (container_->sizedWithout.erase(url) > 0 && drawable)
+    const bool sized = found != container_->resources->pictures.end() && !found->second.size.isEmpty();
+    if (container_->sizedWithout.erase(url) > 0 && sized)
         container_->needsLayout = true;
 }
 

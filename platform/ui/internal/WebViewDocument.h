@@ -20,10 +20,19 @@ class Painter;
 
 namespace ui::internal {
 
+// A picture of the page as it came.
+struct WebViewPicture {
+    // Nothing when it failed, or when the page's pictures took all they may.
+    std::optional<gfx::Image> image;
+    // The size it states, in CSS pixels, which the layout gives it even when `image` was
+    // decoded smaller or not at all; empty when it failed.
+    gfx::Size size;
+};
+
 // What a page fetched besides itself, shared by the documents a web view builds for one page:
-// a picture is nothing once it failed, a style sheet the text it came with.
+// its pictures, and each style sheet the text it came with.
 struct WebViewResources {
-    std::map<std::string, std::optional<gfx::Image>> pictures;
+    std::map<std::string, WebViewPicture> pictures;
     std::map<std::string, std::string> styleSheets;
 };
 
