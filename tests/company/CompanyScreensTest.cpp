@@ -526,7 +526,7 @@ fnd::Value articleNews(int i, int pictures, std::string desc = "正文")
     fnd::Value images = fnd::Value::array();
     for (int p = 0; p < pictures; ++p)
         images.push_back("/images/article-" + std::to_string(p + 1) + ".png");
-    return {{"messageType", "1"}, {"logo", "/images/company-1.png"}, {"name", "公司" + std::to_string(i)},
+    return {{"messageType", "1"}, {"logo", "/images/company-41.png"}, {"name", "公司" + std::to_string(i)},
             {"entId", "E" + std::to_string(i)}, {"createTime", "2026-01-02 10:00:00"},
             {"entArticleMsg", {{"title", "标题"}, {"desc", desc}, {"imgs", images}, {"articleId", std::to_string(700 + i)}}}};
 }
@@ -538,7 +538,7 @@ fnd::Value jobNews(int i, std::optional<std::string> desc, fnd::Value type = "2"
                        {"jobId", std::to_string(900 + i)}};
     if (desc)
         message["desc"] = *desc;
-    return {{"messageType", type}, {"logo", "/images/company-2.png"}, {"name", "公司" + std::to_string(i)},
+    return {{"messageType", type}, {"logo", "/images/company-52.png"}, {"name", "公司" + std::to_string(i)},
             {"entId", "E" + std::to_string(i)}, {"createTime", "2026-01-02 10:00:00"}, {"jobMsg", message}};
 }
 

@@ -435,7 +435,7 @@ protected:
 fnd::Value subscription(int kind, int i)
 {
     return {{"type", std::to_string(kind)}, {"entId", "E" + std::to_string(i)}, {"subName", "公司" + std::to_string(i)},
-            {"imgUrl", "/images/company-1.png"}};
+            {"imgUrl", "/images/company-41.png"}};
 }
 
 TEST_F(FollowedCompaniesTest, ListsTheFollowedCompaniesOnly)
