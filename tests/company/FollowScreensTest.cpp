@@ -32,10 +32,12 @@ using loopback::Reply;
 
 namespace {
 
+constexpr const char* kPictureIds[] = {"33", "41", "52", "67"};
+
 fnd::Value company(int i, std::string num = "", std::string hasSub = "0")
 {
     return {{"entId", "E" + std::to_string(i)}, {"entName", "公司" + std::to_string(i)},
-            {"entHeadImage", "/images/company-" + std::to_string((i - 1) % 4 + 1) + ".png"},
+            {"entHeadImage", std::string("/images/company-") + kPictureIds[(i - 1) % 4] + ".png"},
             {"descText", "简介" + std::to_string(i)}, {"num", num.empty() ? std::to_string(100 + i) : num},
             {"hasSub", hasSub}};
 }
