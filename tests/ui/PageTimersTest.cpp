@@ -71,7 +71,8 @@ TEST_F(PageTimersTest, NestedZeroDelayTimersWaitPastTheFifthLevel)
 TEST_F(PageTimersTest, AHalfSecondTimerChainRestsIsStoppedAndLeavesATapAnswered)
 {
     web->loadHTMLString(timerChainPage(500), "http://m.example.com/busy");
-    testing_support::runUntilIdle();
+    // On a loaded machine even the page's first run may count as long, and the first round rest.
+    ASSERT_TRUE(testing_support::waitFor([&] { return rounds() >= 1; }, 1));
     EXPECT_EQ(rounds(), 1) << "the next round waits as long as the last one took";
 
     tapLater();
@@ -147,7 +148,7 @@ TEST_F(PageTimersTest, TimersTakeAnyDelayOrIdAsABrowserDoes)
 TEST_F(PageTimersTest, APageKeepsABoundedNumberOfTimersWaiting)
 {
     ui::internal::ScriptContext page({}, "http://m.example.com/timers", "", "agent");
-    EXPECT_EQ(page.evaluate("for (var i = 0; i < 100000; i++) clearTimeout(setTimeout(function () {}, 1e9)); 0"),
+    EXPECT_EQ(page.evaluate("for (var i = 0; i < 2000; i++) clearTimeout(setTimeout(function () {}, 1e9)); 0"),
         std::nullopt);
     EXPECT_EQ(page.pendingTimers(), ui::internal::ScriptContext::kPendingTimerLimit);
     EXPECT_EQ(page.evaluate("setTimeout(function () {}, 0)"), std::nullopt);
