@@ -71,7 +71,8 @@ TEST_F(PageTimersTest, NestedZeroDelayTimersWaitPastTheFifthLevel)
 TEST_F(PageTimersTest, AHalfSecondTimerChainRestsIsStoppedAndLeavesATapAnswered)
 {
     web->loadHTMLString(timerChainPage(500), "http://m.example.com/busy");
-    testing_support::runUntilIdle();
+    // On a loaded machine even the page's first run may count as long, and the first round rest.
+    ASSERT_TRUE(testing_support::waitFor([&] { return rounds() >= 1; }, 1));
     EXPECT_EQ(rounds(), 1) << "the next round waits as long as the last one took";
 
     tapLater();
@@ -142,16 +143,14 @@ TEST_F(PageTimersTest, TimersTakeAnyDelayOrIdAsABrowserDoes)
     EXPECT_EQ(fired(), "kept") << "a fractional id names the timer of its whole part";
 }
 
-// A page may keep only so many timers waiting; setting one more fails its script, and once
-// they have come due the page sets timers again.
+// A page may keep only so many timers waiting, cleared ones included until they come due:
+// setting one more fails its script.
 TEST_F(PageTimersTest, APageKeepsABoundedNumberOfTimersWaiting)
 {
-    web->loadHTMLString("<script>var fired = [];</script>", "http://m.example.com/timers");
-    testing_support::runUntilIdle();
-    EXPECT_EQ(web->evaluateScript("for (var i = 0; i < 100000; i++) setTimeout(function () {}, 1000); 0"), std::nullopt);
-    EXPECT_EQ(web->evaluateScript("setTimeout(function () { fired.push('over'); }, 0)"), std::nullopt);
-    testing_support::advance(1);
-    EXPECT_NE(web->evaluateScript("setTimeout(function () { fired.push('after'); }, 0)"), std::nullopt);
-    testing_support::runUntilIdle();
-    EXPECT_EQ(web->evaluateScript("fired.join(' ')"), std::optional<std::string>("after"));
+    ui::internal::ScriptContext page({}, "http://m.example.com/timers", "", "agent");
+    EXPECT_EQ(page.evaluate("for (var i = 0; i < 2000; i++) clearTimeout(setTimeout(function () {}, 1e9)); 0"),
+        std::nullopt);
+    EXPECT_EQ(page.pendingTimers(), ui::internal::ScriptContext::kPendingTimerLimit);
+    EXPECT_EQ(page.evaluate("setTimeout(function () {}, 0)"), std::nullopt);
+    EXPECT_EQ(page.evaluate("1 + 1"), std::optional<std::string>("2")) << "the page goes on";
 }

@@ -7,9 +7,11 @@
 
 namespace ui::internal {
 
-// How long one page's scripts held the main thread lately. A page whose scripts ran longer than
-// the budget within the window keeps the client from answering anyone: it counts as
-// unresponsive, as a browser calls such a page, and stays so. Real time on the steady clock.
+// How long one page's scripts held the main thread lately, across the loads the page asked for
+// itself (its web view hands the same window to each context it builds for them). A page whose
+// scripts ran longer than the budget within the window keeps the client from answering anyone:
+// it counts as unresponsive, as a browser calls such a page, and stays so. Real time on the
+// steady clock.
 class ScriptBusyWindow {
 public:
     using Clock = std::chrono::steady_clock;

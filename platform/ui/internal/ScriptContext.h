@@ -41,7 +41,7 @@ class ScriptContext {
 public:
     static constexpr std::chrono::milliseconds kScriptBudget{1000};
     static constexpr std::size_t kHeapLimit = 64 * 1024 * 1024;
-    static constexpr int kPendingTimerLimit = 10000;
+    static constexpr int kPendingTimerLimit = 1000;
     static constexpr double kLongestDelayMilliseconds = 2147483647;
     static constexpr int kUnclampedNesting = 5;
     static constexpr double kClampedDelayMilliseconds = 4;
