@@ -75,13 +75,17 @@ std::string paragraphsPage(std::size_t bytes)
     return html + "</body></html>";
 }
 
-ui::internal::WebViewPicture picture()
+gfx::Image pictureImage()
 {
     std::ifstream file(std::filesystem::path(JOBCLIENT_WEB_ROOT) / "images" / "guide-resume.png", std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    auto image = gfx::Image::decode(bytes);
-    const gfx::Size size = image ? image->size() : gfx::Size{};
-    return {std::move(image), size};
+    return gfx::Image::decode(bytes).value_or(gfx::Image::filled(gfx::Color::white()));
+}
+
+ui::internal::WebViewPicture picture()
+{
+    const gfx::Image image = pictureImage();
+    return {image, image.size()};
 }
 
 // MARK: ours
@@ -260,14 +264,14 @@ void anchorLayOutAndDraw(benchmark::State& state, const std::string& html)
     context.load_master_stylesheet(ui::internal::webViewUserAgentStyleSheet);
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* measuring = cairo_create(scratch);
-    const auto image = picture().image;
-    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image->pixelWidth(), image->pixelHeight());
+    const gfx::Image image = pictureImage();
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight());
     cairo_surface_flush(picture);
     auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(picture));
     const int stride = cairo_image_surface_get_stride(picture) / 4;
-    for (int y = 0; y < image->pixelHeight(); ++y)
-        for (int x = 0; x < image->pixelWidth(); ++x)
-            data[y * stride + x] = image->pixel(x, y);
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            data[y * stride + x] = image.pixel(x, y);
     cairo_surface_mark_dirty(picture);
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(pageWidth * scale),

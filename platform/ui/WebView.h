@@ -38,7 +38,8 @@ struct WebViewResources;
 // ride), pictures decoded off the main thread and drawn as each arrives. Every load, of the main page or of a frame
 // named in it, is first put to the delegate with its exact address and how it came about;
 // the main page's loads then start, finish (after the page's inline scripts ran in the
-// page's own JavaScript context) or fail, each told to the delegate. Loads, and the
+// page's own JavaScript context and its pictures and style sheets came, or their time-out
+// passed) or fail, each told to the delegate. Loads, and the
 // navigations scripts ask for, happen at later turns of the main run loop; when a script
 // asks several times in one turn, the last address counts. Main thread only.
 class WebView : public View {

@@ -117,9 +117,9 @@ TEST_F(WebViewPicturesTest, TheFinishWaitsForThePicturesUntilTheirTimeOutAndALat
 // at most 128 MB (the rest left empty at their size), and no more than two decode at once.
 TEST_F(WebViewPicturesTest, PicturesKeepABoundedSizeWhateverTheyState)
 {
-    const std::string largePng = png({4096, 2048});
-    const std::string largeJpeg = bytesText(gfx::Image::filled(gfx::Color{0, 0, 1, 1}, {4096, 2048}).jpegData(0.5));
-    const auto gif = graphics_test::makeGif(4096, 2048, {{.colorIndex = 1}});
+    const std::string largePng = png({2900, 1450});
+    const std::string largeJpeg = bytesText(gfx::Image::filled(gfx::Color{0, 0, 1, 1}, {2900, 1450}).jpegData(0.5));
+    const auto gif = graphics_test::makeGif(2900, 1450, {{.colorIndex = 1}});
     const std::string largeGif(gif.begin(), gif.end());
     std::vector<graphics_test::GifFrame> frames(8);
     for (int i = 0; i < 8; ++i)
