@@ -431,10 +431,17 @@ void WebView::scriptAskedFor(const std::string& url)
 
 void WebView::showAlert(const std::string& message)
 {
+    // A browser's alert holds the page's script until it is answered, so a page never shows
+    // two at once; ours does not hold it, so a page's further alerts wait for nothing and are
+    // dropped while one is up (an alert in a loop would otherwise pile up windows).
+    if (auto shown = pageAlert_.lock(); shown && shown->isVisible())
+        return;
     std::string title;
     if (auto current = request())
         title = hostOf(current->url);
-    AlertView::create(title, message, {}, std::string("确定"))->show();
+    auto alert = AlertView::create(title, message, {}, std::string("确定"));
+    pageAlert_ = alert;
+    alert->show();
 }
 
 bool WebView::tapLink(std::string_view text)

@@ -19,6 +19,7 @@ class HttpRequest;
 
 namespace ui {
 
+class AlertView;
 class ScrollView;
 
 namespace internal {
@@ -166,6 +167,8 @@ private:
     // How long the pages' scripts held the main thread lately: a page that loads itself again
     // keeps its window, a person's (or the client's) navigation starts a new one.
     std::shared_ptr<internal::ScriptBusyWindow> scriptBusy_;
+    // The page's alert on the screen, if any.
+    std::weak_ptr<AlertView> pageAlert_;
     std::vector<Entry> history_;
     std::size_t historyIndex_ = 0;
     bool loading_ = false;

@@ -248,6 +248,20 @@ TEST_F(WebViewTest, AlertsShowOnTheScreen)
     EXPECT_EQ(alerts.front()->title(), "m.example.com");
 }
 
+TEST_F(WebViewTest, APageShowsOneAlertAtATime)
+{
+    load("<script>for (var i = 0; i < 10000; ++i) alert('第' + i + '条');</script>", "http://m.example.com/");
+    const auto& alerts = ui::Application::shared().alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front()->message(), "第0条");
+    alerts.front()->pressButtonAtIndex(0);
+    runUntilIdle();
+    EXPECT_TRUE(ui::Application::shared().alerts().empty());
+    web->evaluateScript("alert('again')");
+    ASSERT_EQ(ui::Application::shared().alerts().size(), 1u);
+    EXPECT_EQ(ui::Application::shared().alerts().front()->message(), "again");
+}
+
 TEST_F(WebViewTest, AnAddressItCannotFetchFailsAfterTheDelegateAllowedIt)
 {
     delegate->refusedPrefix = "never";
