@@ -1128,7 +1128,7 @@ void IndividualCenterViewController::requestFinished(const std::shared_ptr<net::
         return;
     restore_.reset();
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(restoreBody_), request->responseData().size());
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), kRestoreMethod);
     const auto userId = fnd::stringValue(field(request->userInfo(), "userId"));
     if (judged.succeeded() && stillFor(userId)) {
         Common::setObjectToUserDefaultsWithKey(fnd::Value(), UserRequest::kHeadImageKey);

@@ -154,7 +154,7 @@ void InviteCodePanel::requestFinished(const std::shared_ptr<net::HttpRequest>& r
         return;
     activation_.reset();
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(activationBody_), request->responseData().size());
-    const auto reply = judgeReply(request->error().has_value(), request->responseString());
+    const auto reply = judgeReply(request->error().has_value(), request->responseString(), RequestEnvelope::sentMethod(*request));
     if (reply.outcome == JudgedReply::Outcome::Failed)
         return;
     if (reply.outcome == JudgedReply::Outcome::ServiceError) {

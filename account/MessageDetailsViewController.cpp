@@ -99,7 +99,7 @@ void MessageDetailsViewController::detailEnded(net::HttpRequest& request)
         return;
     detailRequest_.reset();
     endLoadingAnimation();
-    const auto reply = judgeReply(request.error().has_value(), request.responseString());
+    const auto reply = judgeReply(request.error().has_value(), request.responseString(), kSysMsgDetailMethod);
     if (reply.outcome == JudgedReply::Outcome::Failed) {
         Common::alerViewTip(RequestCall::kNetworkErrorText);
         return;

@@ -117,7 +117,7 @@ void MessageNotifyViewController::listEnded(PagedWindow::Ticket ticket, net::Htt
         listRequest_.reset();
     if (request.isCancelled())
         return;
-    const auto reply = judgeReply(request.error().has_value(), request.responseString());
+    const auto reply = judgeReply(request.error().has_value(), request.responseString(), kSysMsgListMethod);
     endLoadingAnimation();
     if (reply.outcome == JudgedReply::Outcome::Failed) {
         if (window_.fail(ticket))

@@ -125,7 +125,7 @@ void MyOpinionViewController::listEnded(const std::shared_ptr<net::HttpRequest>&
         return;
     }
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(listBody_), request->responseData().size());
-    const auto reply = judgeReplyData(false, request->responseString());
+    const auto reply = judgeReplyData(false, request->responseString(), kOpinionListMethod);
     if (reply.outcome == JudgedReply::Outcome::Failed) {
         window_.fail(listTicket_);
         Common::alerViewTip(RequestCall::kNetworkErrorText);

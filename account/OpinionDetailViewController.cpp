@@ -193,7 +193,7 @@ void OpinionDetailViewController::threadEnded(const std::shared_ptr<net::HttpReq
         return;
     }
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(threadBody_), request->responseData().size());
-    auto reply = judgeReplyData(false, request->responseString());
+    auto reply = judgeReplyData(false, request->responseString(), kThreadMethod);
     if (reply.outcome == JudgedReply::Outcome::Failed) {
         Common::alerViewTip(RequestCall::kNetworkErrorText);
         return;

@@ -195,7 +195,7 @@ void OpinionViewController::countEnded(net::HttpRequest& request)
         return;
     countRequest_.reset();
     endLoadingAnimation();
-    const auto reply = judgeReply(request.error().has_value(), request.responseString());
+    const auto reply = judgeReply(request.error().has_value(), request.responseString(), kOpinionCountMethod);
     if (!reply.reply.is_object()) {
         Common::alerViewTip(RequestCall::kNetworkErrorText);
         return;

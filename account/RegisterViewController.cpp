@@ -473,7 +473,7 @@ void RegisterViewController::requestFinished(const std::shared_ptr<net::HttpRequ
         return;
     introduction_.reset();
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(introductionBody_), request->responseData().size());
-    const auto reply = judgeReply(request->error().has_value(), request->responseString());
+    const auto reply = judgeReply(request->error().has_value(), request->responseString(), RequestEnvelope::sentMethod(*request));
     if (reply.outcome == JudgedReply::Outcome::Failed)
         return;
     if (reply.outcome == JudgedReply::Outcome::ServiceError) {

@@ -87,7 +87,7 @@ void UpgradeViewController::requestFinished(const std::shared_ptr<net::HttpReque
         return;
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(found->second.body), request->responseData().size());
     sent_.erase(found);
-    const auto reply = judgeReply(request->error().has_value(), request->responseString());
+    const auto reply = judgeReply(request->error().has_value(), request->responseString(), RequestEnvelope::sentMethod(*request));
     if (!reply.succeeded())
         return;
     const auto* data = reply.data.is_object() ? &reply.data : nullptr;

@@ -115,7 +115,7 @@ void WhoSeeMeVC::listEnded(const std::shared_ptr<net::HttpRequest>& request)
         return;
     }
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(listBody_), request->responseData().size());
-    auto reply = judgeReply(false, request->responseString());
+    auto reply = judgeReply(false, request->responseString(), kListMethod);
     if (reply.outcome == JudgedReply::Outcome::Failed) {
         Common::alerViewTip(RequestCall::kNetworkErrorText);
         return;
@@ -211,7 +211,7 @@ void WhoSeeMeVC::deleteRecord(const fnd::Value& record)
             if (!screen)
                 return;
             screen->deleteEnded();
-            const auto judged = judgeReply(false, fnd::jsonText(reply));
+            const auto judged = judgeReply(false, fnd::jsonText(reply), kDeleteMethod);
             if (judged.succeeded()) {
                 auto& rows = screen->list_;
                 auto gone = std::find_if(rows.begin(), rows.end(), [&](const fnd::Value& row) { return whoSeeMeVCField(row, "id") == id; });

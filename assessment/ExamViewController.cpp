@@ -325,7 +325,7 @@ void ExamViewController::requestFinished(const std::shared_ptr<net::HttpRequest>
     if (!request || !requests_->settle(*request, true))
         return;
     endLoadingAnimation();
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), kSubmitMethod);
     if (judged.outcome == JudgedReply::Outcome::ServiceError) {
         Common::alerViewTip(judged.description.empty() ? RequestCall::kNetworkErrorText : judged.description);
         return;

@@ -193,7 +193,7 @@ void requestWithWaitedTrafficJobSearch(benchmark::State& state)
         auto& store = SQLiteUtil::sharedInstance();
         store.openDataBase();
         store.insertToNetworkFlowTable(flow);
-        auto judged = judgeReply(bool(protocol->error()), protocol->responseText());
+        auto judged = judgeReply(bool(protocol->error()), protocol->responseText(), kJobSearch);
         const fnd::Value* jobs = fnd::member(judged.data, "jobList");
         if (!jobs || jobs->size() != kJobsPerPage) {
             state.SkipWithError("the search failed");

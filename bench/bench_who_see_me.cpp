@@ -63,7 +63,7 @@ void BM_ReplyToListDrawn(benchmark::State& state)
     Stage stage;
     const auto text = replyText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const auto judged = judgeReplyData(false, text);
+        const auto judged = judgeReplyData(false, text, "/who/watchResume");
         stage.screen->showList(judged.data);
         stage.screen->table()->layoutIfNeeded();
         benchmark::DoNotOptimize(ui::Screen::main().snapshot());

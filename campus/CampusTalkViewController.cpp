@@ -150,7 +150,7 @@ void CampusTalkViewController::requestFinished(const std::shared_ptr<net::HttpRe
     if (!request || !requests_->settle(*request, true))
         return;
     endLoadingAnimation();
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), kDetailMethod);
     if (!judged.succeeded() || !judged.data.is_object())
         return;
     campusTalkDetail_ = CampusTalk::create(judged.data);

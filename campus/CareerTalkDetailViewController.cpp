@@ -428,11 +428,11 @@ void CareerTalkDetailViewController::post(Kind kind, std::string_view method, co
     };
     auto request = Common::newOperationManager()->post(
         "", Common::setRequestBodyWithMethod(parameters, method),
-        [live, onSuccess = std::move(onSuccess), onFailure](const fnd::Value& reply) {
+        [live, onSuccess = std::move(onSuccess), onFailure, method = std::string(method)](const fnd::Value& reply) {
             auto screen = live();
             if (!screen)
                 return;
-            const auto judged = judgeReply(false, fnd::jsonText(reply));
+            const auto judged = judgeReply(false, fnd::jsonText(reply), method);
             if (judged.succeeded()) {
                 onSuccess(*screen, judged.reply);
                 return;

@@ -86,7 +86,7 @@ CareerTalkSearch::Reply CareerTalkSearch::send(net::HttpRequest& request, const 
     if (request.error())
         return reply;
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(body), request.responseData().size());
-    const auto judged = judgeReply(false, request.responseString());
+    const auto judged = judgeReply(false, request.responseString(), RequestEnvelope::methodOf(body));
     if (!judged.succeeded()) {
         reply.kind = Reply::Kind::Refused;
         return reply;

@@ -13,7 +13,7 @@ std::optional<JudgedReply> exchange(const char* method, fnd::Value parameters)
     auto sent = ProtocolBase::postWithLinkPathReqBody(AppConfig::serviceRoot(), body);
     sent->syncPost();
     sent->recordTraffic();
-    auto judged = judgeReply(sent->error().has_value() || !sent->responseData(), sent->responseText());
+    auto judged = judgeReply(sent->error().has_value() || !sent->responseData(), sent->responseText(), method);
     if (judged.outcome == JudgedReply::Outcome::Failed)
         return std::nullopt;
     return judged;

@@ -193,7 +193,7 @@ void JobTypeCustomViewController::requestFinished(const std::shared_ptr<net::Htt
         endLoadingAnimation();
     if (tag == CommitTag)
         committingNow_ = false;
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), RequestEnvelope::sentMethod(*request));
     if (judged.outcome == JudgedReply::Outcome::Failed) {
         Common::alerViewTip(RequestCall::kNetworkErrorText);
         return;

@@ -141,7 +141,7 @@ void PartTravelListViewController::requestFinished(const std::shared_ptr<net::Ht
     ticket_.reset();
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(sentBody_), request->responseData().size());
     endLoadingAnimation();
-    const auto judged = judgeReplyData(false, request->responseString());
+    const auto judged = judgeReplyData(false, request->responseString(), kMethod);
     if (!judged.succeeded()) {
         window_.fail(ticket);
         return;

@@ -181,7 +181,7 @@ void SelectUniversityViewController::requestFinished(const std::shared_ptr<net::
     request_.reset();
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(sentBody_), request->responseData().size());
     endLoad();
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), kSelectUniversityListMethod);
     if (!judged.succeeded()) {
         if (judged.outcome == JudgedReply::Outcome::Failed)
             Common::alerViewTip(RequestCall::kNetworkErrorText);

@@ -125,7 +125,7 @@ void ActivityViewController::requestFinished(const std::shared_ptr<net::HttpRequ
         return;
     const auto ticket = *ticket_;
     ticket_.reset();
-    const auto judged = judgeReplyData(false, request->responseString());
+    const auto judged = judgeReplyData(false, request->responseString(), kMethod);
     if (!judged.succeeded()) {
         window_.fail(ticket);
         endRefreshing();

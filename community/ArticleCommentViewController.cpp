@@ -226,7 +226,7 @@ void ArticleCommentViewController::requestFinished(const std::shared_ptr<net::Ht
         return;
     if (!requests_->waiting())
         endLoadingAnimation();
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), kListMethod);
     if (*tag == kHotTag) {
         if (!judged.succeeded())
             return;

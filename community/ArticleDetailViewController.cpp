@@ -227,7 +227,7 @@ void ArticleDetailViewController::requestFinished(const std::shared_ptr<net::Htt
     const auto tag = request ? requests_->settle(*request, true) : std::nullopt;
     if (!tag)
         return;
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), RequestEnvelope::sentMethod(*request));
     if (!judged.succeeded() || !judged.data.is_object())
         return;
     if (const auto channel = shareChannelOfTag(*tag)) {

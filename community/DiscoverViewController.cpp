@@ -92,7 +92,7 @@ void DiscoverViewController::requestFinished(const std::shared_ptr<net::HttpRequ
 {
     if (!request || requests_->settle(*request, true) != kActiveUrlTag)
         return;
-    const auto judged = judgeReplyData(false, request->responseString());
+    const auto judged = judgeReplyData(false, request->responseString(), kActiveUrlMethod);
     if (!judged.succeeded())
         return;
     if (const fnd::Value* address = fnd::member(judged.data, "activeUrl"); address && address->is_string())

@@ -169,7 +169,7 @@ void JobForumDetailViewController::requestFinished(const std::shared_ptr<net::Ht
     endLoadingAnimation();
     const auto ticket = firstPage_;
     firstPage_.reset();
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), kDetailMethod);
     if (!judged.succeeded()) {
         if (ticket)
             window_.fail(*ticket);

@@ -196,7 +196,7 @@ void JobForumViewController::requestFinished(const std::shared_ptr<net::HttpRequ
 {
     if (!request || !requests_->settle(*request, true))
         return;
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), kStatusMethod);
     if (judged.outcome == JudgedReply::Outcome::Failed) {
         endLoadingAnimation();
         Common::alerViewTip(RequestCall::kNetworkErrorText);

@@ -39,6 +39,27 @@ def keyed(top, objects):
                            "$objects": objects}, fmt=plistlib.FMT_BINARY, sort_keys=False)
 
 
+def nested_binary(levels, width=1):
+    """A binary property list of `levels` arrays, each holding the next one `width` times, laid
+    out by hand: no writer nests past the readers' bound or shares a container."""
+    size = 2 if levels < 10000 else 4
+    body, offsets = bytearray(b"bplist00"), []
+    for level in range(levels):
+        offsets.append(len(body))
+        count = 0 if level + 1 == levels else width
+        body.append(0xA0 | count)
+        body += (level + 1).to_bytes(size, "big") * count
+    table = len(body)
+    for offset in offsets:
+        body += offset.to_bytes(size, "big")
+    body += bytes(6) + bytes([size, size]) + len(offsets).to_bytes(8, "big") + bytes(8) + table.to_bytes(8, "big")
+    return bytes(body)
+
+
+def nested_xml(levels):
+    return ('<?xml version="1.0"?><plist version="1.0">' + "<array>" * levels + "</array>" * levels + "</plist>")
+
+
 UID = plistlib.UID
 EVERY_KIND = {"text": "职位 ✓ 😀", "count": 42, "negative": -7, "ratio": 1.5, "yes": True, "no": False,
               "bytes": b"\x00\x01\xff", "when": datetime.datetime(2015, 3, 10, 12, 0, 0),
@@ -55,6 +76,9 @@ seeds("property_list", {
     "date-like-dict": plistlib.dumps({"$date": 1e12}, fmt=plistlib.FMT_XML),
     "date-like-dict-fraction": plistlib.dumps({"$date": 10000.2}, fmt=plistlib.FMT_XML),
     "date-before-2001": plistlib.dumps([datetime.datetime(2000, 12, 31, 14, 19, 35, 996048)], fmt=plistlib.FMT_BINARY),
+    "nested-binary": nested_binary(1000),
+    "nested-xml": nested_xml(1000),
+    "shared-levels": nested_binary(24, 2),
 })
 
 seeds("keyed_archive", {
@@ -79,6 +103,7 @@ seeds("keyed_archive", {
         {"$classname": "NSArray", "$classes": ["NSArray", "NSObject"]}]),
     "huge-count": keyed({"root": UID(1)}, ["$null", {"NS.objects": [UID(2)] * 64, "$class": UID(3)},
         1e300, {"$classname": "NSArray", "$classes": ["NSArray", "NSObject"]}]),
+    "nested-binary": nested_binary(1000),
 })
 
 seeds("user_defaults", {
@@ -89,6 +114,7 @@ seeds("user_defaults", {
                                   fmt=plistlib.FMT_XML),
     "not-a-dictionary": plistlib.dumps(["a", "b"], fmt=plistlib.FMT_XML),
     "cut-short": plistlib.dumps({"key": "value"}, fmt=plistlib.FMT_BINARY)[:-9],
+    "nested-binary": nested_binary(1000),
 })
 
 seeds("date_formatter", {

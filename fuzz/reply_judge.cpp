@@ -8,13 +8,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzing::prepareEnvironment();
     auto text = fuzzing::text(data, size);
-    auto whole = judgeReply(false, text);
-    auto dataOnly = judgeReplyData(false, text);
+    auto whole = judgeReply(false, text, "/fuzz");
+    auto dataOnly = judgeReplyData(false, text, "/fuzz");
     fuzzing::require(whole.outcome == dataOnly.outcome && whole.code == dataOnly.code &&
                          whole.description == dataOnly.description && whole.data == dataOnly.data,
                      "both judgements of a reply agree");
     fuzzing::require(!whole.succeeded() || whole.code == 2000, "only code 2000 is success");
-    fuzzing::require(judgeReply(true, text).outcome == JudgedReply::Outcome::Failed, "a transport failure is a failure");
+    fuzzing::require(judgeReply(true, text, "/fuzz").outcome == JudgedReply::Outcome::Failed, "a transport failure is a failure");
 
     RequestCall::Outcome outcome;
     outcome.kind = whole.outcome == JudgedReply::Outcome::Success        ? RequestCall::Outcome::Kind::Success

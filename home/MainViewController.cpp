@@ -762,7 +762,7 @@ void MainViewController::requestFinished(const std::shared_ptr<net::HttpRequest>
         sent_.erase(found);
     }
     if (!request->error()) {
-        const auto judged = judgeReply(false, request->responseString());
+        const auto judged = judgeReply(false, request->responseString(), RequestEnvelope::sentMethod(*request));
         if (judged.succeeded())
             handleReply(tag, judged.data);
     }

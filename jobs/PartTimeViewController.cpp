@@ -324,7 +324,7 @@ void PartTimeViewController::getSimilarJob()
             auto screen = live();
             if (!screen)
                 return;
-            const auto judged = judgeReply(false, fnd::jsonText(reply));
+            const auto judged = judgeReply(false, fnd::jsonText(reply), kSimilarMethod);
             if (judged.outcome == JudgedReply::Outcome::ServiceError) {
                 Common::alerViewTip(judged.description);
                 return;
@@ -370,7 +370,7 @@ void PartTimeViewController::requestFinished(const std::shared_ptr<net::HttpRequ
         return;
     const int tag = *latest;
     endOverlay();
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), RequestEnvelope::sentMethod(*request));
     if (judged.outcome == JudgedReply::Outcome::Failed)
         return;
     if (!judged.succeeded()) {

@@ -196,7 +196,7 @@ void SendResumeVC::requestFinished(const std::shared_ptr<net::HttpRequest>& requ
     const int tag = *latest;
     if (!requests_->waiting())
         endLoadingAnimation();
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), RequestEnvelope::sentMethod(*request));
     if (judged.outcome == JudgedReply::Outcome::ServiceError) {
         Common::alerViewTip(judged.description);
     } else if (!judged.succeeded()) {

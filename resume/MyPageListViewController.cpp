@@ -100,7 +100,7 @@ void MyPageListViewController::requestFinished(const std::shared_ptr<net::HttpRe
         return;
     countRequest_.reset();
     ProtocolBase::requestBytesDownload(ProtocolBase::uploadMeasure(countBody_), request->responseData().size());
-    const auto reply = judgeReply(request->error().has_value(), request->responseString());
+    const auto reply = judgeReply(request->error().has_value(), request->responseString(), kCountMethod);
     if (!reply.succeeded())
         return;
     const auto* count = fnd::member(reply.data, "unreadCount");

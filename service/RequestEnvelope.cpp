@@ -5,6 +5,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
+#include "platform/net/HttpRequest.h"
 #include "service/SecretyCode.h"
 
 #include <iostream>
@@ -116,6 +117,17 @@ std::string methodOf(const fnd::Value& body)
     const fnd::Value* info = fnd::member(body, "servReqInfo");
     const fnd::Value* method = info ? fnd::member(*info, "method") : nullptr;
     return method && method->is_string() ? method->get<std::string>() : std::string();
+}
+
+std::string sentMethod(const net::HttpRequest& request)
+{
+    const auto& bytes = request.postBody();
+    const auto envelope = fnd::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!envelope)
+        return std::string();
+    // A body posted without its envelope names the method itself.
+    const fnd::Value* body = fnd::member(*envelope, "mobileReqBody");
+    return methodOf(body ? *body : *envelope);
 }
 
 fnd::Value encipheredParameter(const fnd::Value& parameters)

@@ -10,6 +10,10 @@
 // {"mobileReqHeader": {"appInfo", "authInfo"}, "mobileReqBody": {"servReqInfo", "parameter"}}.
 // A header is kept per thread and made anew when what it is made of changes: the package (its
 // version), the sandbox (the install's identifier) or the settings (time stamp, auth key).
+namespace net {
+class HttpRequest;
+}
+
 namespace RequestEnvelope {
 
 fnd::Value header();
@@ -21,6 +25,8 @@ fnd::Value envelope(std::string_view method, std::optional<fnd::Value> parameter
 
 // The service method a body ({"servReqInfo", ...}) names; "" when it names none.
 std::string methodOf(const fnd::Value& body);
+// The service method the envelope posted by `request` names; "" when its body is none.
+std::string sentMethod(const net::HttpRequest& request);
 
 // {"json": "sec-..."}: the parameters written as compact JSON and enciphered.
 fnd::Value encipheredParameter(const fnd::Value& parameters);
@@ -45,9 +51,9 @@ struct JudgedReply {
     bool succeeded() const { return outcome == Outcome::Success; }
 };
 
-// A reply that is not UTF-8 fails whole; standard error says so once per `method` (the call's
-// service method, "" when the caller does not name it), so a person running the client sees why.
-JudgedReply judgeReply(bool transportFailed, std::string_view replyText, std::string_view method = {});
+// A reply that is not UTF-8 fails whole; standard error says so once per `method`, the service
+// method the call was sent to, so a person running the client sees which call it was.
+JudgedReply judgeReply(bool transportFailed, std::string_view replyText, std::string_view method);
 // The same judgement for a caller that needs only `data`: it is moved out of the parsed reply,
 // and `reply` is left null.
-JudgedReply judgeReplyData(bool transportFailed, std::string_view replyText, std::string_view method = {});
+JudgedReply judgeReplyData(bool transportFailed, std::string_view replyText, std::string_view method);

@@ -139,7 +139,7 @@ void InviteViewController::requestFinished(const std::shared_ptr<net::HttpReques
         return;
     const auto ticket = *std::exchange(ticket_, std::nullopt);
     endLoadingAnimation();
-    auto judged = judgeReply(false, request->responseString());
+    auto judged = judgeReply(false, request->responseString(), kRecordsMethod);
     if (!judged.succeeded() || !judged.data.is_object()) {
         window_.fail(ticket);
         return;

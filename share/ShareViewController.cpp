@@ -178,7 +178,7 @@ void ShareViewController::requestFinished(const std::shared_ptr<net::HttpRequest
     const auto tag = request ? requests_->settle(*request, true) : std::nullopt;
     if (!tag || *tag < 0 || *tag >= svc::kShareChannelCount || !onStack())
         return;
-    const auto judged = judgeReply(false, request->responseString());
+    const auto judged = judgeReply(false, request->responseString(), RequestEnvelope::sentMethod(*request));
     if (judged.succeeded()) {
         if (inviteCode_.empty())
             if (const auto* content = fnd::member(judged.data, "content"))

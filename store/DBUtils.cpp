@@ -7,9 +7,14 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "store/DBConnection.h"
+#include "store/DBResultSet.h"
+#include "store/JobRecommended.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,7 +51,61 @@ bool runScript(DBConnection& connection, std::string_view script)
 // recommended jobs again, which a rebuilt database needs, as its stored rows are gone.
 constexpr const char* kRecommendationsStaleKey = "userInfoIsUpdate";
 
-// Opens, passes SQLite's quick check, and holds every table whose flag says it was created.
+// The columns the client's statements read of each table of the file. Traffic rows are read by
+// position too, so theirs must come first and in this order. A table with a flag is checked once
+// its flag says the client made it, and must then be there; the traffic table, which only the
+// package makes, is checked when it is there.
+struct ReadTable {
+    const char* flag;
+    const char* name;
+    std::vector<std::string_view> columns;
+    bool inOrder;
+};
+
+const std::vector<ReadTable>& readTables()
+{
+    static const std::vector<ReadTable> tables = {
+        { DBUtils::kRecommendedTableFlag, "tb_jobRecommended",
+          { std::begin(JobRecommended::kPropertyNames), std::end(JobRecommended::kPropertyNames) }, false },
+        { DBUtils::kFunctionsTableFlag, "functions", { "id", "parentId", "name", "level" }, false },
+        { nullptr, "networkflow",
+          { "recordTime", "netType", "upBytes", "downBytes", "carrier", "moduleCode", "ip", "sortTime" }, true },
+    };
+    return tables;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+// Nothing when there is no such table.
+std::optional<std::vector<std::string>> columnsOf(DBConnection& connection, const char* table)
+{
+    auto rows = connection.executeQuery("select name from pragma_table_info(?) order by cid", { std::string(table) });
+    if (!rows)
+        return std::nullopt;
+    std::vector<std::string> columns;
+    while (rows->next())
+        columns.push_back(rows->stringForColumnIndex(0).value_or(""));
+    if (columns.empty())
+        return std::nullopt;
+    return columns;
+}
+
+bool holdsColumns(const std::vector<std::string>& found, const ReadTable& table)
+{
+    if (table.inOrder)
+        return found.size() >= table.columns.size() &&
+               std::equal(table.columns.begin(), table.columns.end(), found.begin(), sameName);
+    return std::all_of(table.columns.begin(), table.columns.end(), [&](std::string_view column) {
+        return std::any_of(found.begin(), found.end(), [&](const std::string& name) { return sameName(name, column); });
+    });
+}
+
+// Opens, passes SQLite's quick check, holds every table whose flag says it was created, and
+// every table the client reads has the columns it reads.
 bool isUsable(const std::filesystem::path& path)
 {
     DBConnection connection(path);
@@ -56,13 +115,12 @@ bool isUsable(const std::filesystem::path& path)
     if (!check || !check->next() || check->stringForColumnIndex(0) != "ok")
         return false;
     auto& defaults = fnd::UserDefaults::standard();
-    for (auto [flag, table] : { std::pair { DBUtils::kRecommendedTableFlag, "tb_jobRecommended" },
-                                std::pair { DBUtils::kFunctionsTableFlag, "functions" } }) {
-        if (!defaults.boolForKey(flag))
+    for (const auto& table : readTables()) {
+        const bool made = table.flag && defaults.boolForKey(table.flag);
+        if (table.flag && !made)
             continue;
-        auto found = connection.executeQuery(
-            "select count(*) from sqlite_master where type = 'table' and name = ?", { std::string(table) });
-        if (!found || !found->next() || found->stringForColumnIndex(0) != "1")
+        auto columns = columnsOf(connection, table.name);
+        if (columns ? !holdsColumns(*columns, table) : made)
             return false;
     }
     return true;

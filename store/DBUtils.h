@@ -27,9 +27,10 @@ public:
 
     // Sets dbRealPath and, when no file is there yet, copies the package's file of that name
     // (a failed copy is ignored). Nothing for no name or one that is no plain file name.
-    // A file that SQLite cannot read, or that lacks a table whose flag is set, is renamed
-    // "<name>.damaged" (never deleted) and copied again from the package; both flags are then
-    // cleared so that createTable and createTableFunctions run as on a first start.
+    // A file that SQLite cannot read, that lacks a table whose flag is set, or one of whose
+    // tables (a flagged one, the package's traffic table) lacks a column the client reads, is
+    // renamed "<name>.damaged" (never deleted) and copied again from the package; both flags are
+    // then cleared so that createTable and createTableFunctions run as on a first start.
     void setupDB(const std::optional<std::string>& name);
     // Creates tb_jobRecommended unless the flag says it was created; the flag is set only when
     // the CREATE succeeded, so a table that already exists keeps it unset.

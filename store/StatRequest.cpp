@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr const char* kCollectMethod = "/stream/collect";
+
 std::string statRequestText(const std::optional<std::string>& value)
 {
     return value.value_or(std::string());
@@ -105,8 +107,8 @@ void StatRequest::uploadNetworkFlow(const fnd::Value& logs, const FlowCutOff& cu
     parameters["locationName"] = cityText("cityName");
     parameters["logs"] = logs;
 
-    auto protocol = post(RequestEnvelope::serviceInfo("/stream/collect"), parameters);
-    auto judged = judgeReply(protocol->error().has_value(), protocol->responseText());
+    auto protocol = post(RequestEnvelope::serviceInfo(kCollectMethod), parameters);
+    auto judged = judgeReply(protocol->error().has_value(), protocol->responseText(), kCollectMethod);
     if (judged.succeeded())
         SQLiteUtil::sharedInstance().deleteNetworkFlow(cutOff);
 }

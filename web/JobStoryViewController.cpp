@@ -138,7 +138,7 @@ void JobStoryViewController::requestFinished(const std::shared_ptr<net::HttpRequ
     // Only the ticket moves the page; any other reply, or a refused ticket, leaves it as it is.
     if (requests_.settle(*request, true) != kTicketTag)
         return;
-    const auto reply = judgeReply(request->error().has_value(), request->responseString());
+    const auto reply = judgeReply(request->error().has_value(), request->responseString(), RequestEnvelope::sentMethod(*request));
     if (!reply.succeeded())
         return;
     const fnd::Value* ticks = fnd::member(reply.data, "ticks");

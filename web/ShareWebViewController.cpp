@@ -275,7 +275,7 @@ void ShareWebViewController::requestFinished(const std::shared_ptr<net::HttpRequ
     if (requests_.settle(*request, true) != kTicketTag)
         return;
     endLoadingAnimation();
-    const auto reply = judgeReply(request->error().has_value(), request->responseString());
+    const auto reply = judgeReply(request->error().has_value(), request->responseString(), kTicketMethod);
     if (!reply.succeeded()) {
         showLoadFailure(true);
         return;

@@ -21,6 +21,7 @@ namespace {
 
 constexpr double kSecondsFrom1970To2001 = 978307200.0;
 constexpr int kMaxDepth = 512;
+constexpr std::uint64_t kNodesBeyondSize = 1 << 18;
 constexpr const char* kUidKey = "CF$UID";
 
 struct PlistDeleter {
@@ -861,30 +862,22 @@ private:
     std::size_t ordinal_ = 0;
 };
 
-// libplist aborts the process on a dictionary key that holds a NUL (it asserts that the key's
-// length is its C length), so a binary list with such a key is refused before libplist reads it.
-class BinaryKeyScan {
+// What libplist's binary reader cannot be trusted with, found on the object table before it
+// reads the list. It aborts the process on a dictionary key that holds a NUL (it asserts that the
+// key's length is its C length). It recurses once per level of nesting, so a list nested deeply
+// enough runs out of stack; and it makes a new node at every reference to an object, so a list
+// whose containers hold the next one twice expands to 2^levels nodes from a few hundred bytes.
+class BinaryObjectTable {
 public:
-    explicit BinaryKeyScan(const Bytes& bytes)
+    explicit BinaryObjectTable(const Bytes& bytes)
         : bytes_(bytes)
     {
     }
 
     bool keyHoldsNul() const
     {
-        const std::size_t size = bytes_.size();
-        if (size < 8 + 32)
+        if (!readTrailer())
             return false;
-        const std::size_t trailer = size - 32;
-        offsetSize_ = bytes_[trailer + 6];
-        refSize_ = bytes_[trailer + 7];
-        auto objects = number(trailer + 8, 8);
-        auto table = number(trailer + 24, 8);
-        if (!objects || !table || offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8 ||
-            *objects > size || *table > trailer || (trailer - *table) / offsetSize_ < *objects)
-            return false;
-        table_ = *table;
-        objects_ = *objects;
         for (std::uint64_t i = 0; i < objects_; ++i) {
             auto object = objectAt(i);
             if (!object || object->type != 0xD)
@@ -898,6 +891,77 @@ public:
             }
         }
         return false;
+    }
+
+    // Whether the tree read from the root nests at most `maxDepth` levels below it and counts at
+    // most `maxNodes` nodes, a shared object counted at each reference. A table this walk cannot
+    // follow (a reference or offset out of range, a cycle, sizes libplist reads otherwise) is
+    // refused too. Iterative, and linear in the table: each object's depth and count are kept
+    // once its walk ends.
+    bool treeWithin(std::size_t maxDepth, std::uint64_t maxNodes) const
+    {
+        if (!readTrailer() || root_ >= objects_)
+            return false;
+        enum : std::uint8_t { Unseen, Open, Done };
+        std::vector<std::uint8_t> state(objects_, Unseen);
+        std::vector<std::uint32_t> depthBelow(objects_, 0);
+        std::vector<std::uint64_t> nodes(objects_, 0);
+        struct Frame {
+            std::uint64_t index;
+            std::size_t refs;        // where its references start
+            std::uint64_t refCount;
+            std::uint64_t next = 0;  // the next reference to follow
+            std::uint32_t depthBelow = 0;
+            std::uint64_t nodes = 1;
+        };
+        std::vector<Frame> path;
+        auto enter = [&](std::uint64_t index) {
+            auto object = objectAt(index);
+            if (!object)
+                return false;
+            std::uint64_t refCount = 0;
+            if (object->type == 0xA || object->type == 0xC)
+                refCount = object->count;
+            else if (object->type == 0xD)
+                refCount = object->count * 2;
+            if (object->count > bytes_.size() || (bytes_.size() - object->start) / refSize_ < refCount)
+                return false;
+            state[index] = Open;
+            path.push_back({ index, object->start, refCount });
+            return true;
+        };
+        // A child's depth and count added to its parent at the end of the path.
+        auto addChild = [&](std::uint32_t childDepthBelow, std::uint64_t childNodes) {
+            Frame& parent = path.back();
+            parent.depthBelow = std::max(parent.depthBelow, childDepthBelow + 1);
+            parent.nodes += childNodes;
+            return path.size() - 1 + parent.depthBelow <= maxDepth && parent.nodes <= maxNodes;
+        };
+        if (!enter(root_))
+            return false;
+        while (!path.empty()) {
+            Frame& frame = path.back();
+            if (frame.next == frame.refCount) {
+                const Frame done = frame;
+                path.pop_back();
+                state[done.index] = Done;
+                depthBelow[done.index] = done.depthBelow;
+                nodes[done.index] = done.nodes;
+                if (!path.empty() && !addChild(done.depthBelow, done.nodes))
+                    return false;
+                continue;
+            }
+            auto child = number(frame.refs + frame.next * refSize_, refSize_);
+            ++frame.next;
+            if (!child || *child >= objects_ || state[*child] == Open)
+                return false;
+            if (state[*child] == Done) {
+                if (!addChild(depthBelow[*child], nodes[*child]))
+                    return false;
+            } else if (path.size() > maxDepth || !enter(*child))
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -959,11 +1023,32 @@ private:
         return false;
     }
 
+    bool readTrailer() const
+    {
+        const std::size_t size = bytes_.size();
+        if (size < 8 + 32)
+            return false;
+        const std::size_t trailer = size - 32;
+        offsetSize_ = bytes_[trailer + 6];
+        refSize_ = bytes_[trailer + 7];
+        auto objects = number(trailer + 8, 8);
+        auto root = number(trailer + 16, 8);
+        auto table = number(trailer + 24, 8);
+        if (!objects || !root || !table || offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8 ||
+            *objects > size || *table > trailer || (trailer - *table) / offsetSize_ < *objects)
+            return false;
+        table_ = *table;
+        objects_ = *objects;
+        root_ = *root;
+        return true;
+    }
+
     const Bytes& bytes_;
     mutable std::size_t offsetSize_ = 0;
     mutable std::size_t refSize_ = 0;
     mutable std::uint64_t table_ = 0;
     mutable std::uint64_t objects_ = 0;
+    mutable std::uint64_t root_ = 0;
 };
 
 } // namespace
@@ -978,7 +1063,10 @@ std::optional<Value> readPropertyList(const Bytes& bytes)
     static constexpr char kBinaryMagic[] = "bplist00";
     const bool binary = bytes.size() >= 8 && std::memcmp(data, kBinaryMagic, 8) == 0;
     if (binary) {
-        if (BinaryKeyScan(bytes).keyHoldsNul())
+        // A shared object counts at each reference: past about one node per byte of the list no
+        // writer that shares only texts, numbers and dates could have made it.
+        const BinaryObjectTable table(bytes);
+        if (table.keyHoldsNul() || !table.treeWithin(kMaxDepth, bytes.size() + kNodesBeyondSize))
             return std::nullopt;
         plist_from_bin(data, length, &root);
     }

@@ -22,7 +22,9 @@ namespace fnd {
 enum class PlistFormat { Xml, Binary };
 
 // Detects binary ("bplist00") or XML; nothing for bytes that are neither, that nest deeper
-// than 512 levels, or that hold a dictionary key with a NUL character in it.
+// than 512 levels, that hold a dictionary key with a NUL character in it, or (binary) whose
+// shared objects, counted at each reference, make more nodes than its bytes plus 2^18.
+// Bounded in stack and time whatever the bytes: the binary form is measured before it is read.
 std::optional<Value> readPropertyList(const Bytes& bytes);
 Bytes writePropertyList(const Value& value, PlistFormat format);
 // A dictionary of these members, written as `writePropertyList` writes an object holding them,

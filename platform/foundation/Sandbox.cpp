@@ -1,6 +1,7 @@
 #include "platform/foundation/Sandbox.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fnd {
@@ -138,6 +140,40 @@ Sandbox::Mark Sandbox::markOf(const std::filesystem::path& root)
     if (!std::filesystem::exists(std::filesystem::symlink_status(root / kMarkerName, error)))
         return Mark::None;
     return isMarked(root) ? Mark::Valid : Mark::Invalid;
+}
+
+std::optional<Sandbox::Unwritable> Sandbox::unwritable()
+{
+    // With the process's effective identity: root is refused only by a read-only file system.
+    auto refusal = [](const std::filesystem::path& folder) -> std::optional<Unwritable> {
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+            return std::nullopt;
+        return Unwritable { folder, std::error_code(errno, std::generic_category()).message() };
+    };
+    const auto base = root();
+    for (const auto& folder : { base, base / "Documents", base / "Library" / "Preferences", base / "Library" / "Caches",
+                                base / "tmp" }) {
+        std::error_code error;
+        const auto status = std::filesystem::status(folder, error);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            // It could not be made: say why of the nearest folder that is there.
+            auto parent = folder.parent_path();
+            while (parent.has_relative_path() && !std::filesystem::exists(parent, error))
+                parent = parent.parent_path();
+            if (!std::filesystem::is_directory(parent, error))
+                return Unwritable { parent, std::make_error_code(std::errc::not_a_directory).message() };
+            if (auto refused = refusal(parent))
+                return refused;
+            return Unwritable { folder, std::make_error_code(std::errc::no_such_file_or_directory).message() };
+        }
+        if (error)
+            return Unwritable { folder, error.message() };
+        if (status.type() != std::filesystem::file_type::directory)
+            return Unwritable { folder, std::make_error_code(std::errc::not_a_directory).message() };
+        if (auto refused = refusal(folder))
+            return refused;
+    }
+    return std::nullopt;
 }
 
 std::filesystem::path Sandbox::root()

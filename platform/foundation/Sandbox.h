@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace fnd {
 
@@ -21,6 +23,14 @@ public:
     enum class Mark { None, Valid, Invalid };
     static Mark markOf(const std::filesystem::path& root);
     static constexpr const char* kMarkerName = ".jobclient-sandbox";
+
+    // Nothing when the root and its four folders are folders this process may write in; else
+    // the first that is not, and why. Nothing is written to find out.
+    struct Unwritable {
+        std::filesystem::path folder;
+        std::string reason;
+    };
+    static std::optional<Unwritable> unwritable();
 
     // Counts the roots set: a caller that keeps something per sandbox compares this instead of
     // building paths. It moves after the new root is in place.

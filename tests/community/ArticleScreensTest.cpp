@@ -801,4 +801,22 @@ TEST_F(ArticleDetail, AnUnreachableShareTextPostsTheFallbackAndARefusalNothing)
     }
 }
 
+// The screen's one reply handler serves the article and the share texts: the note names the
+// call that was answered.
+TEST_F(ArticleDetail, AnUnreadableReplyIsNotedWithTheMethodItAnswered)
+{
+    open();
+    const std::string latin1 = "{\"mobileRespHeader\": {\"respCode\": 2000}, \"mobileRespBody\": {\"data\": {\"content\": \"caf\xe9\"}}}";
+    shareTexts = { Reply::raw(latin1, "application/json") };
+    testing::internal::CaptureStderr();
+    tapChannel(3);
+    const auto posts = postsWhenFetched();
+    const auto said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(posts.empty());
+    EXPECT_NE(said.find(std::string("jobclient: the service sent an unreadable reply (not UTF-8) to ")
+                        + ArticleDetailViewController::kShareTextMethod + "\n"),
+              std::string::npos)
+        << said;
+}
+
 } // namespace

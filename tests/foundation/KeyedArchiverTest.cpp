@@ -1,5 +1,6 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/foundation/HostilePropertyLists.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,7 @@ TEST(KeyedArchiverTest, RefusesBrokenOrHostileArchives)
         fnd::Bytes bytes;
     } cases[] = {
         {"not a property list", {'n', 'o'}},
+        {"100,000 nested arrays", foundation_testing::nestedBinaryContainers(100000)},
         {"no archiver", fnd::writePropertyList(Value {{"$objects", Value::array({"$null", "x"})}},
                                                fnd::PlistFormat::Binary)},
         {"nil root", archiveOf(Value::array({"$null"}), 0)},

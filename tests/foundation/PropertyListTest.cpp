@@ -1,4 +1,5 @@
 #include "platform/foundation/PropertyList.h"
+#include "tests/foundation/HostilePropertyLists.h"
 
 #include <gtest/gtest.h>
 
@@ -125,18 +126,30 @@ TEST(PropertyListTest, RefusesBytesThatAreNoPropertyList)
         EXPECT_FALSE(fnd::readPropertyList(bytes).has_value()) << textOf(bytes);
 }
 
+// Each form is measured before libplist reads it: its binary reader recurses once per level and
+// copies a shared container at every reference to it.
 TEST(PropertyListTest, RefusesNestingBeyondLimit)
 {
-    auto nested = [](int depth) {
-        std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
-        for (int i = 0; i < depth; ++i)
-            xml += "<array>";
-        for (int i = 0; i < depth; ++i)
-            xml += "</array>";
-        return bytesOf(xml + "</plist>");
+    using foundation_testing::nestedBinaryContainers;
+    using foundation_testing::nestedXmlArrays;
+    const struct {
+        const char* name;
+        fnd::Bytes bytes;
+        bool reads;
+    } cases[] = {
+        { "XML, 100 levels", nestedXmlArrays(100), true },
+        { "XML, 600 levels", nestedXmlArrays(600), false },
+        { "XML, 100,000 levels", nestedXmlArrays(100000), false },
+        { "binary, 513 levels", nestedBinaryContainers(513), true },
+        { "binary, 514 levels", nestedBinaryContainers(514), false },
+        { "binary, 100,000 levels", nestedBinaryContainers(100000), false },
+        { "binary dictionaries, 100 levels", nestedBinaryContainers(100, 1, true), true },
+        { "binary dictionaries, 100,000 levels", nestedBinaryContainers(100000, 1, true), false },
+        { "binary, 20 levels each shared twice (2^20 copies)", nestedBinaryContainers(20, 2), false },
+        { "binary, 12 levels each shared twice (4,096 copies)", nestedBinaryContainers(12, 2), true },
     };
-    EXPECT_TRUE(fnd::readPropertyList(nested(100)).has_value());
-    EXPECT_FALSE(fnd::readPropertyList(nested(600)).has_value());
+    for (const auto& c : cases)
+        EXPECT_EQ(fnd::readPropertyList(c.bytes).has_value(), c.reads) << c.name;
 }
 
 // Inputs a fuzzer found, each once a crash or a value that did not read back as written.

@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/foundation/HostilePropertyLists.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,9 @@ TEST_F(UserDefaultsTest, ADamagedStoreIsKeptAsideAndSavesWorkAgain)
          } },
         { "not a dictionary", [&] {
              ASSERT_TRUE(files.writeAtomically(file, fnd::writePropertyList(fnd::Value::array({ 1, 2 }), fnd::PlistFormat::Xml)));
+         } },
+        { "100,000 nested arrays", [&] {
+             ASSERT_TRUE(files.writeAtomically(file, foundation_testing::nestedBinaryContainers(100000)));
          } },
         { "a folder in its place", [&] {
              ASSERT_TRUE(files.createDirectory(file, false));

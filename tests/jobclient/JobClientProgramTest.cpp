@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -86,6 +87,35 @@ TEST_F(JobClientProgramTest, UsageErrorsEndWithStatusTwoBeforeAnythingStarts)
                                     missingOut, missingErr),
               2);
     EXPECT_NE(missingErr.str().find("cannot read the script"), std::string::npos);
+}
+
+// Made unwritable by what stands in the way, which stops root as well as anyone else.
+TEST_F(JobClientProgramTest, AHomeItCannotWriteIsSaidOnceAndEndsWithStatusTwo)
+{
+    const auto file = testing_support::tempDir() / "a-file";
+    std::ofstream(file) << "not a folder";
+    const auto sandbox = testing_support::tempDir() / "sandbox";
+    fnd::Sandbox::setRoot(sandbox);
+    std::filesystem::remove(sandbox / "Library/Preferences");
+    std::ofstream(sandbox / "Library/Preferences") << "not a folder";
+    const struct {
+        const char* name;
+        std::filesystem::path home;
+        std::filesystem::path named; // what the note says cannot be written
+    } cases[] = { { "a folder under a file", file / "home", file },
+                  { "a file", file, file },
+                  { "a sandbox with a file in place of a folder", sandbox, sandbox / "Library/Preferences" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        application.reset();
+        home = c.home;
+        EXPECT_EQ(run({}, "texts\n"), 2);
+        EXPECT_FALSE(application) << "nothing was launched";
+        const auto said = err.str();
+        EXPECT_EQ(said.find("jobclient: " + c.named.string() + " cannot be written ("), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(out.str().empty()) << out.str();
+    }
 }
 
 TEST_F(JobClientProgramTest, AFreshStartEmptiesOnlyAMarkedSandbox)

@@ -553,7 +553,7 @@ fnd::Value body(const std::string& method, const fnd::Value& parameter)
     auto protocol = ProtocolBase::postWithLinkPathReqBody(AppConfig::serviceRoot(),
                                                           RequestEnvelope::body(method, RequestEnvelope::encipheredParameter(parameter)));
     protocol->syncPost();
-    const auto judged = judgeReply(protocol->error().has_value(), protocol->responseText());
+    const auto judged = judgeReply(protocol->error().has_value(), protocol->responseText(), method);
     EXPECT_TRUE(judged.succeeded()) << method << " " << fnd::jsonText(parameter);
     const fnd::Value* found = fnd::member(judged.reply, "mobileRespBody");
     return found ? *found : fnd::Value();

@@ -205,6 +205,6 @@ TEST(ReplyJudging, FollowsTheServiceConvention)
         EXPECT_EQ(judge(false, cases[4].reply, "").data, fnd::Value::array({ 1 }));
         EXPECT_EQ(judge(false, cases[5].reply, "").data, (fnd::Value { { "a", 1 } }));
     }
-    EXPECT_EQ(judgeReply(false, cases[5].reply).reply["mobileRespBody"]["data"], (fnd::Value { { "a", 1 } }))
+    EXPECT_EQ(judgeReply(false, cases[5].reply, "").reply["mobileRespBody"]["data"], (fnd::Value { { "a", 1 } }))
         << "the whole reply keeps its data";
 }

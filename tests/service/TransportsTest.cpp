@@ -64,7 +64,7 @@ TEST_F(Transports, BlockingPostSendsThePrettyEnvelopeWithJsonHeaders)
     protocol->syncPost();
 
     ASSERT_FALSE(protocol->error());
-    auto judged = judgeReply(false, protocol->responseText());
+    auto judged = judgeReply(false, protocol->responseText(), "/job/search");
     EXPECT_TRUE(judged.succeeded());
     EXPECT_EQ(judged.data["total"], 1);
 
@@ -88,7 +88,7 @@ TEST_F(Transports, BlockingPostToARefusedPortReportsAnErrorAndNoReply)
     protocol->syncPost();
     ASSERT_TRUE(protocol->error());
     EXPECT_FALSE(protocol->responseData());
-    EXPECT_EQ(judgeReply(bool(protocol->error()), protocol->responseText()).outcome, JudgedReply::Outcome::Failed);
+    EXPECT_EQ(judgeReply(bool(protocol->error()), protocol->responseText(), "/x").outcome, JudgedReply::Outcome::Failed);
 }
 
 TEST_F(Transports, TimeOutsAreTheClientsOwn)

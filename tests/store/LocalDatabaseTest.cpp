@@ -129,6 +129,12 @@ TEST_F(LocalDatabase, ADamagedDatabaseIsKeptAsideAndTheNextStartMakesItsTablesAg
     const auto file = fnd::Sandbox::documents() / "job.db";
     const auto aside = fnd::Sandbox::documents() / "job.db.damaged";
     auto& files = fnd::FileManager::defaultManager();
+    auto replaceTable = [](const std::string& name, const std::string& create) {
+        auto db = documentsDatabase();
+        ASSERT_TRUE(db->executeUpdate("DROP TABLE " + name));
+        ASSERT_TRUE(db->executeUpdate(create));
+        db->close();
+    };
     struct Case {
         const char* name;
         std::function<void()> damage;
@@ -150,6 +156,12 @@ TEST_F(LocalDatabase, ADamagedDatabaseIsKeptAsideAndTheNextStartMakesItsTablesAg
              ASSERT_TRUE(files.writeAtomically(file, noise));
          } },
         { "a dropped table", [&] { DBUtils::sharedDBUtils().dropTable(); } },
+        // The right names, other columns: every statement on the table would fail or read nothing.
+        { "recommended jobs of other columns", [&] {
+             replaceTable("tb_jobRecommended", "create table tb_jobRecommended(userId text, jobId text, note text)");
+         } },
+        { "job functions of other columns", [&] { replaceTable("functions", "create table functions(id text, title text)"); } },
+        { "traffic of other columns", [&] { replaceTable("networkflow", "create table networkflow(recordTime text, bytes text)"); } },
         { "deleted", [&] { ASSERT_TRUE(files.removeItem(file)); } },
     };
     for (const auto& c : cases) {

@@ -213,6 +213,12 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
         }
     }
     fnd::Sandbox::setRoot(options.home);
+    // Run on, the client would keep nothing of what a person does, and say nothing of it.
+    if (auto refused = fnd::Sandbox::unwritable()) {
+        err << "jobclient: " << refused->folder.string() << " cannot be written (" << refused->reason
+            << "): nothing would be kept; choose another folder with --home\n";
+        return 2;
+    }
     auto& device = fnd::Device::current();
     if (options.screen)
         device.setScreenSize(options.screen->first, options.screen->second);
