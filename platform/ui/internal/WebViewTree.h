@@ -1,0 +1,35 @@
+#pragma once
+
+// Internal to platform/ui.
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace litehtml {
+class context;
+class document;
+class document_container;
+}
+
+namespace ui::internal {
+
+// What one page may cost, whatever it holds: past a bound the rest is left out (or, past the
+// depth, put beside the deepest element), never the client. Measured on the development machine,
+// a page at every bound lays out within about a second, and its document holds a few tens of MB.
+struct WebViewTreeLimits {
+    // Bytes of the page read; what follows is left out (cut at a character's start).
+    static constexpr std::size_t bytes = 1536 * 1024;
+    // Elements kept, in document order.
+    static constexpr std::size_t elements = 20000;
+    // Elements deeper than this are put beside the deepest, as browsers' parsers do.
+    static constexpr int depth = 256;
+};
+
+// The page parsed once, by gumbo, its tree bounded as above, then built into litehtml's document
+// (which litehtml then styles with the context's master sheet and the page's own sheets).
+// Main thread only (the tree is handed to litehtml on the calling thread).
+std::shared_ptr<litehtml::document> buildBoundedDocument(std::string_view html, litehtml::document_container& container,
+    litehtml::context& context);
+
+} // namespace ui::internal
