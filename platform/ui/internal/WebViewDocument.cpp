@@ -80,14 +80,9 @@ std::string originOf(const std::string& url)
     return fnd::toLower(url.substr(0, end));
 }
 
-// Bounds of what a page's style sheets and text may cost beside its tree (WebViewTree.h).
-// Each sheet is read once for a page, so import cycles end; at most this many are imported.
-constexpr std::size_t importedStyleSheetLimit = 64;
-// Each level of imports is one more round of fetching and building.
-constexpr int importDepthLimit = 8;
-// Words and spaces laid out; the text past them is left out. A word costs the layout about a
-// kilobyte, so the text's share of a page stays some tens of MB.
-constexpr std::size_t wordLimit = 60000;
+constexpr std::size_t importedStyleSheetLimit = WebViewTreeLimits::importedStyleSheets;
+constexpr int importDepthLimit = WebViewTreeLimits::importDepth;
+constexpr std::size_t wordLimit = WebViewTreeLimits::words;
 
 // A script as the page wrote it, kept for the web view to run; never drawn.
 class ScriptElement final : public litehtml::html_tag {

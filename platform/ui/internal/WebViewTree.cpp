@@ -258,12 +258,11 @@ std::vector<GumboNode*> childList(GumboNode* node)
     return children;
 }
 
-// An element at the deepest level keeps its text; the elements inside it, each with its own text,
-// follow it in its parent, in document order.
-void putBesideTheDeepest(GumboNode* deepest)
+// The element and the elements inside it, in document order, each keeping only its text: they
+// go beside one another at the deepest level.
+void flattenInto(GumboNode* top, std::vector<GumboNode*>& flat)
 {
-    std::vector<GumboNode*> flat;
-    std::vector<GumboNode*> pending{deepest};
+    std::vector<GumboNode*> pending{top};
     while (!pending.empty()) {
         GumboNode* node = pending.back();
         pending.pop_back();
@@ -272,14 +271,10 @@ void putBesideTheDeepest(GumboNode* deepest)
         std::vector<GumboNode*> inner;
         for (GumboNode* child : childList(node))
             (isElement(child) ? inner : kept).push_back(child);
-        setChildren(node, kept);
+        if (!inner.empty())
+            setChildren(node, kept);
         pending.insert(pending.end(), inner.rbegin(), inner.rend());
     }
-    GumboNode* parent = deepest->parent;
-    std::vector<GumboNode*> siblings = childList(parent);
-    const auto place = siblings.begin() + static_cast<std::ptrdiff_t>(deepest->index_within_parent);
-    siblings.insert(place + 1, flat.begin() + 1, flat.end());
-    setChildren(parent, siblings);
 }
 
 void boundDepth(GumboNode* document)
@@ -290,12 +285,66 @@ void boundDepth(GumboNode* document)
         pending.pop_back();
         if (!isElement(node) && node->type != GUMBO_NODE_DOCUMENT)
             continue;
-        if (depth == Limits::depth)
-            putBesideTheDeepest(node);
+        if (depth + 1 == Limits::depth) {
+            // Its children are at the deepest level: what lies deeper is put beside them.
+            std::vector<GumboNode*> children;
+            bool deeper = false;
+            for (GumboNode* child : childList(node)) {
+                if (isElement(child))
+                    flattenInto(child, children);
+                else
+                    children.push_back(child);
+                deeper = deeper || children.size() > childrenOf(node).length;
+            }
+            if (deeper)
+                setChildren(node, children);
+            continue;
+        }
         const GumboVector& children = childrenOf(node);
-        // The siblings put beside it are visited as siblings: they come after it in the parent.
         for (unsigned index = children.length; index-- > 0;)
             pending.emplace_back(static_cast<GumboNode*>(children.data[index]), depth + 1);
+    }
+}
+
+bool isTablePart(GumboTag tag)
+{
+    switch (tag) {
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_CAPTION:
+    case GUMBO_TAG_COLGROUP:
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_THEAD:
+    case GUMBO_TAG_TFOOT:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// litehtml lays a table's cells out more than once for each table around it, a cost that grows
+// exponentially with the nesting: a table inside too many others, with its rows and cells, is
+// laid out as blocks.
+void boundTableNesting(GumboNode* root)
+{
+    std::vector<std::pair<GumboNode*, int>> pending{{root, 0}};
+    while (!pending.empty()) {
+        auto [node, tables] = pending.back();
+        pending.pop_back();
+        if (!isElement(node))
+            continue;
+        if (node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && isTablePart(node->v.element.tag)) {
+            if (tables >= Limits::tableNesting)
+                node->v.element.tag = GUMBO_TAG_DIV;
+            else if (node->v.element.tag == GUMBO_TAG_TABLE)
+                ++tables;
+        }
+        const GumboVector& children = childrenOf(node);
+        for (unsigned index = 0; index < children.length; ++index)
+            pending.emplace_back(static_cast<GumboNode*>(children.data[index]), tables);
     }
 }
 
@@ -345,8 +394,9 @@ std::shared_ptr<litehtml::document> buildBoundedDocument(std::string_view html, 
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
     GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
-    boundDepth(output->document);
     boundElements(*output);
+    boundDepth(output->document);
+    boundTableNesting(output->root);
     preparedTree = output;
     auto document = litehtml::document::createFromUTF8(preparedKey, &container, &context);
     if (preparedTree) {

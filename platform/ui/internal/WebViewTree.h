@@ -24,6 +24,16 @@ struct WebViewTreeLimits {
     static constexpr std::size_t elements = 20000;
     // Elements deeper than this are put beside the deepest, as browsers' parsers do.
     static constexpr int depth = 256;
+    // Tables inside this many others are laid out as blocks (litehtml's table layout costs
+    // exponentially in the nesting).
+    static constexpr int tableNesting = 6;
+    // Words and spaces laid out; the text past them is left out. A word costs the layout about a
+    // kilobyte.
+    static constexpr std::size_t words = 60000;
+    // Style sheets imported (each read once for a page, so that import cycles end), and the
+    // levels of imports (each one more round of fetching and building).
+    static constexpr std::size_t importedStyleSheets = 64;
+    static constexpr int importDepth = 8;
 };
 
 // The page parsed once, by gumbo, its tree bounded as above, then built into litehtml's document
