@@ -206,10 +206,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, WebViewBoundsTest, testing::ValuesIn(hostilePage
 
 TEST_F(WebViewOneParseTest, APageWithinTheBoundsIsKeptWhole)
 {
-    const std::string deep = repeated("<div>", 200) + "deepest" + repeated("</div>", 200);
+    const std::string deep = repeated("<div>", 150) + "deepest" + repeated("</div>", 150);
     WebViewDocument document(deep + "<p>last</p>", pageURL, sheets({}));
     EXPECT_EQ(document.text(), "deepest\nlast");
-    EXPECT_GE(document.extent().depth, 200);
+    EXPECT_GE(document.extent().depth, 150);
 }
 
 } // namespace

@@ -21,15 +21,15 @@ struct WebViewTreeLimits {
     // Bytes of the page read; what follows is left out (cut at a character's start).
     static constexpr std::size_t bytes = 1536 * 1024;
     // Elements kept, in document order.
-    static constexpr std::size_t elements = 20000;
+    static constexpr std::size_t elements = 16000;
     // Elements deeper than this are put beside the deepest, as browsers' parsers do.
-    static constexpr int depth = 256;
+    static constexpr int depth = 160;
     // Tables inside this many others are laid out as blocks (litehtml's table layout costs
     // exponentially in the nesting).
     static constexpr int tableNesting = 6;
     // Words and spaces laid out; the text past them is left out. A word costs the layout about a
     // kilobyte.
-    static constexpr std::size_t words = 60000;
+    static constexpr std::size_t words = 50000;
     // Style sheets imported (each read once for a page, so that import cycles end), and the
     // levels of imports (each one more round of fetching and building).
     static constexpr std::size_t importedStyleSheets = 64;
