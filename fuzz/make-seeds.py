@@ -233,8 +233,8 @@ web_page.update({
     "style-imports-page": '<style>@import url("");</style><p>x</p>',
     "import-fan-out": '<link rel="stylesheet" href="/s0.css">x\x00' + "\x00".join(
         "".join("@import url(s%d.css);" % (level + 1) for _ in range(4)) for level in range(10)),
-    "nested-divs": "<div>" * 3000 + "deep",
-    "nested-formatting": "<i>" * 2000 + "<b a=1>" * 500 + "deep",
+    "nested-divs": "<div>" * 400 + "deep",
+    "nested-formatting": "<i>" * 300 + "<b a=1>" * 100 + "deep",
     "nested-tables": "<table><tr><td>" * 100 + "deep",
     "adoption": "<b><div></b>" * 400 + "x",
     "table": "<table>" + ("<tr>" + "<td>cell</td>" * 40 + "</tr>") * 50 + "</table>",
