@@ -18,7 +18,7 @@ namespace ui::internal {
 // depth, put beside the deepest element), never the client. Measured on the development machine
 // (8 cores, busy with other builds): 10 MB of text is built and laid out in about 1 s, a table of
 // 3,000 × 40 cells in 1.1 s, the worst case (every element nested to the depth bound) in about
-// 2 s; the document stays within a few tens of MB.
+// 2 s. Its memory follows the element and word counts (litehtml takes about 1 KB for each).
 struct WebViewTreeLimits {
     // Bytes of the page read; what follows is left out (cut at a character's start).
     static constexpr std::size_t bytes = 1536 * 1024;
