@@ -6,6 +6,7 @@ import datetime
 import json
 import os
 import plistlib
+import re
 import shutil
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -227,3 +228,46 @@ seeds("loopback_request", {
     "bad-escape": "application/x-www-form-urlencoded\x00a=%zz&%",
     "no-boundary-end": "multipart/form-data; boundary=XyZ\x00--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx",
 })
+
+WEB = os.path.join(ROOT, "tools", "sample-service", "web")
+
+
+def web_file(path):
+    with open(os.path.join(WEB, path), encoding="utf-8") as source:
+        return source.read()
+
+
+# The sample pages, each with the sheets it links (named s0.css, … as the target names them),
+# and small forms of the pages that once crashed or held the client.
+web_page = {}
+for folder, _, files in sorted(os.walk(WEB)):
+    for name in sorted(files):
+        if not name.endswith(".html"):
+            continue
+        path = os.path.relpath(os.path.join(folder, name), WEB)
+        page = web_file(path)
+        sheets = []
+        for css in sorted(f for f in files if f.endswith(".css")):
+            linked = re.compile(r'href="[^"]*' + re.escape(css) + '"')
+            if linked.search(page):
+                page = linked.sub('href="/s%d.css"' % len(sheets), page)
+                sheets.append(web_file(os.path.join(os.path.dirname(path), css)))
+        web_page["sample-" + path.replace("/", "-")] = "\x00".join([page] + sheets)
+web_page.update({
+    "import-itself": '<link rel="stylesheet" href="/s0.css"><p>x</p>\x00@import url(s0.css); p{color:red}',
+    "import-cycle": '<link rel="stylesheet" href="/s0.css"><p>x</p>\x00@import "s1.css";\x00@import "s0.css";',
+    "style-imports-page": '<style>@import url("");</style><p>x</p>',
+    "import-fan-out": '<link rel="stylesheet" href="/s0.css">x\x00' + "\x00".join(
+        "".join("@import url(s%d.css);" % (level + 1) for _ in range(4)) for level in range(10)),
+    "nested-divs": "<div>" * 400 + "deep",
+    "nested-formatting": "<i>" * 300 + "<b a=1>" * 100 + "deep",
+    "nested-tables": "<table><tr><td>" * 100 + "deep",
+    "adoption": "<b><div></b>" * 400 + "x",
+    "table": "<table>" + ("<tr>" + "<td>cell</td>" * 40 + "</tr>") * 50 + "</table>",
+    "mixed-text": "<p>" + "应届生求职 resume <b>先把</b> 简历写好。<br>\n" * 200,
+    "block-links": '<a href="/a" style="display:block;padding:20px;background:#eee">常用功能</a>'
+                   '<a href="/b"><div style="padding:4px">块</div></a><img src="/p.png"><img src="/broken.png">',
+    "scripts": '<title>t</title><script src="/x.js"></script><xmp><script>a()</script></xmp>'
+               '<textarea><script>b()</script></textarea><iframe src="/f"></iframe><template><script>c()</script></template>',
+})
+seeds("web_page", web_page)

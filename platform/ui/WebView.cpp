@@ -97,12 +97,6 @@ private:
     std::optional<gfx::Point> tapStart_;
 };
 
-bool isWebPageAddress(const std::string& url)
-{
-    const std::string lower = fnd::toLower(url.substr(0, 8));
-    return fnd::hasPrefix(lower, "http://") || fnd::hasPrefix(lower, "https://");
-}
-
 bool isBlankAddress(const std::string& url)
 {
     return fnd::toLower(url) == "about:blank";
@@ -248,7 +242,7 @@ void WebView::navigate(Navigation navigation)
         });
         return;
     }
-    if (!isWebPageAddress(url)) {
+    if (!internal::isWebAddress(url)) {
         fnd::RunLoop::main().post([weak, serial, url] {
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             if (view && view->loadSerial_ == serial)
@@ -291,7 +285,9 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     finishPending_ = false;
     finishTold_ = false;
     pictureBytes_ = 0;
-    page_ = std::make_unique<internal::WebViewPage>(internal::WebViewPage::parse(html, baseURL));
+    page_ = std::make_unique<internal::WebViewPage>();
+    page_->source = std::move(html);
+    page_->baseURL = baseURL;
     for (const auto& fetch : resourceFetches_)
         fetch->cancel();
     resourceFetches_.clear();
@@ -353,11 +349,13 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
             return;
     }
     const auto scripts = page_->scripts;
-    for (const auto& source : scripts) {
+    for (const auto& script : scripts) {
         // A script may load another page, which may come without a context.
         if (!script_)
             break;
-        script_->evaluate(source);
+        // Scripts named by address are not fetched: those written in the page run.
+        if (script.src.empty())
+            script_->evaluate(script.text);
     }
     if (loadSerial_ == serial)
         awaitFinish();
@@ -484,7 +482,9 @@ void WebView::followLink(const std::string& url)
 
 void WebView::buildDocument()
 {
+    // The page's one parse: what is drawn, and the title, frames and scripts read from it.
     document_ = std::make_shared<internal::WebViewDocument>(page_->source, page_->baseURL, resources_);
+    *page_ = document_->page();
     pageText_ = document_->text();
     auto& content = static_cast<WebViewContent&>(*content_);
     content.document = document_;
@@ -580,12 +580,13 @@ void WebView::styleSheetArrived(const std::string& url, std::string text)
     auto self = sharedView();
     fetching_.erase(url);
     resources_->styleSheets[url] = std::move(text);
-    // The page is read again with the sheet, once the last of them has come.
+    // The page is built again with the sheet, once the last of them has come.
     for (const auto& wanted : document_->wantedStyleSheets()) {
         if (!resources_->styleSheets.contains(wanted))
             return;
     }
-    buildDocument();
+    document_->styleSheetsArrived();
+    pageText_ = document_->text();
     updateContent();
 }
 
@@ -632,8 +633,8 @@ std::vector<WebView::Link> WebView::links() const
 {
     std::vector<Link> result;
     if (document_) {
-        for (auto& link : document_->links())
-            result.push_back({std::move(link.text), std::move(link.url), std::move(link.boxes)});
+        for (const auto& link : document_->links())
+            result.push_back({link.text, link.url, link.boxes});
     }
     return result;
 }

@@ -77,7 +77,7 @@ public:
     std::optional<URLRequest> request() const;
     // document.title as the page's scripts left it; runs no script.
     std::string pageTitle() const;
-    // The laid-out text in reading order, a line for each block.
+    // The page's text in document order, a line for each block.
     const std::string& pageText() const;
     const std::string& pageSource() const;
     // Where the first line of pageText() holding `text` shows in the scroll view's content;

@@ -5,6 +5,7 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/internal/WebViewPage.h"
 #include "platform/ui/internal/WebViewStyleSheet.h"
+#include "platform/ui/internal/WebViewTree.h"
 
 #include <litehtml/litehtml.h>
 #include <pango/pango.h>
@@ -79,11 +80,23 @@ std::string originOf(const std::string& url)
     return fnd::toLower(url.substr(0, end));
 }
 
-bool isPageResourceAddress(const std::string& url)
-{
-    const std::string lower = fnd::toLower(url.substr(0, 8));
-    return fnd::hasPrefix(lower, "http://") || fnd::hasPrefix(lower, "https://");
-}
+constexpr std::size_t importedStyleSheetLimit = WebViewTreeLimits::importedStyleSheets;
+constexpr int importDepthLimit = WebViewTreeLimits::importDepth;
+constexpr std::size_t wordLimit = WebViewTreeLimits::words;
+
+// A script as the page wrote it, kept for the web view to run; never drawn.
+class ScriptElement final : public litehtml::html_tag {
+public:
+    using html_tag::html_tag;
+
+    bool appendChild(const litehtml::element::ptr& child) override
+    {
+        child->get_text(text);
+        return true;
+    }
+
+    litehtml::tstring text;
+};
 
 const litehtml::context& masterContext()
 {
@@ -230,25 +243,30 @@ struct WebViewDocument::Container final : litehtml::document_container {
 
         std::string word;
         const char* at = text;
-        for (int index = 0; index < characters; ++index) {
+        for (int index = 0; index < characters && words < wordLimit; ++index) {
             const char* next = g_utf8_next_char(at);
             if (isSpaceCharacter(g_utf8_get_char(at))) {
                 if (!word.empty()) {
                     on_word(word.c_str());
+                    ++words;
                     word.clear();
                 }
                 on_space(std::string(at, next).c_str());
+                ++words;
             } else {
                 if (attributes[static_cast<std::size_t>(index)].is_line_break && !word.empty()) {
                     on_word(word.c_str());
+                    ++words;
                     word.clear();
                 }
                 word.append(at, next);
             }
             at = next;
         }
-        if (!word.empty())
+        if (!word.empty() && words < wordLimit) {
             on_word(word.c_str());
+            ++words;
+        }
     }
 
     int pt_to_px(int pt) const override { return static_cast<int>(std::lround(pt * 4.0 / 3.0)); }
@@ -394,7 +412,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
     std::string resolved(const char* src, const char* base) const
     {
         const std::string reference = fnd::trim(src ? src : "");
-        const std::string against = base && *base ? resolveURL(base, baseURL) : baseURL;
+        const std::string against = base && *base ? resolveURL(std::string_view(base), baseURL) : baseURL;
         return resolveURL(reference, against);
     }
 
@@ -410,7 +428,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
     {
         const std::string url = resolved(src, baseurl);
         // Only the web's own addresses: a page never reads our files or inlines data.
-        if (isPageResourceAddress(url) && !resources->pictures.contains(url))
+        if (isWebAddress(url) && !resources->pictures.contains(url))
             wantedPictures.insert(url);
     }
 
@@ -433,8 +451,16 @@ struct WebViewDocument::Container final : litehtml::document_container {
     {
         const std::string address = resolved(url.c_str(), baseurl.c_str());
         text.clear();
-        if (!isPageResourceAddress(address) || originOf(address) != originOf(baseURL))
+        if (!isWebAddress(address) || originOf(address) != originOf(baseURL))
             return;
+        // litehtml reads what is handed back here at once, importing in turn: a sheet already
+        // read for this page (a cycle, or one named twice) is handed back empty.
+        const auto importer = importDepths.find(baseurl);
+        const int depth = importer == importDepths.end() ? 1 : importer->second + 1;
+        if (depth > importDepthLimit || importedStyleSheets.size() >= importedStyleSheetLimit
+            || !importedStyleSheets.insert(address).second)
+            return;
+        importDepths[address] = depth;
         if (const auto found = resources->styleSheets.find(address); found != resources->styleSheets.end()) {
             text = found->second;
             baseurl = address;
@@ -445,7 +471,12 @@ struct WebViewDocument::Container final : litehtml::document_container {
 
     // MARK: the page around it
 
-    void set_caption(const litehtml::tchar_t*) override { }
+    void set_caption(const litehtml::tchar_t* caption) override
+    {
+        // The first title counts, as in a browser.
+        if (!title)
+            title = fnd::trim(collapsedWhiteSpace(caption ? caption : ""));
+    }
     void set_base_url(const litehtml::tchar_t* base) override
     {
         if (base && *base)
@@ -460,9 +491,11 @@ struct WebViewDocument::Container final : litehtml::document_container {
         client = litehtml::position(0, 0, viewportWidth, viewportHeight);
     }
 
-    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-        const std::shared_ptr<litehtml::document>&) override
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+        const std::shared_ptr<litehtml::document>& document) override
     {
+        if (tag && litehtml::t_strcasecmp(tag, "script") == 0)
+            return std::make_shared<ScriptElement>(document);
         return nullptr;
     }
 
@@ -492,6 +525,14 @@ struct WebViewDocument::Container final : litehtml::document_container {
     std::vector<PangoLogAttr> attributes;
     std::set<std::string> wantedPictures;
     std::set<std::string> wantedStyleSheets;
+    // Those handed to litehtml while the document was built.
+    std::set<std::string> importedStyleSheets;
+    std::map<std::string, int> importDepths;
+    std::size_t words = 0;
+    std::optional<std::string> title;
+    WebViewPage page;
+    // Found after each layout.
+    std::vector<WebViewDocument::Link> links;
     // Pictures whose boxes were laid out before their size was known.
     std::set<std::string> sizedWithout;
     litehtml::document::ptr document;
@@ -535,26 +576,13 @@ bool isInline(litehtml::style_display display)
         || display == litehtml::display_inline_block || display == litehtml::display_inline_table;
 }
 
-// The line's white space collapsed, as a browser shows it.
 void endTextLine(std::string& line, std::vector<std::string>& lines)
 {
-    std::string text;
-    bool space = false;
-    for (const char c : line) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            space = !text.empty();
-            continue;
-        }
-        if (space)
-            text += ' ';
-        space = false;
-        text += c;
-    }
+    std::string text = collapsedWhiteSpace(line);
     if (!text.empty())
         lines.push_back(std::move(text));
     line.clear();
 }
-
 void collectText(const Element& element, std::string& line, std::vector<std::string>& lines)
 {
     if (!isShown(element))
@@ -583,17 +611,31 @@ void collectText(const Element& element, std::string& line, std::vector<std::str
         endLine();
 }
 
-// The boxes of what shows inside an element, the pieces on one line joined.
+// The border box: where a browser takes a tap on the element.
+gfx::Rect borderBox(const Element& element)
+{
+    const litehtml::position content = element->get_placement();
+    const int left = element->padding_left() + element->border_left();
+    const int top = element->padding_top() + element->border_top();
+    return {static_cast<double>(content.x - left), static_cast<double>(content.y - top),
+        static_cast<double>(content.width + left + element->padding_right() + element->border_right()),
+        static_cast<double>(content.height + top + element->padding_bottom() + element->border_bottom())};
+}
+
+// Where an element shows: a block (or an inline block, a table, a list item) its whole box; an
+// inline element the pieces of what it holds, those on one line joined.
 void collectBoxes(const Element& element, std::vector<gfx::Rect>& boxes)
 {
     if (!isShown(element))
         return;
+    const auto display = element->get_display();
+    const bool inlineText = display == litehtml::display_inline || display == litehtml::display_inline_text;
     const std::size_t count = element->get_children_count();
-    if (count == 0) {
-        const gfx::Rect box = toRect(element->get_placement());
+    if (!inlineText || count == 0) {
+        const gfx::Rect box = inlineText ? toRect(element->get_placement()) : borderBox(element);
         if (box.width() <= 0 || box.height() <= 0)
             return;
-        if (!boxes.empty()) {
+        if (inlineText && !boxes.empty()) {
             gfx::Rect& last = boxes.back();
             if (std::abs(last.minY() - box.minY()) < 0.5 && box.minX() >= last.minX() - 0.5 && box.minX() <= last.maxX() + 0.5) {
                 last = last.unionWith(box);
@@ -692,18 +734,68 @@ void collectPlacedText(const Element& element, PlacedText& placed)
         placed.endLine();
 }
 
+// The title (given to the container as litehtml built the tree), the frames and the scripts,
+// in document order; nothing inside a template, which a browser neither runs nor shows.
+void readPage(const Element& root, WebViewDocument::Container& container)
+{
+    WebViewPage& page = container.page;
+    page.title = container.title.value_or("");
+    std::vector<Element> pending{root};
+    while (!pending.empty()) {
+        const Element element = std::move(pending.back());
+        pending.pop_back();
+        if (!element || isTag(element, "template"))
+            continue;
+        if (const auto* script = dynamic_cast<const ScriptElement*>(element.get())) {
+            const char* src = script->get_attr("src");
+            page.scripts.push_back({src && *src ? std::string() : script->text, src ? src : ""});
+            continue;
+        }
+        if (isTag(element, "iframe") || isTag(element, "frame")) {
+            const std::string src = fnd::trim(element->get_attr("src", ""));
+            if (!src.empty())
+                page.frames.push_back(resolveURL(src, page.baseURL));
+        }
+        for (std::size_t index = element->get_children_count(); index-- > 0;)
+            pending.push_back(element->get_child(static_cast<int>(index)));
+    }
+}
+
 } // namespace
 
 WebViewDocument::WebViewDocument(std::string_view html, std::string baseURL, std::shared_ptr<const WebViewResources> resources)
-    : container_(std::make_unique<Container>(std::move(baseURL), std::move(resources)))
+    : container_(std::make_unique<Container>(baseURL, std::move(resources)))
 {
-    const std::string source(html);
-    // litehtml keeps the context's sheet by reference only while it reads the page.
-    auto& context = const_cast<litehtml::context&>(masterContext());
-    container_->document = litehtml::document::createFromUTF8(source.c_str(), container_.get(), &context);
+    container_->page.source = std::string(html);
+    container_->page.baseURL = std::move(baseURL);
+    styleSheetsArrived();
+    if (container_->document)
+        readPage(container_->document->root(), *container_);
 }
 
 WebViewDocument::~WebViewDocument() = default;
+
+void WebViewDocument::styleSheetsArrived()
+{
+    Container& container = *container_;
+    // litehtml 0.6 applies style sheets only while it builds a document from a parse, so the
+    // page's (bounded, and so the same) tree is parsed and built again with the sheets that came.
+    container.document.reset();
+    container.fonts.clear();
+    container.importedStyleSheets.clear();
+    container.importDepths.clear();
+    container.wantedPictures.clear();
+    container.wantedStyleSheets.clear();
+    container.sizedWithout.clear();
+    container.words = 0;
+    container.links.clear();
+    container.laidOutWidth = -1;
+    container.needsLayout = true;
+    container.baseURL = container.page.baseURL;
+    // litehtml keeps the context's sheet by reference only while it reads the page.
+    auto& context = const_cast<litehtml::context&>(masterContext());
+    container.document = buildBoundedDocument(container.page.source, container, context);
+}
 
 double WebViewDocument::layout(double width, double viewportHeight)
 {
@@ -715,6 +807,8 @@ double WebViewDocument::layout(double width, double viewportHeight)
         container.document->render(pixels);
         container.laidOutWidth = pixels;
         container.needsLayout = false;
+        container.links.clear();
+        collectLinks(container.document->root(), container, container.links);
     }
     return height();
 }
@@ -742,9 +836,34 @@ void WebViewDocument::draw(gfx::Painter& painter, const gfx::Rect& clip) const
     painter.restore();
 }
 
+const WebViewPage& WebViewDocument::page() const
+{
+    return container_->page;
+}
+
+WebViewDocument::Extent WebViewDocument::extent() const
+{
+    Extent extent;
+    extent.importedStyleSheets = container_->importedStyleSheets.size();
+    if (!container_->document)
+        return extent;
+    std::vector<std::pair<Element, int>> pending{{container_->document->root(), 1}};
+    while (!pending.empty()) {
+        auto [element, depth] = std::move(pending.back());
+        pending.pop_back();
+        if (!element)
+            continue;
+        ++extent.elements;
+        extent.depth = std::max(extent.depth, depth);
+        for (std::size_t index = 0; index < element->get_children_count(); ++index)
+            pending.emplace_back(element->get_child(static_cast<int>(index)), depth + 1);
+    }
+    return extent;
+}
+
 std::optional<std::string> WebViewDocument::linkAt(gfx::Point point) const
 {
-    for (const Link& link : links()) {
+    for (const Link& link : container_->links) {
         for (const gfx::Rect& box : link.boxes) {
             if (box.contains(point))
                 return link.url;
@@ -753,12 +872,13 @@ std::optional<std::string> WebViewDocument::linkAt(gfx::Point point) const
     return std::nullopt;
 }
 
-std::vector<WebViewDocument::Link> WebViewDocument::links() const
+const std::vector<WebViewDocument::Link>& WebViewDocument::links() const
 {
-    std::vector<Link> links;
-    if (container_->document)
-        collectLinks(container_->document->root(), *container_, links);
-    return links;
+    Container& container = *container_;
+    // Before the first layout, without boxes.
+    if (container.laidOutWidth < 0 && container.links.empty() && container.document)
+        collectLinks(container.document->root(), container, container.links);
+    return container.links;
 }
 
 std::string WebViewDocument::text() const

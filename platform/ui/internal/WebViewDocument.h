@@ -5,6 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
+#include "platform/ui/internal/WebViewPage.h"
 
 #include <map>
 #include <memory>
@@ -45,12 +46,24 @@ public:
     struct Link {
         std::string text;
         std::string url;
-        // Where the laid-out link shows, one box per piece (a link broken over two lines has two).
+        // Where the laid-out link shows: a link laid out as a block (or holding blocks) its whole
+        // box, padding and border included; inline, one box per line it takes.
         std::vector<gfx::Rect> boxes;
     };
 
-    // The style sheets and pictures the page names are looked up in `resources` as it is read;
-    // what is missing is listed by wantedPictures() and wantedStyleSheets().
+    // What the built document holds, against the bounds every page is kept within.
+    struct Extent {
+        std::size_t elements = 0;
+        // Of the deepest element, the root at 1.
+        int depth = 0;
+        // Style sheets handed to the layout through imports.
+        std::size_t importedStyleSheets = 0;
+    };
+
+    // The page is parsed once (bounded in size and nesting, see WebViewTree.h); its title, frames
+    // and scripts are read from the tree that is drawn. The style sheets and pictures the page
+    // names are looked up in `resources` as it is read; what is missing is listed by
+    // wantedPictures() and wantedStyleSheets().
     WebViewDocument(std::string_view html, std::string baseURL, std::shared_ptr<const WebViewResources> resources);
     ~WebViewDocument();
     WebViewDocument(const WebViewDocument&) = delete;
@@ -63,11 +76,15 @@ public:
     // Draws what meets `clip` (page points) with the page's top left at the painter's origin.
     void draw(gfx::Painter& painter, const gfx::Rect& clip) const;
 
+    // The title, frames and scripts, as read when the document was built.
+    const WebViewPage& page() const;
+    Extent extent() const;
+
     // The address of the link under the point, resolved against the page's base address.
     std::optional<std::string> linkAt(gfx::Point point) const;
-    // In document order; the boxes are empty before the first layout.
-    std::vector<Link> links() const;
-    // The laid-out text in reading order: blocks on lines of their own, white space collapsed,
+    // In document order; found once per layout (the boxes are empty before the first).
+    const std::vector<Link>& links() const;
+    // The page's text in document order: blocks on lines of their own, white space collapsed,
     // what is not displayed left out.
     std::string text() const;
 
@@ -82,6 +99,9 @@ public:
     // Call when the resources gained the picture: the layout is redone at the next layout()
     // when the picture's box waited for its size.
     void pictureArrived(const std::string& url);
+    // Call when the resources gained style sheets the page waited for: the document is built
+    // again with them (litehtml 0.6 styles a document only while building it), page() kept.
+    void styleSheetsArrived();
 
     // The address `reference` names on this page.
     std::string resolved(std::string_view reference) const;

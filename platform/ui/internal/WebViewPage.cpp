@@ -1,54 +1,157 @@
 #include "platform/ui/internal/WebViewPage.h"
 
-#include "platform/foundation/Text.h"
-
-#include <libxml/HTMLparser.h>
-#include <libxml/uri.h>
-
-#include <algorithm>
 #include <cctype>
-#include <climits>
-#include <memory>
+#include <optional>
 
 namespace ui::internal {
 
 namespace {
 
-bool named(const xmlNode* node, const char* tag)
+// A reference split as RFC 3986 appendix B splits it; a part that is absent differs from one
+// that is empty ("http://h?" has an empty query, "http://h" none).
+struct Reference {
+    std::optional<std::string_view> scheme;
+    std::optional<std::string_view> authority;
+    std::string_view path;
+    std::optional<std::string_view> query;
+    std::optional<std::string_view> fragment;
+};
+
+Reference split(std::string_view text)
 {
-    return node->type == XML_ELEMENT_NODE && node->name && xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>(tag)) == 0;
+    Reference parts;
+    if (const auto hash = text.find('#'); hash != std::string_view::npos) {
+        parts.fragment = text.substr(hash + 1);
+        text = text.substr(0, hash);
+    }
+    if (const auto question = text.find('?'); question != std::string_view::npos) {
+        parts.query = text.substr(question + 1);
+        text = text.substr(0, question);
+    }
+    const auto colon = text.find(':');
+    if (colon != std::string_view::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(text.front()))
+        && text.substr(0, colon).find('/') == std::string_view::npos) {
+        bool valid = true;
+        for (const char c : text.substr(0, colon))
+            valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.');
+        if (valid) {
+            parts.scheme = text.substr(0, colon);
+            text = text.substr(colon + 1);
+        }
+    }
+    if (text.starts_with("//")) {
+        const auto end = text.find('/', 2);
+        parts.authority = text.substr(2, end == std::string_view::npos ? std::string_view::npos : end - 2);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end);
+    }
+    parts.path = text;
+    return parts;
 }
 
-std::string attribute(xmlNode* node, const char* key)
+// RFC 3986 section 5.2.4.
+std::string withoutDotSegments(std::string_view input)
 {
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(key));
-    if (!value)
-        return {};
-    std::string result(reinterpret_cast<const char*>(value));
-    xmlFree(value);
+    std::string output;
+    while (!input.empty()) {
+        if (input.starts_with("../")) {
+            input.remove_prefix(3);
+        } else if (input.starts_with("./")) {
+            input.remove_prefix(2);
+        } else if (input.starts_with("/./")) {
+            input.remove_prefix(2);
+        } else if (input == "/.") {
+            input = "/";
+        } else if (input.starts_with("/../") || input == "/..") {
+            input = input.size() == 3 ? std::string_view("/") : input.substr(3);
+            const auto last = output.rfind('/');
+            output.erase(last == std::string::npos ? 0 : last);
+        } else if (input == "." || input == "..") {
+            input = {};
+        } else {
+            const auto next = input.find('/', input.front() == '/' ? 1 : 0);
+            output.append(input.substr(0, next));
+            input = next == std::string_view::npos ? std::string_view() : input.substr(next);
+        }
+    }
+    return output;
+}
+
+} // namespace
+
+std::string resolveURL(std::string_view reference, std::string_view base)
+{
+    const Reference r = split(reference);
+    const Reference b = split(base);
+    if (r.scheme || !b.scheme)
+        return std::string(reference);
+    std::string path;
+    std::optional<std::string_view> authority = r.authority;
+    std::optional<std::string_view> query = r.query;
+    if (r.authority) {
+        path = withoutDotSegments(r.path);
+    } else {
+        authority = b.authority;
+        if (r.path.empty()) {
+            path = b.path;
+            if (!query)
+                query = b.query;
+        } else if (r.path.front() == '/') {
+            path = withoutDotSegments(r.path);
+        } else {
+            // Section 5.2.3: merged with the base's path up to its last segment.
+            std::string merged;
+            if (b.authority && b.path.empty()) {
+                merged = "/" + std::string(r.path);
+            } else {
+                const auto slash = b.path.rfind('/');
+                merged = std::string(slash == std::string_view::npos ? std::string_view() : b.path.substr(0, slash + 1));
+                merged += r.path;
+            }
+            path = withoutDotSegments(merged);
+        }
+    }
+    std::string result(*b.scheme);
+    result += ':';
+    if (authority) {
+        result += "//";
+        result += *authority;
+    }
+    result += path;
+    if (query) {
+        result += '?';
+        result += *query;
+    }
+    if (r.fragment) {
+        result += '#';
+        result += *r.fragment;
+    }
     return result;
 }
 
-std::string content(xmlNode* node)
+bool isWebAddress(std::string_view url)
 {
-    xmlChar* value = xmlNodeGetContent(node);
-    if (!value)
-        return {};
-    std::string result(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return result;
+    const auto startsWith = [&](std::string_view prefix) {
+        if (url.size() < prefix.size())
+            return false;
+        for (std::size_t index = 0; index < prefix.size(); ++index) {
+            if (std::tolower(static_cast<unsigned char>(url[index])) != prefix[index])
+                return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
-std::string collapsed(std::string_view text)
+std::string collapsedWhiteSpace(std::string_view text)
 {
     std::string result;
     bool space = false;
-    for (char c : text) {
+    for (const char c : text) {
         if (std::isspace(static_cast<unsigned char>(c))) {
-            space = true;
+            space = !result.empty();
             continue;
         }
-        if (space && !result.empty())
+        if (space)
             result += ' ';
         space = false;
         result += c;
@@ -56,89 +159,4 @@ std::string collapsed(std::string_view text)
     return result;
 }
 
-class Reader {
-public:
-    explicit Reader(WebViewPage& page)
-        : page_(page)
-    {
-    }
-
-    void visit(xmlNode* node)
-    {
-        for (; node; node = node->next) {
-            if (node->type != XML_ELEMENT_NODE)
-                continue;
-            if (named(node, "title")) {
-                if (page_.title.empty())
-                    page_.title = fnd::trim(collapsed(content(node)));
-                continue;
-            }
-            if (named(node, "script")) {
-                if (attribute(node, "src").empty())
-                    page_.scripts.push_back(content(node));
-                continue;
-            }
-            if (named(node, "style") || named(node, "noscript") || named(node, "template"))
-                continue;
-            if (named(node, "iframe") || named(node, "frame")) {
-                const std::string src = attribute(node, "src");
-                if (!src.empty())
-                    page_.frames.push_back(resolveURL(src, page_.baseURL));
-                continue;
-            }
-            visit(node->children);
-        }
-    }
-
-private:
-    WebViewPage& page_;
-};
-
-bool hasScheme(const std::string& url)
-{
-    if (url.empty() || !std::isalpha(static_cast<unsigned char>(url.front())))
-        return false;
-    for (char c : url) {
-        if (c == ':')
-            return true;
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-            return false;
-    }
-    return false;
-}
-
-} // namespace
-
-std::string resolveURL(const std::string& reference, const std::string& base)
-{
-    if (hasScheme(reference) || base.empty())
-        return reference;
-    xmlChar* built = xmlBuildURI(reinterpret_cast<const xmlChar*>(reference.c_str()), reinterpret_cast<const xmlChar*>(base.c_str()));
-    if (!built)
-        return reference;
-    std::string result(reinterpret_cast<const char*>(built));
-    xmlFree(built);
-    return result;
-}
-
-WebViewPage WebViewPage::parse(std::string_view html, const std::string& baseURL)
-{
-    WebViewPage page;
-    page.source = std::string(html);
-    page.baseURL = baseURL;
-    if (html.empty() || html.size() > static_cast<std::size_t>(INT_MAX))
-        return page;
-    xmlInitParser();
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_NOBLANKS;
-    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> document(
-        htmlReadMemory(html.data(), static_cast<int>(html.size()), baseURL.empty() ? nullptr : baseURL.c_str(), "UTF-8", options),
-        xmlFreeDoc);
-    if (!document)
-        return page;
-    Reader reader(page);
-    reader.visit(xmlDocGetRootElement(document.get()));
-    return page;
-}
-
 } // namespace ui::internal
-

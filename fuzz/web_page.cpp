@@ -1,0 +1,66 @@
+// Web pages: any page, with the text its style sheets receive, built into the web view's document
+// (one parse, bounded), laid out at two widths, drawn into a picture, its text, links and the
+// parts the web view runs read, and built again as when its sheets arrive. The input is split at
+// NUL bytes: the page, then the sheets s0.css, s1.css, … of the page's own site.
+#include "fuzz/FuzzEnvironment.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageContext.h"
+#include "platform/graphics/Painter.h"
+#include "platform/ui/internal/WebViewDocument.h"
+#include "platform/ui/internal/WebViewTree.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::string site = "https://m.fuzz.example/";
+
+void layOutAndDraw(ui::internal::WebViewDocument& document, double width)
+{
+    const double height = document.layout(width, 568);
+    fuzzing::require(height >= 0, "a page is never of negative height");
+    gfx::ImageContext screen({width, 568}, true, 1);
+    document.draw(screen.painter(), {0, 0, width, 568});
+    for (const auto& link : document.links()) {
+        for (const auto& box : link.boxes)
+            fuzzing::require(document.linkAt(box.center()).has_value(), "a link answers a tap in its own box");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzzing::prepareEnvironment();
+    std::string_view input = fuzzing::text(data, size);
+    const auto end = input.find('\0');
+    const std::string_view html = input.substr(0, end);
+    auto resources = std::make_shared<ui::internal::WebViewResources>();
+    resources->pictures[site + "p.png"] = gfx::Image::filled(gfx::Color{1, 0, 0, 1}, {8, 6});
+    resources->pictures[site + "broken.png"] = std::nullopt;
+    int sheet = 0;
+    for (std::size_t at = end; at != std::string_view::npos;) {
+        const auto next = input.find('\0', at + 1);
+        resources->styleSheets[site + "s" + std::to_string(sheet++) + ".css"] =
+            std::string(input.substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1));
+        at = next;
+    }
+
+    ui::internal::WebViewDocument document(html, site + "page/index.html", resources);
+    layOutAndDraw(document, 320);
+    (void)document.text();
+    const auto& page = document.page();
+    fuzzing::require(page.source.size() == html.size(), "the page's source is kept as it came");
+    layOutAndDraw(document, 414);
+    document.styleSheetsArrived();
+    fuzzing::require(document.page().scripts.size() == page.scripts.size(), "building again keeps what was read");
+    layOutAndDraw(document, 320);
+
+    using Limits = ui::internal::WebViewTreeLimits;
+    const auto extent = document.extent();
+    fuzzing::require(extent.depth <= Limits::depth + 4, "the document's nesting is bounded");
+    fuzzing::require(extent.elements <= Limits::elements + Limits::words + 4, "the document's size is bounded");
+    fuzzing::require(extent.importedStyleSheets <= Limits::importedStyleSheets, "imports are bounded");
+    return 0;
+}
