@@ -2,6 +2,7 @@
 
 #include "platform/graphics/internal/Codecs.h"
 #include "platform/graphics/internal/FileBytes.h"
+#include "platform/graphics/internal/GifMemory.h"
 
 #include <gif_lib.h>
 
@@ -11,29 +12,6 @@
 namespace gfx {
 
 namespace {
-
-struct MemoryReader {
-    std::span<const std::uint8_t> bytes;
-    std::size_t offset = 0;
-};
-
-int readFromMemory(GifFileType* gif, GifByteType* destination, int length)
-{
-    auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    const std::size_t available = reader->bytes.size() - reader->offset;
-    const std::size_t count = std::min<std::size_t>(available, length > 0 ? static_cast<std::size_t>(length) : 0);
-    std::memcpy(destination, reader->bytes.data() + reader->offset, count);
-    reader->offset += count;
-    return static_cast<int>(count);
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const
-    {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
 
 // Browsers' reading of "as fast as possible" delays, which players follow.
 double playedDelay(int hundredths)
@@ -47,9 +25,8 @@ std::optional<AnimatedImage> AnimatedImage::decodeGif(std::span<const std::uint8
 {
     if (!internal::looksLikeGif(bytes))
         return std::nullopt;
-    MemoryReader reader{bytes};
-    int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, readFromMemory, &error));
+    internal::GifMemory reader(bytes);
+    const internal::GifHandle gif = reader.open();
     if (!gif)
         return std::nullopt;
     const std::uint64_t width = static_cast<std::uint64_t>(std::max(gif->SWidth, 0));

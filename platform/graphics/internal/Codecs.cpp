@@ -1,5 +1,6 @@
 #include "platform/graphics/internal/Codecs.h"
 
+#include "platform/graphics/internal/GifMemory.h"
 #include "platform/graphics/internal/RowDownsampler.h"
 
 #include <gif_lib.h>
@@ -616,28 +617,6 @@ std::optional<DecodedPixels> shrunkPng(std::span<const std::uint8_t> bytes, std:
     return result;
 }
 
-struct GifMemory {
-    std::span<const std::uint8_t> bytes;
-    std::size_t offset = 0;
-};
-
-int readGifBytes(GifFileType* gif, GifByteType* destination, int length)
-{
-    auto* reader = static_cast<GifMemory*>(gif->UserData);
-    const std::size_t available = reader->bytes.size() - reader->offset;
-    const std::size_t count = std::min<std::size_t>(available, length > 0 ? static_cast<std::size_t>(length) : 0);
-    std::memcpy(destination, reader->bytes.data() + reader->offset, count);
-    reader->offset += count;
-    return static_cast<int>(count);
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const
-    {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
 
 } // namespace
 
@@ -758,9 +737,8 @@ std::optional<DecodedPixels> decodeGifFirstFrame(std::span<const std::uint8_t> b
     const auto canvasSize = gifDimensions(bytes);
     if (!canvasSize)
         return std::nullopt;
-    GifMemory memory{bytes};
-    int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&memory, readGifBytes, &error));
+    GifMemory memory(bytes);
+    const GifHandle gif = memory.open();
     if (!gif)
         return std::nullopt;
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
