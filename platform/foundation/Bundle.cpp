@@ -274,6 +274,11 @@ std::optional<std::uint64_t> Bundle::resourcesVersion() const
 
 const Value& Bundle::infoDictionary() const
 {
+    return *info();
+}
+
+std::shared_ptr<const Value> Bundle::info() const
+{
     std::lock_guard lock(mutex_);
     if (!info_) {
         Value info = Value::object();
@@ -283,12 +288,14 @@ const Value& Bundle::infoDictionary() const
         }
         info_ = std::make_shared<const Value>(std::move(info));
     }
-    return *info_;
+    return info_;
 }
 
 std::string Bundle::objectForInfoDictionaryKey(std::string_view key) const
 {
-    const Value* entry = member(infoDictionary(), key);
+    // Held while it is read: a worker may read while the package is set anew.
+    const auto dictionary = info();
+    const Value* entry = member(*dictionary, key);
     return entry ? stringValue(*entry) : std::string();
 }
 

@@ -54,6 +54,7 @@ private:
     Bundle() = default;
     struct ResourceIndex;
     void reset(std::filesystem::path path);
+    std::shared_ptr<const Value> info() const;
     // REQUIRES: mutex_ held.
     const ResourceIndex& currentIndex() const;
 

@@ -73,6 +73,8 @@ protected:
             auto screen = push(row.make());
             EXPECT_EQ(screen->title(), row.title);
             EXPECT_TRUE(showsText(row.title));
+            // The calls the screen started end here, not in the next test's package and clock.
+            testing_support::runUntilQuiet();
         }
     }
 

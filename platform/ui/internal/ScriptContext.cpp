@@ -43,7 +43,7 @@ ScriptContext::Engine& engineOf(void* udata)
 // Whether the heap may grow by `size` bytes now.
 bool mayAllocate(ScriptContext::Engine& engine, std::size_t size)
 {
-    if (size > ScriptContext::kHeapLimit || size > ScriptContext::kHeapLimit - engine.heapBytes)
+    if (size > engine.heapLimit || size > engine.heapLimit - engine.heapBytes)
         return false;
     if (!engine.armed)
         return true;
@@ -68,7 +68,7 @@ duk_size_t blockSize(const std::byte* block)
 void* heapAlloc(void* udata, duk_size_t size)
 {
     auto& engine = engineOf(udata);
-    if (size > ScriptContext::kHeapLimit || !mayAllocate(engine, size + blockHeader))
+    if (size > engine.heapLimit || !mayAllocate(engine, size + blockHeader))
         return nullptr;
     auto* block = static_cast<std::byte*>(std::malloc(size + blockHeader));
     if (!block)
@@ -99,7 +99,7 @@ void* heapRealloc(void* udata, void* pointer, duk_size_t size)
     auto& engine = engineOf(udata);
     auto* block = static_cast<std::byte*>(pointer) - blockHeader;
     const duk_size_t old = blockSize(block);
-    if (size > ScriptContext::kHeapLimit || (size > old && !mayAllocate(engine, size - old)))
+    if (size > engine.heapLimit || (size > old && !mayAllocate(engine, size - old)))
         return nullptr;
     auto* moved = static_cast<std::byte*>(std::realloc(block, size + blockHeader));
     if (!moved)
@@ -205,9 +205,10 @@ constexpr std::string_view prelude = R"JS(
 } // namespace
 
 ScriptContext::ScriptContext(Host host, std::string location, const std::string& title, const std::string& userAgent,
-                             std::shared_ptr<ScriptBusyWindow> busy)
+                             std::shared_ptr<ScriptBusyWindow> busy, std::size_t heapLimit)
     : host_(std::move(host)), location_(std::move(location)), title_(title), busy_(std::move(busy))
 {
+    engine_.heapLimit = heapLimit;
     // A page loaded by a page that was stopped runs nothing either.
     if (busy_->unresponsive()) {
         stopped_ = true;

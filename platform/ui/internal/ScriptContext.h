@@ -58,6 +58,7 @@ public:
         std::size_t workSinceCheck = 0;
         std::size_t heapBytes = 0;
         std::size_t heapPeak = 0;
+        std::size_t heapLimit = kHeapLimit;
     };
 
     struct Host {
@@ -68,8 +69,10 @@ public:
 
     // `busy` is the page's busy window, shared with the pages loaded from it; a context built on
     // an unresponsive window starts stopped.
+    // `heapLimit` is kHeapLimit for every page; tests may state a smaller one.
     ScriptContext(Host host, std::string location, const std::string& title, const std::string& userAgent,
-                  std::shared_ptr<ScriptBusyWindow> busy = std::make_shared<ScriptBusyWindow>());
+                  std::shared_ptr<ScriptBusyWindow> busy = std::make_shared<ScriptBusyWindow>(),
+                  std::size_t heapLimit = kHeapLimit);
     ~ScriptContext();
     ScriptContext(const ScriptContext&) = delete;
     ScriptContext& operator=(const ScriptContext&) = delete;
