@@ -39,10 +39,7 @@ class CommandInterpreterTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ui::Application::resetForTesting();
-        application = std::static_pointer_cast<StandInApplication>(
-            ui::launchApplication([] { return std::make_shared<StandInApplication>(); }));
-        testing_support::runUntilIdle();
+        application = StandInApplication::launchFresh();
     }
     void TearDown() override { ui::Application::resetForTesting(); }
 

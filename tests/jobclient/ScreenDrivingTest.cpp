@@ -29,10 +29,7 @@ class ScreenDriving : public testing::Test {
 protected:
     void SetUp() override
     {
-        ui::Application::resetForTesting();
-        application = std::static_pointer_cast<StandInApplication>(
-            ui::launchApplication([] { return std::make_shared<StandInApplication>(); }));
-        testing_support::runUntilIdle();
+        application = StandInApplication::launchFresh();
         auto navigation = std::static_pointer_cast<ui::NavigationController>(application->tabs->viewControllers()[0]);
         screen = navigation->topViewController()->view();
     }

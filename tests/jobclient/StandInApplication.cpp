@@ -2,6 +2,7 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/ApplicationMain.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -114,4 +116,13 @@ bool StandInApplication::applicationDidFinishLaunchingWithOptions(ui::Applicatio
     window->makeKeyAndVisible();
     events.push_back("launch");
     return true;
+}
+
+std::shared_ptr<StandInApplication> StandInApplication::launchFresh()
+{
+    ui::Application::resetForTesting();
+    auto application = std::static_pointer_cast<StandInApplication>(
+        ui::launchApplication([] { return std::make_shared<StandInApplication>(); }));
+    testing_support::runUntilIdle();
+    return application;
 }

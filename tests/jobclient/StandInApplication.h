@@ -19,6 +19,9 @@ class Window;
 // application was told.
 class StandInApplication : public ui::ApplicationDelegate, public std::enable_shared_from_this<StandInApplication> {
 public:
+    // A fresh application launched with this delegate, the launch's work run.
+    static std::shared_ptr<StandInApplication> launchFresh();
+
     bool applicationDidFinishLaunchingWithOptions(ui::Application&, const fnd::Value&) override;
     void applicationDidEnterBackground(ui::Application&) override { events.push_back("background"); }
     void applicationWillEnterForeground(ui::Application&) override { events.push_back("foreground"); }
