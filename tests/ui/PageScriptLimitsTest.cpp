@@ -53,7 +53,7 @@ TEST_F(PageScriptLimitsTest, WorkOutsideTheBytecodeAndPastTheHeapFailsTheScriptA
                            kTestHeapLimit);
         EXPECT_EQ(page.evaluate(script.source), std::nullopt);
         EXPECT_LE(page.heapPeak(), kTestHeapLimit);
-        EXPECT_EQ(page.evaluate("keep = kept = null; 1 + 1"), std::optional<std::string>("2"));
+        EXPECT_EQ(page.evaluate("keep = kept = a = null; 1 + 1"), std::optional<std::string>("2"));
         EXPECT_LT(page.heapBytes(), kTestHeapLimit / 4) << "what the page let go was freed";
         EXPECT_FALSE(page.stopped());
     }
