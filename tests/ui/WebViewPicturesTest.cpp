@@ -13,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
-#include <thread>
 
 using testing_support::advance;
 using testing_support::runUntil;
@@ -57,7 +56,7 @@ protected:
 
     void TearDown() override
     {
-        release = true;
+        releaseHeld();
         UiTest::TearDown();
     }
 
@@ -65,10 +64,15 @@ protected:
     void holdBack(const std::string& path, std::string bytes)
     {
         site.onPath(path, [this, bytes = std::move(bytes)](const loopback::ReceivedRequest&) {
-            while (!release)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            release.wait(false);
             return loopback::Reply::raw(bytes, "image/png");
         });
+    }
+
+    void releaseHeld()
+    {
+        release = true;
+        release.notify_all();
     }
 
     std::atomic<bool> release{false};
@@ -94,7 +98,7 @@ TEST_F(WebViewPicturesTest, TheFinishWaitsForThePicturesUntilTheirTimeOutAndALat
     EXPECT_FALSE(web->isLoading());
     const double withoutPicture = delegate->events[0].second;
 
-    release = true;
+    releaseHeld();
     holding.reset();
     ASSERT_TRUE(runUntil([&] { return delegate->events.size() == 2; }, 10)) << "the picture that came after all";
     EXPECT_EQ(delegate->events[1].first, "height");

@@ -576,104 +576,6 @@ bool isInline(litehtml::style_display display)
         || display == litehtml::display_inline_block || display == litehtml::display_inline_table;
 }
 
-void endTextLine(std::string& line, std::vector<std::string>& lines)
-{
-    std::string text = collapsedWhiteSpace(line);
-    if (!text.empty())
-        lines.push_back(std::move(text));
-    line.clear();
-}
-void collectText(const Element& element, std::string& line, std::vector<std::string>& lines)
-{
-    if (!isShown(element))
-        return;
-    const auto endLine = [&] { endTextLine(line, lines); };
-    if (element->is_break()) {
-        endLine();
-        return;
-    }
-    const std::size_t count = element->get_children_count();
-    if (count == 0) {
-        std::string text;
-        element->get_text(text);
-        line += text;
-        return;
-    }
-    const auto display = element->get_display();
-    const bool block = !isInline(display) && display != litehtml::display_table_cell;
-    if (block)
-        endLine();
-    for (std::size_t index = 0; index < count; ++index)
-        collectText(element->get_child(static_cast<int>(index)), line, lines);
-    if (display == litehtml::display_table_cell)
-        line += ' ';
-    if (block)
-        endLine();
-}
-
-// The border box: where a browser takes a tap on the element.
-gfx::Rect borderBox(const Element& element)
-{
-    const litehtml::position content = element->get_placement();
-    const int left = element->padding_left() + element->border_left();
-    const int top = element->padding_top() + element->border_top();
-    return {static_cast<double>(content.x - left), static_cast<double>(content.y - top),
-        static_cast<double>(content.width + left + element->padding_right() + element->border_right()),
-        static_cast<double>(content.height + top + element->padding_bottom() + element->border_bottom())};
-}
-
-// Where an element shows: a block (or an inline block, a table, a list item) its whole box; an
-// inline element the pieces of what it holds, those on one line joined.
-void collectBoxes(const Element& element, std::vector<gfx::Rect>& boxes)
-{
-    if (!isShown(element))
-        return;
-    const auto display = element->get_display();
-    const bool inlineText = display == litehtml::display_inline || display == litehtml::display_inline_text;
-    const std::size_t count = element->get_children_count();
-    if (!inlineText || count == 0) {
-        const gfx::Rect box = inlineText ? toRect(element->get_placement()) : borderBox(element);
-        if (box.width() <= 0 || box.height() <= 0)
-            return;
-        if (inlineText && !boxes.empty()) {
-            gfx::Rect& last = boxes.back();
-            if (std::abs(last.minY() - box.minY()) < 0.5 && box.minX() >= last.minX() - 0.5 && box.minX() <= last.maxX() + 0.5) {
-                last = last.unionWith(box);
-                return;
-            }
-        }
-        boxes.push_back(box);
-        return;
-    }
-    for (std::size_t index = 0; index < count; ++index)
-        collectBoxes(element->get_child(static_cast<int>(index)), boxes);
-}
-
-void collectLinks(const Element& element, WebViewDocument::Container& container, std::vector<WebViewDocument::Link>& links)
-{
-    if (!isShown(element))
-        return;
-    if (isTag(element, "a")) {
-        const char* href = element->get_attr("href");
-        if (href && *href) {
-            std::string line;
-            std::vector<std::string> lines;
-            collectText(element, line, lines);
-            endTextLine(line, lines);
-            WebViewDocument::Link link;
-            link.text = fnd::trim(fnd::join(lines, " "));
-            link.url = container.resolved(href, nullptr);
-            if (container.laidOutWidth >= 0)
-                collectBoxes(element, link.boxes);
-            links.push_back(std::move(link));
-            return;
-        }
-    }
-    const std::size_t count = element->get_children_count();
-    for (std::size_t index = 0; index < count; ++index)
-        collectLinks(element->get_child(static_cast<int>(index)), container, links);
-}
-
 // The shown text as `text()` reads it, each piece of it with its box: blocks and breaks end a
 // line, white space collapses.
 struct PlacedText {
@@ -732,6 +634,76 @@ void collectPlacedText(const Element& element, PlacedText& placed)
         placed.pendingSpace = !placed.text.empty() && placed.text.back() != '\n';
     if (block)
         placed.endLine();
+}
+
+// The text an element shows, as a person reads it: a line for each block.
+std::string shownText(const Element& element)
+{
+    PlacedText placed;
+    collectPlacedText(element, placed);
+    if (!placed.text.empty() && placed.text.back() == '\n')
+        placed.text.pop_back();
+    return std::move(placed.text);
+}
+
+// The border box: where a browser takes a tap on the element.
+gfx::Rect borderBox(const Element& element)
+{
+    const litehtml::position content = element->get_placement();
+    const int left = element->padding_left() + element->border_left();
+    const int top = element->padding_top() + element->border_top();
+    return {static_cast<double>(content.x - left), static_cast<double>(content.y - top),
+        static_cast<double>(content.width + left + element->padding_right() + element->border_right()),
+        static_cast<double>(content.height + top + element->padding_bottom() + element->border_bottom())};
+}
+
+// Where an element shows: a block (or an inline block, a table, a list item) its whole box; an
+// inline element the pieces of what it holds, those on one line joined.
+void collectBoxes(const Element& element, std::vector<gfx::Rect>& boxes)
+{
+    if (!isShown(element))
+        return;
+    const auto display = element->get_display();
+    const bool inlineText = display == litehtml::display_inline || display == litehtml::display_inline_text;
+    const std::size_t count = element->get_children_count();
+    if (!inlineText || count == 0) {
+        const gfx::Rect box = inlineText ? toRect(element->get_placement()) : borderBox(element);
+        if (box.width() <= 0 || box.height() <= 0)
+            return;
+        if (inlineText && !boxes.empty()) {
+            gfx::Rect& last = boxes.back();
+            if (std::abs(last.minY() - box.minY()) < 0.5 && box.minX() >= last.minX() - 0.5 && box.minX() <= last.maxX() + 0.5) {
+                last = last.unionWith(box);
+                return;
+            }
+        }
+        boxes.push_back(box);
+        return;
+    }
+    for (std::size_t index = 0; index < count; ++index)
+        collectBoxes(element->get_child(static_cast<int>(index)), boxes);
+}
+
+void collectLinks(const Element& element, WebViewDocument::Container& container, std::vector<WebViewDocument::Link>& links)
+{
+    if (!isShown(element))
+        return;
+    if (isTag(element, "a")) {
+        const char* href = element->get_attr("href");
+        if (href && *href) {
+            WebViewDocument::Link link;
+            link.text = shownText(element);
+            std::replace(link.text.begin(), link.text.end(), '\n', ' ');
+            link.url = container.resolved(href, nullptr);
+            if (container.laidOutWidth >= 0)
+                collectBoxes(element, link.boxes);
+            links.push_back(std::move(link));
+            return;
+        }
+    }
+    const std::size_t count = element->get_children_count();
+    for (std::size_t index = 0; index < count; ++index)
+        collectLinks(element->get_child(static_cast<int>(index)), container, links);
 }
 
 // The title (given to the container as litehtml built the tree), the frames and the scripts,
@@ -885,11 +857,7 @@ std::string WebViewDocument::text() const
 {
     if (!container_->document)
         return {};
-    std::string line;
-    std::vector<std::string> lines;
-    collectText(container_->document->root(), line, lines);
-    endTextLine(line, lines);
-    return fnd::join(lines, "\n");
+    return shownText(container_->document->root());
 }
 
 std::optional<gfx::Rect> WebViewDocument::textBox(std::string_view text) const
