@@ -46,7 +46,11 @@ struct Expected {
     std::optional<std::size_t> floatsKept;
     std::optional<std::size_t> floatsUnfloated;
     std::size_t tablesDemotedAtLeast = 0;
-    bool gridCut = false;
+    // Tables laid out as blocks because of their grid.
+    std::size_t gridsTooLarge = 0;
+    // Cells of the grids litehtml builds, the largest exactly where stated.
+    std::size_t gridCellsAtMost = WebViewElements::gridCells;
+    std::optional<std::size_t> largestGrid;
     // Selector compounds in the page's rules: its matching takes at most ten steps for each of
     // them on each element past what the same page takes without the rules.
     std::size_t compounds = 0;
@@ -117,7 +121,31 @@ const HostileLayout hostileLayouts[] = {
         {.spansClamped = 1}},
     {"a hundred rows of a hundred cells of a thousand columns",
         [] { return "<table>" + repeated("<tr>" + repeated("<td colspan=1000>c</td>", 100) + "</tr>", 100) + "</table>"; },
-        "", {.spansClamped = 0, .gridCut = true}},
+        "", {.spansClamped = 0, .tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
+    // Grids as wide as their widest row and as tall as all rows, spans or none.
+    {"a row of 8,000 cells then 8,000 rows of one",
+        [] { return "<table><tr>" + repeated("<td>c</td>", 8000) + "</tr>" + repeated("<tr><td>r</td></tr>", 8000) + "</table>"; },
+        "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
+    {"a CSS table of a row of 8,000 cells then 8,000 rows of one",
+        [] {
+            return "<div style=display:table><div style=display:table-row>" + repeated("<div style=display:table-cell>c</div>", 8000)
+                + "</div>" + repeated("<div style=display:table-row><div style=display:table-cell>r</div></div>", 8000) + "</div>";
+        },
+        "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
+    {"CSS table rows outside a table, a row of 8,000 cells then 8,000 rows of one",
+        [] {
+            return "<div><div style=display:table-row>" + repeated("<b style=display:table-cell>c</b>", 8000) + "</div>"
+                + repeated("<div style=display:table-row>r</div>", 8000) + "</div>";
+        },
+        "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
+    {"a row spanning down beside which 500 rows of one cell each widen",
+        [] {
+            return "<table><tr>" + repeated("<td rowspan=0>s</td>", 500) + "</tr>" + repeated("<tr><td>r</td></tr>", 500) + "</table>";
+        },
+        "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
+    {"a table just under the grid's bound stays a table",
+        [] { return "<table><tr>" + repeated("<td>c</td>", 500) + "</tr>" + repeated("<tr><td>r</td></tr>", 499) + "</table>"; },
+        "", {.gridsTooLarge = 0, .largestGrid = 500 * 500}},
     // Selectors that backtracked.
     {"155 nested spans under a descendant rule of nine compounds",
         [] { return nested("<span>", "</span>", 155, "deep"); }, "x span span span span span span span span{color:red}",
@@ -190,7 +218,11 @@ TEST_P(WebPageLayoutBoundsTest, AHostilePageCostsTheLayoutNoMoreThanItsBound)
         EXPECT_EQ(work.floatsUnfloated, *expected.floatsUnfloated);
     }
     EXPECT_GE(work.tablesDemoted, expected.tablesDemotedAtLeast);
-    EXPECT_EQ(work.gridColumnsCut > 0, expected.gridCut);
+    EXPECT_EQ(work.gridsTooLarge, expected.gridsTooLarge);
+    EXPECT_LE(work.largestGrid, expected.gridCellsAtMost);
+    if (expected.largestGrid) {
+        EXPECT_EQ(work.largestGrid, *expected.largestGrid);
+    }
     if (expected.compounds > 0) {
         const auto without = laidOut("<style></style>" + body);
         EXPECT_GT(work.selectorSteps, without.layoutWork.selectorSteps) << "the rules were matched";

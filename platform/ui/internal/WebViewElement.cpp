@@ -119,10 +119,6 @@ public:
     // rowspan=0 spans to the end of its row group, this many rows.
     virtual void spanRows(int rows) = 0;
     virtual bool spansToGroupEnd() const = 0;
-    // The columns the cell spans, as the grid will read them, and a bound on them.
-    virtual int colspan() const = 0;
-    virtual int rowspan() const = 0;
-    virtual void limitColspan(int columns) = 0;
 
 protected:
     ~Hooks() = default;
@@ -133,10 +129,243 @@ Hooks* hooksOf(const Element* element)
     return const_cast<Hooks*>(dynamic_cast<const Hooks*>(element));
 }
 
+// litehtml's own tags (the script holder, ::before and ::after) have no hooks but may be given a
+// table's display by the page: set through html_tag's member, as a class derived from it may.
+struct DisplayOf : litehtml::html_tag {
+    static bool set(Element& element, litehtml::style_display display)
+    {
+        auto* tag = dynamic_cast<litehtml::html_tag*>(&element);
+        if (!tag)
+            return false;
+        tag->*(&DisplayOf::m_display) = display;
+        return true;
+    }
+};
+
+bool setDisplay(Element& element, litehtml::style_display display)
+{
+    if (Hooks* hooks = hooksOf(&element)) {
+        hooks->setDisplay(display);
+        return true;
+    }
+    return DisplayOf::set(element, display);
+}
+
+bool isGroup(litehtml::style_display display)
+{
+    using namespace litehtml;
+    return isIn(display, {display_table_row_group, display_table_header_group, display_table_footer_group});
+}
+
+bool isTablePart(litehtml::style_display display)
+{
+    using namespace litehtml;
+    return isGroup(display) || display == display_table_row || display == display_table_cell;
+}
+
+bool isTable(litehtml::style_display display)
+{
+    return display == litehtml::display_table || display == litehtml::display_inline_table;
+}
+
+// A table's grid as litehtml builds it: each cell placed after the columns that cells of earlier
+// rows span into (only the first column of a cell spans rows, as there), the grid as wide as its
+// widest row.
+class GridCount {
+public:
+    struct Cell {
+        int colspan = 1;
+        int rowspan = 1;
+        bool toGroupEnd = false;
+    };
+
+    void beginGroup() { ++group_; }
+
+    void beginRow()
+    {
+        rows_.push_back({group_, {}});
+    }
+
+    // A cell as litehtml reads its spans; ours give them clamped.
+    void add(const Element& cell)
+    {
+        const litehtml::tchar_t* colspan = cell.get_attr("colspan", "1");
+        const litehtml::tchar_t* rowspan = cell.get_attr("rowspan", "1");
+        const Hooks* hooks = hooksOf(&cell);
+        rows_.back().cells.push_back({std::max(1, std::atoi(colspan)), std::atoi(rowspan), hooks && hooks->spansToGroupEnd()});
+    }
+
+    // A cell litehtml makes around what is not one.
+    void addAnonymous() { rows_.back().cells.push_back({}); }
+
+    std::size_t rows() const { return rows_.size(); }
+
+    // Columns, rowspan=0 spanning to the end of its row's group.
+    std::size_t columns() const
+    {
+        std::vector<std::size_t> left(rows_.size(), 1);
+        for (std::size_t index = rows_.size(); index-- > 0;) {
+            if (index + 1 < rows_.size() && rows_[index + 1].group == rows_[index].group)
+                left[index] = left[index + 1] + 1;
+        }
+        // Of each column a rowspanning cell starts in, the row past the last it covers.
+        std::unordered_map<std::size_t, std::size_t> covered;
+        std::size_t widest = 0;
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            std::size_t width = 0;
+            for (const Cell& cell : rows_[row].cells) {
+                for (auto at = covered.find(width); at != covered.end() && at->second > row; at = covered.find(width))
+                    ++width;
+                const std::size_t rowspan = cell.toGroupEnd ? left[row] : static_cast<std::size_t>(std::max(cell.rowspan, 1));
+                if (rowspan > 1)
+                    covered[width] = std::max(covered[width], row + rowspan);
+                width += static_cast<std::size_t>(cell.colspan);
+            }
+            widest = std::max(widest, width);
+        }
+        return widest;
+    }
+
+    std::size_t cells() const { return rows() * columns(); }
+
+private:
+    struct Row {
+        std::size_t group = 0;
+        std::vector<Cell> cells;
+    };
+    std::size_t group_ = 0;
+    std::vector<Row> rows_;
+};
+
+// The cells of a row made of `items`: its cells, and a cell litehtml makes around each run of
+// what is not one (starting at what it does not skip).
+void countRow(const std::vector<Element::ptr>& items, GridCount& grid)
+{
+    grid.beginRow();
+    bool run = false;
+    for (const Element::ptr& item : items) {
+        if (item->get_display() == litehtml::display_table_cell) {
+            grid.add(*item);
+            run = false;
+        } else if (!run && !item->is_table_skip()) {
+            grid.addAnonymous();
+            run = true;
+        }
+    }
+}
+
+std::vector<Element::ptr> childrenOf(const Element& element)
+{
+    std::vector<Element::ptr> children;
+    children.reserve(element.get_children_count());
+    for (std::size_t index = 0, count = element.get_children_count(); index < count; ++index)
+        children.push_back(element.get_child(static_cast<int>(index)));
+    return children;
+}
+
+// The rows of a row group made of `items`: its rows, and a row litehtml makes around each run of
+// what is not one.
+void countGroup(const std::vector<Element::ptr>& items, GridCount& grid)
+{
+    grid.beginGroup();
+    std::vector<Element::ptr> run;
+    const auto flush = [&] {
+        if (!run.empty())
+            countRow(run, grid);
+        run.clear();
+    };
+    for (const Element::ptr& item : items) {
+        if (item->get_display() == litehtml::display_table_row) {
+            flush();
+            countRow(childrenOf(*item), grid);
+        } else if (!run.empty() || !item->is_table_skip()) {
+            run.push_back(item);
+        }
+    }
+    flush();
+}
+
+// The grid of a table whose children are `items`, as litehtml will build it once it has made the
+// anonymous boxes: row groups, and a group around each run of what is not one (captions aside).
+// A run of table parts outside any table is counted as one table, which bounds the anonymous
+// tables litehtml may split it into.
+std::size_t gridCells(const std::vector<Element::ptr>& items)
+{
+    GridCount grid;
+    std::vector<Element::ptr> run;
+    const auto flush = [&] {
+        if (!run.empty())
+            countGroup(run, grid);
+        run.clear();
+    };
+    for (const Element::ptr& item : items) {
+        const litehtml::style_display display = item->get_display();
+        if (isGroup(display)) {
+            flush();
+            if (item->get_children_count() > 0)
+                countGroup(childrenOf(*item), grid);
+        } else if (display != litehtml::display_table_caption && (!run.empty() || !item->is_table_skip())) {
+            run.push_back(item);
+        }
+    }
+    flush();
+    return grid.cells();
+}
+
+// A table part and the parts of its own table within it laid out as blocks.
+void demoteParts(Element& element, State& state)
+{
+    const litehtml::style_display display = element.get_display();
+    if (!setDisplay(element, litehtml::display_block))
+        return;
+    for (const Element::ptr& child : childrenOf(element)) {
+        const litehtml::style_display part = child->get_display();
+        if ((isTablePart(part) && !startsTable(part, display)) || (isTable(display) && part == litehtml::display_table_caption))
+            demoteParts(*child, state);
+    }
+}
+
+// A table whose grid would pass gridCells laid out as blocks, as are the runs of table parts
+// among `element`'s children that would make an anonymous table whose grid would.
+void boundGrids(Element& element, State& state)
+{
+    const litehtml::style_display display = element.get_display();
+    if (isTable(display) && gridCells(childrenOf(element)) > WebViewElements::gridCells) {
+        demoteParts(element, state);
+        if (display == litehtml::display_inline_table)
+            setDisplay(element, litehtml::display_inline_block);
+        ++state.counts.tablesDemoted;
+        ++state.counts.gridsTooLarge;
+    }
+    const litehtml::style_display now = element.get_display();
+    std::vector<Element::ptr> run;
+    const auto flush = [&] {
+        if (!run.empty() && gridCells(run) > WebViewElements::gridCells) {
+            for (const Element::ptr& part : run) {
+                if (isTablePart(part->get_display()))
+                    demoteParts(*part, state);
+            }
+            ++state.counts.tablesDemoted;
+            ++state.counts.gridsTooLarge;
+        }
+        run.clear();
+    };
+    for (const Element::ptr& child : childrenOf(element)) {
+        const litehtml::style_display part = child->get_display();
+        if (isTablePart(part) && startsTable(part, now))
+            run.push_back(child);
+        else if (run.empty() || !child->is_table_skip())
+            flush();
+    }
+    flush();
+}
+
 // The page's tables nested by computed display (a table part whose parent is not one of its
-// table makes an anonymous table) past the bound laid out as blocks, and the floats of each
-// formatting context past their bound laid out as not floating. Runs after the styles are
-// computed and before litehtml makes a table's anonymous boxes, which read the displays.
+// table makes an anonymous table) past the bound, and those whose grid would pass its bound, laid
+// out as blocks; and the floats of each formatting context past their bound laid out as not
+// floating. Runs after the styles are computed and before litehtml makes a table's anonymous
+// boxes, which read the displays; top-down, so that each element is seen with the display it
+// will be laid out with.
 void boundLayout(const Element::ptr& root, State& state)
 {
     struct Pending {
@@ -149,19 +378,19 @@ void boundLayout(const Element::ptr& root, State& state)
     while (!pending.empty()) {
         auto [element, tables, holder] = std::move(pending.back());
         pending.pop_back();
-        Hooks* hooks = hooksOf(element.get());
         const litehtml::style_display display = element->get_display();
         const Element::ptr parent = element->parent();
         if (startsTable(display, parent ? parent->get_display() : litehtml::display_block)) {
-            if (tables >= WebViewTreeLimits::tableNesting && hooks) {
-                hooks->setDisplay(display == litehtml::display_inline_table ? litehtml::display_inline_block : litehtml::display_block);
+            if (tables >= WebViewTreeLimits::tableNesting
+                && setDisplay(*element, display == litehtml::display_inline_table ? litehtml::display_inline_block : litehtml::display_block)) {
                 ++state.counts.tablesDemoted;
             } else {
                 ++tables;
             }
         }
+        boundGrids(*element, state);
         if (element->get_float() != litehtml::float_none) {
-            if (++floats[holder] > WebViewElements::floatsPerContext && hooks) {
+            if (Hooks* hooks = hooksOf(element.get()); ++floats[holder] > WebViewElements::floatsPerContext && hooks) {
                 hooks->unfloat();
                 ++state.counts.floatsUnfloated;
             } else {
@@ -175,8 +404,8 @@ void boundLayout(const Element::ptr& root, State& state)
     }
 }
 
-// The rows of a table as its grid takes them, rowspan=0 resolved to the end of each row's group
-// and the cells' columns cut where the grid would pass its bound.
+// The rows of a table as its grid takes them, rowspan=0 resolved to the end of each row's group,
+// and the cells of the grid litehtml is about to build counted.
 void prepareGrid(const Element::ptr& table, State& state)
 {
     litehtml::go_inside_table inside;
@@ -198,47 +427,30 @@ void prepareGrid(const Element::ptr& table, State& state)
         if (index + 1 < rows.size() && rows[index + 1]->parent() == rows[index]->parent())
             left[index] = left[index + 1] + 1;
     }
-    // The grid is as wide as its widest row, each row's cells and the columns of the cells above
-    // spanning into it; the latter are bounded by all the columns of spanning cells.
-    std::size_t widest = 0;
-    std::size_t spanning = 0;
+    GridCount grid;
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        std::size_t width = 0;
+        grid.beginRow();
         for (const Element::ptr& cell : cells[index]) {
-            Hooks* hooks = hooksOf(cell.get());
-            if (!hooks) {
-                ++width;
-                continue;
-            }
-            if (hooks->spansToGroupEnd())
+            if (Hooks* hooks = hooksOf(cell.get()); hooks && hooks->spansToGroupEnd())
                 hooks->spanRows(left[index]);
-            width += static_cast<std::size_t>(hooks->colspan());
-            if (hooks->rowspan() > 1)
-                spanning += static_cast<std::size_t>(hooks->colspan());
-        }
-        widest = std::max(widest, width);
-    }
-    if (rows.empty() || rows.size() * (widest + spanning) <= WebViewElements::gridCells)
-        return;
-    // Cut the spans evenly: at most `most` columns a cell, so that every row fits.
-    const std::size_t columns = std::max<std::size_t>(1, WebViewElements::gridCells / rows.size());
-    std::size_t cellsInWidest = 1;
-    std::size_t spanningCells = 0;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        cellsInWidest = std::max(cellsInWidest, cells[index].size());
-        for (const Element::ptr& cell : cells[index]) {
-            if (Hooks* hooks = hooksOf(cell.get()); hooks && hooks->rowspan() > 1)
-                ++spanningCells;
+            grid.add(*cell);
         }
     }
-    const int most = static_cast<int>(std::max<std::size_t>(1, columns / (cellsInWidest + spanningCells)));
-    for (auto& row : cells) {
-        for (const Element::ptr& cell : row) {
-            if (Hooks* hooks = hooksOf(cell.get()); hooks && hooks->colspan() > most) {
-                state.counts.gridColumnsCut += static_cast<std::size_t>(hooks->colspan() - most);
-                hooks->limitColspan(most);
-            }
-        }
+    const std::size_t built = grid.cells();
+    state.counts.gridCellsBuilt += built;
+    state.counts.largestGrid = std::max(state.counts.largestGrid, built);
+}
+
+// The anonymous tables litehtml made below `element` and before the next of ours, whose grids
+// are built as they are initialized (from the element's own init).
+void prepareAnonymousGrids(const Element& element, State& state)
+{
+    for (const Element::ptr& child : childrenOf(element)) {
+        if (hooksOf(child.get()))
+            continue;
+        if (isTable(child->get_display()))
+            prepareGrid(child, state);
+        prepareAnonymousGrids(*child, state);
     }
 }
 
@@ -352,8 +564,9 @@ public:
     void init() override
     {
         state_->changed();
-        if (this->m_display == litehtml::display_table || this->m_display == litehtml::display_inline_table)
+        if (isTable(this->m_display))
             prepareGrid(this->shared_from_this(), *state_);
+        prepareAnonymousGrids(*this, *state_);
         Base::init();
     }
 
@@ -488,13 +701,6 @@ public:
         rowspanText_ = std::to_string(rowspan_);
     }
     bool spansToGroupEnd() const override { return toGroupEnd_; }
-    int colspan() const override { return colspan_; }
-    int rowspan() const override { return rowspan_; }
-    void limitColspan(int columns) override
-    {
-        colspan_ = std::max(1, columns);
-        colspanText_ = std::to_string(colspan_);
-    }
 
 private:
     struct Memo {

@@ -15,8 +15,9 @@ namespace ui::internal {
 // The elements of one built page, made for litehtml (through its container's create_element)
 // as litehtml would make them, with the costs that only the elements themselves can bound held
 // within bounds: table spans clamped as browsers clamp them, selector matching memoized so that
-// it cannot backtrack without bound, tables nested by their computed display laid out as blocks
-// past WebViewTreeLimits::tableNesting, and the floats of one formatting context bounded.
+// it cannot backtrack without bound, tables nested by their computed display past
+// WebViewTreeLimits::tableNesting or whose grid would pass gridCells laid out as blocks, and the
+// floats of one formatting context bounded.
 // Main thread only.
 class WebViewElements {
 public:
@@ -25,8 +26,8 @@ public:
     // floats mixing left and right lay out in about 0.1 s, and so a page of 16,000 elements,
     // however its floats are spread, in about a second.
     static constexpr std::size_t floatsPerContext = 1000;
-    // Cells of one table's grid (rows × columns), past which the columns a cell spans are cut
-    // so that the grid fits; litehtml keeps and walks every one of them, some 100 bytes each.
+    // Cells of one table's grid (rows × columns, the widest row's), past which the table is laid
+    // out as blocks; litehtml keeps and walks every one of them, some 100 bytes each. MEASURED
     static constexpr std::size_t gridCells = 250000;
 
     // The work the bounds limit, since the last document was built.
@@ -39,8 +40,11 @@ public:
         std::size_t tablesDemoted = 0;
         // colspan and rowspan values read other than as the page wrote them.
         std::size_t spansClamped = 0;
-        // Columns cut off cells so that their table's grid stays within gridCells.
-        std::size_t gridColumnsCut = 0;
+        // Of those, the tables (or runs of table parts outside one) whose grid would pass gridCells.
+        std::size_t gridsTooLarge = 0;
+        // Cells of the grids litehtml built, all and the largest.
+        std::size_t gridCellsBuilt = 0;
+        std::size_t largestGrid = 0;
     };
 
     WebViewElements();
