@@ -146,6 +146,9 @@ const HostileLayout hostileLayouts[] = {
     {"a table just under the grid's bound stays a table",
         [] { return "<table><tr>" + repeated("<td>c</td>", 500) + "</tr>" + repeated("<tr><td>r</td></tr>", 499) + "</table>"; },
         "", {.gridsTooLarge = 0, .largestGrid = 500 * 500}},
+    {"three tables each within the bound, past the page's together",
+        [] { return repeated("<table><tr>" + repeated("<td>c</td>", 500) + "</tr>" + repeated("<tr></tr>", 399) + "</table>", 3); },
+        "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 500 * 400}},
     // Selectors that backtracked.
     {"155 nested spans under a descendant rule of nine compounds",
         [] { return nested("<span>", "</span>", 155, "deep"); }, "x span span span span span span span span{color:red}",

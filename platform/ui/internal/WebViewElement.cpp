@@ -44,6 +44,8 @@ struct WebViewElements::State {
     // apply_stylesheet calls under way: one pass is one epoch.
     int styling = 0;
     Counts counts;
+    // Grid cells of the tables kept, as their structure bounds them.
+    std::size_t gridCellsKept = 0;
     // Of the list items whose number was asked, each child's number, its parent's walked once.
     std::unordered_set<const litehtml::element*> numberedParents;
     std::unordered_map<const litehtml::element*, int> listNumbers;
@@ -325,12 +327,22 @@ void demoteParts(Element& element, State& state)
     }
 }
 
-// A table whose grid would pass gridCells laid out as blocks, as are the runs of table parts
+// Whether a grid of `cells` passes the table's or (with those kept before it) the page's bound;
+// if not, it is kept.
+bool tooLarge(std::size_t cells, State& state)
+{
+    if (cells > WebViewElements::gridCells || state.gridCellsKept + cells > WebViewElements::gridCellsPerPage)
+        return true;
+    state.gridCellsKept += cells;
+    return false;
+}
+
+// A table whose grid would pass its bounds laid out as blocks, as are the runs of table parts
 // among `element`'s children that would make an anonymous table whose grid would.
 void boundGrids(Element& element, State& state)
 {
     const litehtml::style_display display = element.get_display();
-    if (isTable(display) && gridCells(childrenOf(element)) > WebViewElements::gridCells) {
+    if (isTable(display) && tooLarge(gridCells(childrenOf(element)), state)) {
         demoteParts(element, state);
         if (display == litehtml::display_inline_table)
             setDisplay(element, litehtml::display_inline_block);
@@ -340,7 +352,7 @@ void boundGrids(Element& element, State& state)
     const litehtml::style_display now = element.get_display();
     std::vector<Element::ptr> run;
     const auto flush = [&] {
-        if (!run.empty() && gridCells(run) > WebViewElements::gridCells) {
+        if (!run.empty() && tooLarge(gridCells(run), state)) {
             for (const Element::ptr& part : run) {
                 if (isTablePart(part->get_display()))
                     demoteParts(*part, state);
@@ -374,6 +386,7 @@ void boundLayout(const Element::ptr& root, State& state)
         const Element* holder;
     };
     std::unordered_map<const Element*, std::size_t> floats;
+    state.gridCellsKept = 0;
     std::vector<Pending> pending{{root, 0, root.get()}};
     while (!pending.empty()) {
         auto [element, tables, holder] = std::move(pending.back());

@@ -16,7 +16,7 @@ namespace ui::internal {
 // as litehtml would make them, with the costs that only the elements themselves can bound held
 // within bounds: table spans clamped as browsers clamp them, selector matching memoized so that
 // it cannot backtrack without bound, tables nested by their computed display past
-// WebViewTreeLimits::tableNesting or whose grid would pass gridCells laid out as blocks, and the
+// WebViewTreeLimits::tableNesting or whose grid would pass gridCells (or the page's gridCellsPerPage) laid out as blocks, and the
 // floats of one formatting context bounded.
 // Main thread only.
 class WebViewElements {
@@ -27,8 +27,14 @@ public:
     // however its floats are spread, in about a second.
     static constexpr std::size_t floatsPerContext = 1000;
     // Cells of one table's grid (rows × columns, the widest row's), past which the table is laid
-    // out as blocks; litehtml keeps and walks every one of them, some 100 bytes each. MEASURED
+    // out as blocks, and of all the tables of a page, past which the tables that follow are;
+    // litehtml keeps and walks every one, some 75 bytes each. The worst left: a table of 500 cells
+    // then 499 empty rows (1,000 elements) builds the largest grid, 250,000 cells, in 0.1 s and
+    // 20 MB; a page of sixteen such (16,000 elements) would build 4 million in 0.8 s and 300 MB
+    // without the page's bound, with it two such tables. Tall tables cost elements, not their
+    // product: 16,000 rows of one cell lay out in 0.3 s.
     static constexpr std::size_t gridCells = 250000;
+    static constexpr std::size_t gridCellsPerPage = 2 * gridCells;
 
     // The work the bounds limit, since the last document was built.
     struct Counts {
@@ -40,7 +46,8 @@ public:
         std::size_t tablesDemoted = 0;
         // colspan and rowspan values read other than as the page wrote them.
         std::size_t spansClamped = 0;
-        // Of those, the tables (or runs of table parts outside one) whose grid would pass gridCells.
+        // Of those, the tables (or runs of table parts outside one) whose grid would pass gridCells
+        // or the page's gridCellsPerPage.
         std::size_t gridsTooLarge = 0;
         // Cells of the grids litehtml built, all and the largest.
         std::size_t gridCellsBuilt = 0;
