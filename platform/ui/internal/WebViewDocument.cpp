@@ -3,6 +3,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/internal/WebViewElement.h"
 #include "platform/ui/internal/WebViewPage.h"
 #include "platform/ui/internal/WebViewStyleSheet.h"
 #include "platform/ui/internal/WebViewTree.h"
@@ -496,7 +497,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
     {
         if (tag && litehtml::t_strcasecmp(tag, "script") == 0)
             return std::make_shared<ScriptElement>(document);
-        return nullptr;
+        return elements.create(tag, document);
     }
 
     void get_media_features(litehtml::media_features& media) const override
@@ -520,6 +521,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
 
     std::string baseURL;
     std::shared_ptr<const WebViewResources> resources;
+    WebViewElements elements;
     std::shared_ptr<const gfx::TextMeasurer> measurer;
     std::vector<std::unique_ptr<FontRecord>> fonts;
     std::vector<PangoLogAttr> attributes;
@@ -817,6 +819,7 @@ WebViewDocument::Extent WebViewDocument::extent() const
 {
     Extent extent;
     extent.importedStyleSheets = container_->importedStyleSheets.size();
+    extent.layoutWork = container_->elements.counts();
     if (!container_->document)
         return extent;
     std::vector<std::pair<Element, int>> pending{{container_->document->root(), 1}};

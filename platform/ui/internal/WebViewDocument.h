@@ -5,6 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
+#include "platform/ui/internal/WebViewElement.h"
 #include "platform/ui/internal/WebViewPage.h"
 
 #include <map>
@@ -58,6 +59,8 @@ public:
         int depth = 0;
         // Style sheets handed to the layout through imports.
         std::size_t importedStyleSheets = 0;
+        // The layout engine's own work that the elements bound (since the document was built).
+        WebViewElements::Counts layoutWork;
     };
 
     // The page is parsed once (bounded in size and nesting, see WebViewTree.h); its title, frames

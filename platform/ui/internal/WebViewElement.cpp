@@ -1,0 +1,924 @@
+#include "platform/ui/internal/WebViewElement.h"
+
+#include "platform/ui/internal/WebViewTree.h"
+
+#include <litehtml/litehtml.h>
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_base.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_link.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_title.h>
+#include <litehtml/el_tr.h>
+#include <litehtml/iterators.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace ui::internal {
+
+// Shared by the elements of one document. Whatever matching reads (attributes, classes, pseudo-
+// classes, the tree's shape, the displays) changes only with `epoch` moving on: each element's
+// memo and sibling indices hold for one epoch.
+struct WebViewElements::State {
+    const litehtml::document* document = nullptr;
+    std::uint64_t epoch = 1;
+    // Calls of select() under way: the outermost (a rule tried on an element, once each) is
+    // not kept, the compounds to its left that combinators try on other elements are.
+    int matching = 0;
+    // apply_stylesheet calls under way: one pass is one epoch.
+    int styling = 0;
+    Counts counts;
+    // Grid cells of the tables kept, as their structure bounds them.
+    std::size_t gridCellsKept = 0;
+    // Of the list items whose number was asked, each child's number, its parent's walked once.
+    std::unordered_set<const litehtml::element*> numberedParents;
+    std::unordered_map<const litehtml::element*, int> listNumbers;
+
+    void changed() { ++epoch; }
+};
+
+// Named, so that the unity build keeps these apart from the other files' helpers.
+namespace elementBounds {
+namespace {
+
+using State = WebViewElements::State;
+using Element = litehtml::element;
+
+bool isIn(litehtml::style_display display, std::initializer_list<litehtml::style_display> displays)
+{
+    return std::find(displays.begin(), displays.end(), display) != displays.end();
+}
+
+// Whether litehtml lays out an element of this display, below a parent of that one, as a table
+// of its own (its anonymous boxes make one around a part outside its table).
+bool startsTable(litehtml::style_display display, litehtml::style_display parent)
+{
+    using namespace litehtml;
+    switch (display) {
+    case display_table:
+    case display_inline_table:
+        return true;
+    case display_table_row_group:
+    case display_table_header_group:
+    case display_table_footer_group:
+        return !isIn(parent, {display_table, display_inline_table});
+    case display_table_row:
+        return !isIn(parent,
+            {display_table, display_inline_table, display_table_row_group, display_table_header_group, display_table_footer_group});
+    case display_table_cell:
+        return !isIn(parent, {display_table, display_inline_table, display_table_row_group, display_table_header_group,
+                                 display_table_footer_group, display_table_row});
+    default:
+        return false;
+    }
+}
+
+// HTML's rules for parsing a non-negative integer (leading white space, a sign, digits, what
+// follows ignored); nothing when it is not one. Saturates rather than overflowing.
+std::optional<long long> nonNegativeInteger(const char* text)
+{
+    const char* at = text;
+    while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\f' || *at == '\r')
+        ++at;
+    bool negative = false;
+    if (*at == '-' || *at == '+')
+        negative = *at++ == '-';
+    if (*at < '0' || *at > '9')
+        return std::nullopt;
+    long long value = 0;
+    for (; *at >= '0' && *at <= '9'; ++at)
+        value = std::min<long long>(value * 10 + (*at - '0'), 1LL << 40);
+    if (negative && value != 0)
+        return std::nullopt;
+    return value;
+}
+
+constexpr int maximumColspan = 1000;
+constexpr int maximumRowspan = 65534;
+
+// What our elements offer the document-wide walks, which cannot reach litehtml's protected
+// members of an element other than their own.
+class Hooks {
+public:
+    virtual void setDisplay(litehtml::style_display display) = 0;
+    virtual void unfloat() = 0;
+    // rowspan=0 spans to the end of its row group, this many rows.
+    virtual void spanRows(int rows) = 0;
+    virtual bool spansToGroupEnd() const = 0;
+
+protected:
+    ~Hooks() = default;
+};
+
+Hooks* hooksOf(const Element* element)
+{
+    return const_cast<Hooks*>(dynamic_cast<const Hooks*>(element));
+}
+
+// litehtml's own tags (the script holder, ::before and ::after) have no hooks but may be given a
+// table's display by the page: set through html_tag's member, as a class derived from it may.
+struct DisplayOf : litehtml::html_tag {
+    static bool set(Element& element, litehtml::style_display display)
+    {
+        auto* tag = dynamic_cast<litehtml::html_tag*>(&element);
+        if (!tag)
+            return false;
+        tag->*(&DisplayOf::m_display) = display;
+        return true;
+    }
+};
+
+bool setDisplay(Element& element, litehtml::style_display display)
+{
+    if (Hooks* hooks = hooksOf(&element)) {
+        hooks->setDisplay(display);
+        return true;
+    }
+    return DisplayOf::set(element, display);
+}
+
+bool isGroup(litehtml::style_display display)
+{
+    using namespace litehtml;
+    return isIn(display, {display_table_row_group, display_table_header_group, display_table_footer_group});
+}
+
+bool isTablePart(litehtml::style_display display)
+{
+    using namespace litehtml;
+    return isGroup(display) || display == display_table_row || display == display_table_cell;
+}
+
+bool isTable(litehtml::style_display display)
+{
+    return display == litehtml::display_table || display == litehtml::display_inline_table;
+}
+
+// A table's grid as litehtml builds it: each cell placed after the columns that cells of earlier
+// rows span into (only the first column of a cell spans rows, as there), the grid as wide as its
+// widest row.
+class GridCount {
+public:
+    struct Cell {
+        int colspan = 1;
+        int rowspan = 1;
+        bool toGroupEnd = false;
+    };
+
+    void beginGroup() { ++group_; }
+
+    void beginRow()
+    {
+        rows_.push_back({group_, {}});
+    }
+
+    // A cell as litehtml reads its spans; ours give them clamped.
+    void add(const Element& cell)
+    {
+        const litehtml::tchar_t* colspan = cell.get_attr("colspan", "1");
+        const litehtml::tchar_t* rowspan = cell.get_attr("rowspan", "1");
+        const Hooks* hooks = hooksOf(&cell);
+        rows_.back().cells.push_back({std::max(1, std::atoi(colspan)), std::atoi(rowspan), hooks && hooks->spansToGroupEnd()});
+    }
+
+    // A cell litehtml makes around what is not one.
+    void addAnonymous() { rows_.back().cells.push_back({}); }
+
+    std::size_t rows() const { return rows_.size(); }
+
+    // Columns, rowspan=0 spanning to the end of its row's group.
+    std::size_t columns() const
+    {
+        std::vector<std::size_t> left(rows_.size(), 1);
+        for (std::size_t index = rows_.size(); index-- > 0;) {
+            if (index + 1 < rows_.size() && rows_[index + 1].group == rows_[index].group)
+                left[index] = left[index + 1] + 1;
+        }
+        // Of each column a rowspanning cell starts in, the row past the last it covers.
+        std::unordered_map<std::size_t, std::size_t> covered;
+        std::size_t widest = 0;
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            std::size_t width = 0;
+            for (const Cell& cell : rows_[row].cells) {
+                for (auto at = covered.find(width); at != covered.end() && at->second > row; at = covered.find(width))
+                    ++width;
+                const std::size_t rowspan = cell.toGroupEnd ? left[row] : static_cast<std::size_t>(std::max(cell.rowspan, 1));
+                if (rowspan > 1)
+                    covered[width] = std::max(covered[width], row + rowspan);
+                width += static_cast<std::size_t>(cell.colspan);
+            }
+            widest = std::max(widest, width);
+        }
+        return widest;
+    }
+
+    std::size_t cells() const { return rows() * columns(); }
+
+private:
+    struct Row {
+        std::size_t group = 0;
+        std::vector<Cell> cells;
+    };
+    std::size_t group_ = 0;
+    std::vector<Row> rows_;
+};
+
+// The cells of a row made of `items`: its cells, and a cell litehtml makes around each run of
+// what is not one (starting at what it does not skip).
+void countRow(const std::vector<Element::ptr>& items, GridCount& grid)
+{
+    grid.beginRow();
+    bool run = false;
+    for (const Element::ptr& item : items) {
+        if (item->get_display() == litehtml::display_table_cell) {
+            grid.add(*item);
+            run = false;
+        } else if (!run && !item->is_table_skip()) {
+            grid.addAnonymous();
+            run = true;
+        }
+    }
+}
+
+std::vector<Element::ptr> childrenOf(const Element& element)
+{
+    std::vector<Element::ptr> children;
+    children.reserve(element.get_children_count());
+    for (std::size_t index = 0, count = element.get_children_count(); index < count; ++index)
+        children.push_back(element.get_child(static_cast<int>(index)));
+    return children;
+}
+
+// The rows of a row group made of `items`: its rows, and a row litehtml makes around each run of
+// what is not one.
+void countGroup(const std::vector<Element::ptr>& items, GridCount& grid)
+{
+    grid.beginGroup();
+    std::vector<Element::ptr> run;
+    const auto flush = [&] {
+        if (!run.empty())
+            countRow(run, grid);
+        run.clear();
+    };
+    for (const Element::ptr& item : items) {
+        if (item->get_display() == litehtml::display_table_row) {
+            flush();
+            countRow(childrenOf(*item), grid);
+        } else if (!run.empty() || !item->is_table_skip()) {
+            run.push_back(item);
+        }
+    }
+    flush();
+}
+
+// The grid of a table whose children are `items`, as litehtml will build it once it has made the
+// anonymous boxes: row groups, and a group around each run of what is not one (captions aside).
+// A run of table parts outside any table is counted as one table, which bounds the anonymous
+// tables litehtml may split it into.
+std::size_t gridCells(const std::vector<Element::ptr>& items)
+{
+    GridCount grid;
+    std::vector<Element::ptr> run;
+    const auto flush = [&] {
+        if (!run.empty())
+            countGroup(run, grid);
+        run.clear();
+    };
+    for (const Element::ptr& item : items) {
+        const litehtml::style_display display = item->get_display();
+        if (isGroup(display)) {
+            flush();
+            if (item->get_children_count() > 0)
+                countGroup(childrenOf(*item), grid);
+        } else if (display != litehtml::display_table_caption && (!run.empty() || !item->is_table_skip())) {
+            run.push_back(item);
+        }
+    }
+    flush();
+    return grid.cells();
+}
+
+// A table part and the parts of its own table within it laid out as blocks.
+void demoteParts(Element& element, State& state)
+{
+    const litehtml::style_display display = element.get_display();
+    if (!setDisplay(element, litehtml::display_block))
+        return;
+    for (const Element::ptr& child : childrenOf(element)) {
+        const litehtml::style_display part = child->get_display();
+        if ((isTablePart(part) && !startsTable(part, display)) || (isTable(display) && part == litehtml::display_table_caption))
+            demoteParts(*child, state);
+    }
+}
+
+// Whether a grid of `cells` passes the table's or (with those kept before it) the page's bound;
+// if not, it is kept.
+bool tooLarge(std::size_t cells, State& state)
+{
+    if (cells > WebViewElements::gridCells || state.gridCellsKept + cells > WebViewElements::gridCellsPerPage)
+        return true;
+    state.gridCellsKept += cells;
+    return false;
+}
+
+// A table whose grid would pass its bounds laid out as blocks, as are the runs of table parts
+// among `element`'s children that would make an anonymous table whose grid would.
+void boundGrids(Element& element, State& state)
+{
+    const litehtml::style_display display = element.get_display();
+    if (isTable(display) && tooLarge(gridCells(childrenOf(element)), state)) {
+        demoteParts(element, state);
+        if (display == litehtml::display_inline_table)
+            setDisplay(element, litehtml::display_inline_block);
+        ++state.counts.tablesDemoted;
+        ++state.counts.gridsTooLarge;
+    }
+    const litehtml::style_display now = element.get_display();
+    std::vector<Element::ptr> run;
+    const auto flush = [&] {
+        if (!run.empty() && tooLarge(gridCells(run), state)) {
+            for (const Element::ptr& part : run) {
+                if (isTablePart(part->get_display()))
+                    demoteParts(*part, state);
+            }
+            ++state.counts.tablesDemoted;
+            ++state.counts.gridsTooLarge;
+        }
+        run.clear();
+    };
+    for (const Element::ptr& child : childrenOf(element)) {
+        const litehtml::style_display part = child->get_display();
+        if (isTablePart(part) && startsTable(part, now))
+            run.push_back(child);
+        else if (run.empty() || !child->is_table_skip())
+            flush();
+    }
+    flush();
+}
+
+// The page's tables nested by computed display (a table part whose parent is not one of its
+// table makes an anonymous table) past the bound, and those whose grid would pass its bound, laid
+// out as blocks; and the floats of each formatting context past their bound laid out as not
+// floating. Runs after the styles are computed and before litehtml makes a table's anonymous
+// boxes, which read the displays; top-down, so that each element is seen with the display it
+// will be laid out with.
+void boundLayout(const Element::ptr& root, State& state)
+{
+    struct Pending {
+        Element::ptr element;
+        int tables;
+        const Element* holder;
+    };
+    std::unordered_map<const Element*, std::size_t> floats;
+    state.gridCellsKept = 0;
+    std::vector<Pending> pending{{root, 0, root.get()}};
+    while (!pending.empty()) {
+        auto [element, tables, holder] = std::move(pending.back());
+        pending.pop_back();
+        const litehtml::style_display display = element->get_display();
+        const Element::ptr parent = element->parent();
+        if (startsTable(display, parent ? parent->get_display() : litehtml::display_block)) {
+            if (tables >= WebViewTreeLimits::tableNesting
+                && setDisplay(*element, display == litehtml::display_inline_table ? litehtml::display_inline_block : litehtml::display_block)) {
+                ++state.counts.tablesDemoted;
+            } else {
+                ++tables;
+            }
+        }
+        boundGrids(*element, state);
+        if (element->get_float() != litehtml::float_none) {
+            if (Hooks* hooks = hooksOf(element.get()); ++floats[holder] > WebViewElements::floatsPerContext && hooks) {
+                hooks->unfloat();
+                ++state.counts.floatsUnfloated;
+            } else {
+                ++state.counts.floatsKept;
+            }
+        }
+        if (element->is_floats_holder())
+            holder = element.get();
+        for (std::size_t index = element->get_children_count(); index-- > 0;)
+            pending.push_back({element->get_child(static_cast<int>(index)), tables, holder});
+    }
+}
+
+// The rows of a table as its grid takes them, rowspan=0 resolved to the end of each row's group,
+// and the cells of the grid litehtml is about to build counted.
+void prepareGrid(const Element::ptr& table, State& state)
+{
+    litehtml::go_inside_table inside;
+    litehtml::table_rows_selector rowSelector;
+    litehtml::table_cells_selector cellSelector;
+    std::vector<Element::ptr> rows;
+    std::vector<std::vector<Element::ptr>> cells;
+    litehtml::elements_iterator rowWalk(table, &inside, &rowSelector);
+    for (Element::ptr row = rowWalk.next(false); row; row = rowWalk.next(false)) {
+        rows.push_back(row);
+        cells.emplace_back();
+        litehtml::elements_iterator cellWalk(row, &inside, &cellSelector);
+        for (Element::ptr cell = cellWalk.next(); cell; cell = cellWalk.next(false))
+            cells.back().push_back(cell);
+    }
+    // Rows left in each row's group, itself included.
+    std::vector<int> left(rows.size(), 1);
+    for (std::size_t index = rows.size(); index-- > 0;) {
+        if (index + 1 < rows.size() && rows[index + 1]->parent() == rows[index]->parent())
+            left[index] = left[index + 1] + 1;
+    }
+    GridCount grid;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        grid.beginRow();
+        for (const Element::ptr& cell : cells[index]) {
+            if (Hooks* hooks = hooksOf(cell.get()); hooks && hooks->spansToGroupEnd())
+                hooks->spanRows(left[index]);
+            grid.add(*cell);
+        }
+    }
+    const std::size_t built = grid.cells();
+    state.counts.gridCellsBuilt += built;
+    state.counts.largestGrid = std::max(state.counts.largestGrid, built);
+}
+
+// The anonymous tables litehtml made below `element` and before the next of ours, whose grids
+// are built as they are initialized (from the element's own init).
+void prepareAnonymousGrids(const Element& element, State& state)
+{
+    for (const Element::ptr& child : childrenOf(element)) {
+        if (hooksOf(child.get()))
+            continue;
+        if (isTable(child->get_display()))
+            prepareGrid(child, state);
+        prepareAnonymousGrids(*child, state);
+    }
+}
+
+std::uintptr_t memoKey(const void* selector, unsigned kind)
+{
+    return reinterpret_cast<std::uintptr_t>(selector) | kind;
+}
+
+enum MemoKind : unsigned { selectKind = 0, ancestorKind = 2 };
+
+// litehtml's element `Base` (as document::create_element would make it for the tag), its results
+// the same, its costs bounded.
+template <class Base>
+class WebViewElement final : public Base, public Hooks {
+public:
+    WebViewElement(const std::shared_ptr<litehtml::document>& document, std::shared_ptr<State> state, bool listItem)
+        : Base(document), state_(std::move(state)), listItem_(listItem)
+    {
+    }
+
+    using Base::select;
+
+    void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* value) override
+    {
+        state_->changed();
+        Base::set_attr(name, value);
+        if (!name || !value)
+            return;
+        if (litehtml::t_strcasecmp(name, "colspan") == 0) {
+            const auto parsed = nonNegativeInteger(value);
+            colspan_ = parsed && *parsed > 0 ? static_cast<int>(std::min<long long>(*parsed, maximumColspan)) : 1;
+            colspanText_ = std::to_string(colspan_);
+            countClamped(value, colspan_);
+        } else if (litehtml::t_strcasecmp(name, "rowspan") == 0) {
+            const auto parsed = nonNegativeInteger(value);
+            toGroupEnd_ = parsed && *parsed == 0;
+            rowspan_ = !parsed || toGroupEnd_ ? 1 : static_cast<int>(std::min<long long>(*parsed, maximumRowspan));
+            rowspanText_ = std::to_string(rowspan_);
+            if (!toGroupEnd_)
+                countClamped(value, rowspan_);
+        }
+    }
+
+    const litehtml::tchar_t* get_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* fallback = nullptr) const override
+    {
+        if (name && (name[0] == 'c' || name[0] == 'r')) {
+            if (!colspanText_.empty() && std::strcmp(name, "colspan") == 0)
+                return colspanText_.c_str();
+            if (!rowspanText_.empty() && std::strcmp(name, "rowspan") == 0)
+                return rowspanText_.c_str();
+        }
+        return Base::get_attr(name, fallback);
+    }
+
+    bool set_pseudo_class(const litehtml::tchar_t* name, bool add) override
+    {
+        state_->changed();
+        return Base::set_pseudo_class(name, add);
+    }
+
+    bool set_class(const litehtml::tchar_t* name, bool add) override
+    {
+        state_->changed();
+        return Base::set_class(name, add);
+    }
+
+    bool appendChild(const Element::ptr& child) override
+    {
+        state_->changed();
+        return Base::appendChild(child);
+    }
+
+    bool removeChild(const Element::ptr& child) override
+    {
+        state_->changed();
+        return Base::removeChild(child);
+    }
+
+    void clearRecursive() override
+    {
+        state_->changed();
+        Base::clearRecursive();
+    }
+
+    void apply_stylesheet(const litehtml::css& stylesheet) override
+    {
+        // A pass changes nothing matching reads except the ::before and ::after each element
+        // gives itself, before any of its children is matched.
+        if (state_->styling++ == 0)
+            state_->changed();
+        Base::apply_stylesheet(stylesheet);
+        if (--state_->styling == 0)
+            state_->changed();
+    }
+
+    void refresh_styles() override
+    {
+        state_->changed();
+        Base::refresh_styles();
+    }
+
+    void parse_styles(bool reparse = false) override
+    {
+        state_->changed();
+        Base::parse_styles(reparse);
+        state_->changed();
+        if (!reparse && !this->parent())
+            boundLayout(this->shared_from_this(), *state_);
+    }
+
+    void init() override
+    {
+        state_->changed();
+        if (isTable(this->m_display))
+            prepareGrid(this->shared_from_this(), *state_);
+        prepareAnonymousGrids(*this, *state_);
+        Base::init();
+    }
+
+    int render(int x, int y, int maxWidth, bool secondPass = false) override
+    {
+        if (listItem_ && !numbered_ && this->m_list_style_type >= litehtml::list_style_type_armenian) {
+            numbered_ = true;
+            if (const Element::ptr parent = this->parent()) {
+                const int number = listNumber(*parent);
+                this->set_attr("list_index", std::to_string(number).c_str());
+            }
+        }
+        return Base::render(x, y, maxWidth, secondPass);
+    }
+
+    int select(const litehtml::css_selector& selector, bool applyPseudo = true) override
+    {
+        State& state = *state_;
+        if (state.matching == 0) {
+            ++state.counts.selectorSteps;
+            ++state.matching;
+            const int result = Base::select(selector, applyPseudo);
+            --state.matching;
+            return result;
+        }
+        Memo& memo = memoFor(memoKey(&selector, selectKind | (applyPseudo ? 1u : 0u)));
+        if (!memo.known) {
+            ++state.counts.selectorSteps;
+            ++state.matching;
+            const int result = Base::select(selector, applyPseudo);
+            --state.matching;
+            // The map may have grown meanwhile.
+            Memo& kept = memoFor(memoKey(&selector, selectKind | (applyPseudo ? 1u : 0u)));
+            kept = {true, result, nullptr, false};
+            return result;
+        }
+        return memo.result;
+    }
+
+    Element::ptr find_ancestor(const litehtml::css_selector& selector, bool applyPseudo = true, bool* isPseudo = nullptr) override
+    {
+        const std::uintptr_t key = memoKey(&selector, ancestorKind | (applyPseudo ? 1u : 0u));
+        if (!memoFor(key).known) {
+            ++state_->counts.selectorSteps;
+            bool pseudo = false;
+            const Element::ptr found = Base::find_ancestor(selector, applyPseudo, &pseudo);
+            memoFor(key) = {true, 0, found.get(), pseudo};
+        }
+        const Memo& memo = memoFor(key);
+        if (!memo.found)
+            return nullptr;
+        if (isPseudo)
+            *isPseudo = memo.pseudo;
+        return memo.found->shared_from_this();
+    }
+
+    Element::ptr find_sibling(const Element::ptr& element, const litehtml::css_selector& selector, bool applyPseudo = true,
+        bool* isPseudo = nullptr) override
+    {
+        // The first sibling before `element` that matches, found by one scan for all the siblings.
+        const Indices& indices = childIndices();
+        const auto slot = indices.slots.find(element.get());
+        if (slot == indices.slots.end() || indices.children[slot->second].text)
+            return nullptr;
+        Scan& scan = scans_[memoKey(&selector, applyPseudo ? 1u : 0u)];
+        const auto& children = this->m_children;
+        while (scan.match < 0 && scan.next < slot->second) {
+            const int at = scan.next++;
+            if (indices.children[at].text)
+                continue;
+            ++state_->counts.selectorSteps;
+            const int result = children[at]->select(selector, applyPseudo);
+            if (result != litehtml::select_no_match) {
+                scan.match = at;
+                scan.pseudo = (result & litehtml::select_match_pseudo_class) != 0;
+            }
+        }
+        if (scan.match < 0 || scan.match >= slot->second)
+            return nullptr;
+        if (isPseudo)
+            *isPseudo = scan.pseudo;
+        return children[scan.match];
+    }
+
+    Element::ptr find_adjacent_sibling(const Element::ptr& element, const litehtml::css_selector& selector,
+        bool applyPseudo = true, bool* isPseudo = nullptr) override
+    {
+        const Indices& indices = childIndices();
+        const auto slot = indices.slots.find(element.get());
+        if (slot == indices.slots.end() || indices.children[slot->second].text)
+            return nullptr;
+        const int previous = indices.children[slot->second].previous;
+        if (previous < 0)
+            return nullptr;
+        ++state_->counts.selectorSteps;
+        const Element::ptr sibling = this->m_children[previous];
+        const int result = sibling->select(selector, applyPseudo);
+        if (result == litehtml::select_no_match)
+            return nullptr;
+        if (isPseudo)
+            *isPseudo = (result & litehtml::select_match_pseudo_class) != 0;
+        return sibling;
+    }
+
+    bool is_nth_child(const Element::ptr& element, int num, int off, bool ofType) const override
+    {
+        const Child* child = indexedChild(element.get());
+        return child && nth(ofType ? child->ofType : child->position, num, off);
+    }
+
+    bool is_nth_last_child(const Element::ptr& element, int num, int off, bool ofType) const override
+    {
+        const Child* child = indexedChild(element.get());
+        return child && nth(ofType ? child->ofTypeFromEnd : child->fromEnd, num, off);
+    }
+
+    bool is_only_child(const Element::ptr& element, bool ofType) const override
+    {
+        const Indices& indices = childIndices();
+        if (!ofType)
+            return indices.elements <= 1;
+        const auto count = indices.perTag.find(tagOf(*element));
+        return count == indices.perTag.end() || count->second <= 1;
+    }
+
+    // Hooks
+    void setDisplay(litehtml::style_display display) override { this->m_display = display; }
+    void unfloat() override { this->m_float = litehtml::float_none; }
+    void spanRows(int rows) override
+    {
+        rowspan_ = std::clamp(rows, 1, maximumRowspan);
+        rowspanText_ = std::to_string(rowspan_);
+    }
+    bool spansToGroupEnd() const override { return toGroupEnd_; }
+
+private:
+    struct Memo {
+        bool known = false;
+        int result = 0;
+        Element* found = nullptr;
+        bool pseudo = false;
+    };
+    struct Scan {
+        int next = 0;
+        int match = -1;
+        bool pseudo = false;
+    };
+    // A child as litehtml's structural pseudo-classes count it: among the children that are
+    // not inline text, 1-based, from either end, among all or those of its tag.
+    struct Child {
+        bool text = false;
+        int position = 0;
+        int ofType = 0;
+        int fromEnd = 0;
+        int ofTypeFromEnd = 0;
+        // The slot of the nearest earlier child that is not inline text, or -1.
+        int previous = -1;
+    };
+    struct Indices {
+        std::vector<Child> children;
+        std::unordered_map<const Element*, int> slots;
+        std::unordered_map<std::string, int> perTag;
+        int elements = 0;
+    };
+
+    static std::string tagOf(const Element& element)
+    {
+        const litehtml::tchar_t* tag = element.get_tagName();
+        return tag ? tag : "";
+    }
+
+    static bool nth(int index, int num, int off)
+    {
+        if (num != 0)
+            return index - off >= 0 && (index - off) % num == 0;
+        return index == off;
+    }
+
+    void refresh() const
+    {
+        if (epoch_ == state_->epoch)
+            return;
+        epoch_ = state_->epoch;
+        memo_.clear();
+        scans_.clear();
+        indices_.reset();
+    }
+
+    Memo& memoFor(std::uintptr_t key)
+    {
+        refresh();
+        return memo_[key];
+    }
+
+    const Indices& childIndices() const
+    {
+        refresh();
+        if (indices_)
+            return *indices_;
+        indices_ = std::make_unique<Indices>();
+        Indices& indices = *indices_;
+        const auto& children = this->m_children;
+        state_->counts.selectorSteps += children.size();
+        indices.children.resize(children.size());
+        std::vector<std::string> tags(children.size());
+        int previous = -1;
+        for (std::size_t slot = 0; slot < children.size(); ++slot) {
+            Child& child = indices.children[slot];
+            indices.slots.emplace(children[slot].get(), static_cast<int>(slot));
+            child.text = children[slot]->get_display() == litehtml::display_inline_text;
+            if (child.text)
+                continue;
+            tags[slot] = tagOf(*children[slot]);
+            child.position = ++indices.elements;
+            child.ofType = ++indices.perTag[tags[slot]];
+            child.previous = previous;
+            previous = static_cast<int>(slot);
+        }
+        for (std::size_t slot = 0; slot < children.size(); ++slot) {
+            Child& child = indices.children[slot];
+            if (child.text)
+                continue;
+            child.fromEnd = indices.elements - child.position + 1;
+            child.ofTypeFromEnd = indices.perTag[tags[slot]] - child.ofType + 1;
+        }
+        return indices;
+    }
+
+    const Child* indexedChild(const Element* element) const
+    {
+        const Indices& indices = childIndices();
+        const auto slot = indices.slots.find(element);
+        if (slot == indices.slots.end() || indices.children[slot->second].text)
+            return nullptr;
+        return &indices.children[slot->second];
+    }
+
+    // The number litehtml gives a list item: its parent's start, counting the list items
+    // before it; every child of the parent numbered by one walk.
+    int listNumber(const Element& parent)
+    {
+        State& state = *state_;
+        if (state.numberedParents.insert(&parent).second) {
+            const litehtml::tchar_t* start = parent.get_attr("start");
+            int number = start ? std::atoi(start) : 1;
+            for (std::size_t index = 0, count = parent.get_children_count(); index < count; ++index) {
+                const Element::ptr child = parent.get_child(static_cast<int>(index));
+                state.listNumbers[child.get()] = number;
+                const litehtml::tchar_t* tag = child->get_tagName();
+                if (tag && std::strcmp(tag, "li") == 0)
+                    ++number;
+            }
+        }
+        const auto found = state.listNumbers.find(this);
+        return found == state.listNumbers.end() ? 1 : found->second;
+    }
+
+    void countClamped(const char* value, int read)
+    {
+        if (std::atoi(value) != read)
+            ++state_->counts.spansClamped;
+    }
+
+    std::shared_ptr<State> state_;
+    bool listItem_ = false;
+    bool numbered_ = false;
+    // Empty while the page gave no such attribute.
+    std::string colspanText_;
+    std::string rowspanText_;
+    int colspan_ = 1;
+    int rowspan_ = 1;
+    bool toGroupEnd_ = false;
+    mutable std::uint64_t epoch_ = 0;
+    mutable std::unordered_map<std::uintptr_t, Memo> memo_;
+    mutable std::unordered_map<std::uintptr_t, Scan> scans_;
+    mutable std::unique_ptr<Indices> indices_;
+};
+
+template <class Base>
+std::shared_ptr<Element> make(const std::shared_ptr<litehtml::document>& document, const std::shared_ptr<State>& state,
+    bool listItem = false)
+{
+    return std::make_shared<WebViewElement<Base>>(document, state, listItem);
+}
+
+} // namespace
+} // namespace elementBounds
+
+WebViewElements::WebViewElements() : state_(std::make_shared<State>()) { }
+
+WebViewElements::~WebViewElements() = default;
+
+std::shared_ptr<litehtml::element> WebViewElements::create(const char* tag, const std::shared_ptr<litehtml::document>& document)
+{
+    if (!tag || !document)
+        return nullptr;
+    if (state_->document != document.get()) {
+        // The elements of an earlier document keep the state they were made with.
+        state_ = std::make_shared<State>();
+        state_->document = document.get();
+    }
+    const auto is = [tag](const char* name) { return std::strcmp(tag, name) == 0; };
+    // As litehtml's document::create_element chooses, by the tag's exact (lower-case) name.
+    if (is("br"))
+        return elementBounds::make<litehtml::el_break>(document, state_);
+    if (is("p"))
+        return elementBounds::make<litehtml::el_para>(document, state_);
+    if (is("img"))
+        return elementBounds::make<litehtml::el_image>(document, state_);
+    if (is("table"))
+        return elementBounds::make<litehtml::el_table>(document, state_);
+    if (is("td") || is("th"))
+        return elementBounds::make<litehtml::el_td>(document, state_);
+    if (is("link"))
+        return elementBounds::make<litehtml::el_link>(document, state_);
+    if (is("title"))
+        return elementBounds::make<litehtml::el_title>(document, state_);
+    if (is("a"))
+        return elementBounds::make<litehtml::el_anchor>(document, state_);
+    if (is("tr"))
+        return elementBounds::make<litehtml::el_tr>(document, state_);
+    if (is("base"))
+        return elementBounds::make<litehtml::el_base>(document, state_);
+    if (is("body"))
+        return elementBounds::make<litehtml::el_body>(document, state_);
+    if (is("div"))
+        return elementBounds::make<litehtml::el_div>(document, state_);
+    if (is("font"))
+        return elementBounds::make<litehtml::el_font>(document, state_);
+    // litehtml's own, which are not html_tags: never laid out, never matched past themselves.
+    if (is("script") || is("style"))
+        return nullptr;
+    // litehtml's own list item (not in the installed headers) only numbers itself, as ours does.
+    return elementBounds::make<litehtml::html_tag>(document, state_, is("li"));
+}
+
+const WebViewElements::Counts& WebViewElements::counts() const
+{
+    return state_->counts;
+}
+
+} // namespace ui::internal

@@ -1,0 +1,74 @@
+#pragma once
+
+// Internal to platform/ui.
+
+#include <cstddef>
+#include <memory>
+
+namespace litehtml {
+class document;
+class element;
+}
+
+namespace ui::internal {
+
+// The elements of one built page, made for litehtml (through its container's create_element)
+// as litehtml would make them, with the costs that only the elements themselves can bound held
+// within bounds: table spans clamped as browsers clamp them, selector matching memoized so that
+// it cannot backtrack without bound, tables nested by their computed display past
+// WebViewTreeLimits::tableNesting or whose grid would pass gridCells (or the page's gridCellsPerPage) laid out as blocks, and the
+// floats of one formatting context bounded.
+// Main thread only.
+class WebViewElements {
+public:
+    // Floats kept floating in one formatting context; those past it are laid out as blocks.
+    // litehtml places each float against every earlier one of its context (quadratic): 1,000
+    // floats mixing left and right lay out in about 0.1 s, and so a page of 16,000 elements,
+    // however its floats are spread, in about a second.
+    static constexpr std::size_t floatsPerContext = 1000;
+    // Cells of one table's grid (rows × columns, the widest row's), past which the table is laid
+    // out as blocks, and of all the tables of a page, past which the tables that follow are;
+    // litehtml keeps and walks every one, some 75 bytes each. The worst left: a table of 500 cells
+    // then 499 empty rows (1,000 elements) builds the largest grid, 250,000 cells, in 0.1 s and
+    // 20 MB; a page of sixteen such (16,000 elements) would build 4 million in 0.8 s and 300 MB
+    // without the page's bound, with it two such tables. Tall tables cost elements, not their
+    // product: 16,000 rows of one cell lay out in 0.3 s.
+    static constexpr std::size_t gridCells = 250000;
+    static constexpr std::size_t gridCellsPerPage = 2 * gridCells;
+
+    // The work the bounds limit, since the last document was built.
+    struct Counts {
+        // Selector compounds matched against an element, siblings and ancestors stepped over.
+        std::size_t selectorSteps = 0;
+        std::size_t floatsKept = 0;
+        std::size_t floatsUnfloated = 0;
+        // Tables (as their display makes them, anonymous ones included) laid out as blocks.
+        std::size_t tablesDemoted = 0;
+        // colspan and rowspan values read other than as the page wrote them.
+        std::size_t spansClamped = 0;
+        // Of those, the tables (or runs of table parts outside one) whose grid would pass gridCells
+        // or the page's gridCellsPerPage.
+        std::size_t gridsTooLarge = 0;
+        // Cells of the grids litehtml built, all and the largest.
+        std::size_t gridCellsBuilt = 0;
+        std::size_t largestGrid = 0;
+    };
+
+    WebViewElements();
+    ~WebViewElements();
+    WebViewElements(const WebViewElements&) = delete;
+    WebViewElements& operator=(const WebViewElements&) = delete;
+
+    // The element litehtml would make for `tag`, or nothing where it is not one of ours. A new
+    // document starts the counts again.
+    std::shared_ptr<litehtml::element> create(const char* tag, const std::shared_ptr<litehtml::document>& document);
+
+    const Counts& counts() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+} // namespace ui::internal

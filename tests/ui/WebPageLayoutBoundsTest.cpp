@@ -1,0 +1,317 @@
+// The layout engine's own costs that the web view's elements bound: table spans, selector
+// matching, tables nested by their display, floats in one formatting context; and ordinary pages
+// drawn as they were.
+
+#include "platform/graphics/ImageContext.h"
+#include "platform/graphics/Painter.h"
+#include "platform/ui/internal/WebViewDocument.h"
+#include "platform/ui/internal/WebViewElement.h"
+#include "platform/ui/internal/WebViewTree.h"
+#include "tests/ui/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+
+// Named, as the unity build puts the tests' files together.
+namespace layoutBounds {
+namespace {
+
+using ui::internal::WebViewDocument;
+using ui::internal::WebViewElements;
+using ui::internal::WebViewResources;
+using Counts = WebViewElements::Counts;
+
+const std::string pageURL = "http://pages.test/bounds/p.html";
+
+std::string repeated(const std::string& piece, std::size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t index = 0; index < times; ++index)
+        text += piece;
+    return text;
+}
+
+std::string nested(const std::string& open, const std::string& close, std::size_t depth, const std::string& inside)
+{
+    return repeated(open, depth) + inside + repeated(close, depth);
+}
+
+struct Expected {
+    // Exactly, where stated.
+    std::optional<std::size_t> spansClamped;
+    std::optional<std::size_t> floatsKept;
+    std::optional<std::size_t> floatsUnfloated;
+    std::size_t tablesDemotedAtLeast = 0;
+    // Tables laid out as blocks because of their grid.
+    std::size_t gridsTooLarge = 0;
+    // Cells of the grids litehtml builds, the largest exactly where stated.
+    std::size_t gridCellsAtMost = WebViewElements::gridCells;
+    std::optional<std::size_t> largestGrid;
+    // Selector compounds in the page's rules: its matching takes at most ten steps for each of
+    // them on each element past what the same page takes without the rules.
+    std::size_t compounds = 0;
+};
+
+struct HostileLayout {
+    const char* name;
+    std::function<std::string()> body;
+    // The page's rules (its selectors' costs are measured against the same body without them).
+    std::string style;
+    Expected expected;
+};
+
+std::string siblings(const std::string& element, std::size_t count)
+{
+    return "<div>" + repeated(element, count) + "</div>";
+}
+
+std::string listItems(std::size_t count)
+{
+    return "<ol>" + repeated("<li>item</li>", count) + "</ol>";
+}
+
+std::string structuralRules(const std::vector<std::string>& pseudoClasses)
+{
+    std::string rules;
+    for (int k = 2; k <= 21; ++k) {
+        for (const std::string& pseudo : pseudoClasses)
+            rules += "li:" + pseudo + "(" + std::to_string(k) + "n+1){color:#" + std::to_string(100 + k) + "}";
+    }
+    return rules;
+}
+
+std::string floats(std::size_t count)
+{
+    std::string text;
+    for (std::size_t index = 0; index < count; ++index)
+        text += index % 2 ? "<div style=\"float:right;width:3px;height:3px\"></div>" : "<div style=\"float:left;width:2px;height:2px\"></div>";
+    return text;
+}
+
+std::string cssTables(std::size_t depth, const std::string& table)
+{
+    return nested("<div style=\"display:" + table + "\"><div style=\"display:table-row\"><div style=\"display:table-cell\">",
+        "</div></div></div>", depth, "deep");
+}
+
+const HostileLayout hostileLayouts[] = {
+    // Spans, as browsers clamp them: colspan 1..1000, rowspan 0..65534, a bad value as 1.
+    {"a rowspan of minus two to the 31st",
+        [] { return std::string("<table><tr><td>x</td></tr><tr><td rowspan=-2147483648>z</td></tr></table>"); }, "",
+        {.spansClamped = 1}},
+    {"a colspan of a hundred million",
+        [] { return std::string("<table><tr><td colspan=100000000>x</td></tr></table>"); }, "", {.spansClamped = 1}},
+    {"two colspans of the largest int in a row",
+        [] { return std::string("<table><tr><td colspan=2147483647>x</td><td colspan=2147483647>y</td></tr></table>"); }, "",
+        {.spansClamped = 2}},
+    {"colspans on CSS table cells",
+        [] {
+            return std::string("<div style=display:table><div style=display:table-row><div style=display:table-cell "
+                               "colspan=100000000>x</div><div style=display:table-cell colspan=2147483647>y</div></div></div>");
+        },
+        "", {.spansClamped = 2}},
+    {"sixteen rows of a million columns",
+        [] { return "<table>" + repeated("<tr><td colspan=1000000>x</td></tr>", 16) + "</table>"; }, "", {.spansClamped = 16}},
+    {"a rowspan past the largest kept",
+        [] { return std::string("<table><tr><td rowspan=2147483647>x</td><td>y</td></tr><tr><td>z</td></tr></table>"); }, "",
+        {.spansClamped = 1}},
+    {"a hundred rows of a hundred cells of a thousand columns",
+        [] { return "<table>" + repeated("<tr>" + repeated("<td colspan=1000>c</td>", 100) + "</tr>", 100) + "</table>"; },
+        "", {.spansClamped = 0, .tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
+    // Grids as wide as their widest row and as tall as all rows, spans or none.
+    {"a row of 8,000 cells then 8,000 rows of one",
+        [] { return "<table><tr>" + repeated("<td>c</td>", 8000) + "</tr>" + repeated("<tr><td>r</td></tr>", 8000) + "</table>"; },
+        "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
+    {"a CSS table of a row of 8,000 cells then 8,000 rows of one",
+        [] {
+            return "<div style=display:table><div style=display:table-row>" + repeated("<div style=display:table-cell>c</div>", 8000)
+                + "</div>" + repeated("<div style=display:table-row><div style=display:table-cell>r</div></div>", 8000) + "</div>";
+        },
+        "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
+    {"CSS table rows outside a table, a row of 8,000 cells then 8,000 rows of one",
+        [] {
+            return "<div><div style=display:table-row>" + repeated("<b style=display:table-cell>c</b>", 8000) + "</div>"
+                + repeated("<div style=display:table-row>r</div>", 8000) + "</div>";
+        },
+        "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
+    {"a row spanning down beside which 500 rows of one cell each widen",
+        [] {
+            return "<table><tr>" + repeated("<td rowspan=0>s</td>", 500) + "</tr>" + repeated("<tr><td>r</td></tr>", 500) + "</table>";
+        },
+        "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
+    {"a table just under the grid's bound stays a table",
+        [] { return "<table><tr>" + repeated("<td>c</td>", 500) + "</tr>" + repeated("<tr><td>r</td></tr>", 499) + "</table>"; },
+        "", {.gridsTooLarge = 0, .largestGrid = 500 * 500}},
+    {"three tables each within the bound, past the page's together",
+        [] { return repeated("<table><tr>" + repeated("<td>c</td>", 500) + "</tr>" + repeated("<tr></tr>", 399) + "</table>", 3); },
+        "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 500 * 400}},
+    // Selectors that backtracked.
+    {"155 nested spans under a descendant rule of nine compounds",
+        [] { return nested("<span>", "</span>", 155, "deep"); }, "x span span span span span span span span{color:red}",
+        {.compounds = 9}},
+    {"155 nested spans under descendant and child combinators",
+        [] { return nested("<span>", "</span>", 155, "deep"); }, "x span > span span > span span > span span span{color:red}",
+        {.compounds = 9}},
+    {"15,000 siblings under general sibling combinators",
+        [] { return siblings("<b class=x>s</b>", 15000); }, ".a ~ .x ~ .x ~ .x ~ .x{color:red}", {.compounds = 5}},
+    {"15,000 siblings under adjacent and general sibling combinators",
+        [] { return siblings("<b class=x>s</b>", 15000); }, ".a + .x ~ .x + .x ~ .x{color:red}", {.compounds = 5}},
+    {"siblings inside nested spans",
+        [] { return nested("<span><i>a</i><i>b</i>", "</span>", 150, "deep"); }, "x ~ i span span ~ i span span i{color:red}",
+        {.compounds = 7}},
+    {"15,000 list items under 40 nth-child and nth-last-child rules",
+        [] { return listItems(15000); }, structuralRules({"nth-child", "nth-last-child"}), {.compounds = 40}},
+    {"15,000 list items under 40 of-type rules",
+        [] { return listItems(15000); }, structuralRules({"nth-of-type", "nth-last-of-type"}), {.compounds = 40}},
+    {"15,000 list items under first, last and only rules",
+        [] { return listItems(15000); },
+        "li:first-child{color:red}li:last-child{color:red}li:only-child{color:red}li:first-of-type{color:red}"
+        "li:last-of-type{color:red}li:only-of-type{color:red}li:not(:first-child){color:blue}",
+        {.compounds = 7}},
+    // Tables nested by display.
+    {"CSS tables twenty deep", [] { return cssTables(20, "table"); }, "", {.tablesDemotedAtLeast = 14}},
+    {"inline CSS tables twenty deep", [] { return cssTables(20, "inline-table"); }, "", {.tablesDemotedAtLeast = 14}},
+    {"CSS table cells twenty deep, each an anonymous table",
+        [] { return nested("<div style=\"display:table-cell\">", "</div>", 20, "deep"); }, "", {.tablesDemotedAtLeast = 14}},
+    // Floats.
+    {"5,000 floats mixing left and right", [] { return floats(5000); }, "",
+        {.floatsKept = WebViewElements::floatsPerContext, .floatsUnfloated = 5000 - WebViewElements::floatsPerContext}},
+    {"15,000 floats mixing left and right", [] { return floats(15000); }, "",
+        {.floatsKept = WebViewElements::floatsPerContext, .floatsUnfloated = 15000 - WebViewElements::floatsPerContext}},
+    {"1,500 floats in each of two contexts",
+        [] { return repeated("<div style=\"overflow:hidden\">" + floats(1500) + "</div>", 2); }, "",
+        {.floatsKept = 2 * WebViewElements::floatsPerContext, .floatsUnfloated = 2 * (1500 - WebViewElements::floatsPerContext)}},
+};
+
+class WebPageLayoutBoundsTest : public UiTest, public testing::WithParamInterface<HostileLayout> {
+protected:
+    static std::shared_ptr<WebViewResources> resources() { return std::make_shared<WebViewResources>(); }
+
+    static WebViewDocument::Extent laidOut(const std::string& html)
+    {
+        WebViewDocument document(html, pageURL, resources());
+        EXPECT_GT(document.layout(320, 568), 0);
+        gfx::ImageContext screen({320, 568}, true, 1);
+        document.draw(screen.painter(), {0, 0, 320, 568});
+        EXPECT_TRUE(document.text().starts_with("start"));
+        return document.extent();
+    }
+};
+
+// Each page crashed the client or held it for seconds to minutes: built, laid out and drawn, its
+// work stays within the bound.
+TEST_P(WebPageLayoutBoundsTest, AHostilePageCostsTheLayoutNoMoreThanItsBound)
+{
+    const HostileLayout& hostile = GetParam();
+    const std::string body = "<p>start</p>" + hostile.body();
+    const auto extent = laidOut("<style>" + hostile.style + "</style>" + body);
+    const Counts& work = extent.layoutWork;
+    const Expected& expected = hostile.expected;
+    if (expected.spansClamped) {
+        EXPECT_EQ(work.spansClamped, *expected.spansClamped);
+    }
+    if (expected.floatsKept) {
+        EXPECT_EQ(work.floatsKept, *expected.floatsKept);
+    }
+    if (expected.floatsUnfloated) {
+        EXPECT_EQ(work.floatsUnfloated, *expected.floatsUnfloated);
+    }
+    EXPECT_GE(work.tablesDemoted, expected.tablesDemotedAtLeast);
+    EXPECT_EQ(work.gridsTooLarge, expected.gridsTooLarge);
+    EXPECT_LE(work.largestGrid, expected.gridCellsAtMost);
+    if (expected.largestGrid) {
+        EXPECT_EQ(work.largestGrid, *expected.largestGrid);
+    }
+    if (expected.compounds > 0) {
+        const auto without = laidOut("<style></style>" + body);
+        EXPECT_GT(work.selectorSteps, without.layoutWork.selectorSteps) << "the rules were matched";
+        EXPECT_LE(work.selectorSteps, without.layoutWork.selectorSteps + 10 * expected.compounds * extent.elements);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WebPageLayoutBoundsTest, testing::ValuesIn(hostileLayouts),
+    [](const testing::TestParamInfo<HostileLayout>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.name)) {
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+        }
+        return name;
+    });
+
+// MARK: ordinary pages
+
+class WebPageLayoutAsBeforeTest : public UiTest {
+protected:
+    static gfx::Image drawn(const std::string& html)
+    {
+        WebViewDocument document(html, pageURL, std::make_shared<WebViewResources>());
+        document.layout(320, 400);
+        gfx::ImageContext screen({320, 400}, true, 1);
+        screen.painter().setFillColor(gfx::Color::white());
+        screen.painter().fillRect({0, 0, 320, 400});
+        document.draw(screen.painter(), {0, 0, 320, 400});
+        return screen.takeImage();
+    }
+
+    static bool same(const gfx::Image& a, const gfx::Image& b) { return a.pixels() == b.pixels(); }
+};
+
+struct SameDrawing {
+    const char* what;
+    std::string page;
+    std::string as;
+};
+
+// Each page is drawn exactly as the plainer page that says the same; the spans, as browsers read
+// them, are drawn as their clamped values.
+TEST_F(WebPageLayoutAsBeforeTest, PagesAreDrawnAsThePlainPagesTheyMean)
+{
+    const std::string table = "<table border=1><tbody>";
+    const SameDrawing cases[] = {
+        {"a descendant selector", "<style>div p span{color:red}</style><div><p>a <span>b</span></p></div><span>c</span>",
+            "<div><p>a <span style=color:red>b</span></p></div><span>c</span>"},
+        {"nth-child colouring", "<style>li:nth-child(2n+1){color:red}li:nth-last-child(1){color:blue}</style><ul><li>a<li>b<li>c<li>d</ul>",
+            "<ul><li style=color:red>a<li>b<li style=color:red>c<li style=color:blue>d</ul>"},
+        {"sibling combinators", "<style>h2 + p{color:red}h2 ~ p ~ p{color:blue}</style><h2>t</h2><p>a</p><p>b</p><p>c</p>",
+            "<h2>t</h2><p style=color:red>a</p><p style=color:blue>b</p><p style=color:blue>c</p>"},
+        {"rowspan=0 spans to the end of its row group",
+            table + "<tr><td rowspan=0>a</td><td colspan=2>b</td></tr><tr><td>c</td><td>d</td></tr></tbody><tbody><tr><td>e</td></tr></tbody></table>",
+            table + "<tr><td rowspan=2>a</td><td colspan=2>b</td></tr><tr><td>c</td><td>d</td></tr></tbody><tbody><tr><td>e</td></tr></tbody></table>"},
+        {"a bad rowspan as one", table + "<tr><td rowspan=-3>a</td><td>b</td></tr><tr><td>c</td></tr></tbody></table>",
+            table + "<tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></tbody></table>"},
+        {"colspan=0 as one", table + "<tr><td colspan=0>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></tbody></table>",
+            table + "<tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></tbody></table>"},
+        {"a colspan past the largest", table + "<tr><td colspan=5000>a</td></tr><tr><td>c</td></tr></tbody></table>",
+            table + "<tr><td colspan=1000>a</td></tr><tr><td>c</td></tr></tbody></table>"},
+        {"a list numbered from its start, counting the items before",
+            "<ol start=4><li style=display:none>hidden</li><li>a</li></ol>", "<ol start=5><li>a</li></ol>"},
+    };
+    for (const auto& [what, page, as] : cases)
+        EXPECT_TRUE(same(drawn(page), drawn(as))) << what;
+    EXPECT_FALSE(same(drawn("<ol start=4><li>a</li></ol>"), drawn("<ol start=5><li>a</li></ol>"))) << "the numbers are drawn";
+}
+
+TEST_F(WebPageLayoutAsBeforeTest, AFloatStandsBesideTheTextAndTablesNestedSixDeepStayTables)
+{
+    WebViewDocument document(R"(<body style="margin:0"><div style="float:left;width:100px;height:50px"></div>beside)", pageURL,
+        std::make_shared<WebViewResources>());
+    document.layout(320, 400);
+    const auto box = document.textBox("beside");
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->minX(), 100);
+    EXPECT_EQ(document.extent().layoutWork.floatsKept, 1u);
+    EXPECT_EQ(document.extent().layoutWork.floatsUnfloated, 0u);
+
+    WebViewDocument tables(cssTables(ui::internal::WebViewTreeLimits::tableNesting, "table"), pageURL,
+        std::make_shared<WebViewResources>());
+    tables.layout(320, 400);
+    EXPECT_EQ(tables.extent().layoutWork.tablesDemoted, 0u);
+}
+
+} // namespace
+} // namespace layoutBounds
