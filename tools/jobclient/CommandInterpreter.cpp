@@ -335,6 +335,8 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
         // A tap by text or tag lands on that control or does not happen: a finger put on a
         // covered control touches the cover.
         auto landing = ui::Driver::landingOn(*control);
+        if (!landing.point && landing.cover && ScreenReader::isCaptionOf(*control, landing.cover))
+            landing.point = ui::Driver::screenCenter(*control);
         if (!landing.point) {
             settle();
             if (!landing.cover)

@@ -413,6 +413,16 @@ std::string firstText(const ui::View& view)
 
 } // namespace
 
+bool ScreenReader::isCaptionOf(const ui::View& caption, const std::shared_ptr<ui::View>& hit)
+{
+    if (tapOwner(std::const_pointer_cast<ui::View>(caption.sharedView())))
+        return false;
+    auto owner = tapOwner(hit);
+    if (!owner || !dynamic_cast<ui::Control*>(owner.get()))
+        return false;
+    return owner->superview() && owner->superview() == caption.superview();
+}
+
 std::string ScreenReader::describeCover(const ui::View& cover, const ui::View& covered)
 {
     const ui::View* outer = &cover;
