@@ -375,8 +375,10 @@ ScreenReader::TapTarget ScreenReader::findTapTarget(std::string_view text)
         // drawn after the screen lies over the veil's edge: its controls come first.
         std::stable_partition(takers.begin(), takers.end(), [&](const Candidate& c) { return onPopUp(*c.shown.view, screen); });
         const auto& first = takers.front();
+        const bool firstOnPopUp = onPopUp(*first.shown.view, screen);
         for (const auto& other : takers) {
-            if (other.owner->className() == first.owner->className() && screenOf(*other.owner) == screenOf(*first.owner))
+            if (other.owner->className() == first.owner->className() && screenOf(*other.owner) == screenOf(*first.owner)
+                && onPopUp(*other.shown.view, screen) == firstOnPopUp)
                 found.ambiguous.push_back(other.shown);
         }
         if (found.ambiguous.size() < 2) {
