@@ -117,6 +117,38 @@ TEST_F(ScreenDriving, ScrollUntilBringsAPagesLineIntoSightInOneMove)
     }
 }
 
+TEST_F(ScreenDriving, APagesLinksAreReadThroughItsStyleSheetARelayoutAndBeingShownAgain)
+{
+    // The guidance page's shape: a style sheet that comes after the page (here it fails, and the
+    // page is built again without it), links in a floated list, read as the page first shows,
+    // after the rebuild, at another width and after the page was off the screen.
+    const std::string html = "<html><head><link rel=\"stylesheet\" href=\"http://127.0.0.1:1/guide.css\"></head><body>"
+                             "<h1>求职指导</h1><ul style=\"overflow: hidden\">"
+                             "<li style=\"float: left; width: 25%\"><a href=\"javascript:void(0)\">搜职位</a></li>"
+                             "<li style=\"float: left; width: 25%\"><a href=\"http://pages.example/exam\">职业测评</a></li>"
+                             "</ul></body></html>";
+    auto page = ui::WebView::create({ 0, 20, 320, 498 });
+    screen->addSubview(page);
+    page->loadHTMLString(html, "http://pages.example/");
+    const auto linksRead = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(run({ "texts" }), 0) << err.str();
+        EXPECT_NE(out.str().find("[link] 搜职位\n"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("[link] 职业测评\n"), std::string::npos) << out.str();
+    };
+    ASSERT_TRUE(testing_support::runUntil([&] { return !page->pageText().empty(); }));
+    linksRead("as the page first shows");
+    ASSERT_TRUE(testing_support::runUntil([&] { return !page->isLoading(); }));
+    testing_support::runUntilIdle();
+    linksRead("built again after its style sheet");
+    page->setFrame({ 0, 20, 568, 300 });
+    linksRead("at another width");
+    page->setFrame({ 0, 20, 320, 498 });
+    page->removeFromSuperview();
+    screen->addSubview(page);
+    linksRead("shown again");
+}
+
 // Fifteen tall rows, made only as they come into sight.
 struct TallRows : ui::TableViewDataSource {
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 15; }
