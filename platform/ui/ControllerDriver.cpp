@@ -10,6 +10,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/ViewQuery.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -155,16 +156,30 @@ bool ControllerDriver::swipeToDelete(TableView& tableView, const IndexPath& path
     return Driver::tap(*cell->deleteConfirmationButton()) != nullptr;
 }
 
+bool ControllerDriver::tabShows(TabBarController& tabBarController, std::size_t index)
+{
+    auto bar = tabBarController.tabBar();
+    auto item = bar->viewForItem(index);
+    if (!item || !ViewQuery::isVisibleOnScreen(*bar))
+        return false;
+    // A bar may be shown yet lie under a page or off the screen: only a touch that would reach
+    // the item counts.
+    auto hit = Driver::viewAt(Driver::screenCenter(*item));
+    return hit && (hit == item || hit->isDescendantOfView(item.get()));
+}
+
 bool ControllerDriver::tapTab(TabBarController& tabBarController, std::size_t index)
 {
+    if (!tabShows(tabBarController, index))
+        return false;
     auto item = tabBarController.tabBar()->viewForItem(index);
-    return item && Driver::tap(*item) == item;
+    return Driver::tap(*item) != nullptr;
 }
 
 bool ControllerDriver::tapBack(NavigationController& navigationController)
 {
     auto back = navigationController.navigationBar()->backButton();
-    return back && Driver::tap(*back) != nullptr;
+    return back && Driver::tapLanding(*back).point.has_value();
 }
 
 } // namespace ui

@@ -38,9 +38,13 @@ public:
     // Swipes the row and taps its delete button. False when no delete button showed.
     static bool swipeToDelete(TableView& tableView, const IndexPath& path);
 
-    // A tap on the tab's item in the bar.
+    // Whether the tab's item shows in the bar where a finger reaches it: the bar not hidden and
+    // nothing (a pushed screen, a page) over it.
+    static bool tabShows(TabBarController& tabBarController, std::size_t index);
+    // A tap on the tab's item in the bar; false, with nothing touched, unless tabShows().
     static bool tapTab(TabBarController& tabBarController, std::size_t index);
-    // A tap on the navigation bar's back button. False when none shows.
+    // A tap on the navigation bar's back button. False, with nothing touched, when none shows
+    // or something covers it.
     static bool tapBack(NavigationController& navigationController);
 
 private:

@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 
 #include <cmath>
+#include <vector>
 
 namespace ui {
 
@@ -118,6 +119,89 @@ gfx::Point Driver::screenCenter(const View& view)
 std::shared_ptr<View> Driver::tap(const View& view)
 {
     return tapAt(screenCenter(view));
+}
+
+std::shared_ptr<View> Driver::viewAt(gfx::Point screenPoint)
+{
+    auto window = Application::shared().windowAtPoint(screenPoint);
+    if (!window)
+        return nullptr;
+    return window->hitTest(window->convertPointFromSuperview(screenPoint));
+}
+
+namespace {
+
+bool reaches(const std::shared_ptr<View>& hit, const View& view)
+{
+    return hit && (hit.get() == &view || hit->isDescendantOfView(&view) || view.isDescendantOfView(hit.get()));
+}
+
+// The part of the view inside every clipping super view and its window, in its own coordinates.
+std::optional<gfx::Rect> seenPart(const View& view)
+{
+    std::optional<gfx::Rect> seen = view.bounds();
+    for (auto outer = view.superview(); outer && seen; outer = outer->superview()) {
+        if (outer->clipsToBounds() || !outer->superview())
+            seen = seen->intersection(view.convertRectFromView(outer->bounds(), outer.get()));
+    }
+    if (seen && (seen->width() <= 0 || seen->height() <= 0))
+        return std::nullopt;
+    return seen;
+}
+
+gfx::Point toScreen(const View& view, gfx::Point local)
+{
+    gfx::Point point = view.convertPointToView(local, nullptr);
+    if (auto window = view.window())
+        point = window->convertPointToSuperview(point);
+    return point;
+}
+
+} // namespace
+
+Driver::Landing Driver::landingOn(const View& view)
+{
+    Landing landing;
+    if (!view.window())
+        return landing;
+    const gfx::Point centre = screenCenter(view);
+    auto hit = viewAt(centre);
+    if (reaches(hit, view)) {
+        landing.point = centre;
+        return landing;
+    }
+    const auto seen = seenPart(view);
+    if (!seen)
+        return landing;
+    landing.cover = hit;
+    // The seen part's centre, then a grid over it, rows from the top: a finger goes to the part
+    // left uncovered.
+    constexpr int kSteps = 6;
+    std::vector<gfx::Point> points { seen->center() };
+    for (int row = 0; row < kSteps; ++row) {
+        for (int column = 0; column < kSteps; ++column)
+            points.push_back({ seen->x() + seen->width() * (column + 0.5) / kSteps, seen->y() + seen->height() * (row + 0.5) / kSteps });
+    }
+    for (const auto& local : points) {
+        const gfx::Point point = toScreen(view, local);
+        auto there = viewAt(point);
+        if (reaches(there, view)) {
+            landing.point = point;
+            landing.cover = nullptr;
+            return landing;
+        }
+        if (!landing.cover)
+            landing.cover = there;
+    }
+    return landing;
+}
+
+Driver::Landing Driver::tapLanding(const View& view)
+{
+    auto landing = landingOn(view);
+    if (landing.point)
+        tapAt(*landing.point);
+    return landing;
 }
 
 std::shared_ptr<View> Driver::longPressAt(gfx::Point screenPoint, double seconds)

@@ -4,6 +4,7 @@
 #include "platform/ui/TextInput.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,21 @@ public:
     static std::shared_ptr<View> tapAt(gfx::Point screenPoint, int tapCount = 1);
     // A tap at the view's centre (wherever hit testing sends it).
     static std::shared_ptr<View> tap(const View& view);
+
+    // What a touch at the point would reach, found without touching; nothing when none takes it.
+    static std::shared_ptr<View> viewAt(gfx::Point screenPoint);
+    // Where a finger must go to land on the view. `point` is its centre when a touch there
+    // reaches the view, a view inside it or a view that holds it, else the first such point of
+    // the part a person sees; without one, `cover` is what the centre (or the seen part) hits,
+    // nothing when the view shows nowhere on the screen.
+    struct Landing {
+        std::optional<gfx::Point> point;
+        std::shared_ptr<View> cover;
+    };
+    static Landing landingOn(const View& view);
+    // A tap that lands on the view or does not happen: nothing is touched when no point of the
+    // view takes it. The landing says where it went or what covered the view.
+    static Landing tapLanding(const View& view);
     static gfx::Point screenCenter(const View& view);
     // Touches down, moves the clock by `seconds`, lifts.
     static std::shared_ptr<View> longPressAt(gfx::Point screenPoint, double seconds);

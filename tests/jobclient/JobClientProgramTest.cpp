@@ -74,6 +74,16 @@ TEST_F(JobClientProgramTest, BootsTheApplicationRunsTheScriptAndEndsIt)
     EXPECT_NE(err.str().find("expect \"不在屏幕上\" failed"), std::string::npos);
 }
 
+TEST_F(JobClientProgramTest, ALiveRunOfAScriptEndsAtTheScriptsEndWithItsStatus)
+{
+    // The page is served while the script runs; standard input plays no part.
+    EXPECT_EQ(run({ "--live" }, "tab 1\nexpect 个人中心\n"), 0) << err.str();
+    EXPECT_NE(out.str().find("live: http://127.0.0.1:"), std::string::npos) << out.str();
+    ASSERT_TRUE(application);
+    EXPECT_EQ(application->events.back(), "terminate");
+    EXPECT_EQ(run({ "--live" }, "expect 不在屏幕上\n"), 1);
+}
+
 TEST_F(JobClientProgramTest, UsageErrorsEndWithStatusTwoBeforeAnythingStarts)
 {
     EXPECT_EQ(run({ "--screen", "wide" }, "texts\n"), 2);

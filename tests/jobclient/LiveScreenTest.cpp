@@ -149,6 +149,7 @@ TEST_F(LiveScreenTest, ThePageFollowsTheTurnedScreenAndNamesTheTabBarsTabs)
     EXPECT_EQ(state["width"], 320);
     EXPECT_EQ(state["height"], 568);
     EXPECT_EQ(state["tabs"], fnd::Value({ "首页", "发现" }));
+    EXPECT_EQ(state["tabsShown"], true);
     EXPECT_NE(ask(*live, "GET", "/").find("<div id=\"tabs\">"), std::string::npos);
 
     // The screen that turns comes to the front while the phone lies on its side.
@@ -160,6 +161,8 @@ TEST_F(LiveScreenTest, ThePageFollowsTheTurnedScreenAndNamesTheTabBarsTabs)
     EXPECT_EQ(state["width"], 568);
     EXPECT_EQ(state["height"], 320);
     EXPECT_EQ(state["tabs"], fnd::Value({ "首页", "发现" }));
+    // The screen over the bar leaves the page's tab buttons nothing to tap.
+    EXPECT_EQ(state["tabsShown"], false);
     const auto png = ask(*live, "GET", "/frame.png");
     const auto picture = gfx::Image::decode(std::vector<std::uint8_t>(png.begin(), png.end()));
     ASSERT_TRUE(picture);

@@ -943,6 +943,78 @@ TEST_F(SampleCatalogueTest, AnAppliedPostingIsMarkedInEveryListOfPostings)
     }
 }
 
+TEST_F(SampleCatalogueTest, AFairsDetailSaysEachThingOnceAndFeedbackNamesTheAccountsOwnApplications)
+{
+    // Every fair's 详情 is written for it: no sentence said twice.
+    const auto fairs = whole("/recruit/search", { { "keyWord", "" }, { "cityCode", "" } });
+    for (const auto& fair : fairs["recruitList"]) {
+        const auto description = text(ask("/recruit/detail", { { "recruitId", text(fair, "recruitId") }, { "userId", "" } }), "recruitDesc");
+        std::set<std::string> sentences;
+        for (const auto& sentence : fnd::split(description, "。")) {
+            const auto said = fnd::trim(sentence);
+            EXPECT_TRUE(said.empty() || sentences.insert(said).second) << text(fair, "recuritName") << ": " << said;
+        }
+    }
+
+    // A message about an application names a posting the account applied for, at its company.
+    std::set<std::pair<std::string, std::string>> applied;
+    const auto records = ask("/newresume/candidateList", { { "userId", kDemoUser }, { "beginIndex", "1" }, { "endIndex", "100" } });
+    for (const auto& record : records["applyList"])
+        applied.insert({ text(record["jobInfo"], "entName"), text(record["jobInfo"], "jobName") });
+    ASSERT_FALSE(applied.empty());
+    int feedback = 0;
+    const auto messages = ask("/msg/sysMsgList", { { "userId", kDemoUser }, { "beginIndex", "1" }, { "endIndex", "100" } });
+    for (const auto& row : messages["messages"]) {
+        if (text(row, "msgTypeDesc") != "投递反馈")
+            continue;
+        ++feedback;
+        const auto content = text(ask("/msg/sysMsgDetail", { { "userId", kDemoUser }, { "id", text(row, "id") } }), "content");
+        const bool named = std::any_of(applied.begin(), applied.end(), [&](const auto& application) {
+            return content.find(application.first) != std::string::npos
+                && content.find("“" + application.second + "”") != std::string::npos;
+        });
+        EXPECT_TRUE(named) << content;
+    }
+    EXPECT_GT(feedback, 0);
+}
+
+TEST_F(SampleCatalogueTest, ACompanysShowcaseGuidesAndAlbumEachListTheirOwnArticles)
+{
+    const auto webRoot = SampleService::defaultRoot() / "web";
+    for (const char* entId : { "41", "33" }) {
+        SCOPED_TRACE(entId);
+        const auto ids = [&](const std::string& type) {
+            fnd::Value parameter { { "entId", entId }, { "beginIndex", "1" }, { "endIndex", "100" } };
+            if (!type.empty())
+                parameter["type"] = type;
+            std::set<std::string> found;
+            const auto reply = ask("/ent/articleList", parameter);
+            for (const auto& row : reply["entArticles"]) {
+                found.insert(text(row, "articleId"));
+                if (type == "3") {
+                    // An album's row is its picture.
+                    const auto picture = text(row, "picUrl");
+                    EXPECT_TRUE(std::filesystem::is_regular_file(webRoot / "images" / picture.substr(picture.rfind('/') + 1)))
+                        << picture;
+                }
+            }
+            return found;
+        };
+        const auto showcase = ids("1");
+        const auto guides = ids("2");
+        const auto album = ids("3");
+        EXPECT_GE(showcase.size(), 4u);
+        EXPECT_FALSE(guides.empty());
+        EXPECT_FALSE(album.empty());
+        std::set<std::string> all = showcase;
+        for (const auto* kind : { &guides, &album }) {
+            for (const auto& id : *kind)
+                EXPECT_TRUE(all.insert(id).second) << id << " listed under two kinds";
+        }
+        EXPECT_EQ(all, ids("")) << "without a type, every article of the company";
+    }
+}
+
 TEST(SampleKeptState, ConcurrentChangesAreAllKept)
 {
     sample::KeptState state([](const std::string&) { return fnd::Value::object(); });

@@ -1,6 +1,7 @@
 #include "model/SearchJob.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ApplicationMain.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "search/EntJobViewCell.h"
@@ -115,6 +117,38 @@ TEST_F(ScreenDriving, ScrollUntilBringsAPagesLineIntoSightInOneMove)
     }
 }
 
+TEST_F(ScreenDriving, APagesLinksAreReadThroughItsStyleSheetARelayoutAndBeingShownAgain)
+{
+    // The guidance page's shape: a style sheet that comes after the page (here it fails, and the
+    // page is built again without it), links in a floated list, read as the page first shows,
+    // after the rebuild, at another width and after the page was off the screen.
+    const std::string html = "<html><head><link rel=\"stylesheet\" href=\"http://127.0.0.1:1/guide.css\"></head><body>"
+                             "<h1>求职指导</h1><ul style=\"overflow: hidden\">"
+                             "<li style=\"float: left; width: 25%\"><a href=\"javascript:void(0)\">搜职位</a></li>"
+                             "<li style=\"float: left; width: 25%\"><a href=\"http://pages.example/exam\">职业测评</a></li>"
+                             "</ul></body></html>";
+    auto page = ui::WebView::create({ 0, 20, 320, 498 });
+    screen->addSubview(page);
+    page->loadHTMLString(html, "http://pages.example/");
+    const auto linksRead = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(run({ "texts" }), 0) << err.str();
+        EXPECT_NE(out.str().find("[link] 搜职位\n"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("[link] 职业测评\n"), std::string::npos) << out.str();
+    };
+    ASSERT_TRUE(testing_support::runUntil([&] { return !page->pageText().empty(); }));
+    linksRead("as the page first shows");
+    ASSERT_TRUE(testing_support::runUntil([&] { return !page->isLoading(); }));
+    testing_support::runUntilIdle();
+    linksRead("built again after its style sheet");
+    page->setFrame({ 0, 20, 568, 300 });
+    linksRead("at another width");
+    page->setFrame({ 0, 20, 320, 498 });
+    page->removeFromSuperview();
+    screen->addSubview(page);
+    linksRead("shown again");
+}
+
 // Fifteen tall rows, made only as they come into sight.
 struct TallRows : ui::TableViewDataSource {
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 15; }
@@ -170,6 +204,122 @@ TEST_F(ScreenDriving, AResultRowsAppliedMarkReadsAsItsLabel)
         }
         cell->removeFromSuperview();
     }
+}
+
+// A button that counts its taps.
+std::shared_ptr<ui::Button> countingButton(const gfx::Rect& frame, const std::string& title, int& taps)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+    button->setTitle(title);
+    button->addAction([&taps](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+    return button;
+}
+
+// A pushed screen without the tab bar, a row of its own where the bar's tabs would be.
+class ScreenWithoutTheBar : public ui::ViewController {
+public:
+    explicit ScreenWithoutTheBar(int& taps)
+        : taps_(taps)
+    {
+        setHidesBottomBarWhenPushed(true);
+    }
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(gfx::Color::white());
+        view()->addSubview(countingButton({ 0, view()->bounds().height() - 60, 320, 60 }, "底部一行", taps_));
+    }
+
+private:
+    int& taps_;
+};
+
+TEST_F(ScreenDriving, ATabUnderAPushedScreenOrAPageIsNotTappedNorWhatLiesThere)
+{
+    int taps = 0;
+    auto navigation = std::static_pointer_cast<ui::NavigationController>(application->tabs->viewControllers()[0]);
+    navigation->pushViewController(std::make_shared<ScreenWithoutTheBar>(taps), false);
+    testing_support::runUntilIdle();
+    EXPECT_EQ(run({ "tab 1" }), 1);
+    EXPECT_NE(err.str().find("tab: no tab bar shows"), std::string::npos) << err.str();
+    EXPECT_EQ(taps, 0) << "the row where the bar would be";
+    EXPECT_EQ(application->tabs->selectedIndex(), 0);
+    navigation->popViewController(false);
+    testing_support::runUntilIdle();
+
+    // A page laid over the whole screen, the bar shown under it; a button on the page where the
+    // tab would be.
+    auto page = ui::WebView::create({ 0, 0, 320, 568 });
+    page->addSubview(countingButton({ 0, 508, 320, 60 }, "页面底部", taps));
+    application->window->addSubview(page);
+    testing_support::runUntilIdle();
+    EXPECT_EQ(run({ "tab 1" }), 1);
+    EXPECT_NE(err.str().find("tab: the tab bar is covered"), std::string::npos) << err.str();
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(application->tabs->selectedIndex(), 0);
+
+    page->removeFromSuperview();
+    EXPECT_EQ(run({ "tab 3" }), 1);
+    EXPECT_NE(err.str().find("there is no tab 3 (the bar has 2"), std::string::npos) << err.str();
+    EXPECT_EQ(run({ "tab 1", "expect 个人中心" }), 0) << err.str();
+}
+
+TEST_F(ScreenDriving, ATapOnACoveredControlFailsNamingTheCoverAndTapsNothing)
+{
+    int taps = 0;
+    screen->addSubview(countingButton({ 20, 400, 200, 40 }, "2 有时", taps));
+    // A see-through panel over the foot of the screen, its title laid over it.
+    auto panel = ui::View::create({ 0, 380, 320, 120 });
+    panel->setBackgroundColor(gfx::Color::black());
+    panel->setAlpha(0.6);
+    screen->addSubview(panel);
+    auto title = ui::Label::create({ 0, 385, 320, 20 });
+    title->setText("特别提示");
+    screen->addSubview(title);
+    testing_support::runUntilIdle();
+
+    EXPECT_EQ(run({ "tap 2 有时" }), 1);
+    EXPECT_NE(err.str().find("tap: \"2 有时\" is covered by a View showing \"特别提示\"; nothing was tapped"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(taps, 0);
+    // A point is a point: the panel takes the tap.
+    EXPECT_EQ(run({ "tap 120,420" }), 0) << err.str();
+    EXPECT_EQ(taps, 0);
+
+    // Half of it drawn clear of the panel: the finger goes to that half.
+    panel->setFrame({ 0, 420, 320, 120 });
+    title->setFrame({ 0, 425, 320, 20 });
+    EXPECT_EQ(run({ "tap 2 有时" }), 0) << err.str();
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ScreenDriving, AnAmbiguousTextPicksTheControlOnThePopUp)
+{
+    // One "返回" drawn after the screen (as a navigation bar's is), one on a card over the
+    // screen's dimming veil.
+    int barTaps = 0;
+    int cardTaps = 0;
+    auto navigation = std::static_pointer_cast<ui::NavigationController>(application->tabs->viewControllers()[0]);
+    auto veil = ui::View::create({ 0, 0, 320, 568 });
+    veil->setBackgroundColor(gfx::Color::black().withAlpha(0.4));
+    screen->addSubview(veil);
+    auto card = ui::View::create({ 20, 150, 280, 200 });
+    card->setBackgroundColor(gfx::Color::white());
+    card->addSubview(countingButton({ 0, 160, 280, 34 }, "返回", cardTaps));
+    screen->addSubview(card);
+    navigation->view()->addSubview(countingButton({ 240, 25, 60, 30 }, "返回", barTaps));
+    testing_support::runUntilIdle();
+
+    EXPECT_EQ(run({ "tap 返回" }), 0) << err.str();
+    EXPECT_EQ(cardTaps, 1);
+    EXPECT_EQ(barTaps, 0);
+
+    // Two alike side by side on the card are equally likely: both are named.
+    card->addSubview(countingButton({ 0, 100, 140, 34 }, "确定", cardTaps));
+    card->addSubview(countingButton({ 140, 100, 140, 34 }, "确定", cardTaps));
+    EXPECT_EQ(run({ "tap 确定" }), 1);
+    EXPECT_NE(err.str().find("tap: 2 controls show \"确定\""), std::string::npos) << err.str();
+    EXPECT_EQ(cardTaps, 1);
 }
 
 TEST_F(ScreenDriving, HelpListsTheCommandsAndAnUnknownCommandPointsToIt)

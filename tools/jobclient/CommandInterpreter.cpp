@@ -18,6 +18,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewQuery.h"
@@ -280,6 +281,14 @@ CommandInterpreter::Status CommandInterpreter::show()
 
 CommandInterpreter::Status CommandInterpreter::texts()
 {
+    // The guide's words are in its pictures: say what shows and how it is passed.
+    if (auto guide = ScreenReader::guide()) {
+        out_ << "(the first-run guide shows, page " << guide->page + 1 << " of " << guide->pages << ": ";
+        if (guide->page + 1 < guide->pages)
+            out_ << "`swipe left` turns to the next page; on the last, `tap 160,300` closes it)\n";
+        else
+            out_ << "`tap 160,300` closes it)\n";
+    }
     for (const auto& text : ScreenReader::texts())
         out_ << text << "\n";
     out_.flush();
@@ -290,12 +299,13 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
 {
     auto [text, wasQuoted] = textArgument(argument);
     std::optional<gfx::Point> at;
+    std::shared_ptr<ui::View> control;
     std::string what;
     if (!wasQuoted && text.size() > 1 && text.front() == '#' && integer(std::string_view(text).substr(1))) {
         auto shown = ScreenReader::findByTag(*integer(std::string_view(text).substr(1)));
         if (!shown)
             return fail("tap: no visible view has the tag " + text.substr(1));
-        at = shown->screenRect.center();
+        control = shown->view;
         what = "the view tagged " + text.substr(1);
     } else if (auto given = wasQuoted ? std::nullopt : point(text)) {
         at = given;
@@ -318,8 +328,23 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
         }
         if (!found.target)
             return fail("tap: no visible view shows " + inQuotes(text) + " (as its text, placeholder or label)");
-        at = found.target->screenRect.center();
+        control = found.target->view;
         what = inQuotes(text);
+    }
+    if (control) {
+        // A tap by text or tag lands on that control or does not happen: a finger put on a
+        // covered control touches the cover.
+        auto landing = ui::Driver::landingOn(*control);
+        if (!landing.point && landing.cover && ScreenReader::isCaptionOf(*control, landing.cover))
+            landing.point = ui::Driver::screenCenter(*control);
+        if (!landing.point) {
+            settle();
+            if (!landing.cover)
+                return fail("tap: nothing on the screen takes a touch at " + what);
+            return fail("tap: " + what + " is covered by " + ScreenReader::describeCover(*landing.cover, *control)
+                        + "; nothing was tapped");
+        }
+        at = landing.point;
     }
     auto hit = ui::Driver::tapAt(*at);
     settle();
@@ -468,6 +493,11 @@ CommandInterpreter::Status CommandInterpreter::scrollUntil(std::string_view argu
     }
     if (!place) {
         settle();
+        // A list whose next page comes only with a pull ends here without it.
+        if (auto pullable = ScreenReader::frontPullableView(true);
+            pullable && (pullable.get() == &scroller || scroller.isDescendantOfView(pullable.get())))
+            return fail("scroll until: no view showed " + inQuotes(text) + " whole in the rows loaded so far; the list "
+                        + "has more after a `pull` (its pull-up footer brings the next page)");
         return failure();
     }
     // The least move that brings it whole into sight; one taller than the view shows from its top.
@@ -558,9 +588,23 @@ CommandInterpreter::Status CommandInterpreter::deleteBackward(int count)
 
 CommandInterpreter::Status CommandInterpreter::back()
 {
+    // A page drawn without the bar has its own way back, a link.
+    const auto pageHint = [] {
+        for (const auto& shown : ScreenReader::shownViews()) {
+            auto page = std::dynamic_pointer_cast<ui::WebView>(shown.view);
+            if (!page)
+                continue;
+            for (const auto& link : page->links()) {
+                if (link.text.find("返回") != std::string::npos)
+                    return std::string(" (the page has its own way back: link ") + link.text + ")";
+            }
+            return std::string(" (a page shows: its links lead on, `link TEXT`)");
+        }
+        return std::string();
+    };
     auto navigation = ScreenReader::frontNavigationController();
-    if (!navigation)
-        return fail("back: no navigation bar shows");
+    if (!navigation || navigation->isNavigationBarHidden() || !ui::ViewQuery::isVisibleOnScreen(*navigation->navigationBar()))
+        return fail("back: no navigation bar shows" + pageHint());
     bool tapped = false;
     if (navigation->navigationBar()->backButton()) {
         tapped = ui::ControllerDriver::tapBack(*navigation);
@@ -568,11 +612,11 @@ CommandInterpreter::Status CommandInterpreter::back()
         // Screens put their own back button on the left of the bar.
         if (auto item = top->navigationItem().leftBarButtonItem()) {
             if (auto view = navigation->navigationBar()->viewForItem(*item); view && ui::ViewQuery::isVisibleOnScreen(*view))
-                tapped = ui::Driver::tap(*view) != nullptr;
+                tapped = ui::Driver::tapLanding(*view).point.has_value();
         }
     }
     settle();
-    return tapped ? Status::Ran : fail("back: the front navigation bar has no back button");
+    return tapped ? Status::Ran : fail("back: the front navigation bar has no back button that a tap reaches" + pageHint());
 }
 
 CommandInterpreter::Status CommandInterpreter::tab(std::string_view argument)
@@ -581,11 +625,17 @@ CommandInterpreter::Status CommandInterpreter::tab(std::string_view argument)
     if (!index || *index < 0)
         return usage("tab needs a tab number from 0");
     auto tabs = ScreenReader::tabBarController();
-    if (!tabs)
-        return fail("tab: no tab bar shows");
+    if (!tabs || !ui::ViewQuery::isVisibleOnScreen(*tabs->tabBar()))
+        return fail("tab: no tab bar shows (back or link 返回 leads to a screen that has it)");
+    const auto count = tabs->tabBar()->items().size();
+    if (static_cast<std::size_t>(*index) >= count)
+        return fail("tab: there is no tab " + std::string(argument) + " (the bar has " + std::to_string(count) + ", from 0)");
+    // Checked before the tap: a finger put where a covered bar lies would touch what covers it.
+    if (!ui::ControllerDriver::tabShows(*tabs, static_cast<std::size_t>(*index)))
+        return fail("tab: the tab bar is covered (back or link 返回 leads to a screen that shows it)");
     bool tapped = ui::ControllerDriver::tapTab(*tabs, static_cast<std::size_t>(*index));
     settle();
-    return tapped ? Status::Ran : fail("tab: there is no tab " + std::string(argument));
+    return tapped ? Status::Ran : fail("tab: tab " + std::string(argument) + " took no touch");
 }
 
 CommandInterpreter::Status CommandInterpreter::alert(std::string_view title)

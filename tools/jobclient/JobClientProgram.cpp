@@ -330,11 +330,8 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
                 return line;
             },
             true);
-        // The page stays until the person stops the program.
-        if (liveScreen) {
-            InputReader reader(false, betweenCommands, true);
-            interpreter.run([&] { return reader.nextLine(); }, false);
-        }
+        // The page shows where the script ended, then the program ends with it.
+        betweenCommands();
     } else {
         bool terminal = ::isatty(STDIN_FILENO) != 0;
         if (terminal) {
@@ -342,6 +339,11 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
                            "line (help lists them)."
                          : "jobclient: commands go here, one a line (help lists them); to see and touch the screen, "
                            "start it with --live (scripts/demo --live).")
+                << "\n"
+                << (options.demo ? "jobclient: a fresh start shows the first-run guide (swipe left twice, then tap "
+                                   "160,300); the demo account signs in on tab 3 as 13800138000 / demo2015."
+                                 : "jobclient: without a service of your own, start with --demo: the sample service "
+                                   "answers, its demo account is 13800138000 / demo2015.")
                 << std::endl;
         }
         InputReader reader(terminal, betweenCommands, live);

@@ -4,6 +4,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControllerDriver.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -149,7 +150,10 @@ for (const button of document.querySelectorAll("button[data-line]"))
 // The tab bar's own tabs, by their names.
 const tabs = document.getElementById("tabs");
 let tabNames = "";
-function showTabs(names) {
+function showTabs(names, shown) {
+  // A hidden or covered bar takes no taps, so neither do its buttons here.
+  for (const button of tabs.querySelectorAll("button"))
+    button.disabled = !shown;
   if (JSON.stringify(names) === tabNames) return;
   tabNames = JSON.stringify(names);
   tabs.replaceChildren(names.length ? "tab" : "");
@@ -157,6 +161,7 @@ function showTabs(names) {
     const button = document.createElement("button");
     button.textContent = name;
     button.dataset.line = "tab " + index;
+    button.disabled = !shown;
     commandButton(button);
     tabs.append(button);
   });
@@ -189,7 +194,7 @@ async function follow() {
         screen.dataset.frame = frame;
         screen.src = "/frame.png?" + ask + "&n=" + frame;
       }
-      showTabs(state.tabs);
+      showTabs(state.tabs, state.tabsShown);
       said = state.said;
       outcome.textContent = state.outcome;
     } catch (e) {
@@ -462,9 +467,11 @@ struct LiveScreen::Shared {
     std::condition_variable changed;
     std::shared_ptr<const std::string> frame;
     std::uint64_t frameNumber = 0;
-    // The frame's size in points and the tab bar's tabs when it was rendered.
+    // The frame's size in points and the tab bar's tabs when it was rendered, and whether the
+    // bar showed where a finger reaches it.
     gfx::Size frameSize;
     std::vector<std::string> tabs;
+    bool tabsShown = false;
     std::string outcome;
     std::uint64_t said = 0;
     bool stopping = false;
@@ -583,7 +590,7 @@ std::unique_ptr<LiveScreen> LiveScreen::start(int port, CommandRunner runCommand
         });
         fnd::Value reply = { { "frame", state->frameNumber }, { "said", state->said }, { "outcome", state->outcome },
                              { "width", state->frameSize.width }, { "height", state->frameSize.height },
-                             { "tabs", state->tabs } };
+                             { "tabs", state->tabs }, { "tabsShown", state->tabsShown } };
         lock.unlock();
         response.set_header("Cache-Control", "no-store");
         response.set_content(fnd::jsonText(reply), "application/json");
@@ -691,16 +698,19 @@ std::size_t LiveScreen::publishFrame(bool onlyIfChanged)
     main_->lastFrame = std::move(image);
     auto bytes = std::make_shared<const std::string>(png->begin(), png->end());
     const gfx::Size size = ui::Screen::main().orientedBounds().size;
+    bool tabsShown = false;
     if (auto tabs = ScreenReader::tabBarController()) {
         main_->tabs.clear();
         for (const auto& item : tabs->tabBar()->items())
             main_->tabs.push_back(item->title().value_or(std::to_string(main_->tabs.size())));
+        tabsShown = !main_->tabs.empty() && ui::ControllerDriver::tabShows(*tabs, 0);
     }
     {
         std::lock_guard lock(shared_->mutex);
         shared_->frame = std::move(bytes);
         shared_->frameSize = size;
         shared_->tabs = main_->tabs;
+        shared_->tabsShown = tabsShown;
         ++shared_->frameNumber;
     }
     shared_->changed.notify_all();

@@ -85,6 +85,27 @@ bool isDimmingLayer(const ui::View& view, const gfx::Rect& seen, const gfx::Rect
         && seen.height() >= screen.height() / 2;
 }
 
+// Whether the view lies on a pop-up: it, or a view around it, is drawn right over a dimming
+// layer beside it.
+bool onPopUp(const ui::View& view, const gfx::Rect& screen)
+{
+    for (const ui::View* current = &view; current; current = current->superview().get()) {
+        auto parent = current->superview();
+        if (!parent)
+            break;
+        for (const auto& sibling : parent->subviews()) {
+            if (sibling.get() == current)
+                break;
+            if (!shows(*sibling))
+                continue;
+            const auto seen = sibling->convertRectToView(sibling->bounds(), nullptr).intersection(screen);
+            if (seen && isDimmingLayer(*sibling, *seen, screen))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool isInside(const ui::View& view, const ui::View& ancestor)
 {
     for (auto current = view.superview(); current; current = current->superview()) {
@@ -327,6 +348,7 @@ ScreenReader::TapTarget ScreenReader::findTapTarget(std::string_view text)
     if (text.empty())
         return found;
     auto views = shownViews();
+    const auto screen = ui::Screen::main().orientedBounds();
     for (int level = 0; level < 2; ++level) {
         struct Candidate {
             Shown shown;
@@ -349,9 +371,14 @@ ScreenReader::TapTarget ScreenReader::findTapTarget(std::string_view text)
         }
         if (takers.empty())
             continue;
+        // A pop-up over its dimmed screen is what a person has in front of them, though a bar
+        // drawn after the screen lies over the veil's edge: its controls come first.
+        std::stable_partition(takers.begin(), takers.end(), [&](const Candidate& c) { return onPopUp(*c.shown.view, screen); });
         const auto& first = takers.front();
+        const bool firstOnPopUp = onPopUp(*first.shown.view, screen);
         for (const auto& other : takers) {
-            if (other.owner->className() == first.owner->className() && screenOf(*other.owner) == screenOf(*first.owner))
+            if (other.owner->className() == first.owner->className() && screenOf(*other.owner) == screenOf(*first.owner)
+                && onPopUp(*other.shown.view, screen) == firstOnPopUp)
                 found.ambiguous.push_back(other.shown);
         }
         if (found.ambiguous.size() < 2) {
@@ -369,6 +396,86 @@ ScreenReader::TapTarget ScreenReader::findTapTarget(std::string_view text)
         }
     }
     return found;
+}
+
+namespace {
+
+std::string firstText(const ui::View& view)
+{
+    if (!shows(view))
+        return {};
+    if (auto text = view.displayedText(); !text.empty())
+        return text;
+    for (const auto& subview : view.subviews()) {
+        if (auto text = firstText(*subview); !text.empty())
+            return text;
+    }
+    return {};
+}
+
+} // namespace
+
+bool ScreenReader::isCaptionOf(const ui::View& caption, const std::shared_ptr<ui::View>& hit)
+{
+    if (tapOwner(std::const_pointer_cast<ui::View>(caption.sharedView())))
+        return false;
+    auto owner = tapOwner(hit);
+    if (!owner || !dynamic_cast<ui::Control*>(owner.get()))
+        return false;
+    return owner->superview() && owner->superview() == caption.superview();
+}
+
+std::string ScreenReader::describeCover(const ui::View& cover, const ui::View& covered)
+{
+    const ui::View* outer = &cover;
+    while (outer->superview() && !covered.isDescendantOfView(outer->superview().get()))
+        outer = outer->superview().get();
+    // The text nearest the touch: the hit view's own, else the first of each wider view.
+    std::string text;
+    for (const ui::View* view = &cover; view && text.empty(); view = view == outer ? nullptr : view->superview().get())
+        text = firstText(*view);
+    // A see-through panel carries its words on views laid over it (a title beside it, not in it).
+    if (text.empty() && outer->superview()) {
+        const auto area = outer->frame();
+        bool after = false;
+        for (const auto& sibling : outer->superview()->subviews()) {
+            if (sibling.get() == outer) {
+                after = true;
+                continue;
+            }
+            if (after && text.empty() && area.contains(sibling->frame()))
+                text = firstText(*sibling);
+        }
+    }
+    std::string name = "a " + outer->className();
+    if (!text.empty())
+        name += " showing \"" + text + "\"";
+    return name;
+}
+
+std::optional<ScreenReader::Guide> ScreenReader::guide()
+{
+    auto window = ui::Application::shared().firstWindow();
+    if (!window || window->subviews().empty())
+        return std::nullopt;
+    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(window->subviews().back());
+    const auto screen = ui::Screen::main().bounds();
+    if (!scroll || !shows(*scroll) || !scroll->isPagingEnabled() || scroll->bounds().width() < screen.width() - 1
+        || scroll->bounds().height() < screen.height() - 1)
+        return std::nullopt;
+    int pages = 0;
+    for (const auto& subview : scroll->subviews()) {
+        auto* picture = dynamic_cast<const ui::ImageView*>(subview.get());
+        if (!picture)
+            continue;
+        if (!firstText(*picture).empty())
+            return std::nullopt;
+        ++pages;
+    }
+    if (pages < 2)
+        return std::nullopt;
+    const double width = std::max(1.0, scroll->bounds().width());
+    return Guide { static_cast<int>(std::lround(scroll->contentOffset().x / width)), pages };
 }
 
 std::optional<ScreenReader::Shown> ScreenReader::findByText(std::string_view text)

@@ -66,6 +66,21 @@ public:
         std::vector<Shown> ambiguous;
     };
     static TapTarget findTapTarget(std::string_view text);
+    // Whether a touch that reaches `hit` instead of `caption` still does what a person means: the
+    // caption takes no touch of its own and `hit` belongs to a control beside it, whose touch
+    // area takes the caption in (a share button's name under its enlarged button).
+    static bool isCaptionOf(const ui::View& caption, const std::shared_ptr<ui::View>& hit);
+    // Names what a touch meant for `covered` reaches instead: the view around `cover` that lies
+    // over `covered` (not holding it), by its class and the first text it shows.
+    static std::string describeCover(const ui::View& cover, const ui::View& covered);
+
+    // The first-run guide while it shows over the screen: full-screen pictures on a paging
+    // scroll view, nothing to read. Its page from 0 and its count of pages.
+    struct Guide {
+        int page = 0;
+        int pages = 0;
+    };
+    static std::optional<Guide> guide();
 
     static std::shared_ptr<ui::TableView> frontTableView();
     static std::shared_ptr<ui::ScrollView> frontScrollView();

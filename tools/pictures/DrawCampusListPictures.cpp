@@ -1,6 +1,6 @@
 // Draws the pictures of the campus list, the job-fair list and the job-fair detail into the
-// package's campus folder: "nodata", "icon_parttime", "icon_intern", "search_btnicon" and
-// "box_fontsize24". `draw-campus-list-pictures DIR` writes them into DIR.
+// package's campus folder: "nodata", "icon_parttime", "icon_intern", "search_btnicon",
+// "box_fontsize24" and the career-talk screen's banner "ad". `draw-campus-list-pictures DIR` writes them into DIR.
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/ImageContext.h"
@@ -65,6 +65,41 @@ int main(int argc, char** argv)
         p.strokeEllipse({ 138, 76, 36, 36 });
         p.strokeLine({ 168, 106 }, { 184, 122 });
         drawCampusListWord(p, "暂无相关信息", { 0, 140, 230, 22 }, 15, gfx::Color::fromRgb255(170, 170, 170), false);
+    });
+    // The career-talk screen's banner under the bar: a band from rose to violet, a calendar page
+    // and what it offers in words, clear of its close button on the right.
+    ok &= drawCampusListPicture(dir / "ad.png", { 320, 54 }, 2, [](gfx::Painter& p) {
+        const auto rose = gfx::Color::fromRgb255(255, 0, 100);
+        const auto violet = gfx::Color::fromRgb255(122, 60, 224);
+        constexpr int kBands = 64;
+        for (int band = 0; band < kBands; ++band) {
+            const double t = static_cast<double>(band) / (kBands - 1);
+            p.setFillColor({ rose.red + (violet.red - rose.red) * t, rose.green + (violet.green - rose.green) * t,
+                             rose.blue + (violet.blue - rose.blue) * t, 1 });
+            p.fillRect({ 320.0 * band / kBands, 0, 320.0 / kBands + 1, 54 });
+        }
+        p.setFillColor({ 1, 1, 1, 0.14 });
+        p.fillEllipse({ 200, -30, 150, 110 });
+        const auto white = gfx::Color::white();
+        p.setFillColor(white);
+        p.fillRoundedRect({ 16, 9, 38, 37 }, 5);
+        p.setFillColor(rose);
+        p.fillRect({ 16, 17, 38, 4 });
+        p.setFillColor(violet.withAlpha(0.75));
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 4; ++column)
+                p.fillRect({ 21.0 + column * 8, 24.0 + row * 6.5, 5, 4 });
+        }
+        gfx::TextStyle title;
+        title.font = gfx::Font::helveticaBold(16);
+        title.color = white;
+        title.maxLines = 1;
+        p.drawText("宣讲会提醒 · 名企进校园", { 66, 8, 220, 20 }, title);
+        gfx::TextStyle line;
+        line.font = gfx::Font::helvetica(11);
+        line.color = white.withAlpha(0.9);
+        line.maxLines = 1;
+        p.drawText("设置关心学校，开讲前一天提醒你", { 66, 31, 220, 15 }, line);
     });
     // The kind's mark on part-time and internship rows.
     struct Mark {

@@ -60,11 +60,17 @@ std::vector<fnd::Value> commentsOf(CatalogueContext& context, std::string_view a
     return comments;
 }
 
+// "type" names the kind of a company's articles: "1" 企业风采, "2" 企业攻略, "3" 企业图集; without
+// it, all of them.
 Reply articleList(CatalogueContext& context)
 {
     const auto entId = context.param("entId");
+    const auto type = context.param("type");
     fnd::Value list = fnd::Value::array();
-    for (const auto& article : newestFirst(context.items("articles"), [&](const fnd::Value& article) { return textOf(article, "entId") == entId; })) {
+    const auto wanted = [&](const fnd::Value& article) {
+        return textOf(article, "entId") == entId && (type.empty() || textOf(article, "type") == type);
+    };
+    for (const auto& article : newestFirst(context.items("articles"), wanted)) {
         auto row = projected(article, { { "articleId", "articleId" }, { "title", "title" }, { "content", "content" }, { "picUrl", "picUrl" },
                                         { "viewCnt", "viewCnt" } });
         row["commentCnt"] = std::to_string(commentsOf(context, textOf(article, "articleId")).size());
