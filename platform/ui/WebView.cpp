@@ -14,6 +14,7 @@
 #include "platform/ui/internal/ScriptContext.h"
 #include "platform/ui/internal/WebViewDocument.h"
 #include "platform/ui/internal/WebViewPage.h"
+#include "platform/ui/internal/WebViewTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,14 @@ bool isBlankAddress(const std::string& url)
     return fnd::toLower(url) == "about:blank";
 }
 
+std::string originOf(const std::string& url)
+{
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return {};
+    return fnd::toLower(url.substr(0, url.find_first_of("/?#", scheme + 3)));
+}
+
 std::string hostOf(const std::string& url)
 {
     const auto scheme = url.find("://");
@@ -187,6 +196,8 @@ void WebView::dropPageResources()
     pictureBytes_ = 0;
     peakPictureBytes_ = 0;
     styleSheetBytesRead_ = 0;
+    styleSheetsFetched_ = 0;
+    styleSheetsInFlight_ = 0;
     if (pageWork_) {
         pageWork_.reset();
         decodesDropped_ += internal::PictureDecoder::shared().dropAbandoned();
@@ -528,11 +539,26 @@ void WebView::fetchResources()
 {
     if (!document_)
         return;
+    for (const auto& url : document_->wantedStyleSheets())
+        fetchStyleSheet(url);
+    for (const auto& url : document_->wantedPictures()) {
+        if (fetching_.insert(url).second)
+            pictureQueue_.push_back(url);
+    }
+    startPictureFetches();
+    std::erase_if(resourceFetches_, [](const auto& fetch) { return fetch->isFinished(); });
+}
+
+void WebView::fetchStyleSheet(const std::string& url)
+{
+    if (resources_->styleSheets.contains(url) || styleSheetsFetched_ >= internal::WebViewTreeLimits::importedStyleSheets
+        || !fetching_.insert(url).second)
+        return;
+    ++styleSheetsFetched_;
+    ++styleSheetsInFlight_;
     std::weak_ptr<View> weak = sharedView();
     const std::uint64_t serial = loadSerial_;
-    for (const auto& url : document_->wantedStyleSheets()) {
-        if (!fetching_.insert(url).second)
-            continue;
+    {
         // Nothing of the page's request goes along: a foreign site sees no ticket of ours.
         auto request = net::HttpRequest::create(url);
         request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
@@ -553,12 +579,31 @@ void WebView::fetchResources()
         resourceFetches_.push_back(request);
         request->startAsynchronous();
     }
-    for (const auto& url : document_->wantedPictures()) {
-        if (fetching_.insert(url).second)
-            pictureQueue_.push_back(url);
+}
+
+// The sheets a sheet imports from the page's own site, fetched as soon as it came: an import
+// chain then builds the page again once, not once a link.
+void WebView::prefetchImports(const std::string& sheetURL, const std::string& text)
+{
+    const std::string origin = originOf(page_ ? page_->baseURL : std::string());
+    for (std::size_t at = text.find("@import"); at != std::string::npos; at = text.find("@import", at + 7)) {
+        std::size_t start = text.find_first_not_of(" \t\r\n", at + 7);
+        if (start == std::string::npos)
+            break;
+        if (text.compare(start, 4, "url(") == 0)
+            start = text.find_first_not_of(" \t\r\n", start + 4);
+        if (start == std::string::npos)
+            break;
+        const char quote = text[start] == '"' || text[start] == '\'' ? text[start] : '\0';
+        if (quote)
+            ++start;
+        const std::size_t end = quote ? text.find(quote, start) : text.find_first_of(") \t\r\n;", start);
+        if (end == std::string::npos)
+            break;
+        const std::string url = internal::resolveURL(fnd::trim(text.substr(start, end - start)), sheetURL);
+        if (internal::isWebAddress(url) && originOf(url) == origin)
+            fetchStyleSheet(url);
     }
-    startPictureFetches();
-    std::erase_if(resourceFetches_, [](const auto& fetch) { return fetch->isFinished(); });
 }
 
 // The page's pictures are fetched a few at a time, each with room for what it may bring taken
@@ -571,9 +616,10 @@ void WebView::startPictureFetches()
         makePictureRoom(maxPictureFetchBytes);
         const std::size_t left = pagePictureBytes - std::min(pagePictureBytes, pictureBytes_);
         const bool waiting = picturesInFlight_ > 0 || std::any_of(held_.begin(), held_.end(), [](const auto& held) {
-            return held.second.decoding;
+            return held.second.decoding || (held.second.bytes && !held.second.everDecoded);
         });
-        if (left < maxPictureFetchBytes / 16 && waiting)
+        // Room comes back as pictures are decoded: wait for it rather than fetch with less.
+        if (left < maxPictureFetchBytes && waiting)
             break;
         const std::string url = pictureQueue_.front();
         pictureQueue_.pop_front();
@@ -646,13 +692,14 @@ void WebView::pictureFetched(const std::string& url, std::optional<std::vector<s
 
 // Pictures that arrive together cost one layout, once per turn of the main loop at most; while
 // many keep arriving, the layout waits until they are as many as half those laid out before
-// (or the last came), so that a page of thousands is laid out a few dozen times, not once each.
+// (or none is on its way), so that a page of thousands is laid out a few dozen times, not once each.
 void WebView::settlePictures()
 {
     settlePosted_ = false;
     if (!document_)
         return;
-    const bool lastCame = pictureQueue_.empty() && picturesInFlight_ == 0;
+    // Also when none is on its way: those here may hold the room the next ones wait for.
+    const bool lastCame = picturesInFlight_ == 0;
     if (!awaitingLayout_.empty() && (lastCame || 2 * awaitingLayout_.size() >= arrivalsLaidOut_)) {
         arrivalsLaidOut_ += awaitingLayout_.size();
         toDecode_.merge(awaitingLayout_);
@@ -812,14 +859,18 @@ void WebView::styleSheetArrived(const std::string& url, std::string text)
 {
     auto self = sharedView();
     fetching_.erase(url);
+    --styleSheetsInFlight_;
     // The page's sheets together are kept within the bound the layout reads.
     const std::size_t room = internal::WebViewDocument::pageStyleSheetByteLimit
         - std::min(internal::WebViewDocument::pageStyleSheetByteLimit, styleSheetBytesRead_);
     if (text.size() > room)
         text.resize(room);
     styleSheetBytesRead_ += text.size();
+    prefetchImports(url, text);
     resources_->styleSheets[url] = std::move(text);
     // The page is built again with the sheet, once the last of them has come.
+    if (styleSheetsInFlight_ > 0)
+        return;
     for (const auto& wanted : document_->wantedStyleSheets()) {
         if (!resources_->styleSheets.contains(wanted))
             return;

@@ -167,6 +167,8 @@ private:
     void followLink(const std::string& url);
     void buildDocument();
     void fetchResources();
+    void fetchStyleSheet(const std::string& url);
+    void prefetchImports(const std::string& sheetURL, const std::string& text);
     void startPictureFetches();
     void pictureFetched(const std::string& url, std::optional<std::vector<std::uint8_t>> bytes, std::size_t room);
     void pictureArrived(const std::string& url, internal::WebViewPicture picture);
@@ -220,6 +222,8 @@ private:
     std::size_t pictureBytes_ = 0;
     std::size_t peakPictureBytes_ = 0;
     std::size_t styleSheetBytesRead_ = 0;
+    std::size_t styleSheetsFetched_ = 0;
+    std::size_t styleSheetsInFlight_ = 0;
     std::size_t fetchesCancelled_ = 0;
     std::size_t decodesDropped_ = 0;
     // The page's decodes are dropped once it goes.

@@ -1040,7 +1040,8 @@ bool WebViewDocument::pictureArrived(const std::string& url)
     const bool sized = found != container_->resources->pictures.end() && !found->second.size.isEmpty();
     const bool waited = container_->sizedWithout.erase(url) > 0;
     // A picture that failed after its size was laid out gives its box back.
-    return (waited && sized) || (!sized && container_->pictureBoxes.contains(url));
+    const auto box = container_->pictureBoxes.find(url);
+    return (waited && sized) || (!sized && box != container_->pictureBoxes.end() && !box->second.isEmpty());
 }
 
 void WebViewDocument::layoutAgain()

@@ -79,8 +79,8 @@ public:
     // Linked and imported style sheets: the bytes of one sheet, and of all a page's sheets
     // together, handed to the layout (a longer one is cut at the end of a rule). Real pages'
     // sheets are far smaller; selector matching costs rules times elements.
-    static constexpr std::size_t styleSheetByteLimit = std::size_t{512} << 10;
-    static constexpr std::size_t pageStyleSheetByteLimit = std::size_t{1} << 20;
+    static constexpr std::size_t styleSheetByteLimit = std::size_t{256} << 10;
+    static constexpr std::size_t pageStyleSheetByteLimit = std::size_t{512} << 10;
 
     // The page is parsed once (bounded in size and nesting, see WebViewTree.h); its title, frames
     // and scripts are read from the tree that is drawn. The style sheets and pictures the page
