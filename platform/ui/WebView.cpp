@@ -890,6 +890,7 @@ WebView::PageCosts WebView::pageCosts() const
         costs.tiles = drawn.tiles;
         costs.paintedArea = drawn.paintedArea;
         costs.styleSheetBytes = drawn.styleSheetBytes;
+        costs.styleSheetRules = drawn.styleSheetRules;
     }
     costs.styleSheetBytesRead = styleSheetBytesRead_;
     costs.peakPictureBytes = peakPictureBytes_;

@@ -115,9 +115,10 @@ public:
         // Pictures or tiles drawn, and the area painted (square points), since the page came.
         std::size_t tiles = 0;
         double paintedArea = 0;
-        // Style-sheet bytes kept from fetches, and handed to the layout.
+        // Style-sheet bytes kept from fetches, and bytes and rules handed to the layout.
         std::size_t styleSheetBytesRead = 0;
         std::size_t styleSheetBytes = 0;
+        std::size_t styleSheetRules = 0;
         // The most pictureBytes() has been.
         std::size_t peakPictureBytes = 0;
         // Pictures drawn, and those with a size but left empty.

@@ -142,7 +142,7 @@ TEST_F(WebPageResourceBoundsTest, AShotPaintsOnlyWhatShows)
 }
 
 // Style sheets count by their bytes: one past the bound a sheet may have is stopped and not
-// used, and a page's sheets together hand the layout at most the page's bound.
+// used, and a page's sheets together hand the layout at most the page's bytes and rules.
 TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
 {
     const auto comment = std::make_shared<const std::string>("/*" + std::string(15 << 20, 'x') + "*/");
@@ -181,9 +181,10 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
         const auto costs = web->pageCosts();
         EXPECT_LE(costs.styleSheetBytesRead, Document::pageStyleSheetByteLimit);
         EXPECT_LE(costs.styleSheetBytes, Document::pageStyleSheetByteLimit);
+        EXPECT_LE(costs.styleSheetRules, Document::pageStyleSheetRuleLimit);
         EXPECT_EQ(web->pageText().substr(0, 1), "x");
     }
-    EXPECT_GT(web->pageCosts().styleSheetBytes, Document::styleSheetByteLimit) << "sheets within their bounds are used";
+    EXPECT_EQ(web->pageCosts().styleSheetRules, Document::pageStyleSheetRuleLimit) << "sheets within their bounds are used";
 }
 
 // A page's pictures count against its budget by their encoded bytes from the moment they are

@@ -555,6 +555,17 @@ struct WebViewDocument::Container final : litehtml::document_container {
                 if (room > 0 && end != std::string::npos)
                     text = sheet.substr(0, end + 1);
             }
+            // Matching costs rules times elements: past the page's rules the sheet is cut too.
+            std::size_t rules = 0;
+            if (styleSheetRules >= WebViewDocument::pageStyleSheetRuleLimit)
+                text.clear();
+            for (std::size_t end = text.find('}'); end != std::string::npos; end = text.find('}', end + 1)) {
+                if (styleSheetRules + ++rules >= WebViewDocument::pageStyleSheetRuleLimit) {
+                    text.resize(end + 1);
+                    break;
+                }
+            }
+            styleSheetRules += rules;
             styleSheetBytes += text.size();
             baseurl = address;
         } else {
@@ -639,6 +650,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
     std::size_t tiles = 0;
     double paintedArea = 0;
     std::size_t styleSheetBytes = 0;
+    std::size_t styleSheetRules = 0;
     // The page points being drawn.
     gfx::Rect drawArea;
     struct TileKey {
@@ -895,6 +907,7 @@ void WebViewDocument::styleSheetsArrived()
     container.sizedWithout.clear();
     container.words = 0;
     container.styleSheetBytes = 0;
+    container.styleSheetRules = 0;
     container.tileCache.clear();
     container.pictureBoxes.clear();
     container.links.clear();
@@ -1057,7 +1070,8 @@ const std::map<std::string, gfx::Size>& WebViewDocument::pictureBoxes() const
 WebViewDocument::Costs WebViewDocument::costs() const
 {
     const Container& container = *container_;
-    return {container.layouts, container.fonts.size(), container.tiles, container.paintedArea, container.styleSheetBytes};
+    return {container.layouts, container.fonts.size(), container.tiles, container.paintedArea, container.styleSheetBytes,
+        container.styleSheetRules};
 }
 
 std::string WebViewDocument::resolved(std::string_view reference) const

@@ -69,18 +69,21 @@ public:
         // pictures painted, in square points, since the document was made.
         std::size_t tiles = 0;
         double paintedArea = 0;
-        // Bytes of linked and imported style sheets handed to the layout, as built now.
+        // Bytes and rules of linked and imported style sheets handed to the layout, as built now.
         std::size_t styleSheetBytes = 0;
+        std::size_t styleSheetRules = 0;
     };
 
     // A page asking for more distinct fonts (face, size, weight, style, decoration) than this
     // gets the nearest of those made.
     static constexpr std::size_t fontLimit = 64;
-    // Linked and imported style sheets: the bytes of one sheet, and of all a page's sheets
-    // together, handed to the layout (a longer one is cut at the end of a rule). Real pages'
-    // sheets are far smaller; selector matching costs rules times elements.
+    // Linked and imported style sheets: the bytes of one sheet (a longer one is not used), and
+    // of all a page's sheets together handed to the layout (cut at the end of a rule past it).
+    // Real pages' sheets are smaller.
     static constexpr std::size_t styleSheetByteLimit = std::size_t{256} << 10;
     static constexpr std::size_t pageStyleSheetByteLimit = std::size_t{512} << 10;
+    // And the rules (blocks) of them all, for matching costs rules times elements.
+    static constexpr std::size_t pageStyleSheetRuleLimit = 4096;
 
     // The page is parsed once (bounded in size and nesting, see WebViewTree.h); its title, frames
     // and scripts are read from the tree that is drawn. The style sheets and pictures the page
