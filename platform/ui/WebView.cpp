@@ -191,6 +191,7 @@ void WebView::dropPageResources()
     held_.clear();
     awaitingLayout_.clear();
     toDecode_.clear();
+    waitingForRoom_.clear();
     arrivalsLaidOut_ = 0;
     layoutsSeen_ = 0;
     pictureBytes_ = 0;
@@ -610,6 +611,12 @@ void WebView::prefetchImports(const std::string& sheetURL, const std::string& te
 // from the page's budget until it is here: what is on its way counts too.
 void WebView::startPictureFetches()
 {
+    if (!waitingForRoom_.empty() && document_) {
+        auto waiting = std::move(waitingForRoom_);
+        waitingForRoom_.clear();
+        for (const auto& url : waiting)
+            decodePicture(url);
+    }
     std::weak_ptr<View> weak = sharedView();
     const std::uint64_t serial = loadSerial_;
     while (picturesInFlight_ < pictureFetchesAtOnce && !pictureQueue_.empty()) {
@@ -618,8 +625,9 @@ void WebView::startPictureFetches()
         const bool waiting = picturesInFlight_ > 0 || std::any_of(held_.begin(), held_.end(), [](const auto& held) {
             return held.second.decoding || (held.second.bytes && !held.second.everDecoded);
         });
-        // Room comes back as pictures are decoded: wait for it rather than fetch with less.
-        if (left < maxPictureFetchBytes && waiting)
+        // Room comes back as pictures are decoded: wait for it rather than fetch with less, and
+        // let the pictures here be decoded first.
+        if ((left < maxPictureFetchBytes || !waitingForRoom_.empty()) && waiting)
             break;
         const std::string url = pictureQueue_.front();
         pictureQueue_.pop_front();
@@ -749,6 +757,13 @@ void WebView::decodePicture(const std::string& url)
         return;
     const auto cost = static_cast<std::size_t>(target.width * target.height) * sizeof(std::uint32_t);
     if (!makePictureRoom(cost)) {
+        // Room comes back as the pictures on their way arrive and those decoding are done.
+        const bool roomMayCome = picturesInFlight_ > 0
+            || std::any_of(held_.begin(), held_.end(), [](const auto& other) { return other.second.decoding; });
+        if (roomMayCome) {
+            waitingForRoom_.insert(url);
+            return;
+        }
         if (!held.everDecoded) {
             // Past the page's bound the picture keeps its box, empty, and the rest is drawn.
             dropHeldBytes(url);

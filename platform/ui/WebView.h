@@ -217,6 +217,8 @@ private:
     std::size_t arrivalsLaidOut_ = 0;
     // Arrived, laid out, not yet handed to the decoder.
     std::set<std::string> toDecode_;
+    // Laid out, waiting for room in the budget that pictures on their way or decoding give back.
+    std::set<std::string> waitingForRoom_;
     std::size_t layoutsSeen_ = 0;
     bool settlePosted_ = false;
     // What the page's pictures take; see pictureBytes().
