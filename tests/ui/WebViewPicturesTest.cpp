@@ -172,7 +172,8 @@ TEST_F(WebViewPicturesTest, PicturesKeepABoundedSizeWhateverTheyState)
 
 // Photos are decoded at the size they are drawn in device pixels, from the bytes they came as:
 // ten 4000x3000 photos under max-width:100% are all drawn within the page's budget, a hundred
-// too, and a wider view has them decoded again, larger.
+// too, and a wider view has them decoded again, larger; drawn larger than the budget allows,
+// those past it stay empty.
 TEST_F(WebViewPicturesTest, PhotosAreDecodedAtTheSizeTheyAreDrawn)
 {
     constexpr std::size_t pageBound = std::size_t{128} << 20;
@@ -254,6 +255,15 @@ TEST_F(WebViewPicturesTest, PhotosAreDecodedAtTheSizeTheyAreDrawn)
     ASSERT_TRUE(runUntil([&] { return !delegate->events.empty() && delegate->events.back().first == "finish"; }, 120));
     EXPECT_EQ(web->pageCosts().picturesShown, 100u);
     EXPECT_LE(web->pageCosts().peakPictureBytes, pageBound);
+
+    // Drawn larger than the budget allows, those past it are left empty at their size.
+    delegate->events.clear();
+    web->loadHTMLString("<style>body img{display:block;width:2048px;max-width:none}</style>" + article(10), site.url("/"));
+    ASSERT_TRUE(runUntil([&] { return !delegate->events.empty() && delegate->events.back().first == "finish"; }, 120));
+    EXPECT_EQ(web->pageCosts().picturesShown + web->pageCosts().picturesEmpty, 10u);
+    EXPECT_GT(web->pageCosts().picturesEmpty, 0u);
+    EXPECT_LE(web->pageCosts().peakPictureBytes, pageBound);
+    EXPECT_GT(web->fittedHeight(), 10 * 1536) << "every photo keeps its box";
 }
 
 } // namespace
