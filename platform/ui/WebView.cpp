@@ -189,6 +189,10 @@ void WebView::dropPageResources()
     pictureQueue_.clear();
     picturesInFlight_ = 0;
     held_.clear();
+    keptBytes_.clear();
+    picturesDecoding_ = 0;
+    picturesUndecoded_ = 0;
+    wantedScanned_ = false;
     awaitingLayout_.clear();
     toDecode_.clear();
     waitingForRoom_.clear();
@@ -525,6 +529,7 @@ void WebView::buildDocument()
 {
     // The page's one parse: what is drawn, and the title, frames and scripts read from it.
     document_ = std::make_shared<internal::WebViewDocument>(page_->source, page_->baseURL, resources_);
+    wantedScanned_ = false;
     *page_ = document_->page();
     pageText_ = document_->text();
     auto& content = static_cast<WebViewContent&>(*content_);
@@ -540,11 +545,16 @@ void WebView::fetchResources()
 {
     if (!document_)
         return;
-    for (const auto& url : document_->wantedStyleSheets())
-        fetchStyleSheet(url);
-    for (const auto& url : document_->wantedPictures()) {
-        if (fetching_.insert(url).second)
-            pictureQueue_.push_back(url);
+    // What the page wants changes only as it is built: looked at once a build, not once an
+    // arrival.
+    if (!wantedScanned_) {
+        wantedScanned_ = true;
+        for (const auto& url : document_->wantedStyleSheets())
+            fetchStyleSheet(url);
+        for (const auto& url : document_->wantedPictures()) {
+            if (fetching_.insert(url).second)
+                pictureQueue_.push_back(url);
+        }
     }
     startPictureFetches();
     std::erase_if(resourceFetches_, [](const auto& fetch) { return fetch->isFinished(); });
@@ -622,9 +632,7 @@ void WebView::startPictureFetches()
     while (picturesInFlight_ < pictureFetchesAtOnce && !pictureQueue_.empty()) {
         makePictureRoom(maxPictureFetchBytes);
         const std::size_t left = pagePictureBytes - std::min(pagePictureBytes, pictureBytes_);
-        const bool waiting = picturesInFlight_ > 0 || std::any_of(held_.begin(), held_.end(), [](const auto& held) {
-            return held.second.decoding || (held.second.bytes && !held.second.everDecoded);
-        });
+        const bool waiting = picturesInFlight_ > 0 || picturesDecoding_ > 0 || picturesUndecoded_ > 0;
         // Room comes back as pictures are decoded: wait for it rather than fetch with less, and
         // let the pictures here be decoded first.
         if ((left < maxPictureFetchBytes || !waitingForRoom_.empty()) && waiting)
@@ -677,6 +685,7 @@ void WebView::pictureFetched(const std::string& url, std::optional<std::vector<s
         pictureBytes_ += bytes->size();
         pictureBytesChanged();
         HeldPicture& held = held_[url];
+        ++picturesUndecoded_;
         held.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
         held.size = *size;
         resources_->pictures[url] = {std::nullopt, *size};
@@ -758,14 +767,14 @@ void WebView::decodePicture(const std::string& url)
     const auto cost = static_cast<std::size_t>(target.width * target.height) * sizeof(std::uint32_t);
     if (!makePictureRoom(cost)) {
         // Room comes back as the pictures on their way arrive and those decoding are done.
-        const bool roomMayCome = picturesInFlight_ > 0
-            || std::any_of(held_.begin(), held_.end(), [](const auto& other) { return other.second.decoding; });
+        const bool roomMayCome = picturesInFlight_ > 0 || picturesDecoding_ > 0;
         if (roomMayCome) {
             waitingForRoom_.insert(url);
             return;
         }
         if (!held.everDecoded) {
             // Past the page's bound the picture keeps its box, empty, and the rest is drawn.
+            --picturesUndecoded_;
             dropHeldBytes(url);
             held_.erase(found);
             pictureArrived(url, {std::nullopt, resources_->pictures[url].size});
@@ -775,6 +784,8 @@ void WebView::decodePicture(const std::string& url)
     pictureBytes_ += cost;
     pictureBytesChanged();
     held.decoding = true;
+    ++picturesDecoding_;
+    keptBytes_.erase(url);
     fetching_.insert(url);
     std::weak_ptr<View> weak = sharedView();
     internal::PictureDecoder::shared().decode(held.bytes, static_cast<std::uint64_t>(target.width * target.height), pageWork_,
@@ -795,6 +806,9 @@ void WebView::pictureDecoded(const std::string& url, std::optional<gfx::Image> i
     }
     HeldPicture& held = found->second;
     held.decoding = false;
+    --picturesDecoding_;
+    if (!held.everDecoded)
+        --picturesUndecoded_;
     if (!image) {
         pictureBytes_ -= cost;
         dropHeldBytes(url);
@@ -816,6 +830,8 @@ void WebView::pictureDecoded(const std::string& url, std::optional<gfx::Image> i
     // Decoded at its own size, it is never decoded again.
     if (held.decodedAt.width >= held.size.width && held.decodedAt.height >= held.size.height)
         dropHeldBytes(url);
+    else if (held.bytes)
+        keptBytes_.insert(url);
     resources_->pictures[url].image = std::move(*image);
     fetching_.erase(url);
     startPictureFetches();
@@ -826,20 +842,16 @@ void WebView::pictureDecoded(const std::string& url, std::optional<gfx::Image> i
 // pictures already decoded (they are then not decoded again, larger) when it must.
 bool WebView::makePictureRoom(std::size_t bytes)
 {
-    if (pictureBytes_ + bytes <= pagePictureBytes)
-        return true;
-    for (auto& [url, held] : held_) {
-        if (held.everDecoded && !held.decoding && held.bytes) {
-            dropHeldBytes(url);
-            if (pictureBytes_ + bytes <= pagePictureBytes)
-                return true;
-        }
+    while (pictureBytes_ + bytes > pagePictureBytes && !keptBytes_.empty()) {
+        const std::string url = *keptBytes_.begin();
+        dropHeldBytes(url);
     }
-    return false;
+    return pictureBytes_ + bytes <= pagePictureBytes;
 }
 
 void WebView::dropHeldBytes(const std::string& url)
 {
+    keptBytes_.erase(url);
     const auto found = held_.find(url);
     if (found == held_.end() || !found->second.bytes)
         return;
@@ -891,6 +903,7 @@ void WebView::styleSheetArrived(const std::string& url, std::string text)
             return;
     }
     document_->styleSheetsArrived();
+    wantedScanned_ = false;
     pageText_ = document_->text();
     updateContent();
 }

@@ -219,6 +219,13 @@ private:
     std::set<std::string> toDecode_;
     // Laid out, waiting for room in the budget that pictures on their way or decoding give back.
     std::set<std::string> waitingForRoom_;
+    // Decoded smaller than they state, with their encoded bytes kept: let go first when room is
+    // wanted.
+    std::set<std::string> keptBytes_;
+    std::size_t picturesDecoding_ = 0;
+    // Held with their encoded bytes, never decoded yet.
+    std::size_t picturesUndecoded_ = 0;
+    bool wantedScanned_ = false;
     std::size_t layoutsSeen_ = 0;
     bool settlePosted_ = false;
     // What the page's pictures take; see pictureBytes().
