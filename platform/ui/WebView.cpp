@@ -190,6 +190,7 @@ void WebView::dropPageResources()
     picturesInFlight_ = 0;
     held_.clear();
     keptBytes_.clear();
+    settlePosted_ = false;
     picturesDecoding_ = 0;
     picturesUndecoded_ = 0;
     wantedScanned_ = false;
@@ -693,18 +694,22 @@ void WebView::pictureFetched(const std::string& url, std::optional<std::vector<s
             awaitingLayout_.insert(url);
         else
             toDecode_.insert(url);
-        fetching_.insert(url);
-        std::weak_ptr<View> weak = sharedView();
-        if (!settlePosted_) {
-            settlePosted_ = true;
-            fnd::RunLoop::main().post([weak, serial = loadSerial_] {
-                auto view = std::static_pointer_cast<WebView>(weak.lock());
-                if (view && view->loadSerial_ == serial)
-                    view->settlePictures();
-            });
-        }
+        postSettle();
     }
     startPictureFetches();
+}
+
+void WebView::postSettle()
+{
+    if (settlePosted_)
+        return;
+    settlePosted_ = true;
+    std::weak_ptr<View> weak = sharedView();
+    fnd::RunLoop::main().post([weak, serial = loadSerial_] {
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (view && view->loadSerial_ == serial)
+            view->settlePictures();
+    });
 }
 
 // Pictures that arrive together cost one layout, once per turn of the main loop at most; while
@@ -871,15 +876,7 @@ void WebView::pictureArrived(const std::string& url, internal::WebViewPicture pi
     resources_->pictures[url] = std::move(picture);
     if (document_->pictureArrived(url))
         awaitingLayout_.insert(url);
-    if (settlePosted_)
-        return;
-    settlePosted_ = true;
-    std::weak_ptr<View> weak = self;
-    fnd::RunLoop::main().post([weak, serial = loadSerial_] {
-        auto view = std::static_pointer_cast<WebView>(weak.lock());
-        if (view && view->loadSerial_ == serial)
-            view->settlePictures();
-    });
+    postSettle();
 }
 
 void WebView::styleSheetArrived(const std::string& url, std::string text)

@@ -173,6 +173,7 @@ private:
     void startPictureFetches();
     void pictureFetched(const std::string& url, std::optional<std::vector<std::uint8_t>> bytes, std::size_t room);
     void pictureArrived(const std::string& url, internal::WebViewPicture picture);
+    void postSettle();
     void settlePictures();
     void decodePictures();
     void decodePicture(const std::string& url);
