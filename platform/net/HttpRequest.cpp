@@ -78,6 +78,7 @@ TransferSetup HttpRequest::makeSetup() const
     setup.body = body_;
     setup.form = form_;
     setup.timeoutSeconds = timeOutSeconds_;
+    setup.maxReplyBytes = maxReplyBytes_;
     setup.cancelled = cancelled_;
     return setup;
 }

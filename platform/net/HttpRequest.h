@@ -53,6 +53,9 @@ public:
     // Seconds for the whole exchange.
     void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
     double timeOutSeconds() const { return timeOutSeconds_; }
+    // Bytes of reply body accepted (a longer reply fails with ReplyTooLarge as soon as its
+    // stated or received length passes it); 0: the process's reply limit.
+    void setMaxReplyBytes(std::uint64_t bytes) { maxReplyBytes_ = bytes; }
     void setTag(int tag) { tag_ = tag; }
     int tag() const { return tag_; }
     void setUserInfo(fnd::Value userInfo) { userInfo_ = std::move(userInfo); }
@@ -102,6 +105,7 @@ private:
     fnd::Bytes body_;
     std::optional<FormData> form_;
     double timeOutSeconds_ = kDefaultTimeOutSeconds;
+    std::uint64_t maxReplyBytes_ = 0;
     int tag_ = 0;
     fnd::Value userInfo_;
     bool usesCache_ = false;

@@ -7,12 +7,14 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/internal/PictureDecoder.h"
 #include "platform/ui/internal/ScriptContext.h"
 #include "platform/ui/internal/WebViewDocument.h"
 #include "platform/ui/internal/WebViewPage.h"
+#include "platform/ui/internal/WebViewTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,12 +24,18 @@ namespace ui {
 namespace {
 
 constexpr double resourceTimeOutSeconds = 30;
-// A picture is decoded at most this big (a few screens of a phone; a 3× phone's screen is about
-// 2.7 million pixels): a larger one is shrunk as it is decoded, and drawn at its box's size anyway.
+// A picture is decoded at the size its box shows in device pixels, and at most this big (a few
+// screens of a phone; a 3× phone's screen is about 2.7 million pixels): a larger one is shrunk as
+// it is decoded, and drawn at its box's size anyway.
 constexpr std::uint64_t maxPicturePixels = std::uint64_t{1} << 22;
 // A page may take 256 MB for its pictures, its script heap and its layout together; this much
-// of it for the decoded pictures.
+// of it for the pictures: decoded, and their encoded bytes from the moment they arrive.
 constexpr std::size_t pagePictureBytes = std::size_t{128} << 20;
+// Pictures fetched at once for a page; each may bring at most the room left, up to this.
+constexpr std::size_t pictureFetchesAtOnce = 4;
+constexpr std::size_t maxPictureFetchBytes = std::size_t{16} << 20;
+// A box this much wider than its picture was decoded for has it decoded again.
+constexpr double regrowth = 1.1;
 // A touch that moves further than this is a scroll, not a tap on a link.
 constexpr double tapSlop = 10;
 
@@ -102,6 +110,14 @@ bool isBlankAddress(const std::string& url)
     return fnd::toLower(url) == "about:blank";
 }
 
+std::string originOf(const std::string& url)
+{
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return {};
+    return fnd::toLower(url.substr(0, url.find_first_of("/?#", scheme + 3)));
+}
+
 std::string hostOf(const std::string& url)
 {
     const auto scheme = url.find("://");
@@ -157,8 +173,41 @@ WebView::~WebView()
 {
     if (fetch_)
         fetch_->cancel();
-    for (const auto& fetch : resourceFetches_)
+    dropPageResources();
+}
+
+// What the page shown still fetches or waits to decode is of no use once it is replaced.
+void WebView::dropPageResources()
+{
+    for (const auto& fetch : resourceFetches_) {
+        if (!fetch->isFinished())
+            ++fetchesCancelled_;
         fetch->cancel();
+    }
+    resourceFetches_.clear();
+    fetching_.clear();
+    pictureQueue_.clear();
+    picturesInFlight_ = 0;
+    held_.clear();
+    keptBytes_.clear();
+    settlePosted_ = false;
+    picturesDecoding_ = 0;
+    picturesUndecoded_ = 0;
+    wantedScanned_ = false;
+    awaitingLayout_.clear();
+    toDecode_.clear();
+    waitingForRoom_.clear();
+    arrivalsLaidOut_ = 0;
+    layoutsSeen_ = 0;
+    pictureBytes_ = 0;
+    peakPictureBytes_ = 0;
+    styleSheetBytesRead_ = 0;
+    styleSheetsFetched_ = 0;
+    styleSheetsInFlight_ = 0;
+    if (pageWork_) {
+        pageWork_.reset();
+        decodesDropped_ += internal::PictureDecoder::shared().dropAbandoned();
+    }
 }
 
 // MARK: loading
@@ -284,14 +333,11 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     auto self = sharedView();
     finishPending_ = false;
     finishTold_ = false;
-    pictureBytes_ = 0;
     page_ = std::make_unique<internal::WebViewPage>();
     page_->source = std::move(html);
     page_->baseURL = baseURL;
-    for (const auto& fetch : resourceFetches_)
-        fetch->cancel();
-    resourceFetches_.clear();
-    fetching_.clear();
+    dropPageResources();
+    pageWork_ = std::make_shared<const int>(0);
     resources_ = std::make_shared<internal::WebViewResources>();
     buildDocument();
     switch (navigation.move) {
@@ -484,6 +530,7 @@ void WebView::buildDocument()
 {
     // The page's one parse: what is drawn, and the title, frames and scripts read from it.
     document_ = std::make_shared<internal::WebViewDocument>(page_->source, page_->baseURL, resources_);
+    wantedScanned_ = false;
     *page_ = document_->page();
     pageText_ = document_->text();
     auto& content = static_cast<WebViewContent&>(*content_);
@@ -499,71 +546,327 @@ void WebView::fetchResources()
 {
     if (!document_)
         return;
+    // What the page wants changes only as it is built: looked at once a build, not once an
+    // arrival.
+    if (!wantedScanned_) {
+        wantedScanned_ = true;
+        for (const auto& url : document_->wantedStyleSheets())
+            fetchStyleSheet(url);
+        for (const auto& url : document_->wantedPictures()) {
+            if (fetching_.insert(url).second)
+                pictureQueue_.push_back(url);
+        }
+    }
+    startPictureFetches();
+    std::erase_if(resourceFetches_, [](const auto& fetch) { return fetch->isFinished(); });
+}
+
+void WebView::fetchStyleSheet(const std::string& url)
+{
+    if (resources_->styleSheets.contains(url) || styleSheetsFetched_ >= internal::WebViewTreeLimits::importedStyleSheets
+        || !fetching_.insert(url).second)
+        return;
+    ++styleSheetsFetched_;
+    ++styleSheetsInFlight_;
     std::weak_ptr<View> weak = sharedView();
     const std::uint64_t serial = loadSerial_;
-    const auto start = [&](const std::string& url, bool picture) {
-        if (!fetching_.insert(url).second)
-            return;
+    {
         // Nothing of the page's request goes along: a foreign site sees no ticket of ours.
         auto request = net::HttpRequest::create(url);
         request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
         request->setTimeOutSeconds(resourceTimeOutSeconds);
-        request->onCompleted = [weak, serial, url, picture](net::HttpRequest& done) {
+        // A longer sheet is stopped as soon as its length says so, and not used.
+        request->setMaxReplyBytes(internal::WebViewDocument::styleSheetByteLimit);
+        request->onCompleted = [weak, serial, url](net::HttpRequest& done) {
             if (done.isCancelled())
                 return;
-            std::optional<fnd::Bytes> bytes;
-            if (!done.error() && done.responseStatusCode() < 400)
-                bytes = done.responseData();
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             if (!view || view->loadSerial_ != serial)
                 return;
-            if (!picture) {
-                view->styleSheetArrived(url, bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
-                return;
-            }
-            view->pictureFetched(url, std::move(bytes));
+            std::string text;
+            if (!done.error() && done.responseStatusCode() < 400)
+                text = done.responseString();
+            view->styleSheetArrived(url, std::move(text));
         };
         resourceFetches_.push_back(request);
         request->startAsynchronous();
-    };
-    for (const auto& url : document_->wantedStyleSheets())
-        start(url, false);
-    for (const auto& url : document_->wantedPictures())
-        start(url, true);
-    std::erase_if(resourceFetches_, [](const auto& fetch) { return fetch->isFinished(); });
+    }
 }
 
-// The header tells the picture's size before anything is decoded: the page's budget is
-// taken then, so that pictures decoding at once never hold more than it together.
-void WebView::pictureFetched(const std::string& url, std::optional<std::vector<std::uint8_t>> bytes)
+// The sheets a sheet imports from the page's own site, fetched as soon as it came: an import
+// chain then builds the page again once, not once a link.
+void WebView::prefetchImports(const std::string& sheetURL, const std::string& text)
 {
+    const std::string origin = originOf(page_ ? page_->baseURL : std::string());
+    for (std::size_t at = text.find("@import"); at != std::string::npos; at = text.find("@import", at + 7)) {
+        std::size_t start = text.find_first_not_of(" \t\r\n", at + 7);
+        if (start == std::string::npos)
+            break;
+        if (text.compare(start, 4, "url(") == 0)
+            start = text.find_first_not_of(" \t\r\n", start + 4);
+        if (start == std::string::npos)
+            break;
+        const char quote = text[start] == '"' || text[start] == '\'' ? text[start] : '\0';
+        if (quote)
+            ++start;
+        const std::size_t end = quote ? text.find(quote, start) : text.find_first_of(") \t\r\n;", start);
+        if (end == std::string::npos)
+            break;
+        const std::string url = internal::resolveURL(fnd::trim(text.substr(start, end - start)), sheetURL);
+        if (internal::isWebAddress(url) && originOf(url) == origin)
+            fetchStyleSheet(url);
+    }
+}
+
+// The page's pictures are fetched a few at a time, each with room for what it may bring taken
+// from the page's budget until it is here: what is on its way counts too.
+void WebView::startPictureFetches()
+{
+    if (!waitingForRoom_.empty() && document_) {
+        auto waiting = std::move(waitingForRoom_);
+        waitingForRoom_.clear();
+        for (const auto& url : waiting)
+            decodePicture(url);
+    }
+    std::weak_ptr<View> weak = sharedView();
+    const std::uint64_t serial = loadSerial_;
+    while (picturesInFlight_ < pictureFetchesAtOnce && !pictureQueue_.empty()) {
+        makePictureRoom(maxPictureFetchBytes);
+        const std::size_t left = pagePictureBytes - std::min(pagePictureBytes, pictureBytes_);
+        const bool waiting = picturesInFlight_ > 0 || picturesDecoding_ > 0 || picturesUndecoded_ > 0;
+        // Room comes back as pictures are decoded: wait for it rather than fetch with less, and
+        // let the pictures here be decoded first.
+        if ((left < maxPictureFetchBytes || !waitingForRoom_.empty()) && waiting)
+            break;
+        const std::string url = pictureQueue_.front();
+        pictureQueue_.pop_front();
+        if (left == 0) {
+            // No room left, nor any coming: the picture is not fetched.
+            pictureArrived(url, {});
+            continue;
+        }
+        const std::size_t room = std::min(left, maxPictureFetchBytes);
+        pictureBytes_ += room;
+        pictureBytesChanged();
+        ++picturesInFlight_;
+        auto request = net::HttpRequest::create(url);
+        request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
+        request->setTimeOutSeconds(resourceTimeOutSeconds);
+        request->setMaxReplyBytes(room);
+        request->onCompleted = [weak, serial, url, room](net::HttpRequest& done) {
+            if (done.isCancelled())
+                return;
+            auto view = std::static_pointer_cast<WebView>(weak.lock());
+            if (!view || view->loadSerial_ != serial)
+                return;
+            std::optional<fnd::Bytes> bytes;
+            if (!done.error() && done.responseStatusCode() < 400)
+                bytes = done.takeResponseData();
+            view->pictureFetched(url, std::move(bytes), room);
+        };
+        resourceFetches_.push_back(request);
+        request->startAsynchronous();
+    }
+}
+
+// The header tells the picture's size before anything is decoded: the layout gives it its box,
+// and the picture is decoded once the box is known, at its size.
+void WebView::pictureFetched(const std::string& url, std::optional<std::vector<std::uint8_t>> bytes, std::size_t room)
+{
+    --picturesInFlight_;
+    pictureBytes_ -= room;
     const auto size = bytes ? gfx::Image::pixelSizeOf(*bytes) : std::nullopt;
     if (!size) {
         // A broken picture leaves no box; the page goes on.
         pictureArrived(url, {});
-        return;
-    }
-    const gfx::Size decoded = gfx::Image::pixelSizeWithin(*size, maxPicturePixels);
-    const auto cost = static_cast<std::size_t>(decoded.width * decoded.height) * sizeof(std::uint32_t);
-    if (pictureBytes_ + cost > pagePictureBytes) {
+    } else if (!makePictureRoom(bytes->size())) {
         // Past the page's bound the picture keeps its box, empty, and the rest is drawn.
         pictureArrived(url, {std::nullopt, *size});
+    } else {
+        pictureBytes_ += bytes->size();
+        pictureBytesChanged();
+        HeldPicture& held = held_[url];
+        ++picturesUndecoded_;
+        held.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+        held.size = *size;
+        resources_->pictures[url] = {std::nullopt, *size};
+        if (document_->pictureArrived(url))
+            awaitingLayout_.insert(url);
+        else
+            toDecode_.insert(url);
+        postSettle();
+    }
+    startPictureFetches();
+}
+
+void WebView::postSettle()
+{
+    if (settlePosted_)
+        return;
+    settlePosted_ = true;
+    std::weak_ptr<View> weak = sharedView();
+    fnd::RunLoop::main().post([weak, serial = loadSerial_] {
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (view && view->loadSerial_ == serial)
+            view->settlePictures();
+    });
+}
+
+// Pictures that arrive together cost one layout, once per turn of the main loop at most; while
+// many keep arriving, the layout waits until they are as many as half those laid out before
+// (or none is on its way), so that a page of thousands is laid out a few dozen times, not once each.
+void WebView::settlePictures()
+{
+    settlePosted_ = false;
+    if (!document_)
+        return;
+    // Also when none is on its way: those here may hold the room the next ones wait for.
+    const bool lastCame = picturesInFlight_ == 0;
+    if (!awaitingLayout_.empty() && (lastCame || 2 * awaitingLayout_.size() >= arrivalsLaidOut_)) {
+        arrivalsLaidOut_ += awaitingLayout_.size();
+        toDecode_.merge(awaitingLayout_);
+        awaitingLayout_.clear();
+        document_->layoutAgain();
+    }
+    updateContent();
+}
+
+// After a layout: the pictures laid out are decoded at their boxes' sizes, and those whose box
+// grew past what they were decoded for again.
+void WebView::decodePictures()
+{
+    if (!document_)
+        return;
+    const std::size_t layouts = document_->costs().layouts;
+    if (layouts == 0)
+        return;
+    if (layouts != layoutsSeen_) {
+        layoutsSeen_ = layouts;
+        for (const auto& [url, held] : held_) {
+            if (held.everDecoded && !held.decoding && held.bytes)
+                toDecode_.insert(url);
+        }
+    }
+    const auto pending = std::move(toDecode_);
+    toDecode_.clear();
+    for (const auto& url : pending)
+        decodePicture(url);
+}
+
+void WebView::decodePicture(const std::string& url)
+{
+    const auto found = held_.find(url);
+    if (found == held_.end() || found->second.decoding || !found->second.bytes)
+        return;
+    HeldPicture& held = found->second;
+    std::uint64_t pixels = maxPicturePixels;
+    const auto& boxes = document_->pictureBoxes();
+    if (const auto box = boxes.find(url); box != boxes.end() && !box->second.isEmpty()) {
+        const double scale = Screen::main().scale();
+        pixels = std::min<std::uint64_t>(pixels, static_cast<std::uint64_t>(std::ceil(box->second.width * scale))
+            * static_cast<std::uint64_t>(std::ceil(box->second.height * scale)));
+    }
+    const gfx::Size target = gfx::Image::pixelSizeWithin(held.size, pixels);
+    if (held.everDecoded && target.width <= held.decodedAt.width * regrowth && target.height <= held.decodedAt.height * regrowth)
+        return;
+    const auto cost = static_cast<std::size_t>(target.width * target.height) * sizeof(std::uint32_t);
+    if (!makePictureRoom(cost)) {
+        // Room comes back as the pictures on their way arrive and those decoding are done.
+        const bool roomMayCome = picturesInFlight_ > 0 || picturesDecoding_ > 0;
+        if (roomMayCome) {
+            waitingForRoom_.insert(url);
+            return;
+        }
+        if (!held.everDecoded) {
+            // Past the page's bound the picture keeps its box, empty, and the rest is drawn.
+            --picturesUndecoded_;
+            dropHeldBytes(url);
+            held_.erase(found);
+            pictureArrived(url, {std::nullopt, resources_->pictures[url].size});
+        }
         return;
     }
     pictureBytes_ += cost;
+    pictureBytesChanged();
+    held.decoding = true;
+    ++picturesDecoding_;
+    keptBytes_.erase(url);
+    fetching_.insert(url);
     std::weak_ptr<View> weak = sharedView();
-    const std::uint64_t serial = loadSerial_;
-    internal::PictureDecoder::shared().decode(std::move(*bytes), maxPicturePixels,
-        [weak, serial, url, size = *size, cost](std::optional<gfx::Image> image) mutable {
+    internal::PictureDecoder::shared().decode(held.bytes, static_cast<std::uint64_t>(target.width * target.height), pageWork_,
+        [weak, serial = loadSerial_, url, cost](std::optional<gfx::Image> image) mutable {
             auto view = std::static_pointer_cast<WebView>(weak.lock());
-            if (!view || view->loadSerial_ != serial)
-                return;
-            if (!image) {
-                view->pictureBytes_ -= cost;
-                size = {};
-            }
-            view->pictureArrived(url, {std::move(image), size});
+            if (view && view->loadSerial_ == serial)
+                view->pictureDecoded(url, std::move(image), cost);
         });
+}
+
+void WebView::pictureDecoded(const std::string& url, std::optional<gfx::Image> image, std::size_t cost)
+{
+    auto self = sharedView();
+    const auto found = held_.find(url);
+    if (found == held_.end()) {
+        pictureBytes_ -= cost;
+        return;
+    }
+    HeldPicture& held = found->second;
+    held.decoding = false;
+    --picturesDecoding_;
+    if (!held.everDecoded)
+        --picturesUndecoded_;
+    if (!image) {
+        pictureBytes_ -= cost;
+        dropHeldBytes(url);
+        if (held.everDecoded) {
+            // Kept at the size it had.
+            fetching_.erase(url);
+            finishWhenSettled();
+        } else {
+            held_.erase(found);
+            pictureArrived(url, {});
+        }
+        startPictureFetches();
+        return;
+    }
+    pictureBytes_ -= held.decodedCost;
+    held.decodedCost = cost;
+    held.everDecoded = true;
+    held.decodedAt = {static_cast<double>(image->pixelWidth()), static_cast<double>(image->pixelHeight())};
+    // Decoded at its own size, it is never decoded again.
+    if (held.decodedAt.width >= held.size.width && held.decodedAt.height >= held.size.height)
+        dropHeldBytes(url);
+    else if (held.bytes)
+        keptBytes_.insert(url);
+    resources_->pictures[url].image = std::move(*image);
+    fetching_.erase(url);
+    startPictureFetches();
+    finishWhenSettled();
+}
+
+// Room for `bytes` more within the page's picture budget, letting go of the encoded bytes of
+// pictures already decoded (they are then not decoded again, larger) when it must.
+bool WebView::makePictureRoom(std::size_t bytes)
+{
+    while (pictureBytes_ + bytes > pagePictureBytes && !keptBytes_.empty()) {
+        const std::string url = *keptBytes_.begin();
+        dropHeldBytes(url);
+    }
+    return pictureBytes_ + bytes <= pagePictureBytes;
+}
+
+void WebView::dropHeldBytes(const std::string& url)
+{
+    keptBytes_.erase(url);
+    const auto found = held_.find(url);
+    if (found == held_.end() || !found->second.bytes)
+        return;
+    pictureBytes_ -= found->second.bytes->size();
+    found->second.bytes.reset();
+}
+
+void WebView::pictureBytesChanged()
+{
+    peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
 }
 
 void WebView::pictureArrived(const std::string& url, internal::WebViewPicture picture)
@@ -571,23 +874,72 @@ void WebView::pictureArrived(const std::string& url, internal::WebViewPicture pi
     auto self = sharedView();
     fetching_.erase(url);
     resources_->pictures[url] = std::move(picture);
-    document_->pictureArrived(url);
-    updateContent();
+    if (document_->pictureArrived(url))
+        awaitingLayout_.insert(url);
+    postSettle();
 }
 
 void WebView::styleSheetArrived(const std::string& url, std::string text)
 {
     auto self = sharedView();
     fetching_.erase(url);
+    --styleSheetsInFlight_;
+    // The page's sheets together are kept within the bound the layout reads.
+    const std::size_t room = internal::WebViewDocument::pageStyleSheetByteLimit
+        - std::min(internal::WebViewDocument::pageStyleSheetByteLimit, styleSheetBytesRead_);
+    if (text.size() > room)
+        text.resize(room);
+    styleSheetBytesRead_ += text.size();
+    prefetchImports(url, text);
     resources_->styleSheets[url] = std::move(text);
     // The page is built again with the sheet, once the last of them has come.
+    if (styleSheetsInFlight_ > 0)
+        return;
     for (const auto& wanted : document_->wantedStyleSheets()) {
         if (!resources_->styleSheets.contains(wanted))
             return;
     }
     document_->styleSheetsArrived();
+    wantedScanned_ = false;
     pageText_ = document_->text();
     updateContent();
+}
+
+WebView::PageCosts WebView::pageCosts() const
+{
+    PageCosts costs;
+    if (document_) {
+        const auto drawn = document_->costs();
+        costs.layouts = drawn.layouts;
+        costs.fonts = drawn.fonts;
+        costs.tiles = drawn.tiles;
+        costs.paintedArea = drawn.paintedArea;
+        costs.styleSheetBytes = drawn.styleSheetBytes;
+        costs.styleSheetRules = drawn.styleSheetRules;
+    }
+    costs.styleSheetBytesRead = styleSheetBytesRead_;
+    costs.peakPictureBytes = peakPictureBytes_;
+    if (resources_) {
+        for (const auto& [url, picture] : resources_->pictures) {
+            if (picture.image)
+                ++costs.picturesShown;
+            else if (!picture.size.isEmpty() && !held_.contains(url))
+                ++costs.picturesEmpty;
+        }
+    }
+    costs.fetchesCancelled = fetchesCancelled_;
+    costs.decodesDropped = decodesDropped_;
+    return costs;
+}
+
+std::optional<gfx::Size> WebView::decodedPictureSize(const std::string& url) const
+{
+    if (!resources_)
+        return std::nullopt;
+    const auto found = resources_->pictures.find(url);
+    if (found == resources_->pictures.end() || !found->second.image)
+        return std::nullopt;
+    return gfx::Size{static_cast<double>(found->second.image->pixelWidth()), static_cast<double>(found->second.image->pixelHeight())};
 }
 
 // MARK: the page
@@ -682,6 +1034,7 @@ void WebView::updateContent()
     static_cast<WebViewContent&>(*content_).viewportHeight = area.height();
     content_->setFrame({0, 0, area.width(), std::max(height, area.height())});
     scrollView_->setContentSize({area.width(), height});
+    decodePictures();
     fetchResources();
     if (finishPending_) {
         finishWhenSettled();

@@ -6,6 +6,8 @@
 #include "platform/ui/WebViewDelegate.h"
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -99,10 +101,37 @@ public:
     // The height the page needs at the view's width, in points. It may grow after the finish
     // (webViewDidChangeContentHeight).
     double fittedHeight() const;
-    // What the page's pictures keep decoded, in bytes; never more than 128 MB of the page's
-    // 256 MB (pictures, script heap and layout together). A picture is decoded at most at
-    // 2^22 pixels (shrunk when larger); one past the total is left empty, at its size.
+    // What the page's pictures take, in bytes: decoded, decoding, their encoded bytes held and
+    // the room of those on their way; never more than 128 MB of the page's 256 MB (pictures,
+    // script heap and layout together). A picture is decoded at the size it is drawn in device
+    // pixels (again, larger, when its box grows), at most 2^22 pixels; one past the total is
+    // left empty, at its size.
     std::size_t pictureBytes() const { return pictureBytes_; }
+
+    // What the page shown has cost so far, against the bounds every page is kept within.
+    struct PageCosts {
+        std::size_t layouts = 0;
+        std::size_t fonts = 0;
+        // Pictures or tiles drawn, and the area painted (square points), since the page came.
+        std::size_t tiles = 0;
+        double paintedArea = 0;
+        // Style-sheet bytes kept from fetches, and bytes and rules handed to the layout.
+        std::size_t styleSheetBytesRead = 0;
+        std::size_t styleSheetBytes = 0;
+        std::size_t styleSheetRules = 0;
+        // The most pictureBytes() has been.
+        std::size_t peakPictureBytes = 0;
+        // Pictures drawn, and those with a size but left empty.
+        std::size_t picturesShown = 0;
+        std::size_t picturesEmpty = 0;
+        // Over the view's life: fetches of replaced pages cancelled, their waiting decodes
+        // dropped.
+        std::size_t fetchesCancelled = 0;
+        std::size_t decodesDropped = 0;
+    };
+    PageCosts pageCosts() const;
+    // The pixel size the picture at that address is kept decoded at; nothing when it is not.
+    std::optional<gfx::Size> decodedPictureSize(const std::string& url) const;
 
     // A person's tap on the link with that text (LinkClicked). False when there is none.
     bool tapLink(std::string_view text);
@@ -139,8 +168,20 @@ private:
     void followLink(const std::string& url);
     void buildDocument();
     void fetchResources();
-    void pictureFetched(const std::string& url, std::optional<std::vector<std::uint8_t>> bytes);
+    void fetchStyleSheet(const std::string& url);
+    void prefetchImports(const std::string& sheetURL, const std::string& text);
+    void startPictureFetches();
+    void pictureFetched(const std::string& url, std::optional<std::vector<std::uint8_t>> bytes, std::size_t room);
     void pictureArrived(const std::string& url, internal::WebViewPicture picture);
+    void postSettle();
+    void settlePictures();
+    void decodePictures();
+    void decodePicture(const std::string& url);
+    void pictureDecoded(const std::string& url, std::optional<gfx::Image> image, std::size_t cost);
+    bool makePictureRoom(std::size_t bytes);
+    void dropHeldBytes(const std::string& url);
+    void pictureBytesChanged();
+    void dropPageResources();
     void awaitFinish();
     void finishWhenSettled();
     void tellFinish();
@@ -156,8 +197,48 @@ private:
     // Pictures and style sheets on their way, for the page shown.
     std::vector<std::shared_ptr<net::HttpRequest>> resourceFetches_;
     std::set<std::string> fetching_;
-    // The decoded bytes the page's pictures keep or are being decoded into.
+    // A picture of the page, from its fetch until decoded at its box's size.
+    struct HeldPicture {
+        // The encoded bytes, held (and counted) while they may still be decoded: until the
+        // picture is decoded at its own size, or room is wanted.
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        // In pixels: as it states, and as decoded (empty while not).
+        gfx::Size size;
+        gfx::Size decodedAt;
+        std::size_t decodedCost = 0;
+        bool decoding = false;
+        bool everDecoded = false;
+    };
+    std::map<std::string, HeldPicture> held_;
+    // Pictures waiting for a fetch of their own; a few are fetched at once.
+    std::deque<std::string> pictureQueue_;
+    std::size_t picturesInFlight_ = 0;
+    // Arrived with a size the layout waits for.
+    std::set<std::string> awaitingLayout_;
+    std::size_t arrivalsLaidOut_ = 0;
+    // Arrived, laid out, not yet handed to the decoder.
+    std::set<std::string> toDecode_;
+    // Laid out, waiting for room in the budget that pictures on their way or decoding give back.
+    std::set<std::string> waitingForRoom_;
+    // Decoded smaller than they state, with their encoded bytes kept: let go first when room is
+    // wanted.
+    std::set<std::string> keptBytes_;
+    std::size_t picturesDecoding_ = 0;
+    // Held with their encoded bytes, never decoded yet.
+    std::size_t picturesUndecoded_ = 0;
+    bool wantedScanned_ = false;
+    std::size_t layoutsSeen_ = 0;
+    bool settlePosted_ = false;
+    // What the page's pictures take; see pictureBytes().
     std::size_t pictureBytes_ = 0;
+    std::size_t peakPictureBytes_ = 0;
+    std::size_t styleSheetBytesRead_ = 0;
+    std::size_t styleSheetsFetched_ = 0;
+    std::size_t styleSheetsInFlight_ = 0;
+    std::size_t fetchesCancelled_ = 0;
+    std::size_t decodesDropped_ = 0;
+    // The page's decodes are dropped once it goes.
+    std::shared_ptr<const int> pageWork_;
     // The page's scripts have run; the delegate hears of the finish once nothing is fetching.
     bool finishPending_ = false;
     // The delegate heard the finish of the page shown, at this height.

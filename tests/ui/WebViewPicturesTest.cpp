@@ -3,6 +3,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/ui/internal/PictureDecoder.h"
+#include "platform/ui/internal/WebViewDocument.h"
 #include "tests/graphics/GifFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <optional>
 
 using testing_support::advance;
@@ -166,6 +168,102 @@ TEST_F(WebViewPicturesTest, PicturesKeepABoundedSizeWhateverTheyState)
         EXPECT_FALSE(web->snapshot(1).pixels().empty());
     }
     EXPECT_LE(ui::internal::PictureDecoder::shared().peakRunning(), ui::internal::PictureDecoder::maxRunning);
+}
+
+// Photos are decoded at the size they are drawn in device pixels, from the bytes they came as:
+// ten 4000x3000 photos under max-width:100% are all drawn within the page's budget, a hundred
+// too, and a wider view has them decoded again, larger; drawn larger than the budget allows,
+// those past it stay empty.
+TEST_F(WebViewPicturesTest, PhotosAreDecodedAtTheSizeTheyAreDrawn)
+{
+    constexpr std::size_t pageBound = std::size_t{128} << 20;
+    std::vector<gfx::Color> colours;
+    std::vector<std::string> photos;
+    for (int i = 0; i < 10; ++i) {
+        colours.push_back(gfx::Color{0.1 * i, 0.9 - 0.08 * i, 0.5, 1});
+        photos.push_back(bytesText(gfx::Image::filled(colours.back(), {4000, 3000}).jpegData(0.8)));
+    }
+    const auto article = [&](int count) {
+        std::string html = "<html><head><style>img{max-width:100%}</style></head><body><h1>照片</h1>";
+        for (int i = 0; i < count; ++i) {
+            const std::string path = "/photo/" + std::to_string(count) + "/" + std::to_string(i) + ".jpg";
+            site.onPath(path, loopback::Reply::raw(photos[static_cast<std::size_t>(i % 10)], "image/jpeg"));
+            html += "<p>第" + std::to_string(i + 1) + "张</p><img src=\"" + path + "\">";
+        }
+        return html + "<p>完</p></body></html>";
+    };
+    // How much of the shot shows the photo's colour.
+    const auto shows = [](const gfx::Image& shot, const gfx::Color& colour) {
+        std::size_t count = 0;
+        for (int y = 0; y < shot.pixelHeight(); y += 2) {
+            for (int x = 0; x < shot.pixelWidth(); x += 2) {
+                const gfx::Color seen = shot.colorAt(x, y);
+                count += std::abs(seen.red - colour.red) < 0.04 && std::abs(seen.green - colour.green) < 0.04
+                    && std::abs(seen.blue - colour.blue) < 0.04;
+            }
+        }
+        return count;
+    };
+    const auto photoURL = [&](int count, int i) { return site.url("/photo/" + std::to_string(count) + "/" + std::to_string(i) + ".jpg"); };
+    const auto shotAtTheEnd = [&](const std::string& name) {
+        web->layoutIfNeeded();
+        const auto scroll = web->scrollView();
+        scroll->setContentOffset({0, std::max(0.0, scroll->contentSize().height - scroll->bounds().height())});
+        const gfx::Image shot = web->snapshot(2);
+        testing_support::keepPicture(shot, name);
+        return shot;
+    };
+
+    web->loadHTMLString(article(10), site.url("/"));
+    ASSERT_TRUE(runUntil([&] { return !delegate->events.empty(); }, 60));
+    const auto costs = web->pageCosts();
+    EXPECT_EQ(costs.picturesShown, 10u);
+    EXPECT_EQ(costs.picturesEmpty, 0u);
+    EXPECT_LE(costs.peakPictureBytes, pageBound);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const auto decoded = web->decodedPictureSize(photoURL(10, i));
+        ASSERT_TRUE(decoded.has_value());
+        // Drawn 304 points wide on a 320-point screen at 2 pixels a point.
+        EXPECT_LE(decoded->width, 2 * 304);
+        EXPECT_GE(decoded->width, 2 * 304 - 2);
+    }
+    // Laid out at the size the photo states, shown small.
+    const auto box = web->textBox("第10张");
+    ASSERT_TRUE(box.has_value());
+    EXPECT_GT(web->fittedHeight() - box->maxY(), 304 * 0.75);
+    EXPECT_LT(web->fittedHeight() - box->maxY(), 304 * 0.75 + 100);
+    const gfx::Image narrow = shotAtTheEnd("photo-article-320.png");
+    EXPECT_GT(shows(narrow, colours[9]), 10000u) << "the last photo drawn";
+    EXPECT_GT(shows(narrow, colours[8]), 1000u) << "and the one before it";
+
+    // Wider, the photos are decoded again from the bytes kept, at their new size.
+    web->setFrame({0, 20, 414, 548});
+    ASSERT_TRUE(runUntil([&] {
+        const auto decoded = web->decodedPictureSize(photoURL(10, 9));
+        return decoded && decoded->width >= 2 * 398 - 2;
+    }, 60));
+    const gfx::Image wide = shotAtTheEnd("photo-article-414.png");
+    EXPECT_EQ(wide.pixelWidth(), 828);
+    EXPECT_GT(shows(wide, colours[9]), 10000u);
+    EXPECT_LE(web->pictureBytes(), pageBound);
+
+    // A hundred photos fit the same budget.
+    web->setFrame({0, 20, 320, 548});
+    delegate->events.clear();
+    web->loadHTMLString(article(100), site.url("/"));
+    ASSERT_TRUE(runUntil([&] { return !delegate->events.empty() && delegate->events.back().first == "finish"; }, 120));
+    EXPECT_EQ(web->pageCosts().picturesShown, 100u);
+    EXPECT_LE(web->pageCosts().peakPictureBytes, pageBound);
+
+    // Drawn larger than the budget allows, those past it are left empty at their size.
+    delegate->events.clear();
+    web->loadHTMLString("<style>body img{display:block;width:2048px;max-width:none}</style>" + article(10), site.url("/"));
+    ASSERT_TRUE(runUntil([&] { return !delegate->events.empty() && delegate->events.back().first == "finish"; }, 120));
+    EXPECT_EQ(web->pageCosts().picturesShown + web->pageCosts().picturesEmpty, 10u);
+    EXPECT_GT(web->pageCosts().picturesEmpty, 0u);
+    EXPECT_LE(web->pageCosts().peakPictureBytes, pageBound);
+    EXPECT_GT(web->fittedHeight(), 10 * 1536) << "every photo keeps its box";
 }
 
 } // namespace

@@ -13,23 +13,68 @@ PictureDecoder& PictureDecoder::shared()
     return decoder;
 }
 
-void PictureDecoder::decode(std::vector<std::uint8_t> bytes, std::uint64_t maxPixels, Done done)
+void PictureDecoder::decode(Bytes bytes, std::uint64_t maxPixels, std::weak_ptr<const void> owner, Done done)
 {
-    {
-        std::lock_guard lock(mutex_);
-        waiting_.push_back({std::move(bytes), maxPixels, std::move(done)});
-        if (running_ >= maxRunning)
-            return;
+    std::unique_lock lock(mutex_);
+    if (!bytes)
+        bytes = std::make_shared<const std::vector<std::uint8_t>>();
+    waitingBytes_ += bytes->size();
+    waiting_.push_back({std::move(bytes), maxPixels, std::move(owner), std::move(done)});
+    startWorkers(lock);
+}
+
+void PictureDecoder::startWorkers(std::unique_lock<std::mutex>& lock)
+{
+    int starting = 0;
+    while (!paused_ && running_ < maxRunning && static_cast<std::size_t>(starting) < waiting_.size()) {
         ++running_;
+        ++starting;
         peakRunning_ = std::max(peakRunning_, running_);
     }
-    fnd::DispatchQueue::global().async([this] { work(); });
+    lock.unlock();
+    for (int i = 0; i < starting; ++i)
+        fnd::DispatchQueue::global().async([this] { work(); });
+}
+
+std::size_t PictureDecoder::dropAbandoned()
+{
+    std::deque<Job> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        const auto kept = std::stable_partition(waiting_.begin(), waiting_.end(), [](const Job& job) { return !job.owner.expired(); });
+        for (auto job = kept; job != waiting_.end(); ++job) {
+            waitingBytes_ -= job->bytes->size();
+            dropped.push_back(std::move(*job));
+        }
+        waiting_.erase(kept, waiting_.end());
+    }
+    // Freed outside the lock: the bytes may be large.
+    return dropped.size();
 }
 
 int PictureDecoder::peakRunning() const
 {
     std::lock_guard lock(mutex_);
     return peakRunning_;
+}
+
+std::size_t PictureDecoder::waitingCount() const
+{
+    std::lock_guard lock(mutex_);
+    return waiting_.size();
+}
+
+std::size_t PictureDecoder::waitingBytes() const
+{
+    std::lock_guard lock(mutex_);
+    return waitingBytes_;
+}
+
+void PictureDecoder::setPaused(bool paused)
+{
+    std::unique_lock lock(mutex_);
+    paused_ = paused;
+    startWorkers(lock);
 }
 
 // Each worker takes pictures until none waits.
@@ -39,21 +84,24 @@ void PictureDecoder::work()
         Job job;
         {
             std::lock_guard lock(mutex_);
-            if (waiting_.empty()) {
+            if (waiting_.empty() || paused_) {
                 --running_;
                 return;
             }
             job = std::move(waiting_.front());
             waiting_.pop_front();
+            waitingBytes_ -= job.bytes->size();
         }
+        if (job.owner.expired())
+            continue;
         std::optional<gfx::Image> picture;
         try {
-            picture = gfx::Image::decodeWithin(job.bytes, job.maxPixels);
+            picture = gfx::Image::decodeWithin(*job.bytes, job.maxPixels);
         } catch (const std::bad_alloc&) {
             // Out of memory the picture stays empty; the page and the client go on.
             picture.reset();
         }
-        job.bytes = {};
+        job.bytes.reset();
         fnd::DispatchQueue::main().async(
             [done = std::move(job.done), picture = std::move(picture)]() mutable { done(std::move(picture)); });
     }

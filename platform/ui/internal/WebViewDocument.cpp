@@ -143,13 +143,32 @@ struct WebViewDocument::Container final : litehtml::document_container {
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
         unsigned int decoration, litehtml::font_metrics* fm) override
     {
-        auto record = std::make_unique<FontRecord>();
         std::string family = familyFor(faceName);
         const bool bold = weight >= 600;
         const bool slanted = italic == litehtml::fontStyleItalic;
         if (bold || slanted)
             family += std::string("-") + (bold ? "Bold" : "") + (slanted ? "Italic" : "");
-        record->font = gfx::Font{family, static_cast<double>(std::max(size, 1))};
+        size = std::clamp(size, 1, 10000);
+        // Every font costs a measure of its own and a cache of word widths: past the bound a
+        // page gets the nearest of those made, as one of its sizes, so laid out alike.
+        if (fonts.size() >= WebViewDocument::fontLimit) {
+            FontRecord* nearest = nullptr;
+            long best = 0;
+            for (const auto& kept : fonts) {
+                const long distance = (kept->font.familyName == family ? 0 : 1'000'000)
+                    + (kept->decoration == decoration ? 0 : 100'000)
+                    + std::abs(static_cast<long>(std::lround(kept->font.pointSize)) - size);
+                if (!nearest || distance < best) {
+                    nearest = kept.get();
+                    best = distance;
+                }
+            }
+            if (fm)
+                *fm = nearest->metrics;
+            return reinterpret_cast<litehtml::uint_ptr>(nearest);
+        }
+        auto record = std::make_unique<FontRecord>();
+        record->font = gfx::Font{family, static_cast<double>(size)};
         record->decoration = decoration;
         const int height = static_cast<int>(std::ceil(measurer->lineHeight(record->font)));
         record->metrics.height = height;
@@ -184,7 +203,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
         const litehtml::position& pos) override
     {
         auto* font = reinterpret_cast<FontRecord*>(hFont);
-        if (!font || !text || !*text)
+        if (!font || !text || !*text || !showsInDrawArea(toRect(pos)))
             return;
         auto* target = reinterpret_cast<gfx::Painter*>(hdc);
         const gfx::Color shade = toColor(color);
@@ -291,9 +310,14 @@ struct WebViewDocument::Container final : litehtml::document_container {
         flushText();
         auto& painter = *reinterpret_cast<gfx::Painter*>(hdc);
         const gfx::Rect box = toRect(marker.pos);
+        if (!showsInDrawArea(box))
+            return;
         if (!marker.image.empty()) {
-            if (const gfx::Image* picture = pictureFor(marker.image, marker.baseurl ? marker.baseurl : ""))
+            if (const gfx::Image* picture = pictureFor(marker.image, marker.baseurl ? marker.baseurl : "")) {
                 painter.drawImage(*picture, box);
+                ++tiles;
+                paintedArea += box.width() * box.height();
+            }
             return;
         }
         painter.setFillColor(toColor(marker.color));
@@ -318,24 +342,38 @@ struct WebViewDocument::Container final : litehtml::document_container {
     {
         flushText();
         auto& painter = *reinterpret_cast<gfx::Painter*>(hdc);
-        const gfx::Rect clip = toRect(bg.clip_box);
+        // litehtml hands over the whole box (a page may be 200,000 points tall): only the part
+        // that shows is painted.
+        const auto shown = toRect(bg.clip_box).intersection(drawArea);
+        if (!shown)
+            return;
+        const gfx::Rect clip = *shown;
         if (bg.color.alpha > 0) {
             painter.setFillColor(toColor(bg.color));
             const int radius = bg.border_radius.top_left_x;
-            if (radius > 0)
+            if (radius > 0) {
+                painter.save();
+                painter.clipToRect(clip);
                 painter.fillRoundedRect(toRect(bg.border_box), radius);
-            else
+                painter.restore();
+            } else {
                 painter.fillRect(clip);
+            }
+            paintedArea += clip.width() * clip.height();
         }
         if (bg.image.empty())
             return;
         const gfx::Image* picture = pictureFor(bg.image, bg.baseurl);
         if (!picture || bg.image_size.width <= 0 || bg.image_size.height <= 0)
             return;
-        const double width = bg.image_size.width;
-        const double height = bg.image_size.height;
         const bool repeatsX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
         const bool repeatsY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+        // A small repeated picture is drawn as a tile of many of it at once.
+        const auto [across, down] = tileCounts(*picture, bg.image_size, repeatsX, repeatsY);
+        if (across > 1 || down > 1)
+            picture = &tileOf(*picture, across, down);
+        const double width = static_cast<double>(bg.image_size.width) * across;
+        const double height = static_cast<double>(bg.image_size.height) * down;
         double startX = bg.position_x;
         double startY = bg.position_y;
         if (repeatsX)
@@ -345,11 +383,53 @@ struct WebViewDocument::Container final : litehtml::document_container {
         painter.save();
         painter.clipToRect(clip);
         for (double y = startY; repeatsY ? y < clip.maxY() : y == startY; y += height) {
-            for (double x = startX; repeatsX ? x < clip.maxX() : x == startX; x += width)
-                painter.drawImage(*picture, gfx::Rect{x, y, width, height});
+            for (double x = startX; repeatsX ? x < clip.maxX() : x == startX; x += width) {
+                const gfx::Rect tile{x, y, width, height};
+                if (const auto painted = tile.intersection(clip)) {
+                    painter.drawImage(*picture, tile);
+                    ++tiles;
+                    paintedArea += painted->width() * painted->height();
+                }
+            }
         }
         painter.restore();
     }
+
+    // How many of a repeated picture one tile holds across and down: enough for a tile of at
+    // least minTile points, within maxTilePixels pixels a side.
+    static std::pair<int, int> tileCounts(const gfx::Image& picture, const litehtml::size& size, bool repeatsX, bool repeatsY)
+    {
+        constexpr double minTile = 64;
+        constexpr int maxTilePixels = 512;
+        const auto count = [&](bool repeats, int points, int pixels) {
+            if (!repeats || points >= minTile || pixels <= 0)
+                return 1;
+            return std::max(1, std::min(static_cast<int>(std::ceil(minTile / points)), maxTilePixels / pixels));
+        };
+        return {count(repeatsX, size.width, picture.pixelWidth()), count(repeatsY, size.height, picture.pixelHeight())};
+    }
+
+    const gfx::Image& tileOf(const gfx::Image& picture, int across, int down)
+    {
+        const TileKey key{picture.pixels().data(), picture.pixelWidth(), picture.pixelHeight(), across, down};
+        if (const auto found = tileCache.find(key); found != tileCache.end())
+            return found->second;
+        if (tileCache.size() >= 64)
+            tileCache.clear();
+        const int width = picture.pixelWidth();
+        const int height = picture.pixelHeight();
+        gfx::Image::Pixels pixels;
+        pixels.reserve(static_cast<std::size_t>(width) * across * height * down);
+        for (int row = 0; row < height * down; ++row) {
+            const auto* source = picture.pixels().data() + static_cast<std::size_t>(row % height) * width;
+            for (int copy = 0; copy < across; ++copy)
+                pixels.insert(pixels.end(), source, source + width);
+        }
+        return tileCache.emplace(key, gfx::Image::fromPixels(width * across, height * down, std::move(pixels), picture.scale()))
+            .first->second;
+    }
+
+    bool showsInDrawArea(const gfx::Rect& box) const { return box.intersects(drawArea); }
 
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos, bool) override
     {
@@ -372,10 +452,12 @@ struct WebViewDocument::Container final : litehtml::document_container {
             return;
         }
         const auto side = [&](const litehtml::border& border, const gfx::Rect& strip) {
-            if (!shows(border))
+            const auto shown = strip.intersection(drawArea);
+            if (!shows(border) || !shown)
                 return;
             painter.setFillColor(toColor(border.color));
-            painter.fillRect(strip);
+            painter.fillRect(*shown);
+            paintedArea += shown->width() * shown->height();
         };
         side(borders.top, {box.minX(), box.minY(), box.width(), static_cast<double>(borders.top.width)});
         side(borders.bottom, {box.minX(), box.maxY() - borders.bottom.width, box.width(), static_cast<double>(borders.bottom.width)});
@@ -463,7 +545,29 @@ struct WebViewDocument::Container final : litehtml::document_container {
             return;
         importDepths[address] = depth;
         if (const auto found = resources->styleSheets.find(address); found != resources->styleSheets.end()) {
-            text = found->second;
+            const std::size_t room = std::min(WebViewDocument::styleSheetByteLimit,
+                WebViewDocument::pageStyleSheetByteLimit - std::min(WebViewDocument::pageStyleSheetByteLimit, styleSheetBytes));
+            const std::string& sheet = found->second;
+            if (sheet.size() <= room) {
+                text = sheet;
+            } else {
+                // Cut after the last whole rule that fits.
+                const auto end = sheet.rfind('}', room == 0 ? 0 : room - 1);
+                if (room > 0 && end != std::string::npos)
+                    text = sheet.substr(0, end + 1);
+            }
+            // Matching costs rules times elements: past the page's rules the sheet is cut too.
+            std::size_t rules = 0;
+            if (styleSheetRules >= WebViewDocument::pageStyleSheetRuleLimit)
+                text.clear();
+            for (std::size_t end = text.find('}'); end != std::string::npos; end = text.find('}', end + 1)) {
+                if (styleSheetRules + ++rules >= WebViewDocument::pageStyleSheetRuleLimit) {
+                    text.resize(end + 1);
+                    break;
+                }
+            }
+            styleSheetRules += rules;
+            styleSheetBytes += text.size();
             baseurl = address;
         } else {
             wantedStyleSheets.insert(address);
@@ -542,6 +646,24 @@ struct WebViewDocument::Container final : litehtml::document_container {
     int viewportHeight = 0;
     int laidOutWidth = -1;
     bool needsLayout = true;
+    std::map<std::string, gfx::Size> pictureBoxes;
+    // What the page cost; see Costs.
+    std::size_t layouts = 0;
+    std::size_t tiles = 0;
+    double paintedArea = 0;
+    std::size_t styleSheetBytes = 0;
+    std::size_t styleSheetRules = 0;
+    // The page points being drawn.
+    gfx::Rect drawArea;
+    struct TileKey {
+        const void* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int across = 0;
+        int down = 0;
+        auto operator<=>(const TileKey&) const = default;
+    };
+    std::map<TileKey, gfx::Image> tileCache;
     // Set while drawing.
     gfx::Painter* painter = nullptr;
     int clips = 0;
@@ -708,6 +830,30 @@ void collectLinks(const Element& element, WebViewDocument::Container& container,
         collectLinks(element->get_child(static_cast<int>(index)), container, links);
 }
 
+// The boxes the page's <img> elements are drawn in, by picture.
+void collectPictureBoxes(const Element& root, WebViewDocument::Container& container)
+{
+    std::vector<Element> pending{root};
+    while (!pending.empty()) {
+        const Element element = std::move(pending.back());
+        pending.pop_back();
+        if (!element || !isShown(element))
+            continue;
+        if (isTag(element, "img")) {
+            const char* src = element->get_attr("src");
+            if (src && *src) {
+                const litehtml::position box = element->get_placement();
+                gfx::Size& size = container.pictureBoxes[container.resolved(src, nullptr)];
+                size.width = std::max(size.width, static_cast<double>(box.width));
+                size.height = std::max(size.height, static_cast<double>(box.height));
+            }
+            continue;
+        }
+        for (std::size_t index = element->get_children_count(); index-- > 0;)
+            pending.push_back(element->get_child(static_cast<int>(index)));
+    }
+}
+
 // The title (given to the container as litehtml built the tree), the frames and the scripts,
 // in document order; nothing inside a template, which a browser neither runs nor shows.
 void readPage(const Element& root, WebViewDocument::Container& container)
@@ -762,6 +908,10 @@ void WebViewDocument::styleSheetsArrived()
     container.wantedStyleSheets.clear();
     container.sizedWithout.clear();
     container.words = 0;
+    container.styleSheetBytes = 0;
+    container.styleSheetRules = 0;
+    container.tileCache.clear();
+    container.pictureBoxes.clear();
     container.links.clear();
     container.laidOutWidth = -1;
     container.needsLayout = true;
@@ -779,10 +929,13 @@ double WebViewDocument::layout(double width, double viewportHeight)
     if (container.document && (pixels != container.laidOutWidth || container.needsLayout)) {
         container.viewportWidth = pixels;
         container.document->render(pixels);
+        ++container.layouts;
         container.laidOutWidth = pixels;
         container.needsLayout = false;
         container.links.clear();
         collectLinks(container.document->root(), container, container.links);
+        container.pictureBoxes.clear();
+        collectPictureBoxes(container.document->root(), container);
     }
     return height();
 }
@@ -801,6 +954,7 @@ void WebViewDocument::draw(gfx::Painter& painter, const gfx::Rect& clip) const
         static_cast<int>(std::ceil(clip.width())) + 1, static_cast<int>(std::ceil(clip.height())) + 1);
     painter.save();
     container.painter = &painter;
+    container.drawArea = clip;
     container.document->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &area);
     container.flushText();
     container.run = {};
@@ -895,13 +1049,32 @@ const std::set<std::string>& WebViewDocument::wantedStyleSheets() const
     return container_->wantedStyleSheets;
 }
 
-void WebViewDocument::pictureArrived(const std::string& url)
+bool WebViewDocument::pictureArrived(const std::string& url)
 {
     container_->wantedPictures.erase(url);
     const auto found = container_->resources->pictures.find(url);
     const bool sized = found != container_->resources->pictures.end() && !found->second.size.isEmpty();
-    if (container_->sizedWithout.erase(url) > 0 && sized)
-        container_->needsLayout = true;
+    const bool waited = container_->sizedWithout.erase(url) > 0;
+    // A picture that failed after its size was laid out gives its box back.
+    const auto box = container_->pictureBoxes.find(url);
+    return (waited && sized) || (!sized && box != container_->pictureBoxes.end() && !box->second.isEmpty());
+}
+
+void WebViewDocument::layoutAgain()
+{
+    container_->needsLayout = true;
+}
+
+const std::map<std::string, gfx::Size>& WebViewDocument::pictureBoxes() const
+{
+    return container_->pictureBoxes;
+}
+
+WebViewDocument::Costs WebViewDocument::costs() const
+{
+    const Container& container = *container_;
+    return {container.layouts, container.fonts.size(), container.tiles, container.paintedArea, container.styleSheetBytes,
+        container.styleSheetRules};
 }
 
 std::string WebViewDocument::resolved(std::string_view reference) const

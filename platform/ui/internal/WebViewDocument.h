@@ -63,6 +63,31 @@ public:
         WebViewElements::Counts layoutWork;
     };
 
+    // What laying out and drawing the page has cost, against the bounds it is kept within.
+    struct Costs {
+        std::size_t layouts = 0;
+        // Fonts made for the page as it is built now: at most fontLimit.
+        std::size_t fonts = 0;
+        // Pictures (or tiles of a repeated one) drawn, and the area of boxes, borders and
+        // pictures painted, in square points, since the document was made.
+        std::size_t tiles = 0;
+        double paintedArea = 0;
+        // Bytes and rules of linked and imported style sheets handed to the layout, as built now.
+        std::size_t styleSheetBytes = 0;
+        std::size_t styleSheetRules = 0;
+    };
+
+    // A page asking for more distinct fonts (face, size, weight, style, decoration) than this
+    // gets the nearest of those made.
+    static constexpr std::size_t fontLimit = 64;
+    // Linked and imported style sheets: the bytes of one sheet (a longer one is not used), and
+    // of all a page's sheets together handed to the layout (cut at the end of a rule past it).
+    // Real pages' sheets are smaller.
+    static constexpr std::size_t styleSheetByteLimit = std::size_t{256} << 10;
+    static constexpr std::size_t pageStyleSheetByteLimit = std::size_t{512} << 10;
+    // And the rules (blocks) of them all, for matching costs rules times elements.
+    static constexpr std::size_t pageStyleSheetRuleLimit = 4096;
+
     // The page is parsed once (bounded in size and nesting, see WebViewTree.h); its title, frames
     // and scripts are read from the tree that is drawn. The style sheets and pictures the page
     // names are looked up in `resources` as it is read; what is missing is listed by
@@ -99,9 +124,16 @@ public:
     // resources do not hold yet.
     const std::set<std::string>& wantedPictures() const;
     const std::set<std::string>& wantedStyleSheets() const;
-    // Call when the resources gained the picture: the layout is redone at the next layout()
-    // when the picture's box waited for its size.
-    void pictureArrived(const std::string& url);
+    // Call when the resources gained the picture (or its size, or lost it). True when the
+    // layout waits for it (its box was laid out without its size, or it failed): then call
+    // layoutAgain() when it suits, several pictures at once.
+    bool pictureArrived(const std::string& url);
+    // The next layout() lays the page out again at the same width.
+    void layoutAgain();
+    // The largest box (content box, CSS pixels) each picture is drawn in by an <img>, found at
+    // each layout.
+    const std::map<std::string, gfx::Size>& pictureBoxes() const;
+    Costs costs() const;
     // Call when the resources gained style sheets the page waited for: the document is built
     // again with them (litehtml 0.6 styles a document only while building it), page() kept.
     void styleSheetsArrived();

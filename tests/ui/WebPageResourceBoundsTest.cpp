@@ -1,0 +1,319 @@
+#include "platform/graphics/Image.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/WebViewDelegate.h"
+#include "platform/ui/internal/PictureDecoder.h"
+#include "platform/ui/internal/WebViewDocument.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/UiTest.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+
+using testing_support::runUntil;
+using testing_support::runUntilIdle;
+using Document = ui::internal::WebViewDocument;
+
+namespace {
+
+constexpr std::size_t pagePictureBudget = std::size_t{128} << 20;
+
+class FinishDelegate : public ui::WebViewDelegate {
+public:
+    void webViewDidFinishLoad(ui::WebView&) override { ++finishes; }
+    int finishes = 0;
+};
+
+std::shared_ptr<const std::string> shared(std::optional<gfx::Image::Bytes> bytes)
+{
+    return std::make_shared<const std::string>(bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
+}
+
+std::shared_ptr<const std::string> dotPng()
+{
+    static const auto dot = shared(gfx::Image::filled(gfx::Color{0, 0.5, 0, 1}, {1, 1}).pngData());
+    return dot;
+}
+
+// Pages and what they pull from a loopback site: every path under /p/ a picture, under /s/ a
+// sheet, as the row serves them.
+class WebPageResourceBoundsTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(site.start());
+        site.onAnyOther([this](const loopback::ReceivedRequest& request) {
+            std::shared_ptr<const std::string> body;
+            std::string type = "image/png";
+            {
+                std::lock_guard lock(servedMutex);
+                body = served ? served(request.path) : nullptr;
+            }
+            if (request.path.starts_with("/s/"))
+                type = "text/css";
+            if (!body)
+                return loopback::Reply::raw("", "text/plain", 404);
+            return loopback::Reply::raw(*body, type);
+        });
+        web = ui::WebView::create({0, 20, 320, 548});
+        web->setDelegate(delegate);
+        window->addSubview(web);
+    }
+
+    void TearDown() override
+    {
+        ui::internal::PictureDecoder::shared().setPaused(false);
+        web.reset();
+        UiTest::TearDown();
+    }
+
+    void serve(std::function<std::shared_ptr<const std::string>(const std::string&)> bodies)
+    {
+        std::lock_guard lock(servedMutex);
+        served = std::move(bodies);
+    }
+
+    // Loads the page and waits for its finish.
+    void load(const std::string& html)
+    {
+        const int before = delegate->finishes;
+        web->loadHTMLString(html, site.url("/"));
+        ASSERT_TRUE(runUntil([&] { return delegate->finishes > before; }, 120));
+    }
+
+    std::mutex servedMutex;
+    std::function<std::shared_ptr<const std::string>(const std::string&)> served;
+    loopback::LoopbackService site{"ui-test-key"};
+    std::shared_ptr<ui::WebView> web;
+    std::shared_ptr<FinishDelegate> delegate = std::make_shared<FinishDelegate>();
+};
+
+std::string repeated(int count, const std::function<std::string(int)>& part)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += part(i);
+    return text;
+}
+
+// A shot paints only what shows: however large the box, its fills and tiles stay within the
+// shot's area (a repeated picture is drawn in tiles of at least 64 points a side).
+TEST_F(WebPageResourceBoundsTest, AShotPaintsOnlyWhatShows)
+{
+    serve([](const std::string&) { return dotPng(); });
+    const double shotArea = 320.0 * 548.0;
+    const std::size_t tilesInShot = (320 / 64 + 2) * (548 / 64 + 2);
+    struct Case {
+        std::string name;
+        std::string html;
+    };
+    const std::vector<Case> cases{
+        {"a 200,000-point box tiled with a 1x1 picture",
+            "<body style=\"margin:0\"><div style=\"height:200000px;background:url(/p/dot.png)\">x</div></body>"},
+        {"the body's tiled background between tall margins",
+            "<body style=\"margin:100000px 0;background:url(/p/dot.png)\"><p>x</p></body>"},
+        {"a row tiled 200,000 points wide",
+            "<body style=\"margin:0\"><div style=\"width:200000px;height:300px;background:url(/p/dot.png) repeat-x\">x</div></body>"},
+        {"a 200,000-point box with a colour and borders, scrolled to its middle",
+            "<body style=\"margin:0\"><div style=\"height:200000px;width:200000px;background:#ccc;border:30px solid red\">x</div></body>"},
+        {"a picture stretched 200,000 points tall",
+            "<body style=\"margin:0\"><img src=\"/p/dot.png\" style=\"display:block;width:300px;height:200000px\"></body>"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        load(row.html);
+        const auto before = web->pageCosts();
+        web->scrollView()->setContentOffset({0, std::max(0.0, (web->scrollView()->contentSize().height - 548) / 2)});
+        const gfx::Image shot = web->snapshot(1);
+        ASSERT_FALSE(shot.pixels().empty());
+        const auto after = web->pageCosts();
+        EXPECT_GT(after.paintedArea, before.paintedArea) << "the shot painted something";
+        // The page, the body and the box each at most once over the shot.
+        EXPECT_LE(after.paintedArea - before.paintedArea, 4 * shotArea);
+        EXPECT_LE(after.tiles - before.tiles, tilesInShot);
+    }
+}
+
+// Style sheets count by their bytes: one past the bound a sheet may have is stopped and not
+// used, and a page's sheets together hand the layout at most the page's bytes and rules.
+TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
+{
+    const auto comment = std::make_shared<const std::string>("/*" + std::string(15 << 20, 'x') + "*/");
+    const auto manyRules = std::make_shared<const std::string>(
+        repeated(400000, [](int i) { return ".c" + std::to_string(i) + " span{color:red}"; }));
+    // Just within a sheet's bound, importing the next: together past the page's.
+    const auto chained = [](int link) {
+        std::string sheet = link < 7 ? "@import url(/s/chain" + std::to_string(link + 1) + ".css);" : "";
+        while (sheet.size() + 40 < Document::styleSheetByteLimit)
+            sheet += ".k" + std::to_string(sheet.size()) + "{margin:1px}";
+        return std::make_shared<const std::string>(std::move(sheet));
+    };
+    serve([&](const std::string& path) -> std::shared_ptr<const std::string> {
+        if (path.starts_with("/s/comment"))
+            return comment;
+        if (path == "/s/rules.css")
+            return manyRules;
+        if (path.starts_with("/s/chain"))
+            return chained(path[8] - '0');
+        return nullptr;
+    });
+    const std::string elements = repeated(3000, [](int i) { return "<p class=\"c" + std::to_string(i) + "\"><span>x</span></p>"; });
+    struct Case {
+        std::string name;
+        std::string html;
+    };
+    const std::vector<Case> cases{
+        {"64 linked sheets, each a 15 MB comment",
+            repeated(64, [](int i) { return "<link rel=stylesheet href=\"/s/comment" + std::to_string(i) + ".css\">"; }) + "<p>x</p>"},
+        {"one sheet of 400,000 rules over 3,000 elements", "<link rel=stylesheet href=\"/s/rules.css\">" + elements},
+        {"eight imports of a quarter megabyte each", "<link rel=stylesheet href=\"/s/chain0.css\">" + elements},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        load(row.html);
+        const auto costs = web->pageCosts();
+        EXPECT_LE(costs.styleSheetBytesRead, Document::pageStyleSheetByteLimit);
+        EXPECT_LE(costs.styleSheetBytes, Document::pageStyleSheetByteLimit);
+        EXPECT_LE(costs.styleSheetRules, Document::pageStyleSheetRuleLimit);
+        EXPECT_EQ(web->pageText().substr(0, 1), "x");
+    }
+    EXPECT_EQ(web->pageCosts().styleSheetRules, Document::pageStyleSheetRuleLimit) << "sheets within their bounds are used";
+}
+
+// A page's pictures count against its budget by their encoded bytes from the moment they are
+// on their way until decoded, as well as decoded.
+TEST_F(WebPageResourceBoundsTest, PicturesInFlightCountAgainstThePagesBudget)
+{
+    // Noise does not compress: a PNG of 12.5 MB.
+    std::mt19937 random(7);
+    gfx::Image::Pixels noise(2048 * 2048);
+    for (auto& pixel : noise)
+        pixel = 0xff000000u | (random() & 0xffffffu);
+    const auto large = shared(gfx::Image::fromPixels(2048, 2048, std::move(noise)).pngData());
+    ASSERT_GT(large->size(), std::size_t{12} << 20);
+    serve([&](const std::string&) { return large; });
+
+    load("<body style=\"margin:0\">"
+        + repeated(40, [](int i) { return "<img width=10 height=10 src=\"/p/large" + std::to_string(i) + ".png\">"; }) + "</body>");
+    const auto costs = web->pageCosts();
+    EXPECT_GE(costs.peakPictureBytes, large->size()) << "the encoded bytes are counted";
+    EXPECT_LE(costs.peakPictureBytes, pagePictureBudget);
+    EXPECT_LE(web->pictureBytes(), pagePictureBudget);
+    EXPECT_EQ(costs.picturesShown, 40u) << "each decoded small, once its box is known";
+}
+
+// A replaced page's fetches are cancelled and its waiting decodes dropped with their bytes:
+// a page loaded again and again never holds more than one page's worth.
+TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
+{
+    auto& decoder = ui::internal::PictureDecoder::shared();
+    const auto picture = shared(gfx::Image::filled(gfx::Color{0, 0, 1, 1}, {1024, 1024}).pngData());
+    std::atomic<bool> release{false};
+    serve([&](const std::string& path) {
+        if (path.starts_with("/p/held"))
+            release.wait(false);
+        return picture;
+    });
+    const std::string eight = repeated(8, [](int i) { return "<img src=\"/p/" + std::to_string(i) + ".png\">"; });
+
+    // Loaded again while its decodes wait: each load drops the last one's.
+    decoder.setPaused(true);
+    web->loadHTMLString(eight, site.url("/"));
+    ASSERT_TRUE(runUntil([&] { return decoder.waitingCount() == 8; }, 30));
+    for (std::size_t load = 1; load <= 3; ++load) {
+        SCOPED_TRACE(load);
+        web->reload();
+        ASSERT_TRUE(runUntil([&] { return web->pageCosts().decodesDropped == 8 * load; }, 30));
+        ASSERT_TRUE(runUntil([&] { return decoder.waitingCount() == 8; }, 30));
+        EXPECT_LE(decoder.waitingBytes(), 8 * picture->size());
+    }
+    decoder.setPaused(false);
+    ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1; }, 30));
+    EXPECT_EQ(web->pageCosts().picturesShown, 8u);
+
+    // Replaced while its pictures are on their way: the fetches are cancelled.
+    {
+        testing_support::WorkHold holding;
+        web->loadHTMLString(repeated(8, [](int i) { return "<img src=\"/p/held" + std::to_string(i) + ".png\">"; }), site.url("/"));
+        site.clearRequests();
+        ASSERT_TRUE(runUntil([&] { return site.requestCount() >= 1; }, 30));
+        web->loadHTMLString("<p>next</p>", site.url("/"));
+        ASSERT_TRUE(runUntil([&] { return delegate->finishes == 2; }, 30));
+        EXPECT_EQ(web->pageCosts().fetchesCancelled, 4u) << "the four on their way";
+        release = true;
+        release.notify_all();
+    }
+    testing_support::runUntilQuiet();
+    EXPECT_LE(site.requestCount(), 4u) << "the pictures still queued are never fetched";
+
+    // The web view gone: its waiting decodes go with it.
+    decoder.setPaused(true);
+    web->loadHTMLString(eight, site.url("/"));
+    ASSERT_TRUE(runUntil([&] { return decoder.waitingCount() == 8; }, 30));
+    web->removeFromSuperview();
+    web.reset();
+    EXPECT_EQ(decoder.waitingCount(), 0u);
+    EXPECT_EQ(decoder.waitingBytes(), 0u);
+}
+
+// However many fonts a page asks for, a bounded number is made; past it the nearest is used.
+TEST_F(WebPageResourceBoundsTest, FontsAPageMayAskForAreBounded)
+{
+    struct Case {
+        std::string name;
+        std::string html;
+    };
+    const std::vector<Case> cases{
+        {"15,000 spans each with its own font size",
+            repeated(15000, [](int i) { return "<span style=\"font-size:" + std::to_string(1 + i % 15000) + "px\">x</span>"; })},
+        {"sizes, weights, styles and decorations mixed",
+            repeated(3000, [](int i) {
+                return "<span style=\"font-size:" + std::to_string(8 + i % 40) + "px;font-weight:" + std::to_string(100 * (1 + i % 9))
+                    + ";font-style:" + (i % 2 ? "italic" : "normal") + ";text-decoration:" + (i % 3 ? "underline" : "none")
+                    + ";font-family:" + (i % 5 ? "serif" : "monospace") + "\">x</span>";
+            })},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        load(row.html);
+        EXPECT_LE(web->pageCosts().fonts, Document::fontLimit);
+        EXPECT_GT(web->fittedHeight(), 0);
+        EXPECT_FALSE(web->snapshot(1).pixels().empty());
+    }
+}
+
+// Pictures that arrive together cost one layout, and a page of thousands a few dozen.
+TEST_F(WebPageResourceBoundsTest, PicturesThatArriveTogetherCostOneLayout)
+{
+    const auto small = shared(gfx::Image::filled(gfx::Color{1, 0, 0, 1}, {4, 3}).pngData());
+    serve([&](const std::string& path) { return path.starts_with("/p/missing") ? nullptr : small; });
+    struct Case {
+        std::string name;
+        std::string html;
+        std::size_t shown;
+    };
+    const std::vector<Case> cases{
+        {"2,000 pictures without a stated size",
+            repeated(2000, [](int i) { return "<img src=\"/p/" + std::to_string(i) + ".png\">"; }), 2000},
+        {"2,000 pictures, all missing", repeated(2000, [](int i) { return "<img src=\"/p/missing" + std::to_string(i) + ".png\">"; }), 0},
+        {"2,000 pictures in 2,000 paragraphs, sized by the page's sheet",
+            "<style>img{width:50%}</style>" + repeated(2000, [](int i) { return "<p><img src=\"/p/" + std::to_string(i) + ".png\"></p>"; }),
+            2000},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        load(row.html);
+        const auto costs = web->pageCosts();
+        EXPECT_EQ(costs.picturesShown, row.shown);
+        EXPECT_LE(costs.layouts, 40u);
+    }
+}
+
+} // namespace
