@@ -529,6 +529,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
     std::set<std::string> importedStyleSheets;
     std::map<std::string, int> importDepths;
     std::size_t words = 0;
+    bool built = false;
     std::optional<std::string> title;
     WebViewPage page;
     // Found after each layout.
@@ -707,7 +708,8 @@ void collectLinks(const Element& element, WebViewDocument::Container& container,
 }
 
 // The title (given to the container as litehtml built the tree), the frames and the scripts,
-// in document order; nothing inside a template, which a browser neither runs nor shows.
+// in document order; nothing inside a template, which a browser neither runs nor shows, nor inside
+// a noscript, which a browser that runs scripts neither runs nor loads.
 void readPage(const Element& root, WebViewDocument::Container& container)
 {
     WebViewPage& page = container.page;
@@ -716,7 +718,7 @@ void readPage(const Element& root, WebViewDocument::Container& container)
     while (!pending.empty()) {
         const Element element = std::move(pending.back());
         pending.pop_back();
-        if (!element || isTag(element, "template"))
+        if (!element || isTag(element, "template") || isTag(element, "noscript"))
             continue;
         if (const auto* script = dynamic_cast<const ScriptElement*>(element.get())) {
             const char* src = script->get_attr("src");
@@ -766,7 +768,10 @@ void WebViewDocument::styleSheetsArrived()
     container.baseURL = container.page.baseURL;
     // litehtml keeps the context's sheet by reference only while it reads the page.
     auto& context = const_cast<litehtml::context&>(masterContext());
-    container.document = buildBoundedDocument(container.page.source, container, context);
+    // The bounds that cut the page are told once, as it is first built.
+    const bool first = !std::exchange(container.built, true);
+    container.document = buildBoundedDocument(container.page.source, container, context,
+        first ? std::optional<std::string_view>(container.page.baseURL) : std::nullopt);
 }
 
 double WebViewDocument::layout(double width, double viewportHeight)
