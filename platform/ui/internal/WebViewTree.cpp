@@ -45,6 +45,14 @@ namespace {
 
 using Limits = WebViewTreeLimits;
 
+// The bounds that cut a page (the table nesting never does: its tables are kept, as blocks).
+struct WebViewTreeBoundsMet {
+    bool bytes = false;
+    bool elements = false;
+    bool words = false;
+    bool depth = false;
+};
+
 // MARK: the text, before gumbo reads it
 
 bool isNameCharacter(char c)

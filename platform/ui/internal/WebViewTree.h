@@ -41,14 +41,6 @@ struct WebViewTreeLimits {
     static constexpr int importDepth = 8;
 };
 
-// The bounds that cut a page (the table nesting never does: its tables are kept, as blocks).
-struct WebViewTreeBoundsMet {
-    bool bytes = false;
-    bool elements = false;
-    bool words = false;
-    bool depth = false;
-};
-
 // The page parsed once, by gumbo, its tree bounded as above, then built into litehtml's document
 // (which litehtml then styles with the context's master sheet and the page's own sheets). With
 // `logAs`, each bound that cut the page is told to standard error in a line naming the page.
