@@ -82,8 +82,8 @@ std::string originOf(const std::string& url)
 
 constexpr std::size_t importedStyleSheetLimit = WebViewTreeLimits::importedStyleSheets;
 constexpr int importDepthLimit = WebViewTreeLimits::importDepth;
-// The tree is cut before the paragraph that would pass it (WebViewTree.cpp counts as split_text
-// does); this stops only a first paragraph that passes it alone.
+// The tree is cut before the paragraph that would pass it (WebViewTree.cpp counts at least the
+// words split_text makes); this stops only a first paragraph that passes it alone.
 constexpr std::size_t wordLimit = WebViewTreeLimits::words;
 
 // A script as the page wrote it, kept for the web view to run; never drawn.

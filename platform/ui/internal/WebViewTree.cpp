@@ -2,7 +2,6 @@
 
 #include <gumbo.h>
 #include <litehtml/litehtml.h>
-#include <pango/pango.h>
 
 #include <algorithm>
 #include <array>
@@ -438,29 +437,23 @@ void collapseWhiteSpace(GumboNode* node)
     *out = '\0';
 }
 
-// The words and spaces the document container's split_text (WebViewDocument.cpp) makes of a
-// text, each an element of litehtml's: a space each, and the pieces between Pango's line breaks.
-std::size_t wordsIn(const char* text, std::vector<PangoLogAttr>& attributes)
+// At least as many words and spaces as the document container's split_text (WebViewDocument.cpp)
+// makes of the text, each an element of litehtml's, without a second run of Pango's line breaking:
+// a space each, a run of ASCII letters and digits one (no line may break inside it), and any
+// other character one (a line may break beside it; a Chinese word is mostly a character).
+std::size_t wordsIn(const char* text)
 {
-    const auto bytes = static_cast<int>(std::strlen(text));
-    const auto characters = static_cast<int>(g_utf8_strlen(text, bytes));
-    attributes.resize(static_cast<std::size_t>(characters) + 1);
-    static PangoLanguage* const language = pango_language_from_string("zh-cn");
-    pango_get_log_attrs(text, bytes, -1, language, attributes.data(), characters + 1);
     std::size_t words = 0;
-    bool inWord = false;
-    const char* at = text;
-    for (int index = 0; index < characters; ++index, at = g_utf8_next_char(at)) {
-        if (isSpace(*at)) {
-            words += inWord ? 2 : 1;
-            inWord = false;
-        } else {
-            if (inWord && attributes[static_cast<std::size_t>(index)].is_line_break)
-                ++words;
-            inWord = true;
-        }
+    bool inRun = false;
+    for (const char* at = text; *at; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        const bool letterOrDigit = c < 0x80 && std::isalnum(c);
+        // One for each character (its first byte), one for each run of letters and digits.
+        if ((c & 0xC0) != 0x80 && !(letterOrDigit && inRun))
+            ++words;
+        inRun = letterOrDigit;
     }
-    return words + (inWord ? 1 : 0);
+    return words;
 }
 
 // Elements a browser lays out as blocks by default, which end the paragraph before them; a page's
@@ -507,8 +500,8 @@ GumboNode* paragraphStart(GumboNode* node)
 // elements, comments, and the words and spaces of text (white space collapsed first, where it is
 // not kept as written). Past the element bound the page is cut before the element; past the word
 // bound, before the paragraph that would cross it, so that no paragraph shows in part. Only a first
-// paragraph that alone crosses the bound is kept in part: its text up to the bound (the container
-// stops at the same count).
+// paragraph that alone crosses the bound is kept in part: its text up to the bound as the document
+// container counts it.
 void boundCost(GumboOutput& output, WebViewTreeBoundsMet& met)
 {
     struct Pending {
@@ -519,7 +512,6 @@ void boundCost(GumboOutput& output, WebViewTreeBoundsMet& met)
     std::size_t elements = 0;
     std::size_t words = 0;
     std::unordered_map<const GumboNode*, std::size_t> wordsBefore;
-    std::vector<PangoLogAttr> attributes;
     std::vector<Pending> pending{{output.root, false, false}};
     while (!pending.empty()) {
         const auto [node, keepsSpace, script] = pending.back();
@@ -559,7 +551,7 @@ void boundCost(GumboOutput& output, WebViewTreeBoundsMet& met)
         // A script's text is one element, never split; its white space is one element a character.
         const std::size_t count = node->type == GUMBO_NODE_WHITESPACE ? std::strlen(node->v.text.text)
             : script                                                  ? 0
-                                                                      : wordsIn(node->v.text.text, attributes);
+                                                                      : wordsIn(node->v.text.text);
         if (words + count <= Limits::words) {
             words += count;
             continue;
