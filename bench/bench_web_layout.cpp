@@ -4,7 +4,7 @@
 // user-agent sheet, lay it out at 320 points and draw the first screen at twice that scale.
 // Pages: the sample guidance article with its picture, and pages of paragraphs of 32, 64 and
 // 128 KB, whose cost should grow with their size. The word bound (WebViewTreeLimits::words, 50,000
-// words and spaces) cuts such a page at about 160 KB, before its paragraph past the bound: a
+// words and spaces) cuts such a page at about 150 KB, before its paragraph past the bound: a
 // larger page would measure the same cut page, so a row whose page is cut stops with an error.
 // The anchor's rows come first: after ours, in the same process, they read 12-19% slower.
 
