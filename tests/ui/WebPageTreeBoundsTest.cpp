@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -43,7 +44,8 @@ class WebPageTreeBoundsTest : public UiTest { };
 struct SpacedPage {
     const char* name;
     std::function<std::string()> html;
-    // How often "x" shows: what follows the white space is kept.
+    // How often "x" shows: what follows collapsed white space is kept; white space kept as
+    // written counts in full, and the page is cut there.
     std::size_t xs;
 };
 
