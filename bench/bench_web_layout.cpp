@@ -2,8 +2,11 @@
 // Pango text, gfx painting) beside litehtml with a bare Cairo container (Cairo's own text,
 // litehtml's own word splitting), the anchor. Both read the same page with the same
 // user-agent sheet, lay it out at 320 points and draw the first screen at twice that scale.
-// Pages: the sample guidance article with its picture, and pages of paragraphs from 256 KB
-// to 1 MB, whose cost should grow with their size.
+// Pages: the sample guidance article with its picture, and pages of paragraphs of 32, 64 and
+// 128 KB, whose cost should grow with their size. The word bound (WebViewTreeLimits::words, 50,000
+// words and spaces) cuts such a page at about 150 KB, before its paragraph past the bound: a
+// larger page would measure the same cut page, so a row whose page is cut stops with an error.
+// The anchor's rows come first: after ours, in the same process, they read 12-19% slower.
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
@@ -302,9 +305,23 @@ void anchorLayOutAndDraw(benchmark::State& state, const std::string& html)
 void articleLayOutAndDraw(benchmark::State& state) { layOutAndDraw(state, articlePage()); }
 void articleAnchor(benchmark::State& state) { anchorLayOutAndDraw(state, articlePage()); }
 
+std::size_t occurrences(const std::string& text, const std::string& piece)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
 void paragraphsLayOutAndDraw(benchmark::State& state)
 {
     const std::string page = paragraphsPage(static_cast<std::size_t>(state.range(0)) * 1024);
+    const std::string link = "阅读全文";
+    const ui::internal::WebViewDocument built(page, base, std::make_shared<ui::internal::WebViewResources>());
+    if (occurrences(built.text(), link) != occurrences(page, link)) {
+        state.SkipWithError("the page is cut by the bounds; its row would measure a cut page");
+        return;
+    }
     layOutAndDraw(state, page);
     state.SetComplexityN(state.range(0));
 }
@@ -318,9 +335,9 @@ void paragraphsAnchor(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(articleLayOutAndDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(articleAnchor)->Unit(benchmark::kMillisecond);
 // Several rounds of each size: a single one mostly measures the heap growing into a fresh process.
-BENCHMARK(paragraphsLayOutAndDraw)->Arg(256)->Arg(512)->Arg(1024)->MinTime(3)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(paragraphsAnchor)->Arg(256)->Arg(512)->Arg(1024)->MinTime(3)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(paragraphsAnchor)->Arg(32)->Arg(64)->Arg(128)->MinTime(3)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(articleLayOutAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(paragraphsLayOutAndDraw)->Arg(32)->Arg(64)->Arg(128)->MinTime(3)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK_MAIN();

@@ -269,5 +269,26 @@ web_page.update({
                    '<a href="/b"><div style="padding:4px">块</div></a><img src="/p.png"><img src="/broken.png">',
     "scripts": '<title>t</title><script src="/x.js"></script><xmp><script>a()</script></xmp>'
                '<textarea><script>b()</script></textarea><iframe src="/f"></iframe><template><script>c()</script></template>',
+    # The kinds that multiply layout work, each small enough to run on any tree; the dictionary
+    # brings the values that make them hostile.
+    "white-space": "<p>start</p>" + (" \t\n " * 50 + "<p>x</p>") * 4 + "<pre>  a\n\n  b</pre><!-- c --><!---->",
+    "noscript": "<noscript><script>a()</script><iframe src=\"/f\"></iframe><link rel=stylesheet href=/s0.css></noscript>"
+                "<head><noscript><style>p{color:red}</style></noscript>\x00p{color:blue}",
+    "table-spans": "<table><tr><td colspan=3>x</td><td rowspan=0>y</td></tr><tr><td colspan=0>z</td></tr></table>"
+                   "<div style=display:table><div style=display:table-row><div style=display:table-cell colspan=2>c"
+                   "</div></div></div>",
+    "css-tables": "<div style=display:table><div style=display:table-row><div style=display:table-cell>" * 4 + "deep",
+    "selectors": "<style>x span span span{color:red} p ~ p ~ p{color:blue} p + p > b{color:green}</style>"
+                 + "<span>" * 12 + "<p><b>x</b></p>" * 8,
+    "structural": "<style>li:nth-child(2n+1){color:red} li:nth-last-child(3n+1){color:blue}"
+                  " li:nth-of-type(odd){margin:1px}</style><ul>" + "<li>x</li>" * 30 + "</ul>",
+    "floats": "".join('<div style="float:%s;width:%dpx;height:3px"></div>' % ("left" if n % 2 else "right", n)
+                      for n in range(40)) + "<p>after</p>",
+    "background": '<body style="background:url(/p.png);margin:400px 0"><div style="height:2000px;'
+                  'background:url(/p.png) repeat"></div>',
+    "font-sizes": "".join('<span style="font-size:%dpx">a</span>' % (4 + n) for n in range(40)),
+    "pictures": '<img src="/p.png">' * 20 + '<img src="/broken.png" width=8192 height=8192>',
+    "navigation": '<meta http-equiv="refresh" content="0;url=/b"><script>setTimeout(function(){location.reload()},0);'
+                  "location.href='/a'</script>",
 })
 seeds("web_page", web_page)

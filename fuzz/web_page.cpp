@@ -37,8 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto end = input.find('\0');
     const std::string_view html = input.substr(0, end);
     auto resources = std::make_shared<ui::internal::WebViewResources>();
-    resources->pictures[site + "p.png"] = gfx::Image::filled(gfx::Color{1, 0, 0, 1}, {8, 6});
-    resources->pictures[site + "broken.png"] = std::nullopt;
+    // A picture that came and one that failed (a picture's other fields as they default).
+    auto& picture = resources->pictures[site + "p.png"];
+    picture.image = gfx::Image::filled(gfx::Color{1, 0, 0, 1}, {8, 6});
+    picture.size = {8, 6};
+    resources->pictures[site + "broken.png"];
     int sheet = 0;
     for (std::size_t at = end; at != std::string_view::npos;) {
         const auto next = input.find('\0', at + 1);

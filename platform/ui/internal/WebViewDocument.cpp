@@ -83,6 +83,8 @@ std::string originOf(const std::string& url)
 
 constexpr std::size_t importedStyleSheetLimit = WebViewTreeLimits::importedStyleSheets;
 constexpr int importDepthLimit = WebViewTreeLimits::importDepth;
+// The tree is cut before the paragraph that would pass it (WebViewTree.cpp counts at least the
+// words split_text makes); this stops only a first paragraph that passes it alone.
 constexpr std::size_t wordLimit = WebViewTreeLimits::words;
 
 // A script as the page wrote it, kept for the web view to run; never drawn.
@@ -635,6 +637,7 @@ struct WebViewDocument::Container final : litehtml::document_container {
     std::set<std::string> importedStyleSheets;
     std::map<std::string, int> importDepths;
     std::size_t words = 0;
+    bool built = false;
     std::optional<std::string> title;
     WebViewPage page;
     // Found after each layout.
@@ -855,7 +858,8 @@ void collectPictureBoxes(const Element& root, WebViewDocument::Container& contai
 }
 
 // The title (given to the container as litehtml built the tree), the frames and the scripts,
-// in document order; nothing inside a template, which a browser neither runs nor shows.
+// in document order; nothing inside a template, which a browser neither runs nor shows, nor inside
+// a noscript, which a browser that runs scripts neither runs nor loads.
 void readPage(const Element& root, WebViewDocument::Container& container)
 {
     WebViewPage& page = container.page;
@@ -864,7 +868,7 @@ void readPage(const Element& root, WebViewDocument::Container& container)
     while (!pending.empty()) {
         const Element element = std::move(pending.back());
         pending.pop_back();
-        if (!element || isTag(element, "template"))
+        if (!element || isTag(element, "template") || isTag(element, "noscript"))
             continue;
         if (const auto* script = dynamic_cast<const ScriptElement*>(element.get())) {
             const char* src = script->get_attr("src");
@@ -918,7 +922,10 @@ void WebViewDocument::styleSheetsArrived()
     container.baseURL = container.page.baseURL;
     // litehtml keeps the context's sheet by reference only while it reads the page.
     auto& context = const_cast<litehtml::context&>(masterContext());
-    container.document = buildBoundedDocument(container.page.source, container, context);
+    // The bounds that cut the page are told once, as it is first built.
+    const bool first = !std::exchange(container.built, true);
+    container.document = buildBoundedDocument(container.page.source, container, context,
+        first ? std::optional<std::string_view>(container.page.baseURL) : std::nullopt);
 }
 
 double WebViewDocument::layout(double width, double viewportHeight)

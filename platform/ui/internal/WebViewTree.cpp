@@ -7,8 +7,10 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,14 @@ namespace ui::internal {
 namespace {
 
 using Limits = WebViewTreeLimits;
+
+// The bounds that cut a page (the table nesting never does: its tables are kept, as blocks).
+struct WebViewTreeBoundsMet {
+    bool bytes = false;
+    bool elements = false;
+    bool words = false;
+    bool depth = false;
+};
 
 // MARK: the text, before gumbo reads it
 
@@ -106,12 +116,29 @@ void close(std::vector<std::string>& open, const std::string& name)
     std::move(kept.begin(), kept.end(), std::back_inserter(open));
 }
 
+// Where the raw text that starts at `at` ends: at its element's end tag, matched without regard
+// to case, or at the end of the page.
+std::size_t endTagAt(std::string_view html, std::size_t at, const std::string& name)
+{
+    const std::string end = "</" + name;
+    while (at < html.size()) {
+        const auto found = html.find("</", at);
+        if (found == std::string_view::npos)
+            return html.size();
+        if (lowerName(html.substr(found, end.size())) == end)
+            return found;
+        at = found + 2;
+    }
+    return at;
+}
+
 // gumbo's cost grows with the square of the nesting (each tag looks through the open elements),
 // so the nesting is bounded in the text already, not only in the tree: an estimate from the tags
 // alone that rarely falls below the tree's real depth (an end tag closes only its own element
 // and those above it that a browser closes too), closing the innermost element before a new one
 // would go past twice the tree's bound. The tree's own bound, exact, follows after the parse.
-std::string withBoundedNesting(std::string_view html)
+// What a noscript holds is left out here too (gumbo parses as a browser that runs no scripts).
+std::string withBoundedNesting(std::string_view html, WebViewTreeBoundsMet& met)
 {
     constexpr std::size_t textDepth = 2 * static_cast<std::size_t>(Limits::depth);
     std::vector<std::string> open;
@@ -169,22 +196,15 @@ std::string withBoundedNesting(std::string_view html)
             continue;
         }
         if (holdsRawText(name)) {
-            // Up to its end tag, matched without regard to case.
-            const std::string end = "</" + name;
-            std::size_t search = at;
-            while (search < html.size()) {
-                const auto found = html.find("</", search);
-                if (found == std::string_view::npos) {
-                    search = html.size();
-                    break;
-                }
-                if (lowerName(html.substr(found, end.size())) == end) {
-                    search = found;
-                    break;
-                }
-                search = found + 2;
-            }
-            at = search;
+            at = endTagAt(html, at, name);
+            continue;
+        }
+        if (name == "noscript") {
+            // A browser that runs scripts reads what a noscript holds as text, and neither shows it
+            // nor runs, loads or applies what it names.
+            rewritten.append(html.substr(copied, at - copied));
+            at = endTagAt(html, at, name);
+            copied = at;
             continue;
         }
         if (isVoid(name))
@@ -193,6 +213,7 @@ std::string withBoundedNesting(std::string_view html)
         if (!open.empty() && open.back() == name && oneOf(name, {"p", "li", "dt", "dd", "option", "tr", "td", "th", "a"}))
             open.pop_back();
         if (open.size() >= textDepth) {
+            met.depth = true;
             rewritten.append(html.substr(copied, tagStart - copied));
             rewritten += "</" + open.back() + ">";
             copied = tagStart;
@@ -277,7 +298,7 @@ void flattenInto(GumboNode* top, std::vector<GumboNode*>& flat)
     }
 }
 
-void boundDepth(GumboNode* document)
+void boundDepth(GumboNode* document, WebViewTreeBoundsMet& met)
 {
     std::vector<std::pair<GumboNode*, int>> pending{{document, 0}};
     while (!pending.empty()) {
@@ -296,8 +317,10 @@ void boundDepth(GumboNode* document)
                     children.push_back(child);
                 deeper = deeper || children.size() > childrenOf(node).length;
             }
-            if (deeper)
+            if (deeper) {
                 setChildren(node, children);
+                met.depth = true;
+            }
             continue;
         }
         const GumboVector& children = childrenOf(node);
@@ -348,55 +371,230 @@ void boundTableNesting(GumboNode* root)
     }
 }
 
-// Leaves out every node after the bound's last element. What is left out stays in gumbo's tree
-// outside the page (after the root, where litehtml does not look), so that it is freed with it.
-void boundElements(GumboOutput& output)
+// Leaves out the node at `index` of `parent`, what follows it there, and what follows each
+// ancestor in its own parent. What is left out stays in gumbo's tree outside the page (after the
+// root, where litehtml does not look), so that it is freed with it.
+void leaveOutFrom(GumboOutput& output, GumboNode* parent, std::size_t index)
 {
-    std::size_t elements = 0;
-    std::vector<GumboNode*> pending{output.root};
-    GumboNode* cut = nullptr;
-    while (!pending.empty() && !cut) {
-        GumboNode* node = pending.back();
-        pending.pop_back();
-        if (!isElement(node))
-            continue;
-        if (++elements > Limits::elements) {
-            cut = node;
-            break;
-        }
-        const GumboVector& children = childrenOf(node);
-        for (unsigned index = children.length; index-- > 0;)
-            pending.push_back(static_cast<GumboNode*>(children.data[index]));
-    }
-    if (!cut)
-        return;
     std::vector<GumboNode*> leftOut;
-    // The cut node and what follows it in its parent, then what follows each ancestor in its own.
-    std::size_t from = cut->index_within_parent;
-    for (GumboNode* parent = cut->parent; parent && parent != output.document; parent = parent->parent) {
+    std::size_t from = index;
+    for (; parent && parent != output.document; parent = parent->parent) {
         std::vector<GumboNode*> children = childList(parent);
-        leftOut.insert(leftOut.end(), children.begin() + static_cast<std::ptrdiff_t>(from), children.end());
-        children.resize(from);
-        setChildren(parent, children);
+        if (from < children.size()) {
+            leftOut.insert(leftOut.end(), children.begin() + static_cast<std::ptrdiff_t>(from), children.end());
+            children.resize(from);
+            setChildren(parent, children);
+        }
         from = parent->index_within_parent + 1;
     }
+    if (leftOut.empty())
+        return;
     std::vector<GumboNode*> outside = childList(output.document);
     outside.insert(outside.end(), leftOut.begin(), leftOut.end());
     setChildren(output.document, outside);
 }
 
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Where the text's white space is shown as written, or read as written (a script, a sheet).
+bool keepsWhiteSpace(GumboTag tag)
+{
+    switch (tag) {
+    case GUMBO_TAG_PRE:
+    case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_LISTING:
+    case GUMBO_TAG_PLAINTEXT:
+    case GUMBO_TAG_XMP:
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_STYLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// litehtml makes an element of every white-space character, and lays a run of them out as one
+// space: each run becomes one character, a line feed where it held one (white-space:pre-line,
+// which the tree cannot see, still breaks there), else a space. In gumbo's own memory, which
+// only shrinks.
+void collapseWhiteSpace(GumboNode* node)
+{
+    char* text = const_cast<char*>(node->v.text.text);
+    char* out = text;
+    for (const char* in = text; *in;) {
+        if (!isSpace(*in)) {
+            *out++ = *in++;
+            continue;
+        }
+        bool lineFeed = false;
+        for (; *in && isSpace(*in); ++in)
+            lineFeed = lineFeed || *in == '\n';
+        *out++ = lineFeed ? '\n' : ' ';
+    }
+    *out = '\0';
+}
+
+// At least as many words and spaces as the document container's split_text (WebViewDocument.cpp)
+// makes of the text, each an element of litehtml's, without a second run of Pango's line breaking:
+// a space each, a run of ASCII letters and digits one (no line may break inside it), and any
+// other character one (a line may break beside it; a Chinese word is mostly a character).
+std::size_t wordsIn(const char* text)
+{
+    std::size_t words = 0;
+    bool inRun = false;
+    for (const char* at = text; *at; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        const bool letterOrDigit = c < 0x80 && std::isalnum(c);
+        // One for each character (its first byte), one for each run of letters and digits.
+        if ((c & 0xC0) != 0x80 && !(letterOrDigit && inRun))
+            ++words;
+        inRun = letterOrDigit;
+    }
+    return words;
+}
+
+// Elements a browser lays out as blocks by default, which end the paragraph before them; a page's
+// style may say otherwise, which the tree cannot see.
+bool isBlock(GumboTag tag)
+{
+    static constexpr std::array blocks{
+        GUMBO_TAG_HTML, GUMBO_TAG_BODY, GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE, GUMBO_TAG_BLOCKQUOTE,
+        GUMBO_TAG_CENTER, GUMBO_TAG_DD, GUMBO_TAG_DETAILS, GUMBO_TAG_DIR, GUMBO_TAG_DIV, GUMBO_TAG_DL, GUMBO_TAG_DT,
+        GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION, GUMBO_TAG_FIGURE, GUMBO_TAG_FOOTER, GUMBO_TAG_FORM, GUMBO_TAG_H1,
+        GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6, GUMBO_TAG_HEADER, GUMBO_TAG_HGROUP,
+        GUMBO_TAG_HR, GUMBO_TAG_LEGEND, GUMBO_TAG_LI, GUMBO_TAG_LISTING, GUMBO_TAG_MAIN, GUMBO_TAG_MENU,
+        GUMBO_TAG_NAV, GUMBO_TAG_OL, GUMBO_TAG_P, GUMBO_TAG_PLAINTEXT, GUMBO_TAG_PRE, GUMBO_TAG_SECTION,
+        GUMBO_TAG_SUMMARY, GUMBO_TAG_UL, GUMBO_TAG_XMP};
+    return isTablePart(tag) || std::find(blocks.begin(), blocks.end(), tag) != blocks.end();
+}
+
+bool endsParagraph(const GumboNode* node)
+{
+    return isElement(node)
+        && (isBlock(node->v.element.tag) || node->v.element.tag == GUMBO_TAG_BR || node->v.element.tag == GUMBO_TAG_HEAD);
+}
+
+// The first node of the paragraph the node is in: the run of inline content, in the nearest
+// block, between the blocks and line breaks around it.
+GumboNode* paragraphStart(GumboNode* node)
+{
+    while (node->parent && isElement(node->parent) && !isBlock(node->parent->v.element.tag))
+        node = node->parent;
+    if (!node->parent)
+        return node;
+    const GumboVector& siblings = childrenOf(node->parent);
+    std::size_t at = node->index_within_parent;
+    while (at > 0 && !endsParagraph(static_cast<const GumboNode*>(siblings.data[at - 1])))
+        --at;
+    return static_cast<GumboNode*>(siblings.data[at]);
+}
+
+// Keeps the page within the element and word bounds, counted as litehtml will build the tree:
+// elements, comments, and the words and spaces of text (white space collapsed first, where it is
+// not kept as written). Past the element bound the page is cut before the element; past the word
+// bound, before the paragraph that would cross it, so that no paragraph shows in part. Only a first
+// paragraph that alone crosses the bound is kept in part: its text up to the bound as the document
+// container counts it.
+void boundCost(GumboOutput& output, WebViewTreeBoundsMet& met)
+{
+    struct Pending {
+        GumboNode* node;
+        bool keepsSpace;
+        bool script;
+    };
+    std::size_t elements = 0;
+    std::size_t words = 0;
+    std::unordered_map<const GumboNode*, std::size_t> wordsBefore;
+    std::vector<Pending> pending{{output.root, false, false}};
+    while (!pending.empty()) {
+        const auto [node, keepsSpace, script] = pending.back();
+        pending.pop_back();
+        wordsBefore.emplace(node, words);
+        switch (node->type) {
+        case GUMBO_NODE_ELEMENT: {
+            if (++elements > Limits::elements) {
+                met.elements = true;
+                leaveOutFrom(output, node->parent, node->index_within_parent);
+                return;
+            }
+            const GumboTag tag = node->v.element.tag;
+            const GumboVector& children = childrenOf(node);
+            for (unsigned index = children.length; index-- > 0;)
+                pending.push_back({static_cast<GumboNode*>(children.data[index]), keepsSpace || keepsWhiteSpace(tag),
+                    script || tag == GUMBO_TAG_SCRIPT});
+            continue;
+        }
+        case GUMBO_NODE_COMMENT:
+        case GUMBO_NODE_CDATA:
+            if (++elements > Limits::elements) {
+                met.elements = true;
+                leaveOutFrom(output, node->parent, node->index_within_parent);
+                return;
+            }
+            continue;
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+            break;
+        default:
+            // litehtml builds nothing of a template.
+            continue;
+        }
+        if (!keepsSpace)
+            collapseWhiteSpace(node);
+        // A script's text is one element, never split; its white space is one element a character.
+        const std::size_t count = node->type == GUMBO_NODE_WHITESPACE ? std::strlen(node->v.text.text)
+            : script                                                  ? 0
+                                                                      : wordsIn(node->v.text.text);
+        if (words + count <= Limits::words) {
+            words += count;
+            continue;
+        }
+        met.words = true;
+        GumboNode* start = paragraphStart(node);
+        if (wordsBefore[start] > 0) {
+            leaveOutFrom(output, start->parent, start->index_within_parent);
+            return;
+        }
+        if (node->type == GUMBO_NODE_WHITESPACE)
+            const_cast<char*>(node->v.text.text)[Limits::words - words] = '\0';
+        leaveOutFrom(output, node->parent, node->index_within_parent + 1);
+        return;
+    }
+}
+
+// One line for each bound met.
+void logBoundsMet(std::string_view page, const WebViewTreeBoundsMet& met)
+{
+    const std::string name = page.empty() ? std::string("with no address") : std::string(page);
+    const auto say = [&](bool cut, const char* what, std::size_t bound) {
+        if (cut)
+            std::cerr << "jobclient: the page " << name << " was cut at the bound of " << bound << " " << what << "\n";
+    };
+    say(met.bytes, "bytes", Limits::bytes);
+    say(met.elements, "elements", Limits::elements);
+    say(met.words, "words", Limits::words);
+    say(met.depth, "levels of nesting", static_cast<std::size_t>(Limits::depth));
+}
+
 } // namespace
 
 std::shared_ptr<litehtml::document> buildBoundedDocument(std::string_view html, litehtml::document_container& container,
-    litehtml::context& context)
+    litehtml::context& context, std::optional<std::string_view> logAs)
 {
-    const std::string text = withBoundedNesting(withinByteBound(html));
+    WebViewTreeBoundsMet met;
+    met.bytes = html.size() > Limits::bytes;
+    const std::string text = withBoundedNesting(withinByteBound(html), met);
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
     GumboOutput* output = gumbo_parse_with_options(&options, text.data(), text.size());
-    boundElements(*output);
-    boundDepth(output->document);
+    boundCost(*output, met);
+    boundDepth(output->document, met);
     boundTableNesting(output->root);
+    if (logAs)
+        logBoundsMet(*logAs, met);
     preparedTree = output;
     auto document = litehtml::document::createFromUTF8(preparedKey, &container, &context);
     if (preparedTree) {
