@@ -226,24 +226,36 @@ std::optional<MeasureShape> measureShapeOf(const fnd::Value& body)
     return MeasureShape { intVer, method, cipher->size() };
 }
 
-std::mutex measuresMutex;
-std::map<MeasureShape, std::uint64_t> measures;
+// The traffic writer's queue reads the measures, and may still run while the process ends: they
+// live as long as the process, never destroyed under it.
+struct Measures {
+    std::mutex mutex;
+    std::map<MeasureShape, std::uint64_t> kept;
+};
+
+Measures& measures()
+{
+    static auto* const value = new Measures;
+    return *value;
+}
 
 std::optional<std::uint64_t> knownMeasure(const MeasureShape& shape)
 {
-    std::lock_guard lock(measuresMutex);
-    auto found = measures.find(shape);
-    return found == measures.end() ? std::nullopt : std::optional<std::uint64_t>(found->second);
+    auto& known = measures();
+    std::lock_guard lock(known.mutex);
+    auto found = known.kept.find(shape);
+    return found == known.kept.end() ? std::nullopt : std::optional<std::uint64_t>(found->second);
 }
 
 void keepMeasure(MeasureShape shape, std::uint64_t measure)
 {
     // Bounded: a few hundred methods and lengths in any run; a stranger pattern starts afresh.
     constexpr std::size_t kMostKept = 512;
-    std::lock_guard lock(measuresMutex);
-    if (measures.size() >= kMostKept)
-        measures.clear();
-    measures.emplace(std::move(shape), measure);
+    auto& known = measures();
+    std::lock_guard lock(known.mutex);
+    if (known.kept.size() >= kMostKept)
+        known.kept.clear();
+    known.kept.emplace(std::move(shape), measure);
 }
 
 std::uint64_t archivedMeasure(const fnd::Value& reqBody)
