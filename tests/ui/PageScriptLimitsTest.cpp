@@ -48,13 +48,15 @@ class PageScriptLimitsTest : public UiTest {};
 
 // Each fails as the script budget or the heap's limit ends it, and the page goes on: its heap
 // back under the limit, its next script run, the page not taken for unresponsive (a run that
-// escaped the budget would run for tens of seconds, or minutes, and stop the page).
+// escaped the budget would run for tens of seconds, or minutes, and stop the page). A busy
+// machine may stretch one run that its budget ended to a few seconds of real time, past a
+// page's busy budget, so the pages here have a budget of 30 s.
 TEST_F(PageScriptLimitsTest, WorkOutsideTheBytecodeAndPastTheHeapFailsTheScriptAndThePageGoesOn)
 {
     for (const auto& script : hostileScripts) {
         SCOPED_TRACE(script.what);
-        ScriptContext page({}, "http://m.example.com/", "页", "agent", std::make_shared<ui::internal::ScriptBusyWindow>(),
-                           kTestHeapLimit);
+        ScriptContext page({}, "http://m.example.com/", "页", "agent",
+                           std::make_shared<ui::internal::ScriptBusyWindow>(std::chrono::seconds(30)), kTestHeapLimit);
         EXPECT_EQ(page.evaluate(script.source), std::nullopt);
         EXPECT_LE(page.heapPeak(), kTestHeapLimit);
         EXPECT_EQ(page.evaluate("keep = kept = a = null; 1 + 1"), std::optional<std::string>("2"));

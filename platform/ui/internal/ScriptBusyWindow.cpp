@@ -10,7 +10,7 @@ void ScriptBusyWindow::ran(Clock::time_point start, Clock::time_point end)
         total_ -= runs_.front().length;
         runs_.pop_front();
     }
-    if (total_ > kBudget)
+    if (total_ > budget_)
         unresponsive_ = true;
 }
 

@@ -22,6 +22,12 @@ public:
     static constexpr std::chrono::milliseconds kBudget { 4000 };
     static constexpr int kNavigations = 10;
 
+    // `budget` is kBudget for every page; tests may state a larger one.
+    explicit ScriptBusyWindow(Clock::duration budget = kBudget)
+        : budget_(budget)
+    {
+    }
+
     // A run of the page's scripts from `start` to `end`.
     void ran(Clock::time_point start, Clock::time_point end);
     // The page asked for a load at `seconds` of the run loop's monotonic clock.
@@ -33,6 +39,7 @@ private:
         Clock::time_point end;
         Clock::duration length;
     };
+    Clock::duration budget_;
     std::deque<Run> runs_;
     Clock::duration total_ {};
     std::deque<double> navigations_;
