@@ -135,23 +135,34 @@ void ProtocolBase::commonPostRequestWithFileWithFileData(const std::string& addr
 
 namespace {
 
-std::mutex sendObserverMutex;
-std::function<void(const net::HttpRequest&)> sendObserver;
+// Requests are sent from worker queues, which may still run at exit: never destroyed.
+struct SendObserver {
+    std::mutex mutex;
+    std::function<void(const net::HttpRequest&)> observer;
+};
+
+SendObserver& sendObserver()
+{
+    static auto* const value = new SendObserver;
+    return *value;
+}
 
 } // namespace
 
 void ProtocolBase::setSendObserver(std::function<void(const net::HttpRequest&)> observer)
 {
-    std::lock_guard lock(sendObserverMutex);
-    sendObserver = std::move(observer);
+    auto& observed = sendObserver();
+    std::lock_guard lock(observed.mutex);
+    observed.observer = std::move(observer);
 }
 
 void ProtocolBase::send(net::HttpRequest& request)
 {
     {
-        std::lock_guard lock(sendObserverMutex);
-        if (sendObserver)
-            sendObserver(request);
+        auto& observed = sendObserver();
+        std::lock_guard lock(observed.mutex);
+        if (observed.observer)
+            observed.observer(request);
     }
     request.startSynchronous();
     error_ = request.error();

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     const int status = RUN_ALL_TESTS();
     // As the application does at its end: what the queues still hold (a traffic row the last test
     // left to be written) runs now, before the process's statics that it reads are destroyed.
-    if (!ui::finishBackgroundWork(60))
+    if (!ui::finishBackgroundWork())
         std::fprintf(stderr, "test: the worker queues did not empty before the exit\n");
     return status;
 }
