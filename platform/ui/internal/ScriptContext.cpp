@@ -382,6 +382,9 @@ int ScriptContext::nativeSetTimeout(duk_hthread* context)
     const int nesting = self->nesting_ + 1;
     if (nesting > kUnclampedNesting)
         milliseconds = std::max(milliseconds, kClampedDelayMilliseconds);
+    // Ids come round again only after 2^31 timers; one still waiting under this id is replaced.
+    if (auto replaced = self->timers_.find(id); replaced != self->timers_.end())
+        fnd::RunLoop::main().cancelPerforms(replaced->second.token.get());
     self->timers_[id] = PendingTimer { nesting, std::make_shared<int>(id) };
     self->schedule(id, milliseconds / 1000.0);
     duk_push_int(context, id);

@@ -47,11 +47,11 @@ public:
     // by rescanning the whole heap once for each 256 links, and at a heap's end it walks every
     // object's prototype chain (up to 10,000 links): both grow with the square of the objects a
     // page keeps, and no deadline stops them. Bounding the heap's blocks bounds both. At 32,768
-    // blocks, on this project's machine (Release), a 16,000-link chain beside a full heap costs
-    // 2 ms a collection, and a script that keeps failing allocations with it in a `catch` loop
-    // ends 1.05 s after it started (budget 1 s); the heap's end takes 7 ms, 0.4 s at most (a
-    // prototype chain through the whole heap). At 65,536 that run took 1.3 s; with no bound,
-    // 39 s, and the heap's end 6.6 s.
+    // blocks (measured on the development machine, Release build) a 16,000-link chain beside a
+    // full heap costs 2 ms a collection, and a script that keeps failing allocations with it in
+    // a `catch` loop ends 1.05 s after it started (budget 1 s); the heap's end takes 7 ms, 0.4 s
+    // at most (a prototype chain through the whole heap). At 65,536 that run took 1.3 s; with no
+    // bound, 39 s, and the heap's end 6.6 s.
     static constexpr std::size_t kHeapAllocationLimit = 32768;
     static constexpr int kPendingTimerLimit = 1000;
     static constexpr int kUnclampedNesting = 5;
