@@ -45,9 +45,11 @@ namespace {
 // Shared read-only, so that reading one key does not copy every setting.
 std::shared_ptr<const fnd::Value> packageConfig()
 {
-    static std::mutex mutex;
+    // Requests read the configuration on worker queues, which may still run at exit: never
+    // destroyed.
+    static auto& mutex = *new std::mutex;
     static std::uint64_t cachedGeneration = 0;
-    static std::shared_ptr<const fnd::Value> cached;
+    static auto& cached = *new std::shared_ptr<const fnd::Value>;
     const auto& bundle = fnd::Bundle::main();
     const auto generation = bundle.generation();
     std::lock_guard lock(mutex);

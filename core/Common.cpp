@@ -65,8 +65,9 @@ const fnd::Value& packagePropertyList(std::string_view name)
         // The package version the last read was found current at.
         std::optional<std::uint64_t> version;
     };
-    static std::mutex mutex;
-    static std::map<std::string, Reads, std::less<>> lists;
+    // Read from worker queues too, which may still run at exit: never destroyed.
+    static auto& mutex = *new std::mutex;
+    static auto& lists = *new std::map<std::string, Reads, std::less<>>;
     if (found->version) {
         std::lock_guard lock(mutex);
         if (auto it = lists.find(found->path->native()); it != lists.end() && it->second.version == found->version)

@@ -135,23 +135,34 @@ void ProtocolBase::commonPostRequestWithFileWithFileData(const std::string& addr
 
 namespace {
 
-std::mutex sendObserverMutex;
-std::function<void(const net::HttpRequest&)> sendObserver;
+// Requests are sent from worker queues, which may still run at exit: never destroyed.
+struct SendObserver {
+    std::mutex mutex;
+    std::function<void(const net::HttpRequest&)> observer;
+};
+
+SendObserver& sendObserver()
+{
+    static auto* const value = new SendObserver;
+    return *value;
+}
 
 } // namespace
 
 void ProtocolBase::setSendObserver(std::function<void(const net::HttpRequest&)> observer)
 {
-    std::lock_guard lock(sendObserverMutex);
-    sendObserver = std::move(observer);
+    auto& observed = sendObserver();
+    std::lock_guard lock(observed.mutex);
+    observed.observer = std::move(observer);
 }
 
 void ProtocolBase::send(net::HttpRequest& request)
 {
     {
-        std::lock_guard lock(sendObserverMutex);
-        if (sendObserver)
-            sendObserver(request);
+        auto& observed = sendObserver();
+        std::lock_guard lock(observed.mutex);
+        if (observed.observer)
+            observed.observer(request);
     }
     request.startSynchronous();
     error_ = request.error();
@@ -226,24 +237,36 @@ std::optional<MeasureShape> measureShapeOf(const fnd::Value& body)
     return MeasureShape { intVer, method, cipher->size() };
 }
 
-std::mutex measuresMutex;
-std::map<MeasureShape, std::uint64_t> measures;
+// The traffic writer's queue reads the measures, and may still run while the process ends: they
+// live as long as the process, never destroyed under it.
+struct Measures {
+    std::mutex mutex;
+    std::map<MeasureShape, std::uint64_t> kept;
+};
+
+Measures& measures()
+{
+    static auto* const value = new Measures;
+    return *value;
+}
 
 std::optional<std::uint64_t> knownMeasure(const MeasureShape& shape)
 {
-    std::lock_guard lock(measuresMutex);
-    auto found = measures.find(shape);
-    return found == measures.end() ? std::nullopt : std::optional<std::uint64_t>(found->second);
+    auto& known = measures();
+    std::lock_guard lock(known.mutex);
+    auto found = known.kept.find(shape);
+    return found == known.kept.end() ? std::nullopt : std::optional<std::uint64_t>(found->second);
 }
 
 void keepMeasure(MeasureShape shape, std::uint64_t measure)
 {
     // Bounded: a few hundred methods and lengths in any run; a stranger pattern starts afresh.
     constexpr std::size_t kMostKept = 512;
-    std::lock_guard lock(measuresMutex);
-    if (measures.size() >= kMostKept)
-        measures.clear();
-    measures.emplace(std::move(shape), measure);
+    auto& known = measures();
+    std::lock_guard lock(known.mutex);
+    if (known.kept.size() >= kMostKept)
+        known.kept.clear();
+    known.kept.emplace(std::move(shape), measure);
 }
 
 std::uint64_t archivedMeasure(const fnd::Value& reqBody)

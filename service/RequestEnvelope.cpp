@@ -145,8 +145,9 @@ namespace {
 // terminal at every turn of a list.
 void noteUnreadable(std::string_view method)
 {
-    static std::mutex mutex;
-    static std::set<std::string, std::less<>> noted;
+    // Replies are read on worker queues, which may still run at exit: never destroyed.
+    static auto& mutex = *new std::mutex;
+    static auto& noted = *new std::set<std::string, std::less<>>;
     {
         std::lock_guard lock(mutex);
         if (!noted.emplace(method).second)

@@ -64,7 +64,8 @@ struct ReadTable {
 
 const std::vector<ReadTable>& readTables()
 {
-    static const std::vector<ReadTable> tables = {
+    // Read on the database's queue, which may still run at exit: never destroyed.
+    static const auto& tables = *new std::vector<ReadTable> {
         { DBUtils::kRecommendedTableFlag, "tb_jobRecommended",
           { std::begin(JobRecommended::kPropertyNames), std::end(JobRecommended::kPropertyNames) }, false },
         { DBUtils::kFunctionsTableFlag, "functions", { "id", "parentId", "name", "level" }, false },

@@ -190,7 +190,8 @@ private:
         const Value* classes = member(objects_[*classUid], "$classes");
         if (!classes || !classes->is_array())
             return Kind::Unknown;
-        static const std::map<std::string, Kind, std::less<>> known = {
+        // Read by queued work too (a traffic row's measure), so never destroyed under it at exit.
+        static const auto& known = *new std::map<std::string, Kind, std::less<>> {
             {"NSDictionary", Kind::Dictionary}, {"NSArray", Kind::Array},
             {"NSSet", Kind::Array},             {"NSOrderedSet", Kind::Array},
             {"NSString", Kind::String},         {"NSData", Kind::Data},

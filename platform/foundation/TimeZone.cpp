@@ -131,7 +131,8 @@ std::string localZoneName()
 
 TimeZone TimeZone::local()
 {
-    static const std::string name = localZoneName();
+    // Dates are formatted on worker queues too, which may still run at exit: never destroyed.
+    static const auto& name = *new std::string(localZoneName());
     return TimeZone(true, 0, name);
 }
 

@@ -79,7 +79,8 @@ private:
 
 std::shared_ptr<const PangoTextMeasurer> PangoTextMeasurer::shared()
 {
-    static const auto instance = std::make_shared<const PangoTextMeasurer>();
+    // Asked for on worker queues too, which may still run at exit: never destroyed.
+    static const auto& instance = *new std::shared_ptr<const PangoTextMeasurer>(std::make_shared<const PangoTextMeasurer>());
     return instance;
 }
 

@@ -21,7 +21,8 @@ HttpRequest::HttpRequest(std::string url)
 
 const std::string& HttpRequest::userAgent()
 {
-    static const std::string token = "JobClientHTTP/1.0 (Linux)";
+    // Read by transfers on worker threads, which may still run at exit: never destroyed.
+    static const auto& token = *new std::string("JobClientHTTP/1.0 (Linux)");
     return token;
 }
 

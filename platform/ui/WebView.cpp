@@ -1,5 +1,6 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
@@ -464,10 +465,19 @@ void WebView::scriptAskedFor(const std::string& url)
             return;
         std::string target = std::move(*view->scriptTarget_);
         view->scriptTarget_.reset();
-        // A page stopped for holding the main thread asks for nothing more, another load of
-        // itself included: only a person's navigation loads it again.
+        // A page stopped for holding the main thread, or for asking for loads too often, asks
+        // for nothing more, another load of itself included: only a person's navigation (or the
+        // client's) loads it again.
         if (view->script_ && view->script_->stopped())
             return;
+        if (view->scriptBusy_) {
+            view->scriptBusy_->navigated(fnd::Clock::current().monotonic());
+            if (view->scriptBusy_->unresponsive()) {
+                if (view->script_)
+                    view->script_->stop();
+                return;
+            }
+        }
         view->navigate({Entry{URLRequest::withURL(std::move(target)), std::nullopt}, WebViewNavigationType::Other,
             HistoryMove::Push, true});
     });

@@ -16,6 +16,7 @@
 #include "community/PostCommentViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/FixedMetricTextMeasurer.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/IndexPath.h"
@@ -30,6 +31,8 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
+#include <optional>
 #include <mutex>
 
 using loopback::Reply;
@@ -588,6 +591,70 @@ TEST_F(ArticleDetail, ABodyWhosePictureStatesNoSizeScrollsToItsLastLine)
     ui::Driver::tapAt(web->scrollView()->convertPointToView({ line.midX(), line.midY() }, nullptr));
     testing_support::runUntilIdle();
     EXPECT_EQ(ui::Application::shared().openedURLs(), (std::vector<std::string> { "https://other.example.org/guide" }));
+}
+
+// A body picture that comes only after the body's 30-second finish makes the body taller later:
+// the screen follows it, the body's frame its new height, and below it the scroll's end (flag 1)
+// or the way to the company (flag 0).
+TEST_F(ArticleDetail, APictureThatComesAfterTheFinishGrowsTheScreenWithTheBody)
+{
+    const auto picture = gfx::Image::filled(gfx::Color { 0, 0.5, 1, 1 }, { 300, 200 }).pngData();
+    ASSERT_TRUE(picture);
+    const std::string bytes(picture->begin(), picture->end());
+    for (const int flag : { 1, 0 }) {
+        SCOPED_TRACE(flag);
+        // Let go however the row ends, so that the service's thread is never left waiting.
+        struct Held {
+            std::atomic<bool> asked { false };
+            std::atomic<bool> released { false };
+            void release()
+            {
+                released = true;
+                released.notify_all();
+            }
+        };
+        auto held = std::make_shared<Held>();
+        const std::unique_ptr<Held, void (*)(Held*)> releaseAtEnd(held.get(), [](Held* h) { h->release(); });
+        std::optional<testing_support::WorkHold> holding(std::in_place);
+        const std::string path = "/pictures/late" + std::to_string(flag) + ".png";
+        service.onPath(path, [held, bytes](const loopback::ReceivedRequest&) {
+            held->asked = true;
+            held->released.wait(false);
+            return Reply::raw(bytes, "image/png");
+        });
+        {
+            std::lock_guard lock(mutex);
+            article["html5"] = "<h1>走进星河</h1><p><img src=\"" + service.url(path) + "\"></p><p>末行</p>";
+        }
+        screen = ArticleDetailViewController::create();
+        screen->setArticleID("5101");
+        screen->setFlag(flag);
+        screen->setType("3");
+        push(screen);
+        const auto& web = screen->web();
+        ASSERT_TRUE(testing_support::runUntil([&] { return held->asked.load() && web->pageText().find("末行") != std::string::npos; }));
+        testing_support::runUntilIdle();
+        testing_support::advance(31);
+        ASSERT_FALSE(web->isLoading()) << "the finish came without the picture";
+        const double withoutPicture = web->frame().height();
+        ASSERT_GT(withoutPicture, 0);
+
+        held->release();
+        holding.reset();
+        ASSERT_TRUE(testing_support::runUntil([&] { return web->fittedHeight() > withoutPicture + 100; }, 10)) << "the picture came";
+        testing_support::runUntilIdle();
+        EXPECT_DOUBLE_EQ(web->frame().height(), web->fittedHeight());
+        if (flag == 1) {
+            EXPECT_DOUBLE_EQ(screen->scroll()->contentSize().height, web->frame().maxY() + 20);
+            EXPECT_GT(screen->scroll()->contentSize().height, withoutPicture + 100);
+        } else {
+            ASSERT_TRUE(screen->companyBtn());
+            EXPECT_DOUBLE_EQ(screen->companyBtn()->frame().y(), web->frame().maxY() + 40);
+            EXPECT_GT(screen->companyBtn()->frame().y(), withoutPicture + 100);
+        }
+        navigation->popViewController(false);
+        testing_support::runUntilIdle();
+    }
 }
 
 TEST_F(ArticleDetail, AnUnreachableArticleSaysSoAndShowsNothingOfIt)

@@ -1,5 +1,8 @@
+#include "platform/ui/ApplicationMain.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace testing_support {
@@ -33,5 +36,10 @@ int main(int argc, char** argv)
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_TIME");
     testing_support::installPerTestEnvironment();
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // As the application does at its end: what the queues still hold (a traffic row the last test
+    // left to be written) runs now, before the process's statics that it reads are destroyed.
+    if (!ui::finishBackgroundWork())
+        std::fprintf(stderr, "test: the worker queues did not empty before the exit\n");
+    return status;
 }

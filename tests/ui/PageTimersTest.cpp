@@ -112,8 +112,10 @@ TEST_F(PageTimersTest, OnTheSystemClockInputWaitsForOneRoundAtMost)
     }
 }
 
-// Delays and ids of any value, as a browser takes them: a delay in whole milliseconds within
-// 0 .. 2^31-1 (a longer one waits the longest), and an id that names no timer clears nothing.
+// Delays and ids of any value, as a browser takes them: a delay is a WebIDL long (whole
+// milliseconds modulo 2^32, signed; a negative one, NaN and the infinities wait nothing, and so do
+// 2^31 and 1e300, which come to a negative number and to 0), and an id that names no timer
+// clears nothing.
 TEST_F(PageTimersTest, TimersTakeAnyDelayOrIdAsABrowserDoes)
 {
     web->loadHTMLString("<script>var fired = []; function mark(name) { return function () { fired.push(name); }; }"
@@ -125,14 +127,17 @@ TEST_F(PageTimersTest, TimersTakeAnyDelayOrIdAsABrowserDoes)
                                   "setTimeout(mark('-Infinity'), -Infinity); setTimeout(mark('text'), 'soon');"
                                   "setTimeout(mark('fraction'), 0.9);"
                                   "setTimeout(mark('1e300'), 1e300); setTimeout(mark('Infinity'), Infinity);"
-                                  "setTimeout(mark('2^31'), 2147483648); setTimeout(mark('longest'), 2147483647); 0"),
+                                  "setTimeout(mark('2^31'), 2147483648); setTimeout(mark('2^32+10'), 4294967306);"
+                                  "setTimeout(mark('longest'), 2147483647); 0"),
         std::optional<std::string>("0"));
     testing_support::runUntilIdle();
-    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction");
-    testing_support::advance(ui::internal::ScriptContext::kLongestDelayMilliseconds / 1000 - 0.01);
-    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction");
+    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction 1e300 Infinity 2^31");
+    testing_support::advance(0.01);
+    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction 1e300 Infinity 2^31 2^32+10");
+    testing_support::advance(2147483.647 - 0.02);
+    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction 1e300 Infinity 2^31 2^32+10");
     testing_support::advance(0.02);
-    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction 1e300 Infinity 2^31 longest");
+    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction 1e300 Infinity 2^31 2^32+10 longest");
 
     ASSERT_EQ(web->evaluateScript("fired = []; var kept = setTimeout(mark('kept'), 10);"
                                   "[Infinity, -Infinity, 1e20, -1e20, 2147483648, -1, 0, NaN, 'x', undefined, {}]"
@@ -143,14 +148,20 @@ TEST_F(PageTimersTest, TimersTakeAnyDelayOrIdAsABrowserDoes)
     EXPECT_EQ(fired(), "kept") << "a fractional id names the timer of its whole part";
 }
 
-// A page may keep only so many timers waiting, cleared ones included until they come due:
-// setting one more fails its script.
+// A page may keep only so many timers waiting: setting one more fails its script. A cleared
+// timer frees its place at once, as in a browser, however far off it was.
 TEST_F(PageTimersTest, APageKeepsABoundedNumberOfTimersWaiting)
 {
     ui::internal::ScriptContext page({}, "http://m.example.com/timers", "", "agent");
     EXPECT_EQ(page.evaluate("for (var i = 0; i < 2000; i++) clearTimeout(setTimeout(function () {}, 1e9)); 0"),
+        std::optional<std::string>("0"));
+    EXPECT_EQ(page.pendingTimers(), 0);
+    EXPECT_EQ(page.evaluate("var ids = []; for (var i = 0; i < 2000; i++) ids.push(setTimeout(function () {}, 1e9)); 0"),
         std::nullopt);
     EXPECT_EQ(page.pendingTimers(), ui::internal::ScriptContext::kPendingTimerLimit);
     EXPECT_EQ(page.evaluate("setTimeout(function () {}, 0)"), std::nullopt);
+    EXPECT_EQ(page.evaluate("clearTimeout(ids[0]); typeof setTimeout(function () {}, 0)"),
+        std::optional<std::string>("number")) << "a cleared timer's place is free";
+    EXPECT_EQ(page.pendingTimers(), ui::internal::ScriptContext::kPendingTimerLimit);
     EXPECT_EQ(page.evaluate("1 + 1"), std::optional<std::string>("2")) << "the page goes on";
 }

@@ -52,14 +52,15 @@ constexpr long jpegWorkingMemory = 96L << 20;
 // place of a division per channel of every pixel that is not opaque.
 const std::uint8_t* unpremultiplyTable()
 {
-    static const std::vector<std::uint8_t> table = [] {
+    // Pictures are encoded on worker queues, which may still run at exit: never destroyed.
+    static const auto& table = *new std::vector<std::uint8_t>([] {
         std::vector<std::uint8_t> made(256 * 256);
         for (std::uint32_t alpha = 1; alpha < 256; ++alpha) {
             for (std::uint32_t channel = 0; channel < 256; ++channel)
                 made[alpha * 256 + channel] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
         }
         return made;
-    }();
+    }());
     return table.data();
 }
 

@@ -10,7 +10,17 @@ void ScriptBusyWindow::ran(Clock::time_point start, Clock::time_point end)
         total_ -= runs_.front().length;
         runs_.pop_front();
     }
-    if (total_ > kBudget)
+    if (total_ > budget_)
+        unresponsive_ = true;
+}
+
+void ScriptBusyWindow::navigated(double seconds)
+{
+    navigations_.push_back(seconds);
+    const double window = std::chrono::duration<double>(kWindow).count();
+    while (navigations_.front() < seconds - window)
+        navigations_.pop_front();
+    if (navigations_.size() > static_cast<std::size_t>(kNavigations))
         unresponsive_ = true;
 }
 

@@ -35,6 +35,9 @@ static_assert(blockHeader >= sizeof(duk_size_t));
 constexpr unsigned kAllocationsPerCheck = 64;
 constexpr std::size_t kBytesPerCheck = 256 * 1024;
 
+// Main thread only, as the pages' heaps are.
+std::size_t allHeapsAllocations = 0;
+
 ScriptContext::Engine& engineOf(void* udata)
 {
     return *static_cast<ScriptContext::Engine*>(udata);
@@ -68,12 +71,18 @@ duk_size_t blockSize(const std::byte* block)
 void* heapAlloc(void* udata, duk_size_t size)
 {
     auto& engine = engineOf(udata);
+    if (engine.heapAllocations >= ScriptContext::kHeapAllocationLimit) {
+        engine.allocationLimitMet = true;
+        return nullptr;
+    }
     if (size > engine.heapLimit || !mayAllocate(engine, size + blockHeader))
         return nullptr;
     auto* block = static_cast<std::byte*>(std::malloc(size + blockHeader));
     if (!block)
         return nullptr;
     std::memcpy(block, &size, sizeof size);
+    ++engine.heapAllocations;
+    ++allHeapsAllocations;
     engine.heapBytes += size + blockHeader;
     engine.heapPeak = std::max(engine.heapPeak, engine.heapBytes);
     return block + blockHeader;
@@ -84,7 +93,10 @@ void heapFree(void* udata, void* pointer)
     if (!pointer)
         return;
     auto* block = static_cast<std::byte*>(pointer) - blockHeader;
-    engineOf(udata).heapBytes -= blockSize(block) + blockHeader;
+    auto& engine = engineOf(udata);
+    engine.heapBytes -= blockSize(block) + blockHeader;
+    --engine.heapAllocations;
+    --allHeapsAllocations;
     std::free(block);
 }
 
@@ -204,6 +216,11 @@ constexpr std::string_view prelude = R"JS(
 
 } // namespace
 
+std::size_t ScriptContext::allHeapsAllocations()
+{
+    return ::allHeapsAllocations;
+}
+
 ScriptContext::ScriptContext(Host host, std::string location, const std::string& title, const std::string& userAgent,
                              std::shared_ptr<ScriptBusyWindow> busy, std::size_t heapLimit)
     : host_(std::move(host)), location_(std::move(location)), title_(title), busy_(std::move(busy))
@@ -257,7 +274,7 @@ ScriptContext::ScriptContext(Host host, std::string location, const std::string&
 ScriptContext::~ScriptContext()
 {
     // The page's timers leave the run loop now rather than when they come due, which may be weeks.
-    fnd::RunLoop::main().cancelPerforms(alive_.get());
+    cancelTimers();
     if (context_)
         duk_destroy_heap(context_);
 }
@@ -304,9 +321,7 @@ void ScriptContext::stop()
     duk_push_object(context_);
     duk_put_prop_string(context_, -2, timersKey);
     duk_pop(context_);
-    timerNesting_.clear();
-    fnd::RunLoop::main().cancelPerforms(alive_.get());
-    pendingTimers_ = 0;
+    cancelTimers();
 }
 
 ScriptContext* ScriptContext::owner(duk_hthread* context)
@@ -351,11 +366,10 @@ int ScriptContext::nativeSetTimeout(duk_hthread* context)
     ScriptContext* self = owner(context);
     if (!self || !duk_is_function(context, 0))
         return 0;
-    // Whole milliseconds within what a browser keeps (NaN, negatives and fractions of a
-    // millisecond wait nothing); the prelude has made the delay a number.
-    double milliseconds = duk_get_number(context, 1);
-    milliseconds = milliseconds > 0 ? std::min(std::trunc(milliseconds), kLongestDelayMilliseconds) : 0;
-    if (self->pendingTimers_ >= kPendingTimerLimit)
+    // The delay is a WebIDL long, as a browser takes it: whole milliseconds modulo 2^32, signed,
+    // so that NaN, the infinities and a delay of 2^31 or 1e300 come to 0 or less and run at once.
+    double milliseconds = std::max<duk_int32_t>(duk_to_int32(context, 1), 0);
+    if (self->pendingTimers() >= kPendingTimerLimit)
         return duk_range_error(context, "too many timers");
     const int id = self->nextTimer_ == INT_MAX ? 1 : self->nextTimer_ + 1;
     // The engine may fail here (its heap full); nothing of ours is held yet.
@@ -368,7 +382,10 @@ int ScriptContext::nativeSetTimeout(duk_hthread* context)
     const int nesting = self->nesting_ + 1;
     if (nesting > kUnclampedNesting)
         milliseconds = std::max(milliseconds, kClampedDelayMilliseconds);
-    self->timerNesting_[id] = nesting;
+    // Ids come round again only after 2^31 timers; one still waiting under this id is replaced.
+    if (auto replaced = self->timers_.find(id); replaced != self->timers_.end())
+        fnd::RunLoop::main().cancelPerforms(replaced->second.token.get());
+    self->timers_[id] = PendingTimer { nesting, std::make_shared<int>(id) };
     self->schedule(id, milliseconds / 1000.0);
     duk_push_int(context, id);
     return 1;
@@ -385,23 +402,36 @@ int ScriptContext::nativeClearTimeout(duk_hthread* context)
     duk_get_prop_string(context, -1, timersKey);
     duk_del_prop_index(context, -1, static_cast<duk_uarridx_t>(id));
     duk_pop_2(context);
-    if (ScriptContext* self = owner(context))
-        self->timerNesting_.erase(id);
+    ScriptContext* self = owner(context);
+    if (!self)
+        return 0;
+    // A cleared timer leaves the run loop and frees its place at once, as in a browser.
+    if (auto timer = self->timers_.find(id); timer != self->timers_.end()) {
+        fnd::RunLoop::main().cancelPerforms(timer->second.token.get());
+        self->timers_.erase(timer);
+    }
     return 0;
 }
 
 void ScriptContext::schedule(int id, double seconds)
 {
-    ++pendingTimers_;
-    fnd::RunLoop::main().performAfter(seconds, alive_, [this, id] {
-        --pendingTimers_;
-        fireTimer(id);
-    });
+    const auto timer = timers_.find(id);
+    if (timer == timers_.end())
+        return;
+    fnd::RunLoop::main().performAfter(seconds, timer->second.token, [this, id] { fireTimer(id); });
+}
+
+void ScriptContext::cancelTimers()
+{
+    for (const auto& [id, timer] : timers_)
+        fnd::RunLoop::main().cancelPerforms(timer.token.get());
+    timers_.clear();
 }
 
 void ScriptContext::fireTimer(int id)
 {
-    if (!context_ || stopped_)
+    const auto timer = timers_.find(id);
+    if (!context_ || stopped_ || timer == timers_.end())
         return;
     // After a long run the page rests as long before its next timer, so that whatever its timers
     // do, input waits for one such run at most.
@@ -409,6 +439,8 @@ void ScriptContext::fireTimer(int id)
         schedule(id, rest);
         return;
     }
+    const int depth = timer->second.nesting;
+    timers_.erase(timer);
     duk_push_global_stash(context_);
     duk_get_prop_string(context_, -1, timersKey);
     duk_get_prop_index(context_, -1, static_cast<duk_uarridx_t>(id));
@@ -417,10 +449,7 @@ void ScriptContext::fireTimer(int id)
         return;
     }
     duk_del_prop_index(context_, -2, static_cast<duk_uarridx_t>(id));
-    const auto depth = timerNesting_.find(id);
-    const int outerNesting = std::exchange(nesting_, depth == timerNesting_.end() ? 1 : depth->second);
-    if (depth != timerNesting_.end())
-        timerNesting_.erase(depth);
+    const int outerNesting = std::exchange(nesting_, depth);
     // A failing or overrunning timer only ends itself.
     {
         Run run(*this);
@@ -433,4 +462,3 @@ void ScriptContext::fireTimer(int id)
 }
 
 } // namespace ui::internal
-
