@@ -272,6 +272,16 @@ void WebView::navigate(Navigation navigation)
     if (auto delegate = delegate_.lock();
         delegate && !delegate->webViewShouldStartLoadWithRequestNavigationType(*this, navigation.entry.request, navigation.type))
         return;
+    // Only loads count toward a page's rate: the addresses the delegate takes as commands of the
+    // client's load nothing.
+    if (navigation.byScript && scriptBusy_) {
+        scriptBusy_->navigated(fnd::Clock::current().monotonic());
+        if (scriptBusy_->unresponsive()) {
+            if (script_)
+                script_->stop();
+            return;
+        }
+    }
     if (fetch_)
         fetch_->cancel();
     fetch_.reset();
@@ -470,14 +480,6 @@ void WebView::scriptAskedFor(const std::string& url)
         // client's) loads it again.
         if (view->script_ && view->script_->stopped())
             return;
-        if (view->scriptBusy_) {
-            view->scriptBusy_->navigated(fnd::Clock::current().monotonic());
-            if (view->scriptBusy_->unresponsive()) {
-                if (view->script_)
-                    view->script_->stop();
-                return;
-            }
-        }
         view->navigate({Entry{URLRequest::withURL(std::move(target)), std::nullopt}, WebViewNavigationType::Other,
             HistoryMove::Push, true});
     });
