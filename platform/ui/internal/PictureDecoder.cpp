@@ -9,8 +9,10 @@ namespace ui::internal {
 
 PictureDecoder& PictureDecoder::shared()
 {
-    static PictureDecoder decoder;
-    return decoder;
+    // Lives as long as the process: web views that go at exit, after the statics, still drop
+    // their waiting decodes here, and a decode on a worker may still be running.
+    static auto* const decoder = new PictureDecoder;
+    return *decoder;
 }
 
 void PictureDecoder::decode(Bytes bytes, std::uint64_t maxPixels, std::weak_ptr<const void> owner, Done done)
