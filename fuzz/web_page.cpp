@@ -62,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     using Limits = ui::internal::WebViewTreeLimits;
     const auto extent = document.extent();
-    fuzzing::require(extent.depth <= Limits::depth + 4, "the document's nesting is bounded");
+    // Past the tree's bound litehtml may add a text's level and, for a table that is not whole
+    // (by its display, any tag), the row group, row and cell it lacks: three for each of the
+    // tables nested within their bound.
+    fuzzing::require(extent.depth <= Limits::depth + 4 + 3 * Limits::tableNesting, "the document's nesting is bounded");
     fuzzing::require(extent.elements <= Limits::elements + Limits::words + 4, "the document's size is bounded");
     fuzzing::require(extent.importedStyleSheets <= Limits::importedStyleSheets, "imports are bounded");
     return 0;
