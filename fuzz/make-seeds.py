@@ -278,6 +278,8 @@ web_page.update({
                    "<div style=display:table><div style=display:table-row><div style=display:table-cell colspan=2>c"
                    "</div></div></div>",
     "css-tables": "<div style=display:table><div style=display:table-row><div style=display:table-cell>" * 4 + "deep",
+    # Tables without their rows and cells, past the depth bound: litehtml adds the boxes they lack.
+    "tables-below-depth-bound": "<div>" * 150 + "<div style=display:table><p>x</p>" * 8 + "deep",
     "selectors": "<style>x span span span{color:red} p ~ p ~ p{color:blue} p + p > b{color:green}</style>"
                  + "<span>" * 12 + "<p><b>x</b></p>" * 8,
     "structural": "<style>li:nth-child(2n+1){color:red} li:nth-last-child(3n+1){color:blue}"
