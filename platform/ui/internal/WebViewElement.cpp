@@ -553,6 +553,19 @@ struct ElementCensus {
     }
 };
 
+// litehtml matches a selector with pseudo-classes twice on an element its other parts match:
+// without them, then with them.
+bool hasPseudoClass(const litehtml::css_selector& selector)
+{
+    for (const litehtml::css_selector* compound = &selector; compound; compound = compound->m_left.get()) {
+        for (const litehtml::css_attribute_selector& attribute : compound->m_right.m_attrs) {
+            if (attribute.condition == litehtml::select_pseudo_class)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The page's sheet (all its rules, the master sheet's aside) applied to the document below
 // `root` within the bounds on the selectors tried: past them, the selectors that follow in the
 // page's order are left out, the same for every element.
@@ -567,7 +580,7 @@ void boundSheet(const Element::ptr& root, const litehtml::css& sheet, State& sta
     std::vector<std::pair<int, std::size_t>> inOrder;
     inOrder.reserve(selectors.size());
     for (const litehtml::css_selector::ptr& selector : selectors)
-        inOrder.emplace_back(selector->m_order, census.candidates(selector->m_right));
+        inOrder.emplace_back(selector->m_order, census.candidates(selector->m_right) * (hasPseudoClass(*selector) ? 2 : 1));
     std::sort(inOrder.begin(), inOrder.end());
     std::size_t tries = 0;
     std::size_t matches = 0;
@@ -726,6 +739,8 @@ public:
     int select(const litehtml::css_selector& selector, bool applyPseudo = true) override
     {
         State& state = *state_;
+        if (state.matching == 0)
+            ++state.counts.selectorsTried;
         if (cannotMatch(selector.m_right))
             return litehtml::select_no_match;
         if (state.matching == 0) {
