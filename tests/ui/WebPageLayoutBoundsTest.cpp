@@ -54,6 +54,9 @@ struct Expected {
     // Selector compounds in the page's rules: its matching takes at most ten steps for each of
     // them on each element past what the same page takes without the rules.
     std::size_t compounds = 0;
+    // Selectors of the page's sheets left out at the bounds on those tried: exactly, or some.
+    std::optional<std::size_t> selectorsLeftOut;
+    bool someSelectorsLeftOut = false;
 };
 
 struct HostileLayout {
@@ -62,6 +65,8 @@ struct HostileLayout {
     // The page's rules (its selectors' costs are measured against the same body without them).
     std::string style;
     Expected expected;
+    // A sheet the page links to (an inline one counts toward the page's words).
+    std::function<std::string()> linkedSheet = nullptr;
 };
 
 std::string siblings(const std::string& element, std::size_t count)
@@ -82,6 +87,31 @@ std::string structuralRules(const std::vector<std::string>& pseudoClasses)
             rules += "li:" + pseudo + "(" + std::to_string(k) + "n+1){color:#" + std::to_string(100 + k) + "}";
     }
     return rules;
+}
+
+// Rules of each kind litehtml matches slowest, many of them: a match takes a microsecond or more.
+std::string costlyRules(const std::string& selector, std::size_t count)
+{
+    std::string rules;
+    for (std::size_t index = 0; index < count; ++index)
+        rules += selector + "{color:#" + std::to_string(100 + index % 900) + "}";
+    return rules;
+}
+
+std::string classRules(std::size_t count, const std::string& then = "")
+{
+    std::string rules;
+    for (std::size_t index = 0; index < count; ++index)
+        rules += ".c" + std::to_string(index) + then + "{color:#" + std::to_string(100 + index % 900) + "}";
+    return rules;
+}
+
+std::string classedParagraphs(std::size_t count)
+{
+    std::string text;
+    for (std::size_t index = 0; index < count; ++index)
+        text += "<div class=c" + std::to_string(index) + "><p>x</p></div>";
+    return text;
 }
 
 std::string floats(std::size_t count)
@@ -172,6 +202,21 @@ const HostileLayout hostileLayouts[] = {
         "li:first-child{color:red}li:last-child{color:red}li:only-child{color:red}li:first-of-type{color:red}"
         "li:last-of-type{color:red}li:only-of-type{color:red}li:not(:first-child){color:blue}",
         {.compounds = 7}},
+    // Every selector tried on every element: bounded in the page's selectors times its elements,
+    // and in those past the rejection by tag, id and classes.
+    {"15,000 list items under 120 nth-child, nth-last-child and nth-of-type rules",
+        [] { return listItems(15000); }, structuralRules({"nth-child", "nth-last-child", "nth-of-type"}) + structuralRules({"nth-child", "nth-last-child", "nth-of-type"}),
+        {.someSelectorsLeftOut = true}},
+    {"4,096 rules of not and nth-child over 16,000 elements",
+        [] { return repeated("<div><span>s</span></div>", 7990); }, "", {.someSelectorsLeftOut = true},
+        [] { return costlyRules(":not(.a):nth-child(3n+1) span", 4096); }},
+    {"4,096 rules of attributes, not and nth-last-of-type over 16,000 elements",
+        [] { return repeated("<div title=t><i>s</i></div>", 7990); }, "", {.someSelectorsLeftOut = true},
+        [] { return costlyRules("[title]:not(.a):nth-last-of-type(3n+1)>*", 4096); }},
+    {"a sheet of 4,096 class rules over 3,000 elements",
+        [] { return classedParagraphs(1500); }, "", {.selectorsLeftOut = 0}, [] { return classRules(4096); }},
+    {"a sheet of 4,096 descendant rules over 3,000 elements",
+        [] { return classedParagraphs(1500); }, "", {.someSelectorsLeftOut = true}, [] { return classRules(4096, " p"); }},
     // Tables nested by display.
     {"CSS tables twenty deep", [] { return cssTables(20, "table"); }, "", {.tablesDemotedAtLeast = 14}},
     {"inline CSS tables twenty deep", [] { return cssTables(20, "inline-table"); }, "", {.tablesDemotedAtLeast = 14}},
@@ -191,9 +236,11 @@ class WebPageLayoutBoundsTest : public UiTest, public testing::WithParamInterfac
 protected:
     static std::shared_ptr<WebViewResources> resources() { return std::make_shared<WebViewResources>(); }
 
-    static WebViewDocument::Extent laidOut(const std::string& html)
+    static WebViewDocument::Extent laidOut(const std::string& html, const std::string& linkedSheet = "")
     {
-        WebViewDocument document(html, pageURL, resources());
+        auto withSheet = resources();
+        withSheet->styleSheets["http://pages.test/bounds/s.css"] = linkedSheet;
+        WebViewDocument document(html, pageURL, withSheet);
         EXPECT_GT(document.layout(320, 568), 0);
         gfx::ImageContext screen({320, 568}, true, 1);
         document.draw(screen.painter(), {0, 0, 320, 568});
@@ -207,8 +254,9 @@ protected:
 TEST_P(WebPageLayoutBoundsTest, AHostilePageCostsTheLayoutNoMoreThanItsBound)
 {
     const HostileLayout& hostile = GetParam();
+    const std::string sheet = hostile.linkedSheet ? hostile.linkedSheet() : "";
     const std::string body = "<p>start</p>" + hostile.body();
-    const auto extent = laidOut("<style>" + hostile.style + "</style>" + body);
+    const auto extent = laidOut("<link rel=stylesheet href=s.css><style>" + hostile.style + "</style>" + body, sheet);
     const Counts& work = extent.layoutWork;
     const Expected& expected = hostile.expected;
     if (expected.spansClamped) {
@@ -225,6 +273,18 @@ TEST_P(WebPageLayoutBoundsTest, AHostilePageCostsTheLayoutNoMoreThanItsBound)
     EXPECT_LE(work.largestGrid, expected.gridCellsAtMost);
     if (expected.largestGrid) {
         EXPECT_EQ(work.largestGrid, *expected.largestGrid);
+    }
+    // Whatever the rules, the page's selectors are tried within the bounds, past what the user
+    // agent's own sheet takes.
+    const auto plain = laidOut("<link rel=stylesheet href=s.css><style></style>" + body);
+    EXPECT_LE(work.selectorsTried, plain.layoutWork.selectorsTried + WebViewElements::selectorTries);
+    EXPECT_LE(work.selectorsMatched, plain.layoutWork.selectorsMatched + WebViewElements::selectorMatches);
+    if (expected.selectorsLeftOut) {
+        EXPECT_EQ(work.selectorsLeftOut, *expected.selectorsLeftOut);
+    }
+    if (expected.someSelectorsLeftOut) {
+        EXPECT_GT(work.selectorsLeftOut, 0u);
+        EXPECT_GT(work.selectorsMatched, plain.layoutWork.selectorsMatched) << "the rules within the bounds were matched";
     }
     if (expected.compounds > 0) {
         const auto without = laidOut("<style></style>" + body);
@@ -288,6 +348,9 @@ TEST_F(WebPageLayoutAsBeforeTest, PagesAreDrawnAsThePlainPagesTheyMean)
             table + "<tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></tbody></table>"},
         {"a colspan past the largest", table + "<tr><td colspan=5000>a</td></tr><tr><td>c</td></tr></tbody></table>",
             table + "<tr><td colspan=1000>a</td></tr><tr><td>c</td></tr></tbody></table>"},
+        {"a page of 4,000 class rules over 3,000 elements keeps every rule, the last one too",
+            "<style>" + classRules(4000, " b") + "p.last{color:red}</style><p class=last>last</p>" + classedParagraphs(1499),
+            "<p style=color:red>last</p>" + classedParagraphs(1499)},
         {"a list numbered from its start, counting the items before",
             "<ol start=4><li style=display:none>hidden</li><li>a</li></ol>", "<ol start=5><li>a</li></ol>"},
     };

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <unordered_map>
 
 namespace ui::internal {
@@ -638,6 +639,8 @@ struct WebViewDocument::Container final : litehtml::document_container {
     std::map<std::string, int> importDepths;
     std::size_t words = 0;
     bool built = false;
+    // Whether the log was told of selectors left out of this page's sheets.
+    bool toldSelectorsLeftOut = false;
     std::optional<std::string> title;
     WebViewPage page;
     // Found after each layout.
@@ -926,6 +929,12 @@ void WebViewDocument::styleSheetsArrived()
     const bool first = !std::exchange(container.built, true);
     container.document = buildBoundedDocument(container.page.source, container, context,
         first ? std::optional<std::string_view>(container.page.baseURL) : std::nullopt);
+    // Told once, as the tree's bounds are, though sheets that arrive later may be what passes it.
+    if (const std::size_t leftOut = container.elements.counts().selectorsLeftOut;
+        leftOut > 0 && !std::exchange(container.toldSelectorsLeftOut, true)) {
+        std::cerr << "jobclient: the page " << container.page.baseURL << " was cut at the bound of the selectors tried ("
+                  << leftOut << " of its selectors left out)\n";
+    }
 }
 
 double WebViewDocument::layout(double width, double viewportHeight)

@@ -19,6 +19,7 @@
 #include <litehtml/iterators.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,8 @@ struct WebViewElements::State {
     int matching = 0;
     // apply_stylesheet calls under way: one pass is one epoch.
     int styling = 0;
+    // Passes of a sheet over the whole document: the first is the master sheet's.
+    int sheetPasses = 0;
     Counts counts;
     // Grid cells of the tables kept, as their structure bounds them.
     std::size_t gridCellsKept = 0;
@@ -467,6 +470,137 @@ void prepareAnonymousGrids(const Element& element, State& state)
     }
 }
 
+std::string lowerASCII(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool isClassSelector(const litehtml::css_attribute_selector& attribute)
+{
+    return attribute.condition == litehtml::select_equal && attribute.attribute == "class";
+}
+
+bool isIdSelector(const litehtml::css_attribute_selector& attribute)
+{
+    return attribute.condition == litehtml::select_equal && attribute.attribute == "id";
+}
+
+// How many of the elements a sheet is applied to have each tag, id and class (the latter two
+// ASCII lower-cased, as litehtml compares them without case).
+struct ElementCensus {
+    std::size_t elements = 0;
+    std::unordered_map<std::string, std::size_t> tags;
+    std::unordered_map<std::string, std::size_t> ids;
+    std::unordered_map<std::string, std::size_t> classes;
+
+    explicit ElementCensus(const Element::ptr& root)
+    {
+        // As apply_stylesheet walks: every element but inline text.
+        std::vector<Element::ptr> pending{root};
+        while (!pending.empty()) {
+            const Element::ptr element = std::move(pending.back());
+            pending.pop_back();
+            ++elements;
+            if (const litehtml::tchar_t* tag = element->get_tagName())
+                ++tags[tag];
+            if (const litehtml::tchar_t* id = element->get_attr("id"))
+                ++ids[lowerASCII(id)];
+            if (const litehtml::tchar_t* names = element->get_attr("class")) {
+                std::unordered_set<std::string> seen;
+                std::string name;
+                for (const char* at = names;; ++at) {
+                    if (*at && *at != ' ') {
+                        name += *at;
+                        continue;
+                    }
+                    if (!name.empty() && seen.insert(lowerASCII(name)).second)
+                        ++classes[lowerASCII(name)];
+                    name.clear();
+                    if (!*at)
+                        break;
+                }
+            }
+            for (std::size_t index = element->get_children_count(); index-- > 0;) {
+                Element::ptr child = element->get_child(static_cast<int>(index));
+                if (child && child->get_display() != litehtml::display_inline_text)
+                    pending.push_back(std::move(child));
+            }
+        }
+    }
+
+    // At least as many elements as the selector's rightmost compound can match by its tag, id
+    // and classes: those that pass the rejection and go on to litehtml's own matching.
+    std::size_t candidates(const litehtml::css_element_selector& compound) const
+    {
+        std::size_t most = elements;
+        const auto within = [&most](const std::unordered_map<std::string, std::size_t>& counts, const std::string& key) {
+            const auto found = counts.find(key);
+            most = std::min(most, found == counts.end() ? 0 : found->second);
+        };
+        if (!compound.m_tag.empty() && compound.m_tag != "*")
+            within(tags, compound.m_tag);
+        for (const litehtml::css_attribute_selector& attribute : compound.m_attrs) {
+            if (isIdSelector(attribute))
+                within(ids, lowerASCII(attribute.val));
+            else if (isClassSelector(attribute)) {
+                for (const litehtml::tstring& name : attribute.class_val)
+                    within(classes, lowerASCII(name));
+            }
+        }
+        return most;
+    }
+};
+
+// litehtml matches a selector with pseudo-classes twice on an element its other parts match:
+// without them, then with them.
+bool hasPseudoClass(const litehtml::css_selector& selector)
+{
+    for (const litehtml::css_selector* compound = &selector; compound; compound = compound->m_left.get()) {
+        for (const litehtml::css_attribute_selector& attribute : compound->m_right.m_attrs) {
+            if (attribute.condition == litehtml::select_pseudo_class)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The page's sheet (all its rules, the master sheet's aside) applied to the document below
+// `root` within the bounds on the selectors tried: past them, the selectors that follow in the
+// page's order are left out, the same for every element.
+void boundSheet(const Element::ptr& root, const litehtml::css& sheet, State& state)
+{
+    // The sheet is the document's own (its context's master sheet is applied first and never
+    // here), made for this document alone: what is left out of it is left out of this page only.
+    auto& selectors = const_cast<litehtml::css_selector::vector&>(sheet.selectors());
+    if (selectors.empty())
+        return;
+    const ElementCensus census(root);
+    std::vector<std::pair<int, std::size_t>> inOrder;
+    inOrder.reserve(selectors.size());
+    for (const litehtml::css_selector::ptr& selector : selectors)
+        inOrder.emplace_back(selector->m_order, census.candidates(selector->m_right) * (hasPseudoClass(*selector) ? 2 : 1));
+    std::sort(inOrder.begin(), inOrder.end());
+    std::size_t tries = 0;
+    std::size_t matches = 0;
+    std::optional<int> cut;
+    for (const auto& [order, candidates] : inOrder) {
+        tries += census.elements;
+        matches += candidates;
+        if (tries > WebViewElements::selectorTries || matches > WebViewElements::selectorMatches) {
+            cut = order;
+            break;
+        }
+    }
+    if (!cut)
+        return;
+    const auto kept = std::remove_if(selectors.begin(), selectors.end(),
+        [&](const litehtml::css_selector::ptr& selector) { return selector->m_order >= *cut; });
+    state.counts.selectorsLeftOut += static_cast<std::size_t>(selectors.end() - kept);
+    selectors.erase(kept, selectors.end());
+}
+
 std::uintptr_t memoKey(const void* selector, unsigned kind)
 {
     return reinterpret_cast<std::uintptr_t>(selector) | kind;
@@ -492,6 +626,10 @@ public:
         Base::set_attr(name, value);
         if (!name || !value)
             return;
+        if (litehtml::t_strcasecmp(name, "id") == 0)
+            id_ = value;
+        else if (litehtml::t_strcasecmp(name, "class") == 0)
+            hasClass_ = true;
         if (litehtml::t_strcasecmp(name, "colspan") == 0) {
             const auto parsed = nonNegativeInteger(value);
             colspan_ = parsed && *parsed > 0 ? static_cast<int>(std::min<long long>(*parsed, maximumColspan)) : 1;
@@ -552,8 +690,11 @@ public:
     {
         // A pass changes nothing matching reads except the ::before and ::after each element
         // gives itself, before any of its children is matched.
-        if (state_->styling++ == 0)
+        if (state_->styling++ == 0) {
             state_->changed();
+            if (!this->parent() && state_->sheetPasses++ > 0)
+                boundSheet(this->shared_from_this(), stylesheet, *state_);
+        }
         Base::apply_stylesheet(stylesheet);
         if (--state_->styling == 0)
             state_->changed();
@@ -598,8 +739,13 @@ public:
     int select(const litehtml::css_selector& selector, bool applyPseudo = true) override
     {
         State& state = *state_;
+        if (state.matching == 0)
+            ++state.counts.selectorsTried;
+        if (cannotMatch(selector.m_right))
+            return litehtml::select_no_match;
         if (state.matching == 0) {
             ++state.counts.selectorSteps;
+            ++state.counts.selectorsMatched;
             ++state.matching;
             const int result = Base::select(selector, applyPseudo);
             --state.matching;
@@ -745,6 +891,31 @@ private:
         int elements = 0;
     };
 
+    // Whether litehtml's match of `compound` fails on this element by its tag, id or classes
+    // alone, read as litehtml reads them: any part failing fails the compound, whatever the
+    // others.
+    bool cannotMatch(const litehtml::css_element_selector& compound) const
+    {
+        if (!compound.m_tag.empty() && compound.m_tag != this->m_tag && compound.m_tag != "*")
+            return true;
+        for (const litehtml::css_attribute_selector& attribute : compound.m_attrs) {
+            if (isIdSelector(attribute)) {
+                if (!id_ || litehtml::t_strcasecmp(attribute.val.c_str(), id_->c_str()) != 0)
+                    return true;
+            } else if (isClassSelector(attribute)) {
+                if (!hasClass_)
+                    return true;
+                for (const litehtml::tstring& name : attribute.class_val) {
+                    const auto& mine = this->m_class_values;
+                    if (std::none_of(mine.begin(), mine.end(),
+                            [&name](const litehtml::tstring& own) { return litehtml::t_strcasecmp(name.c_str(), own.c_str()) == 0; }))
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
     static std::string tagOf(const Element& element)
     {
         const litehtml::tchar_t* tag = element.get_tagName();
@@ -852,6 +1023,9 @@ private:
     int colspan_ = 1;
     int rowspan_ = 1;
     bool toGroupEnd_ = false;
+    // The id and whether there is a class attribute, as set (read by every selector tried).
+    std::optional<std::string> id_;
+    bool hasClass_ = false;
     mutable std::uint64_t epoch_ = 0;
     mutable std::unordered_map<std::uintptr_t, Memo> memo_;
     mutable std::unordered_map<std::uintptr_t, Scan> scans_;

@@ -35,11 +35,26 @@ public:
     // product: 16,000 rows of one cell lay out in 0.3 s.
     static constexpr std::size_t gridCells = 250000;
     static constexpr std::size_t gridCellsPerPage = 2 * gridCells;
+    // litehtml tries every selector of a page's sheets on every element. Each try is first
+    // rejected, where it can be, by the element's tag, id and classes (a few nanoseconds); the
+    // rest go on to litehtml's own matching (half a microsecond or more for structural
+    // pseudo-classes, attribute selectors and :not, twice where there are pseudo-classes). The
+    // page's selectors past either bound (in the page's order, each counted on every element, or
+    // on those its tag, id and classes let through) are left out, the same for every element:
+    // 15,000 list items under nth-child rules keep 50 of them, styled in about a second.
+    static constexpr std::size_t selectorTries = 4096 * 16000 * 1000ull;
+    static constexpr std::size_t selectorMatches = 1500000000;
 
     // The work the bounds limit, since the last document was built.
     struct Counts {
         // Selector compounds matched against an element, siblings and ancestors stepped over.
         std::size_t selectorSteps = 0;
+        // Selectors of the sheets tried on an element, and of those the ones past the rejection
+        // by tag, id and classes.
+        std::size_t selectorsTried = 0;
+        std::size_t selectorsMatched = 0;
+        // The page's selectors left out at the bounds above.
+        std::size_t selectorsLeftOut = 0;
         std::size_t floatsKept = 0;
         std::size_t floatsUnfloated = 0;
         // Tables (as their display makes them, anonymous ones included) laid out as blocks.
