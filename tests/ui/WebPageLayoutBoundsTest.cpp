@@ -57,6 +57,8 @@ struct Expected {
     // Selectors of the page's sheets left out at the bounds on those tried: exactly, or some.
     std::optional<std::size_t> selectorsLeftOut;
     bool someSelectorsLeftOut = false;
+    // Matches failed at the bound on steps.
+    bool matchesStopped = false;
 };
 
 struct HostileLayout {
@@ -213,6 +215,11 @@ const HostileLayout hostileLayouts[] = {
     {"4,096 rules of attributes, not and nth-last-of-type over 16,000 elements",
         [] { return repeated("<div title=t><i>s</i></div>", 7990); }, "", {.someSelectorsLeftOut = true},
         [] { return costlyRules("[title]:not(.a):nth-last-of-type(3n+1)>*", 4096); }},
+    // Past the results kept for the combinators, matching is bounded in its steps: each rule below
+    // would keep some 2,500 of them, backtracking exponentially once none may be kept.
+    {"4,096 descendant rules over 155 nested spans",
+        [] { return nested("<span>", "</span>", 155, "deep"); }, "", {.matchesStopped = true},
+        [] { return costlyRules("x span span span span span span span span", 4096); }},
     {"a sheet of 4,096 class rules over 3,000 elements",
         [] { return classedParagraphs(1500); }, "", {.selectorsLeftOut = 0}, [] { return classRules(4096); }},
     {"a sheet of 4,096 descendant rules over 3,000 elements",
@@ -282,6 +289,11 @@ TEST_P(WebPageLayoutBoundsTest, AHostilePageCostsTheLayoutNoMoreThanItsBound)
     if (expected.selectorsLeftOut) {
         EXPECT_EQ(work.selectorsLeftOut, *expected.selectorsLeftOut);
     }
+    // Whatever the combinators, the results kept for them and the steps taken are bounded (the
+    // sibling indices, counted as steps, aside: an element each).
+    EXPECT_LE(work.memoEntriesKept, WebViewElements::memoEntries);
+    EXPECT_LE(work.selectorSteps, WebViewElements::selectorSteps + 4 * extent.elements);
+    EXPECT_EQ(work.selectorsStopped > 0, expected.matchesStopped);
     if (expected.someSelectorsLeftOut) {
         EXPECT_GT(work.selectorsLeftOut, 0u);
         EXPECT_GT(work.selectorsMatched, plain.layoutWork.selectorsMatched) << "the rules within the bounds were matched";

@@ -930,10 +930,12 @@ void WebViewDocument::styleSheetsArrived()
     container.document = buildBoundedDocument(container.page.source, container, context,
         first ? std::optional<std::string_view>(container.page.baseURL) : std::nullopt);
     // Told once, as the tree's bounds are, though sheets that arrive later may be what passes it.
-    if (const std::size_t leftOut = container.elements.counts().selectorsLeftOut;
-        leftOut > 0 && !std::exchange(container.toldSelectorsLeftOut, true)) {
+    const auto& counts = container.elements.counts();
+    if ((counts.selectorsLeftOut > 0 || counts.selectorsStopped > 0)
+        && !std::exchange(container.toldSelectorsLeftOut, true)) {
         std::cerr << "jobclient: the page " << container.page.baseURL << " was cut at the bound of the selectors tried ("
-                  << leftOut << " of its selectors left out)\n";
+                  << counts.selectorsLeftOut << " of its selectors left out, " << counts.selectorsStopped
+                  << " matches stopped)\n";
     }
 }
 

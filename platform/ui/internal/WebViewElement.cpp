@@ -42,6 +42,11 @@ struct WebViewElements::State {
     // Calls of select() under way: the outermost (a rule tried on an element, once each) is
     // not kept, the compounds to its left that combinators try on other elements are.
     int matching = 0;
+    // The element the outermost select() matches: what its own ancestors search finds is asked
+    // once, and not kept.
+    const litehtml::element* outermost = nullptr;
+    // Results kept by the elements' memos in this epoch.
+    std::size_t memoEntries = 0;
     // apply_stylesheet calls under way: one pass is one epoch.
     int styling = 0;
     // Passes of a sheet over the whole document: the first is the master sheet's.
@@ -53,7 +58,22 @@ struct WebViewElements::State {
     std::unordered_set<const litehtml::element*> numberedParents;
     std::unordered_map<const litehtml::element*, int> listNumbers;
 
-    void changed() { ++epoch; }
+    void changed()
+    {
+        ++epoch;
+        memoEntries = 0;
+    }
+
+    // False once the build's matching has taken all the steps it may: the match then fails.
+    bool step()
+    {
+        if (counts.selectorSteps >= WebViewElements::selectorSteps) {
+            ++counts.selectorsStopped;
+            return false;
+        }
+        ++counts.selectorSteps;
+        return true;
+    }
 };
 
 // Named, so that the unity build keeps these apart from the other files' helpers.
@@ -744,42 +764,49 @@ public:
         if (cannotMatch(selector.m_right))
             return litehtml::select_no_match;
         if (state.matching == 0) {
-            ++state.counts.selectorSteps;
+            if (!state.step())
+                return litehtml::select_no_match;
             ++state.counts.selectorsMatched;
             ++state.matching;
+            state.outermost = this;
             const int result = Base::select(selector, applyPseudo);
+            state.outermost = nullptr;
             --state.matching;
             return result;
         }
-        Memo& memo = memoFor(memoKey(&selector, selectKind | (applyPseudo ? 1u : 0u)));
-        if (!memo.known) {
-            ++state.counts.selectorSteps;
-            ++state.matching;
-            const int result = Base::select(selector, applyPseudo);
-            --state.matching;
-            // The map may have grown meanwhile.
-            Memo& kept = memoFor(memoKey(&selector, selectKind | (applyPseudo ? 1u : 0u)));
-            kept = {true, result, nullptr, false};
-            return result;
-        }
-        return memo.result;
+        const std::uintptr_t key = memoKey(&selector, selectKind | (applyPseudo ? 1u : 0u));
+        if (const Memo* memo = memoed(key))
+            return memo->result;
+        if (!state.step())
+            return litehtml::select_no_match;
+        ++state.matching;
+        const int result = Base::select(selector, applyPseudo);
+        --state.matching;
+        keep(key, {result, nullptr, false});
+        return result;
     }
 
     Element::ptr find_ancestor(const litehtml::css_selector& selector, bool applyPseudo = true, bool* isPseudo = nullptr) override
     {
         const std::uintptr_t key = memoKey(&selector, ancestorKind | (applyPseudo ? 1u : 0u));
-        if (!memoFor(key).known) {
-            ++state_->counts.selectorSteps;
+        const Memo* memo = memoed(key);
+        Memo found;
+        if (memo) {
+            found = *memo;
+        } else {
+            if (!state_->step())
+                return nullptr;
             bool pseudo = false;
-            const Element::ptr found = Base::find_ancestor(selector, applyPseudo, &pseudo);
-            memoFor(key) = {true, 0, found.get(), pseudo};
+            const Element::ptr ancestor = Base::find_ancestor(selector, applyPseudo, &pseudo);
+            found = {0, ancestor.get(), pseudo};
+            if (state_->outermost != this)
+                keep(key, found);
         }
-        const Memo& memo = memoFor(key);
-        if (!memo.found)
+        if (!found.found)
             return nullptr;
         if (isPseudo)
-            *isPseudo = memo.pseudo;
-        return memo.found->shared_from_this();
+            *isPseudo = found.pseudo;
+        return found.found->shared_from_this();
     }
 
     Element::ptr find_sibling(const Element::ptr& element, const litehtml::css_selector& selector, bool applyPseudo = true,
@@ -790,13 +817,22 @@ public:
         const auto slot = indices.slots.find(element.get());
         if (slot == indices.slots.end() || indices.children[slot->second].text)
             return nullptr;
-        Scan& scan = scans_[memoKey(&selector, applyPseudo ? 1u : 0u)];
+        // Past the bound on kept results a scan starts afresh each time, its steps still bounded.
+        const std::uintptr_t key = memoKey(&selector, applyPseudo ? 1u : 0u);
+        Scan fresh;
+        auto kept = scans_.find(key);
+        if (kept == scans_.end() && state_->memoEntries < WebViewElements::memoEntries) {
+            kept = scans_.emplace(key, Scan{}).first;
+            ++state_->memoEntries;
+        }
+        Scan& scan = kept == scans_.end() ? fresh : kept->second;
         const auto& children = this->m_children;
         while (scan.match < 0 && scan.next < slot->second) {
             const int at = scan.next++;
             if (indices.children[at].text)
                 continue;
-            ++state_->counts.selectorSteps;
+            if (!state_->step())
+                return nullptr;
             const int result = children[at]->select(selector, applyPseudo);
             if (result != litehtml::select_no_match) {
                 scan.match = at;
@@ -820,7 +856,8 @@ public:
         const int previous = indices.children[slot->second].previous;
         if (previous < 0)
             return nullptr;
-        ++state_->counts.selectorSteps;
+        if (!state_->step())
+            return nullptr;
         const Element::ptr sibling = this->m_children[previous];
         const int result = sibling->select(selector, applyPseudo);
         if (result == litehtml::select_no_match)
@@ -863,7 +900,6 @@ public:
 
 private:
     struct Memo {
-        bool known = false;
         int result = 0;
         Element* found = nullptr;
         bool pseudo = false;
@@ -939,10 +975,23 @@ private:
         indices_.reset();
     }
 
-    Memo& memoFor(std::uintptr_t key)
+    const Memo* memoed(std::uintptr_t key) const
     {
         refresh();
-        return memo_[key];
+        const auto found = memo_.find(key);
+        return found == memo_.end() ? nullptr : &found->second;
+    }
+
+    void keep(std::uintptr_t key, const Memo& memo)
+    {
+        refresh();
+        State& state = *state_;
+        if (state.memoEntries >= WebViewElements::memoEntries)
+            return;
+        if (memo_.emplace(key, memo).second) {
+            ++state.memoEntries;
+            state.counts.memoEntriesKept = std::max(state.counts.memoEntriesKept, state.memoEntries);
+        }
     }
 
     const Indices& childIndices() const

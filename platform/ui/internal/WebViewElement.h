@@ -42,8 +42,14 @@ public:
     // page's selectors past either bound (in the page's order, each counted on every element, or
     // on those its tag, id and classes let through) are left out, the same for every element:
     // 15,000 list items under nth-child rules keep 50 of them, styled in about a second.
-    static constexpr std::size_t selectorTries = 4096 * 16000 * 1000ull;
-    static constexpr std::size_t selectorMatches = 1500000000;
+    static constexpr std::size_t selectorTries = std::size_t{4096} * 16000;
+    static constexpr std::size_t selectorMatches = 1500000;
+    // What matching may still cost past those bounds, whatever the selectors' combinators do:
+    // past this many steps (compounds tried on an element, ancestors and siblings stepped over)
+    // in one build of a page, every further match fails (about a second of work), and past this
+    // many results kept for the combinators to reuse (some 64 bytes each), no more are kept.
+    static constexpr std::size_t selectorSteps = 8000000;
+    static constexpr std::size_t memoEntries = 500000;
 
     // The work the bounds limit, since the last document was built.
     struct Counts {
@@ -55,6 +61,9 @@ public:
         std::size_t selectorsMatched = 0;
         // The page's selectors left out at the bounds above.
         std::size_t selectorsLeftOut = 0;
+        // Matches failed for the step bound, and the results the combinators kept, at most.
+        std::size_t selectorsStopped = 0;
+        std::size_t memoEntriesKept = 0;
         std::size_t floatsKept = 0;
         std::size_t floatsUnfloated = 0;
         // Tables (as their display makes them, anonymous ones included) laid out as blocks.
