@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 // A shown key window the size of the screen, and the application reset around each test.
 class UiTest : public ::testing::Test {
 protected:
@@ -33,4 +36,18 @@ protected:
     }
 
     std::shared_ptr<ui::Window> window;
+};
+
+// A parameterised test's name from its case's `name`: its letters and digits.
+struct CaseNamed {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    {
+        std::string name;
+        for (const char c : std::string(info.param.name)) {
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+        }
+        return name;
+    }
 };

@@ -305,15 +305,7 @@ TEST_P(WebPageLayoutBoundsTest, AHostilePageCostsTheLayoutNoMoreThanItsBound)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, WebPageLayoutBoundsTest, testing::ValuesIn(hostileLayouts),
-    [](const testing::TestParamInfo<HostileLayout>& info) {
-        std::string name;
-        for (const char c : std::string(info.param.name)) {
-            if (std::isalnum(static_cast<unsigned char>(c)))
-                name += c;
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Pages, WebPageLayoutBoundsTest, testing::ValuesIn(hostileLayouts), CaseNamed());
 
 // MARK: ordinary pages
 

@@ -194,15 +194,7 @@ TEST_P(WebViewBoundsTest, AHostilePageIsBuiltLaidOutAndDrawnWithinTheBounds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, WebViewBoundsTest, testing::ValuesIn(hostilePages),
-    [](const testing::TestParamInfo<HostilePage>& info) {
-        std::string name;
-        for (const char c : std::string(info.param.name)) {
-            if (std::isalnum(static_cast<unsigned char>(c)))
-                name += c;
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Pages, WebViewBoundsTest, testing::ValuesIn(hostilePages), CaseNamed());
 
 TEST_F(WebViewOneParseTest, APageWithinTheBoundsIsKeptWhole)
 {
