@@ -4,15 +4,17 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace fnd {
 
 namespace {
 
+// Never destroyed: a worker may read the clock while the process exits.
 std::shared_ptr<Clock>& installedClock()
 {
-    static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-    return clock;
+    static auto* const clock = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+    return *clock;
 }
 
 std::atomic<Clock*>& currentClock()
@@ -32,10 +34,11 @@ void Clock::install(std::shared_ptr<Clock> clock)
 {
     if (!clock)
         clock = std::make_shared<SystemClock>();
-    // The previous clock stays alive until the next install, so a reader that fetched it
-    // just before the swap never sees it destroyed.
-    static std::shared_ptr<Clock> previous;
-    previous = installedClock();
+    // A clock once installed lives as long as the process: a worker still running from before
+    // the swap (a call a test left on its way) may read it at any later time. Only tests install
+    // clocks more than once, a few hundred at most.
+    static auto* const retired = new std::vector<std::shared_ptr<Clock>>;
+    retired->push_back(installedClock());
     installedClock() = std::move(clock);
     currentClock().store(installedClock().get(), std::memory_order_release);
 }

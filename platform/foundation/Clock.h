@@ -19,8 +19,8 @@ public:
     virtual bool isVirtual() const { return false; }
 
     static Clock& current();
-    // Installs a clock for the whole process; nullptr restores the system clock.
-    // REQUIRES: no other thread reads the clock while it is being replaced.
+    // Installs a clock for the whole process; nullptr restores the system clock. The clock
+    // replaced is kept, never destroyed, for the threads that may still read it.
     static void install(std::shared_ptr<Clock> clock);
 };
 
