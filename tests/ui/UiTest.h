@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <string>
 
 // A shown key window the size of the screen, and the application reset around each test.
@@ -51,3 +52,13 @@ struct CaseNamed {
         return name;
     }
 };
+
+// `piece` written `times` times over, for pages of many alike parts.
+inline std::string repeated(const std::string& piece, std::size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t index = 0; index < times; ++index)
+        text += piece;
+    return text;
+}

@@ -26,15 +26,6 @@ using Counts = WebViewElements::Counts;
 
 const std::string pageURL = "http://pages.test/bounds/p.html";
 
-std::string repeated(const std::string& piece, std::size_t times)
-{
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t index = 0; index < times; ++index)
-        text += piece;
-    return text;
-}
-
 std::string nested(const std::string& open, const std::string& close, std::size_t depth, const std::string& inside)
 {
     return repeated(open, depth) + inside + repeated(close, depth);

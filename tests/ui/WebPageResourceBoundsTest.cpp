@@ -95,7 +95,7 @@ protected:
     std::shared_ptr<FinishDelegate> delegate = std::make_shared<FinishDelegate>();
 };
 
-std::string repeated(int count, const std::function<std::string(int)>& part)
+std::string joined(int count, const std::function<std::string(int)>& part)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
@@ -147,7 +147,7 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
 {
     const auto comment = std::make_shared<const std::string>("/*" + std::string(15 << 20, 'x') + "*/");
     const auto manyRules = std::make_shared<const std::string>(
-        repeated(400000, [](int i) { return ".c" + std::to_string(i) + " span{color:red}"; }));
+        joined(400000, [](int i) { return ".c" + std::to_string(i) + " span{color:red}"; }));
     // Just within a sheet's bound, importing the next: together past the page's.
     const auto chained = [](int link) {
         std::string sheet = link < 7 ? "@import url(/s/chain" + std::to_string(link + 1) + ".css);" : "";
@@ -164,14 +164,14 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
             return chained(path[8] - '0');
         return nullptr;
     });
-    const std::string elements = repeated(3000, [](int i) { return "<p class=\"c" + std::to_string(i) + "\"><span>x</span></p>"; });
+    const std::string elements = joined(3000, [](int i) { return "<p class=\"c" + std::to_string(i) + "\"><span>x</span></p>"; });
     struct Case {
         std::string name;
         std::string html;
     };
     const std::vector<Case> cases{
         {"64 linked sheets, each a 15 MB comment",
-            repeated(64, [](int i) { return "<link rel=stylesheet href=\"/s/comment" + std::to_string(i) + ".css\">"; }) + "<p>x</p>"},
+            joined(64, [](int i) { return "<link rel=stylesheet href=\"/s/comment" + std::to_string(i) + ".css\">"; }) + "<p>x</p>"},
         {"one sheet of 400,000 rules over 3,000 elements", "<link rel=stylesheet href=\"/s/rules.css\">" + elements},
         {"eight imports of a quarter megabyte each", "<link rel=stylesheet href=\"/s/chain0.css\">" + elements},
     };
@@ -201,7 +201,7 @@ TEST_F(WebPageResourceBoundsTest, PicturesInFlightCountAgainstThePagesBudget)
     serve([&](const std::string&) { return large; });
 
     load("<body style=\"margin:0\">"
-        + repeated(40, [](int i) { return "<img width=10 height=10 src=\"/p/large" + std::to_string(i) + ".png\">"; }) + "</body>");
+        + joined(40, [](int i) { return "<img width=10 height=10 src=\"/p/large" + std::to_string(i) + ".png\">"; }) + "</body>");
     const auto costs = web->pageCosts();
     EXPECT_GE(costs.peakPictureBytes, large->size()) << "the encoded bytes are counted";
     EXPECT_LE(costs.peakPictureBytes, pagePictureBudget);
@@ -221,7 +221,7 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
             release.wait(false);
         return picture;
     });
-    const std::string eight = repeated(8, [](int i) { return "<img src=\"/p/" + std::to_string(i) + ".png\">"; });
+    const std::string eight = joined(8, [](int i) { return "<img src=\"/p/" + std::to_string(i) + ".png\">"; });
 
     // Loaded again while its decodes wait: each load drops the last one's.
     decoder.setPaused(true);
@@ -241,7 +241,7 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
     // Replaced while its pictures are on their way: the fetches are cancelled.
     {
         testing_support::WorkHold holding;
-        web->loadHTMLString(repeated(8, [](int i) { return "<img src=\"/p/held" + std::to_string(i) + ".png\">"; }), site.url("/"));
+        web->loadHTMLString(joined(8, [](int i) { return "<img src=\"/p/held" + std::to_string(i) + ".png\">"; }), site.url("/"));
         site.clearRequests();
         ASSERT_TRUE(runUntil([&] { return site.requestCount() >= 1; }, 30));
         web->loadHTMLString("<p>next</p>", site.url("/"));
@@ -272,9 +272,9 @@ TEST_F(WebPageResourceBoundsTest, FontsAPageMayAskForAreBounded)
     };
     const std::vector<Case> cases{
         {"15,000 spans each with its own font size",
-            repeated(15000, [](int i) { return "<span style=\"font-size:" + std::to_string(1 + i % 15000) + "px\">x</span>"; })},
+            joined(15000, [](int i) { return "<span style=\"font-size:" + std::to_string(1 + i % 15000) + "px\">x</span>"; })},
         {"sizes, weights, styles and decorations mixed",
-            repeated(3000, [](int i) {
+            joined(3000, [](int i) {
                 return "<span style=\"font-size:" + std::to_string(8 + i % 40) + "px;font-weight:" + std::to_string(100 * (1 + i % 9))
                     + ";font-style:" + (i % 2 ? "italic" : "normal") + ";text-decoration:" + (i % 3 ? "underline" : "none")
                     + ";font-family:" + (i % 5 ? "serif" : "monospace") + "\">x</span>";
@@ -301,10 +301,10 @@ TEST_F(WebPageResourceBoundsTest, PicturesThatArriveTogetherCostOneLayout)
     };
     const std::vector<Case> cases{
         {"2,000 pictures without a stated size",
-            repeated(2000, [](int i) { return "<img src=\"/p/" + std::to_string(i) + ".png\">"; }), 2000},
-        {"2,000 pictures, all missing", repeated(2000, [](int i) { return "<img src=\"/p/missing" + std::to_string(i) + ".png\">"; }), 0},
+            joined(2000, [](int i) { return "<img src=\"/p/" + std::to_string(i) + ".png\">"; }), 2000},
+        {"2,000 pictures, all missing", joined(2000, [](int i) { return "<img src=\"/p/missing" + std::to_string(i) + ".png\">"; }), 0},
         {"2,000 pictures in 2,000 paragraphs, sized by the page's sheet",
-            "<style>img{width:50%}</style>" + repeated(2000, [](int i) { return "<p><img src=\"/p/" + std::to_string(i) + ".png\"></p>"; }),
+            "<style>img{width:50%}</style>" + joined(2000, [](int i) { return "<p><img src=\"/p/" + std::to_string(i) + ".png\"></p>"; }),
             2000},
     };
     for (const Case& row : cases) {

@@ -21,15 +21,6 @@ using Limits = ui::internal::WebViewTreeLimits;
 
 const std::string address = "http://pages.test/news/article.html";
 
-std::string times(std::size_t count, const std::string& piece)
-{
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (std::size_t index = 0; index < count; ++index)
-        text += piece;
-    return text;
-}
-
 std::vector<std::string> linesOf(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -55,12 +46,12 @@ TEST_F(WebPageTreeBoundsTest, WhiteSpaceCostsNoMoreElementsThanTheBoundsAllow)
 {
     const std::string spaces(100000, ' ');
     const SpacedPage pages[] = {
-        {"between elements", [&] { return times(14, spaces + "<p>x</p>"); }, 14},
-        {"inside a text", [&] { return "<p>" + times(14, "x" + spaces) + "</p>"; }, 14},
-        {"of every kind, in an inline element", [&] { return times(14, "<b>\t\n\r \f</b>" + spaces + "<i>x</i>"); }, 14},
-        {"kept as written in pre", [&] { return "<pre>" + times(14, spaces) + "</pre><p>x</p>"; }, 0},
-        {"kept as written in a textarea", [&] { return "<textarea>" + times(14, spaces) + "</textarea>"; }, 0},
-        {"comments", [] { return times(200000, "<!---->"); }, 0},
+        {"between elements", [&] { return repeated(spaces + "<p>x</p>", 14); }, 14},
+        {"inside a text", [&] { return "<p>" + repeated("x" + spaces, 14) + "</p>"; }, 14},
+        {"of every kind, in an inline element", [&] { return repeated("<b>\t\n\r \f</b>" + spaces + "<i>x</i>", 14); }, 14},
+        {"kept as written in pre", [&] { return "<pre>" + repeated(spaces, 14) + "</pre><p>x</p>"; }, 0},
+        {"kept as written in a textarea", [&] { return "<textarea>" + repeated(spaces, 14) + "</textarea>"; }, 0},
+        {"comments", [] { return repeated("<!---->", 200000); }, 0},
     };
     for (const auto& [name, html, xs] : pages) {
         SCOPED_TRACE(name);
@@ -91,7 +82,7 @@ TEST_F(WebPageTreeBoundsTest, ALongPageIsCutBetweenParagraphsAndSaysSo)
     std::string html = "<html><body><h1>应届生求职指南</h1>";
     for (int index = 0; index < 120; ++index) {
         const std::string heading = "第" + std::to_string(index + 1) + "段";
-        const std::string body = times(49, "先把简历写好再投递。");
+        const std::string body = repeated("先把简历写好再投递。", 49);
         paragraphs.push_back(heading + body);
         // Most paragraphs hold inline elements: the cut leaves them out with their paragraph.
         html += index % 3 == 0 ? "<p>" + heading + body + "</p>\n" : "<p><b>" + heading + "</b>" + body + "</p>\n";
@@ -124,9 +115,9 @@ TEST_F(WebPageTreeBoundsTest, EveryBoundThatCutsAPageIsTold)
         const char* said;
     };
     const Cut cuts[] = {
-        {"<p>" + times(Limits::bytes / 8 + 1, "a b c d "), "bound of 1572864 bytes"},
-        {times(Limits::elements + 1, "<b></b>"), "bound of 16000 elements"},
-        {times(Limits::depth + 1, "<div>"), "bound of 160 levels of nesting"},
+        {"<p>" + repeated("a b c d ", Limits::bytes / 8 + 1), "bound of 1572864 bytes"},
+        {repeated("<b></b>", Limits::elements + 1), "bound of 16000 elements"},
+        {repeated("<div>", Limits::depth + 1), "bound of 160 levels of nesting"},
         {"<p>within every bound</p>", nullptr},
     };
     for (const auto& [html, expected] : cuts) {

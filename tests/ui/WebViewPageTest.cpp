@@ -130,15 +130,6 @@ struct HostilePage {
     std::map<std::string, std::string> styleSheets;
 };
 
-std::string repeated(const std::string& piece, std::size_t times)
-{
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t index = 0; index < times; ++index)
-        text += piece;
-    return text;
-}
-
 // Ten levels of sheets, each importing four of the next (1 KB of CSS, a million imports).
 std::map<std::string, std::string> fanOut()
 {
