@@ -920,15 +920,8 @@ void WebView::styleSheetArrived(const std::string& url, std::string text)
 WebView::PageCosts WebView::pageCosts() const
 {
     PageCosts costs;
-    if (document_) {
-        const auto drawn = document_->costs();
-        costs.layouts = drawn.layouts;
-        costs.fonts = drawn.fonts;
-        costs.tiles = drawn.tiles;
-        costs.paintedArea = drawn.paintedArea;
-        costs.styleSheetBytes = drawn.styleSheetBytes;
-        costs.styleSheetRules = drawn.styleSheetRules;
-    }
+    if (document_)
+        static_cast<DrawingCosts&>(costs) = document_->costs();
     costs.styleSheetBytesRead = styleSheetBytesRead_;
     costs.peakPictureBytes = peakPictureBytes_;
     if (resources_) {

@@ -108,17 +108,23 @@ public:
     // left empty, at its size.
     std::size_t pictureBytes() const { return pictureBytes_; }
 
-    // What the page shown has cost so far, against the bounds every page is kept within.
-    struct PageCosts {
+    // What laying out and drawing the page has cost, against the bounds it is kept within.
+    struct DrawingCosts {
         std::size_t layouts = 0;
+        // Fonts made for the page as it is built now.
         std::size_t fonts = 0;
-        // Pictures or tiles drawn, and the area painted (square points), since the page came.
+        // Pictures (or tiles of a repeated one) drawn, and the area of boxes, borders and
+        // pictures painted, in square points, since the page's document was made.
         std::size_t tiles = 0;
         double paintedArea = 0;
-        // Style-sheet bytes kept from fetches, and bytes and rules handed to the layout.
-        std::size_t styleSheetBytesRead = 0;
+        // Bytes and rules of linked and imported style sheets handed to the layout, as built now.
         std::size_t styleSheetBytes = 0;
         std::size_t styleSheetRules = 0;
+    };
+    // What the page shown has cost so far, against the bounds every page is kept within.
+    struct PageCosts : DrawingCosts {
+        // Style-sheet bytes kept from fetches.
+        std::size_t styleSheetBytesRead = 0;
         // The most pictureBytes() has been.
         std::size_t peakPictureBytes = 0;
         // Pictures drawn, and those with a size but left empty.

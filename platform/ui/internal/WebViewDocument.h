@@ -5,6 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/internal/WebViewElement.h"
 #include "platform/ui/internal/WebViewPage.h"
 
@@ -63,19 +64,8 @@ public:
         WebViewElements::Counts layoutWork;
     };
 
-    // What laying out and drawing the page has cost, against the bounds it is kept within.
-    struct Costs {
-        std::size_t layouts = 0;
-        // Fonts made for the page as it is built now: at most fontLimit.
-        std::size_t fonts = 0;
-        // Pictures (or tiles of a repeated one) drawn, and the area of boxes, borders and
-        // pictures painted, in square points, since the document was made.
-        std::size_t tiles = 0;
-        double paintedArea = 0;
-        // Bytes and rules of linked and imported style sheets handed to the layout, as built now.
-        std::size_t styleSheetBytes = 0;
-        std::size_t styleSheetRules = 0;
-    };
+    // Its fonts at most fontLimit.
+    using Costs = WebView::DrawingCosts;
 
     // A page asking for more distinct fonts (face, size, weight, style, decoration) than this
     // gets the nearest of those made.
