@@ -11,8 +11,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
-#include "platform/ui/internal/WebViewDocument.h"
-#include "platform/ui/internal/WebViewStyleSheet.h"
+#include "platform/web/WebViewDocument.h"
+#include "platform/web/WebViewStyleSheet.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -85,7 +85,7 @@ gfx::Image pictureImage()
     return gfx::Image::decode(bytes).value_or(gfx::Image::filled(gfx::Color::white()));
 }
 
-ui::internal::WebViewPicture picture()
+web::WebViewPicture picture()
 {
     const gfx::Image image = pictureImage();
     return {image, image.size()};
@@ -95,13 +95,13 @@ ui::internal::WebViewPicture picture()
 
 void layOutAndDraw(benchmark::State& state, const std::string& html)
 {
-    auto resources = std::make_shared<ui::internal::WebViewResources>();
+    auto resources = std::make_shared<web::WebViewResources>();
     resources->pictures[pictureURL] = picture();
     // The screen is there already: what a page costs is its layout and its drawing.
     gfx::ImageContext screen({pageWidth, screenHeight}, true, scale);
     gfx::Painter& painter = screen.painter();
     for (auto _ : state) {
-        ui::internal::WebViewDocument document(html, base, resources);
+        web::WebViewDocument document(html, base, resources);
         benchmark::DoNotOptimize(document.layout(pageWidth, screenHeight));
         painter.setFillColor(gfx::Color::white());
         painter.fillRect({0, 0, pageWidth, screenHeight});
@@ -264,7 +264,7 @@ private:
 void anchorLayOutAndDraw(benchmark::State& state, const std::string& html)
 {
     litehtml::context context;
-    context.load_master_stylesheet(ui::internal::webViewUserAgentStyleSheet);
+    context.load_master_stylesheet(web::webViewUserAgentStyleSheet);
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* measuring = cairo_create(scratch);
     const gfx::Image image = pictureImage();
@@ -317,7 +317,7 @@ void paragraphsLayOutAndDraw(benchmark::State& state)
 {
     const std::string page = paragraphsPage(static_cast<std::size_t>(state.range(0)) * 1024);
     const std::string link = "阅读全文";
-    const ui::internal::WebViewDocument built(page, base, std::make_shared<ui::internal::WebViewResources>());
+    const web::WebViewDocument built(page, base, std::make_shared<web::WebViewResources>());
     if (occurrences(built.text(), link) != occurrences(page, link)) {
         state.SkipWithError("the page is cut by the bounds; its row would measure a cut page");
         return;

@@ -6,8 +6,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
-#include "platform/ui/internal/WebViewDocument.h"
-#include "platform/ui/internal/WebViewTree.h"
+#include "platform/web/WebViewDocument.h"
+#include "platform/web/WebViewTree.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +16,7 @@ namespace {
 
 const std::string site = "https://m.fuzz.example/";
 
-void layOutAndDraw(ui::internal::WebViewDocument& document, double width)
+void layOutAndDraw(web::WebViewDocument& document, double width)
 {
     const double height = document.layout(width, 568);
     fuzzing::require(height >= 0, "a page is never of negative height");
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view input = fuzzing::text(data, size);
     const auto end = input.find('\0');
     const std::string_view html = input.substr(0, end);
-    auto resources = std::make_shared<ui::internal::WebViewResources>();
+    auto resources = std::make_shared<web::WebViewResources>();
     // A picture that came and one that failed (a picture's other fields as they default).
     auto& picture = resources->pictures[site + "p.png"];
     picture.image = gfx::Image::filled(gfx::Color{1, 0, 0, 1}, {8, 6});
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = next;
     }
 
-    ui::internal::WebViewDocument document(html, site + "page/index.html", resources);
+    web::WebViewDocument document(html, site + "page/index.html", resources);
     layOutAndDraw(document, 320);
     (void)document.text();
     const auto& page = document.page();
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::require(document.page().scripts.size() == page.scripts.size(), "building again keeps what was read");
     layOutAndDraw(document, 320);
 
-    using Limits = ui::internal::WebViewTreeLimits;
+    using Limits = web::WebViewTreeLimits;
     const auto extent = document.extent();
     // Past the tree's bound litehtml may add a text's level and, for a table that is not whole
     // (by its display, any tag), the row group, row and cell it lacks: three for each of the

@@ -11,11 +11,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
-#include "platform/ui/internal/PictureDecoder.h"
-#include "platform/ui/internal/ScriptContext.h"
-#include "platform/ui/internal/WebViewDocument.h"
-#include "platform/ui/internal/WebViewPage.h"
-#include "platform/ui/internal/WebViewTree.h"
+#include "platform/web/PictureDecoder.h"
+#include "platform/web/ScriptContext.h"
+#include "platform/web/WebViewDocument.h"
+#include "platform/web/WebViewPage.h"
+#include "platform/web/WebViewTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +98,7 @@ public:
         tapStart_.reset();
     }
 
-    std::shared_ptr<internal::WebViewDocument> document;
+    std::shared_ptr<web::WebViewDocument> document;
     double viewportHeight = 0;
     std::function<void(gfx::Point)> onLinkTap;
 
@@ -207,7 +207,7 @@ void WebView::dropPageResources()
     styleSheetsInFlight_ = 0;
     if (pageWork_) {
         pageWork_.reset();
-        decodesDropped_ += internal::PictureDecoder::shared().dropAbandoned();
+        decodesDropped_ += web::PictureDecoder::shared().dropAbandoned();
     }
 }
 
@@ -302,7 +302,7 @@ void WebView::navigate(Navigation navigation)
         });
         return;
     }
-    if (!internal::isWebAddress(url)) {
+    if (!web::isWebAddress(url)) {
         fnd::RunLoop::main().post([weak, serial, url] {
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             if (view && view->loadSerial_ == serial)
@@ -344,12 +344,12 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     auto self = sharedView();
     finishPending_ = false;
     finishTold_ = false;
-    page_ = std::make_unique<internal::WebViewPage>();
+    page_ = std::make_unique<web::WebViewPage>();
     page_->source = std::move(html);
     page_->baseURL = baseURL;
     dropPageResources();
     pageWork_ = std::make_shared<const int>(0);
-    resources_ = std::make_shared<internal::WebViewResources>();
+    resources_ = std::make_shared<web::WebViewResources>();
     buildDocument();
     switch (navigation.move) {
     case HistoryMove::Push:
@@ -375,7 +375,7 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     }
 
     std::weak_ptr<View> weak = self;
-    internal::ScriptContext::Host host;
+    web::ScriptContext::Host host;
     host.navigate = [weak](const std::string& url) {
         if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
             view->scriptAskedFor(url);
@@ -387,9 +387,9 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     // The old page's timers end with its context.
     script_.reset();
     if (!navigation.byScript || !scriptBusy_)
-        scriptBusy_ = std::make_shared<internal::ScriptBusyWindow>();
+        scriptBusy_ = std::make_shared<web::ScriptBusyWindow>();
     if (scriptsEnabled_)
-        script_ = std::make_unique<internal::ScriptContext>(std::move(host), navigation.entry.request.url,
+        script_ = std::make_unique<web::ScriptContext>(std::move(host), navigation.entry.request.url,
                                                             page_->title, net::HttpRequest::userAgent(), scriptBusy_);
     scrollView_->setContentOffset(scrollView_->minimumContentOffset());
     updateContent();
@@ -461,7 +461,7 @@ void WebView::failLoad(WebViewError error)
 
 void WebView::scriptAskedFor(const std::string& url)
 {
-    scriptTarget_ = escapedNonAscii(internal::resolveURL(url, baseURL()));
+    scriptTarget_ = escapedNonAscii(web::resolveURL(url, baseURL()));
     if (scriptTargetPosted_)
         return;
     scriptTargetPosted_ = true;
@@ -541,7 +541,7 @@ void WebView::followLink(const std::string& url)
 void WebView::buildDocument()
 {
     // The page's one parse: what is drawn, and the title, frames and scripts read from it.
-    document_ = std::make_shared<internal::WebViewDocument>(page_->source, page_->baseURL, resources_);
+    document_ = std::make_shared<web::WebViewDocument>(page_->source, page_->baseURL, resources_);
     wantedScanned_ = false;
     *page_ = document_->page();
     pageText_ = document_->text();
@@ -575,7 +575,7 @@ void WebView::fetchResources()
 
 void WebView::fetchStyleSheet(const std::string& url)
 {
-    if (resources_->styleSheets.contains(url) || styleSheetsFetched_ >= internal::WebViewTreeLimits::importedStyleSheets
+    if (resources_->styleSheets.contains(url) || styleSheetsFetched_ >= web::WebViewTreeLimits::importedStyleSheets
         || !fetching_.insert(url).second)
         return;
     ++styleSheetsFetched_;
@@ -588,7 +588,7 @@ void WebView::fetchStyleSheet(const std::string& url)
         request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
         request->setTimeOutSeconds(resourceTimeOutSeconds);
         // A longer sheet is stopped as soon as its length says so, and not used.
-        request->setMaxReplyBytes(internal::WebViewDocument::styleSheetByteLimit);
+        request->setMaxReplyBytes(web::WebViewDocument::styleSheetByteLimit);
         request->onCompleted = [weak, serial, url](net::HttpRequest& done) {
             if (done.isCancelled())
                 return;
@@ -624,8 +624,8 @@ void WebView::prefetchImports(const std::string& sheetURL, const std::string& te
         const std::size_t end = quote ? text.find(quote, start) : text.find_first_of(") \t\r\n;", start);
         if (end == std::string::npos)
             break;
-        const std::string url = internal::resolveURL(fnd::trim(text.substr(start, end - start)), sheetURL);
-        if (internal::isWebAddress(url) && originOf(url) == origin)
+        const std::string url = web::resolveURL(fnd::trim(text.substr(start, end - start)), sheetURL);
+        if (web::isWebAddress(url) && originOf(url) == origin)
             fetchStyleSheet(url);
     }
 }
@@ -805,7 +805,7 @@ void WebView::decodePicture(const std::string& url)
     keptBytes_.erase(url);
     fetching_.insert(url);
     std::weak_ptr<View> weak = sharedView();
-    internal::PictureDecoder::shared().decode(held.bytes, static_cast<std::uint64_t>(target.width * target.height), pageWork_,
+    web::PictureDecoder::shared().decode(held.bytes, static_cast<std::uint64_t>(target.width * target.height), pageWork_,
         [weak, serial = loadSerial_, url, cost](std::optional<gfx::Image> image) mutable {
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             if (view && view->loadSerial_ == serial)
@@ -881,7 +881,7 @@ void WebView::pictureBytesChanged()
     peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
 }
 
-void WebView::pictureArrived(const std::string& url, internal::WebViewPicture picture)
+void WebView::pictureArrived(const std::string& url, web::WebViewPicture picture)
 {
     auto self = sharedView();
     fetching_.erase(url);
@@ -897,8 +897,8 @@ void WebView::styleSheetArrived(const std::string& url, std::string text)
     fetching_.erase(url);
     --styleSheetsInFlight_;
     // The page's sheets together are kept within the bound the layout reads.
-    const std::size_t room = internal::WebViewDocument::pageStyleSheetByteLimit
-        - std::min(internal::WebViewDocument::pageStyleSheetByteLimit, styleSheetBytesRead_);
+    const std::size_t room = web::WebViewDocument::pageStyleSheetByteLimit
+        - std::min(web::WebViewDocument::pageStyleSheetByteLimit, styleSheetBytesRead_);
     if (text.size() > room)
         text.resize(room);
     styleSheetBytesRead_ += text.size();

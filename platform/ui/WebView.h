@@ -4,6 +4,7 @@
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebViewDelegate.h"
+#include "platform/web/DrawingCosts.h"
 
 #include <cstdint>
 #include <deque>
@@ -24,7 +25,9 @@ namespace ui {
 class AlertView;
 class ScrollView;
 
-namespace internal {
+}
+
+namespace web {
 class ScriptBusyWindow;
 class ScriptContext;
 class WebViewDocument;
@@ -32,6 +35,8 @@ struct WebViewPage;
 struct WebViewPicture;
 struct WebViewResources;
 }
+
+namespace ui {
 
 // A page of the web, laid out and drawn as a browser does it (HTML and CSS, in the inner
 // scroll view, at the view's width), with its title, its links where the layout put them and
@@ -108,19 +113,7 @@ public:
     // left empty, at its size.
     std::size_t pictureBytes() const { return pictureBytes_; }
 
-    // What laying out and drawing the page has cost, against the bounds it is kept within.
-    struct DrawingCosts {
-        std::size_t layouts = 0;
-        // Fonts made for the page as it is built now.
-        std::size_t fonts = 0;
-        // Pictures (or tiles of a repeated one) drawn, and the area of boxes, borders and
-        // pictures painted, in square points, since the page's document was made.
-        std::size_t tiles = 0;
-        double paintedArea = 0;
-        // Bytes and rules of linked and imported style sheets handed to the layout, as built now.
-        std::size_t styleSheetBytes = 0;
-        std::size_t styleSheetRules = 0;
-    };
+    using DrawingCosts = web::DrawingCosts;
     // What the page shown has cost so far, against the bounds every page is kept within.
     struct PageCosts : DrawingCosts {
         // Style-sheet bytes kept from fetches.
@@ -178,7 +171,7 @@ private:
     void prefetchImports(const std::string& sheetURL, const std::string& text);
     void startPictureFetches();
     void pictureFetched(const std::string& url, std::optional<std::vector<std::uint8_t>> bytes, std::size_t room);
-    void pictureArrived(const std::string& url, internal::WebViewPicture picture);
+    void pictureArrived(const std::string& url, web::WebViewPicture picture);
     void postSettle();
     void settlePictures();
     void decodePictures();
@@ -196,9 +189,9 @@ private:
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<View> content_;
-    std::unique_ptr<internal::WebViewPage> page_;
-    std::shared_ptr<internal::WebViewDocument> document_;
-    std::shared_ptr<internal::WebViewResources> resources_;
+    std::unique_ptr<web::WebViewPage> page_;
+    std::shared_ptr<web::WebViewDocument> document_;
+    std::shared_ptr<web::WebViewResources> resources_;
     std::string pageText_;
     // Pictures and style sheets on their way, for the page shown.
     std::vector<std::shared_ptr<net::HttpRequest>> resourceFetches_;
@@ -250,10 +243,10 @@ private:
     // The delegate heard the finish of the page shown, at this height.
     bool finishTold_ = false;
     double toldHeight_ = 0;
-    std::unique_ptr<internal::ScriptContext> script_;
+    std::unique_ptr<web::ScriptContext> script_;
     // How long the pages' scripts held the main thread lately: a page that loads itself again
     // keeps its window, a person's (or the client's) navigation starts a new one.
-    std::shared_ptr<internal::ScriptBusyWindow> scriptBusy_;
+    std::shared_ptr<web::ScriptBusyWindow> scriptBusy_;
     // The page's alert on the screen, if any.
     std::weak_ptr<AlertView> pageAlert_;
     std::vector<Entry> history_;

@@ -1,7 +1,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
-#include "platform/ui/internal/ScriptBusyWindow.h"
-#include "platform/ui/internal/ScriptContext.h"
+#include "platform/web/ScriptBusyWindow.h"
+#include "platform/web/ScriptContext.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-using ui::internal::ScriptContext;
+using web::ScriptContext;
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST_F(PageScriptLimitsTest, WorkOutsideTheBytecodeAndPastTheHeapFailsTheScriptA
     for (const auto& script : hostileScripts) {
         SCOPED_TRACE(script.what);
         ScriptContext page({}, "http://m.example.com/", "页", "agent",
-                           std::make_shared<ui::internal::ScriptBusyWindow>(std::chrono::seconds(30)), kTestHeapLimit);
+                           std::make_shared<web::ScriptBusyWindow>(std::chrono::seconds(30)), kTestHeapLimit);
         EXPECT_EQ(page.evaluate(script.source), std::nullopt);
         EXPECT_LE(page.heapPeak(), kTestHeapLimit);
         EXPECT_EQ(page.evaluate("keep = kept = a = null; 1 + 1"), std::optional<std::string>("2"));
@@ -71,7 +71,7 @@ TEST_F(PageScriptLimitsTest, WhatAPageKeepsCountsAgainstItsLaterRuns)
 {
     // A small heap, so that the strings are built well within the budget on a loaded machine.
     constexpr std::size_t limit = 4 * 1024 * 1024;
-    ScriptContext page({}, "http://m.example.com/", "页", "agent", std::make_shared<ui::internal::ScriptBusyWindow>(), limit);
+    ScriptContext page({}, "http://m.example.com/", "页", "agent", std::make_shared<web::ScriptBusyWindow>(), limit);
     ASSERT_EQ(page.evaluate("var big = 'z'.repeat(15e5); big.length"), std::optional<std::string>("1500000"));
     EXPECT_EQ(page.evaluate("var other = 'w'.repeat(15e5); other.length"), std::nullopt);
     EXPECT_EQ(page.evaluate("big.length"), std::optional<std::string>("1500000"));
@@ -161,7 +161,7 @@ TEST_F(PageScriptLimitsTest, PagesThatNavigateWithoutEndAreStoppedAcrossTheirLoa
         {"two pages sending each other back and forth",
          {{"/a", loopingPage("location.assign('/b')")}, {"/b", loopingPage("document.location.replace('/a')")}}},
     };
-    constexpr int kNavigations = ui::internal::ScriptBusyWindow::kNavigations;
+    constexpr int kNavigations = web::ScriptBusyWindow::kNavigations;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         loopback::LoopbackService site{"ui-test-key"};

@@ -4,7 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/WebView.h"
-#include "platform/ui/internal/ScriptContext.h"
+#include "platform/web/ScriptContext.h"
 #include "tests/support/TestSupport.h"
 
 #include <string>
@@ -61,9 +61,9 @@ TEST_F(PageTimersTest, NestedZeroDelayTimersWaitPastTheFifthLevel)
 {
     web->loadHTMLString(timerChainPage(0), "http://m.example.com/chain");
     testing_support::runUntilIdle();
-    EXPECT_EQ(rounds(), ui::internal::ScriptContext::kUnclampedNesting);
-    testing_support::advance(ui::internal::ScriptContext::kClampedDelayMilliseconds / 1000);
-    EXPECT_EQ(rounds(), ui::internal::ScriptContext::kUnclampedNesting + 1);
+    EXPECT_EQ(rounds(), web::ScriptContext::kUnclampedNesting);
+    testing_support::advance(web::ScriptContext::kClampedDelayMilliseconds / 1000);
+    EXPECT_EQ(rounds(), web::ScriptContext::kUnclampedNesting + 1);
 }
 
 // A page whose timer works half a second and sets itself again rests as long between rounds,
@@ -152,16 +152,16 @@ TEST_F(PageTimersTest, TimersTakeAnyDelayOrIdAsABrowserDoes)
 // timer frees its place at once, as in a browser, however far off it was.
 TEST_F(PageTimersTest, APageKeepsABoundedNumberOfTimersWaiting)
 {
-    ui::internal::ScriptContext page({}, "http://m.example.com/timers", "", "agent");
+    web::ScriptContext page({}, "http://m.example.com/timers", "", "agent");
     EXPECT_EQ(page.evaluate("for (var i = 0; i < 2000; i++) clearTimeout(setTimeout(function () {}, 1e9)); 0"),
         std::optional<std::string>("0"));
     EXPECT_EQ(page.pendingTimers(), 0);
     EXPECT_EQ(page.evaluate("var ids = []; for (var i = 0; i < 2000; i++) ids.push(setTimeout(function () {}, 1e9)); 0"),
         std::nullopt);
-    EXPECT_EQ(page.pendingTimers(), ui::internal::ScriptContext::kPendingTimerLimit);
+    EXPECT_EQ(page.pendingTimers(), web::ScriptContext::kPendingTimerLimit);
     EXPECT_EQ(page.evaluate("setTimeout(function () {}, 0)"), std::nullopt);
     EXPECT_EQ(page.evaluate("clearTimeout(ids[0]); typeof setTimeout(function () {}, 0)"),
         std::optional<std::string>("number")) << "a cleared timer's place is free";
-    EXPECT_EQ(page.pendingTimers(), ui::internal::ScriptContext::kPendingTimerLimit);
+    EXPECT_EQ(page.pendingTimers(), web::ScriptContext::kPendingTimerLimit);
     EXPECT_EQ(page.evaluate("1 + 1"), std::optional<std::string>("2")) << "the page goes on";
 }

@@ -4,9 +4,9 @@
 
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
-#include "platform/ui/internal/WebViewDocument.h"
-#include "platform/ui/internal/WebViewElement.h"
-#include "platform/ui/internal/WebViewTree.h"
+#include "platform/web/WebViewDocument.h"
+#include "platform/web/WebViewElement.h"
+#include "platform/web/WebViewTree.h"
 #include "tests/ui/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +19,9 @@
 namespace layoutBounds {
 namespace {
 
-using ui::internal::WebViewDocument;
-using ui::internal::WebViewElements;
-using ui::internal::WebViewResources;
+using web::WebViewDocument;
+using web::WebViewElements;
+using web::WebViewResources;
 using Counts = WebViewElements::Counts;
 
 const std::string pageURL = "http://pages.test/bounds/p.html";
@@ -365,7 +365,7 @@ TEST_F(WebPageLayoutAsBeforeTest, AFloatStandsBesideTheTextAndTablesNestedSixDee
     EXPECT_EQ(document.extent().layoutWork.floatsKept, 1u);
     EXPECT_EQ(document.extent().layoutWork.floatsUnfloated, 0u);
 
-    WebViewDocument tables(cssTables(ui::internal::WebViewTreeLimits::tableNesting, "table"), pageURL,
+    WebViewDocument tables(cssTables(web::WebViewTreeLimits::tableNesting, "table"), pageURL,
         std::make_shared<WebViewResources>());
     tables.layout(320, 400);
     EXPECT_EQ(tables.extent().layoutWork.tablesDemoted, 0u);

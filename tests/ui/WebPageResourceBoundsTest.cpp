@@ -2,8 +2,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
-#include "platform/ui/internal/PictureDecoder.h"
-#include "platform/ui/internal/WebViewDocument.h"
+#include "platform/web/PictureDecoder.h"
+#include "platform/web/WebViewDocument.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
@@ -18,7 +18,7 @@
 
 using testing_support::runUntil;
 using testing_support::runUntilIdle;
-using Document = ui::internal::WebViewDocument;
+using Document = web::WebViewDocument;
 
 namespace {
 
@@ -69,7 +69,7 @@ protected:
 
     void TearDown() override
     {
-        ui::internal::PictureDecoder::shared().setPaused(false);
+        web::PictureDecoder::shared().setPaused(false);
         web.reset();
         UiTest::TearDown();
     }
@@ -213,7 +213,7 @@ TEST_F(WebPageResourceBoundsTest, PicturesInFlightCountAgainstThePagesBudget)
 // a page loaded again and again never holds more than one page's worth.
 TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
 {
-    auto& decoder = ui::internal::PictureDecoder::shared();
+    auto& decoder = web::PictureDecoder::shared();
     const auto picture = shared(gfx::Image::filled(gfx::Color{0, 0, 1, 1}, {1024, 1024}).pngData());
     std::atomic<bool> release{false};
     serve([&](const std::string& path) {

@@ -2,8 +2,8 @@
 // page cut between paragraphs and said so, and what a browser that runs scripts leaves unread.
 
 #include "platform/ui/WebView.h"
-#include "platform/ui/internal/WebViewDocument.h"
-#include "platform/ui/internal/WebViewTree.h"
+#include "platform/web/WebViewDocument.h"
+#include "platform/web/WebViewTree.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 
@@ -15,9 +15,9 @@
 
 namespace {
 
-using ui::internal::WebViewDocument;
-using ui::internal::WebViewResources;
-using Limits = ui::internal::WebViewTreeLimits;
+using web::WebViewDocument;
+using web::WebViewResources;
+using Limits = web::WebViewTreeLimits;
 
 const std::string address = "http://pages.test/news/article.html";
 

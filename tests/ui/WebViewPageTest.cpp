@@ -4,9 +4,9 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/WebView.h"
-#include "platform/ui/internal/WebViewDocument.h"
-#include "platform/ui/internal/WebViewPage.h"
-#include "platform/ui/internal/WebViewTree.h"
+#include "platform/web/WebViewDocument.h"
+#include "platform/web/WebViewPage.h"
+#include "platform/web/WebViewTree.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 
@@ -17,9 +17,9 @@
 
 namespace {
 
-using ui::internal::WebViewDocument;
-using ui::internal::WebViewResources;
-using Limits = ui::internal::WebViewTreeLimits;
+using web::WebViewDocument;
+using web::WebViewResources;
+using Limits = web::WebViewTreeLimits;
 
 const std::string pageURL = "http://pages.test/guide/p.html";
 
@@ -56,10 +56,10 @@ TEST(WebViewReferenceTest, ResolvesAsTheRfcsExamplesDo)
         {"g;x=1/../y", "http://a/b/c/y"}, {"g?y/./x", "http://a/b/c/g?y/./x"}, {"g?y/../x", "http://a/b/c/g?y/../x"},
         {"g#s/./x", "http://a/b/c/g#s/./x"}, {"g#s/../x", "http://a/b/c/g#s/../x"}, {"http:g", "http:g"}};
     for (const auto& [reference, expected] : cases)
-        EXPECT_EQ(ui::internal::resolveURL(reference, base), expected) << reference;
-    EXPECT_EQ(ui::internal::resolveURL("a.css", "http://h"), "http://h/a.css") << "a base with an empty path";
-    EXPECT_EQ(ui::internal::resolveURL("a.css", ""), "a.css") << "no base";
-    EXPECT_EQ(ui::internal::resolveURL("javascript:go('../x')", base), "javascript:go('../x')");
+        EXPECT_EQ(web::resolveURL(reference, base), expected) << reference;
+    EXPECT_EQ(web::resolveURL("a.css", "http://h"), "http://h/a.css") << "a base with an empty path";
+    EXPECT_EQ(web::resolveURL("a.css", ""), "a.css") << "no base";
+    EXPECT_EQ(web::resolveURL("javascript:go('../x')", base), "javascript:go('../x')");
 }
 
 // MARK: one parse

@@ -2,8 +2,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
-#include "platform/ui/internal/PictureDecoder.h"
-#include "platform/ui/internal/WebViewDocument.h"
+#include "platform/web/PictureDecoder.h"
+#include "platform/web/WebViewDocument.h"
 #include "tests/graphics/GifFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
@@ -167,7 +167,7 @@ TEST_F(WebViewPicturesTest, PicturesKeepABoundedSizeWhateverTheyState)
         EXPECT_EQ(web->fittedHeight(), row.shownHeight * static_cast<double>(row.pictures.size()));
         EXPECT_FALSE(web->snapshot(1).pixels().empty());
     }
-    EXPECT_LE(ui::internal::PictureDecoder::shared().peakRunning(), ui::internal::PictureDecoder::maxRunning);
+    EXPECT_LE(web::PictureDecoder::shared().peakRunning(), web::PictureDecoder::maxRunning);
 }
 
 // Photos are decoded at the size they are drawn in device pixels, from the bytes they came as:

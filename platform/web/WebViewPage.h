@@ -1,12 +1,12 @@
 #pragma once
 
-// Internal to platform/ui.
+// Internal to platform/web.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace ui::internal {
+namespace web {
 
 // What the web view runs and asks about for a page besides its layout, read from the one tree
 // the page was parsed into (the tree that is drawn): its title, frames and scripts.
@@ -39,4 +39,4 @@ bool isWebAddress(std::string_view url);
 // ends.
 std::string collapsedWhiteSpace(std::string_view text);
 
-} // namespace ui::internal
+} // namespace web

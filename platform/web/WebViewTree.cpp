@@ -1,4 +1,4 @@
-#include "platform/ui/internal/WebViewTree.h"
+#include "platform/web/WebViewTree.h"
 
 #include <gumbo.h>
 #include <litehtml/litehtml.h>
@@ -38,7 +38,7 @@ extern "C" __attribute__((visibility("default"))) GumboOutput* gumbo_parse(const
     return gumbo_parse_with_options(&options, buffer, std::strlen(buffer));
 }
 
-namespace ui::internal {
+namespace web {
 
 namespace {
 
@@ -604,4 +604,4 @@ std::shared_ptr<litehtml::document> buildBoundedDocument(std::string_view html, 
     return document;
 }
 
-} // namespace ui::internal
+} // namespace web

@@ -1,4 +1,4 @@
-#include "platform/ui/internal/ScriptContext.h"
+#include "platform/web/ScriptContext.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <utility>
 
-using ui::internal::ScriptContext;
+using web::ScriptContext;
 
 // The engine's time-out check, asked every so many instructions, and every so many steps of a
 // regular expression's matching, with the heap's user data.
@@ -124,7 +124,7 @@ void* heapRealloc(void* udata, void* pointer, duk_size_t size)
 
 } // namespace
 
-namespace ui::internal {
+namespace web {
 
 class ScriptContext::Run {
 public:
@@ -461,4 +461,4 @@ void ScriptContext::fireTimer(int id)
         stop();
 }
 
-} // namespace ui::internal
+} // namespace web

@@ -1,9 +1,9 @@
-#include "platform/ui/internal/WebViewPage.h"
+#include "platform/web/WebViewPage.h"
 
 #include <cctype>
 #include <optional>
 
-namespace ui::internal {
+namespace web {
 
 namespace {
 
@@ -159,4 +159,4 @@ std::string collapsedWhiteSpace(std::string_view text)
     return result;
 }
 
-} // namespace ui::internal
+} // namespace web

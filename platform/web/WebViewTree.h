@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to platform/ui.
+// Internal to platform/web.
 
 #include <cstddef>
 #include <memory>
@@ -13,7 +13,7 @@ class document;
 class document_container;
 }
 
-namespace ui::internal {
+namespace web {
 
 // What one page may cost, whatever it holds: past a bound the rest is left out (or, past the
 // depth, put beside the deepest element), never the client. Measured on the development machine
@@ -48,4 +48,4 @@ struct WebViewTreeLimits {
 std::shared_ptr<litehtml::document> buildBoundedDocument(std::string_view html, litehtml::document_container& container,
     litehtml::context& context, std::optional<std::string_view> logAs = std::nullopt);
 
-} // namespace ui::internal
+} // namespace web

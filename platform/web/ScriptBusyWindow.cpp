@@ -1,6 +1,6 @@
-#include "platform/ui/internal/ScriptBusyWindow.h"
+#include "platform/web/ScriptBusyWindow.h"
 
-namespace ui::internal {
+namespace web {
 
 void ScriptBusyWindow::ran(Clock::time_point start, Clock::time_point end)
 {
@@ -24,4 +24,4 @@ void ScriptBusyWindow::navigated(double seconds)
         unresponsive_ = true;
 }
 
-} // namespace ui::internal
+} // namespace web

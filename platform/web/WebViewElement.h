@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to platform/ui.
+// Internal to platform/web.
 
 #include <cstddef>
 #include <memory>
@@ -10,7 +10,7 @@ class document;
 class element;
 }
 
-namespace ui::internal {
+namespace web {
 
 // The elements of one built page, made for litehtml (through its container's create_element)
 // as litehtml would make them, with the costs that only the elements themselves can bound held
@@ -95,4 +95,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-} // namespace ui::internal
+} // namespace web

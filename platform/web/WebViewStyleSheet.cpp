@@ -1,6 +1,6 @@
-#include "platform/ui/internal/WebViewStyleSheet.h"
+#include "platform/web/WebViewStyleSheet.h"
 
-namespace ui::internal {
+namespace web {
 
 const char* const webViewUserAgentStyleSheet = R"CSS(
 html { display: block; }
@@ -60,4 +60,4 @@ input, button, select, textarea { display: inline-block; }
 button { padding: 2px 6px; border: 1px solid #aaaaaa; background-color: #eeeeee; }
 )CSS";
 
-} // namespace ui::internal
+} // namespace web

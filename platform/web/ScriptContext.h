@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to platform/ui.
+// Internal to platform/web.
 
 #include <chrono>
 #include <cstddef>
@@ -11,11 +11,11 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/ui/internal/ScriptBusyWindow.h"
+#include "platform/web/ScriptBusyWindow.h"
 
 struct duk_hthread;
 
-namespace ui::internal {
+namespace web {
 
 // One page's JavaScript context (Duktape) with the small window pages use: `window`,
 // `document.title`, `document.location` and `window.location.href` (assigning one asks the
@@ -148,4 +148,4 @@ private:
     double restUntil_ = 0;
 };
 
-} // namespace ui::internal
+} // namespace web

@@ -1,6 +1,6 @@
-#include "platform/ui/internal/WebViewElement.h"
+#include "platform/web/WebViewElement.h"
 
-#include "platform/ui/internal/WebViewTree.h"
+#include "platform/web/WebViewTree.h"
 
 #include <litehtml/litehtml.h>
 #include <litehtml/el_anchor.h>
@@ -31,7 +31,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace ui::internal {
+namespace web {
 
 // Shared by the elements of one document. Whatever matching reads (attributes, classes, pseudo-
 // classes, the tree's shape, the displays) changes only with `epoch` moving on: each element's
@@ -1144,4 +1144,4 @@ const WebViewElements::Counts& WebViewElements::counts() const
     return state_->counts;
 }
 
-} // namespace ui::internal
+} // namespace web

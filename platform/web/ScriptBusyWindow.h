@@ -1,11 +1,11 @@
 #pragma once
 
-// Internal to platform/ui.
+// Internal to platform/web.
 
 #include <chrono>
 #include <deque>
 
-namespace ui::internal {
+namespace web {
 
 // How long one page's scripts held the main thread lately, across the loads the page asked for
 // itself (its web view hands the same window to each context it builds for them). A page whose
@@ -46,4 +46,4 @@ private:
     bool unresponsive_ = false;
 };
 
-} // namespace ui::internal
+} // namespace web

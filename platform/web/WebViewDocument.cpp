@@ -1,12 +1,12 @@
-#include "platform/ui/internal/WebViewDocument.h"
+#include "platform/web/WebViewDocument.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/TextMeasurer.h"
-#include "platform/ui/internal/WebViewElement.h"
-#include "platform/ui/internal/WebViewPage.h"
-#include "platform/ui/internal/WebViewStyleSheet.h"
-#include "platform/ui/internal/WebViewTree.h"
+#include "platform/web/WebViewElement.h"
+#include "platform/web/WebViewPage.h"
+#include "platform/web/WebViewStyleSheet.h"
+#include "platform/web/WebViewTree.h"
 
 #include <litehtml/litehtml.h>
 #include <pango/pango.h>
@@ -18,7 +18,7 @@
 #include <iostream>
 #include <unordered_map>
 
-namespace ui::internal {
+namespace web {
 
 namespace {
 
@@ -1100,4 +1100,4 @@ std::string WebViewDocument::resolved(std::string_view reference) const
     return container_->resolved(std::string(reference).c_str(), nullptr);
 }
 
-} // namespace ui::internal
+} // namespace web

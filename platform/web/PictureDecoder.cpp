@@ -1,11 +1,11 @@
-#include "platform/ui/internal/PictureDecoder.h"
+#include "platform/web/PictureDecoder.h"
 
 #include "platform/foundation/DispatchQueue.h"
 
 #include <algorithm>
 #include <new>
 
-namespace ui::internal {
+namespace web {
 
 PictureDecoder& PictureDecoder::shared()
 {
@@ -109,4 +109,4 @@ void PictureDecoder::work()
     }
 }
 
-} // namespace ui::internal
+} // namespace web

@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to platform/ui.
+// Internal to platform/web.
 
 #include "platform/graphics/Image.h"
 
@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace ui::internal {
+namespace web {
 
 // Decodes web pages' pictures off the main thread, at most maxRunning at once for every web
 // view together; the others wait their turn in order, holding only their encoded bytes.
@@ -62,4 +62,4 @@ private:
     bool paused_ = false;
 };
 
-} // namespace ui::internal
+} // namespace web

@@ -1,12 +1,12 @@
 #pragma once
 
-// Internal to platform/ui.
+// Internal to platform/web.
 
-namespace ui::internal {
+namespace web {
 
 // The sheet every page is laid out over, a browser's usual defaults: which elements are
 // blocks, list items, table parts or not shown at all, and the margins, sizes and colours of
 // headings, paragraphs, lists, links, pictures and tables.
 extern const char* const webViewUserAgentStyleSheet;
 
-} // namespace ui::internal
+} // namespace web

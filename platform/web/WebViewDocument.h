@@ -1,13 +1,13 @@
 #pragma once
 
-// Internal to platform/ui.
+// Internal to platform/web.
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
-#include "platform/ui/WebView.h"
-#include "platform/ui/internal/WebViewElement.h"
-#include "platform/ui/internal/WebViewPage.h"
+#include "platform/web/DrawingCosts.h"
+#include "platform/web/WebViewElement.h"
+#include "platform/web/WebViewPage.h"
 
 #include <map>
 #include <memory>
@@ -21,7 +21,7 @@ namespace gfx {
 class Painter;
 }
 
-namespace ui::internal {
+namespace web {
 
 // A picture of the page as it came.
 struct WebViewPicture {
@@ -65,7 +65,7 @@ public:
     };
 
     // Its fonts at most fontLimit.
-    using Costs = WebView::DrawingCosts;
+    using Costs = DrawingCosts;
 
     // A page asking for more distinct fonts (face, size, weight, style, decoration) than this
     // gets the nearest of those made.
@@ -137,4 +137,4 @@ private:
     std::unique_ptr<Container> container_;
 };
 
-} // namespace ui::internal
+} // namespace web
