@@ -300,6 +300,12 @@ void RunLoop::run()
     }
 }
 
+void RunLoop::waitForPostedTask()
+{
+    std::unique_lock lock(state_->mutex);
+    state_->wake.wait(lock, [this] { return !state_->posted.empty() || state_->stopRequested; });
+}
+
 void RunLoop::stop()
 {
     {

@@ -73,6 +73,9 @@ public:
     bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds);
     // Runs until stop() is called (from any thread).
     void run();
+    // Blocks until a task is posted or stop() is called; timers are not waited for (a loop whose
+    // clock is moved by another process's messages wakes for those alone).
+    void waitForPostedTask();
     void stop();
 
     // Drops every posted task, timer and perform (between tests).

@@ -944,4 +944,55 @@ std::string jsonText(const Value& value, bool pretty)
     return writer.take();
 }
 
+Bytes cborBytes(const Value& value)
+{
+    return Value::to_cbor(value);
+}
+
+namespace {
+
+// The library's own reader, refusing values nested past the bound: CBOR from another process
+// is outside input, and the library's reader recurses once a level.
+class BoundedCborReader : public nlohmann::detail::json_sax_dom_parser<Value> {
+public:
+    explicit BoundedCborReader(Value& result)
+        : json_sax_dom_parser(result, false)
+    {
+    }
+
+    bool start_object(std::size_t elements)
+    {
+        return ++depth_ <= kMaxJsonDepth && json_sax_dom_parser::start_object(elements);
+    }
+    bool end_object()
+    {
+        --depth_;
+        return json_sax_dom_parser::end_object();
+    }
+    bool start_array(std::size_t elements)
+    {
+        return ++depth_ <= kMaxJsonDepth && json_sax_dom_parser::start_array(elements);
+    }
+    bool end_array()
+    {
+        --depth_;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    int depth_ = 0;
+};
+
+} // namespace
+
+std::optional<Value> parseCbor(std::span<const std::uint8_t> bytes)
+{
+    Value result;
+    BoundedCborReader reader(result);
+    const bool read = Value::sax_parse(bytes.begin(), bytes.end(), &reader, Value::input_format_t::cbor, true);
+    if (!read || reader.is_errored())
+        return std::nullopt;
+    return result;
+}
+
 } // namespace fnd

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -41,5 +42,10 @@ std::optional<Value> parseJson(std::string_view text);
 // JSON has no data type: data is written as {"bytes":[...],"subtype":null}, which reads back
 // as an object, not as data.
 std::string jsonText(const Value& value, bool pretty = false);
+
+// CBOR, the binary form that keeps data as data: what one process of ours hands another.
+Bytes cborBytes(const Value& value);
+// Nothing for bytes that are not the CBOR of one value, or that nest deeper than 512 levels.
+std::optional<Value> parseCbor(std::span<const std::uint8_t> bytes);
 
 } // namespace fnd

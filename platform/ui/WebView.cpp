@@ -11,11 +11,12 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
-#include "platform/web/PictureDecoder.h"
-#include "platform/web/ScriptContext.h"
-#include "platform/web/WebViewDocument.h"
+#include "platform/web/PageLimits.h"
+#include "platform/web/RemotePage.h"
+#include "platform/web/ScriptBusyWindow.h"
 #include "platform/web/WebViewPage.h"
-#include "platform/web/WebViewTree.h"
+
+#include <iostream>
 
 #include <algorithm>
 #include <cmath>
@@ -45,22 +46,21 @@ class WebViewContent : public View {
 public:
     void drawRect(gfx::Painter& painter, const gfx::Rect&) override
     {
-        if (!document)
+        if (!onDraw)
             return;
-        // Asked for another width in between, the page is laid out at the view's own again.
-        document->layout(bounds().width(), viewportHeight);
-        // Only what shows: a long page is drawn a screen at a time.
+        // Only what shows: a long page is drawn a screen at a time, laid out at the view's own
+        // width again when it was asked for another in between.
         const auto visible = painter.clipBounds().intersection(bounds());
         if (visible)
-            document->draw(painter, *visible);
+            onDraw(painter, *visible, bounds().width(), viewportHeight);
     }
 
     void touchesBegan(const TouchSet& touches, const Event& event) override
     {
         tapStart_.reset();
-        if (touches.size() == 1 && document) {
+        if (touches.size() == 1 && hasLinkAt) {
             const gfx::Point point = (*touches.begin())->locationInView(this);
-            if (document->linkAt(point)) {
+            if (hasLinkAt(point)) {
                 tapStart_ = point;
                 return;
             }
@@ -98,7 +98,8 @@ public:
         tapStart_.reset();
     }
 
-    std::shared_ptr<web::WebViewDocument> document;
+    std::function<void(gfx::Painter&, const gfx::Rect& clip, double width, double viewportHeight)> onDraw;
+    std::function<bool(gfx::Point)> hasLinkAt;
     double viewportHeight = 0;
     std::function<void(gfx::Point)> onLinkTap;
 
@@ -180,6 +181,8 @@ WebView::~WebView()
 // What the page shown still fetches or waits to decode is of no use once it is replaced.
 void WebView::dropPageResources()
 {
+    // The page's decodes end with its process.
+    decodesDropped_ += picturesDecoding_;
     for (const auto& fetch : resourceFetches_) {
         if (!fetch->isFinished())
             ++fetchesCancelled_;
@@ -205,10 +208,6 @@ void WebView::dropPageResources()
     styleSheetBytesRead_ = 0;
     styleSheetsFetched_ = 0;
     styleSheetsInFlight_ = 0;
-    if (pageWork_) {
-        pageWork_.reset();
-        decodesDropped_ += web::PictureDecoder::shared().dropAbandoned();
-    }
 }
 
 // MARK: loading
@@ -277,8 +276,8 @@ void WebView::navigate(Navigation navigation)
     if (navigation.byScript && scriptBusy_) {
         scriptBusy_->navigated(fnd::Clock::current().monotonic());
         if (scriptBusy_->unresponsive()) {
-            if (script_)
-                script_->stop();
+            if (remote_)
+                remote_->stopScripts();
             return;
         }
     }
@@ -344,13 +343,15 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     auto self = sharedView();
     finishPending_ = false;
     finishTold_ = false;
+    dropPageResources();
+    // Each page in a process of its own: the old one's timers, decodes and memory go with it.
+    remote_.reset();
+    pictures_.clear();
+    styleSheets_.clear();
     page_ = std::make_unique<web::WebViewPage>();
     page_->source = std::move(html);
     page_->baseURL = baseURL;
-    dropPageResources();
-    pageWork_ = std::make_shared<const int>(0);
-    resources_ = std::make_shared<web::WebViewResources>();
-    buildDocument();
+    pageText_.clear();
     switch (navigation.move) {
     case HistoryMove::Push:
         if (!history_.empty())
@@ -374,27 +375,26 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
         break;
     }
 
-    std::weak_ptr<View> weak = self;
-    web::ScriptContext::Host host;
-    host.navigate = [weak](const std::string& url) {
-        if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
-            view->scriptAskedFor(url);
-    };
-    host.alert = [weak](const std::string& message) {
-        if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
-            view->showAlert(message);
-    };
-    // The old page's timers end with its context.
-    script_.reset();
     if (!navigation.byScript || !scriptBusy_)
         scriptBusy_ = std::make_shared<web::ScriptBusyWindow>();
-    if (scriptsEnabled_)
-        script_ = std::make_unique<web::ScriptContext>(std::move(host), navigation.entry.request.url,
-                                                            page_->title, net::HttpRequest::userAgent(), scriptBusy_);
+    remote_ = web::RemotePage::open(scriptBusy_);
+    if (!remote_) {
+        failLoad({WebViewErrorCode::PageProcessGone, navigation.entry.request.url, "No page process could be started."});
+        return;
+    }
+    connectPage();
+    const std::uint64_t serial = loadSerial_;
+    auto built = remote_->load({page_->source, page_->baseURL, navigation.entry.request.url, net::HttpRequest::userAgent(),
+        scriptsEnabled_});
+    // A process that ended is told of at the next turn, as a failed load.
+    if (!built || loadSerial_ != serial)
+        return;
+    *page_ = std::move(*built);
+    wantedScanned_ = false;
+    pageText_ = remote_->snapshot().text;
     scrollView_->setContentOffset(scrollView_->minimumContentOffset());
     updateContent();
 
-    const std::uint64_t serial = loadSerial_;
     const auto frames = page_->frames;
     for (const auto& frame : frames) {
         // A frame's page is not fetched: being asked is all a frame load does here.
@@ -405,17 +405,65 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
         if (loadSerial_ != serial)
             return;
     }
-    const auto scripts = page_->scripts;
-    for (const auto& script : scripts) {
-        // A script may load another page, which may come without a context.
-        if (!script_)
-            break;
-        // Scripts named by address are not fetched: those written in the page run.
-        if (script.src.empty())
-            script_->evaluate(script.text);
-    }
+    if (remote_ && remote_->scripted())
+        remote_->runScripts();
     if (loadSerial_ == serial)
         awaitFinish();
+}
+
+// What the page's process says and does reaches this view only while the view holds that page.
+void WebView::connectPage()
+{
+    std::weak_ptr<View> weak = sharedView();
+    auto viewOf = [weak] { return std::static_pointer_cast<WebView>(weak.lock()); };
+    remote_->onNavigate = [viewOf](const std::string& url) {
+        if (auto view = viewOf())
+            view->scriptAskedFor(url);
+    };
+    remote_->onAlert = [viewOf](const std::string& message) {
+        if (auto view = viewOf())
+            view->showAlert(message);
+    };
+    remote_->onDecoded = [viewOf](const std::string& url, std::optional<gfx::Size> pixels) {
+        if (auto view = viewOf())
+            view->pictureDecoded(url, pixels);
+    };
+    remote_->onEnded = [viewOf](const std::string& cause) {
+        if (auto view = viewOf())
+            view->pageProcessEnded(cause);
+    };
+    auto& content = static_cast<WebViewContent&>(*content_);
+    content.onDraw = [viewOf](gfx::Painter& painter, const gfx::Rect& clip, double width, double viewportHeight) {
+        auto view = viewOf();
+        if (view && view->remote_)
+            view->remote_->draw(painter, clip, width, viewportHeight);
+    };
+    content.hasLinkAt = [viewOf](gfx::Point point) {
+        auto view = viewOf();
+        return view && view->remote_ && view->remote_->linkAt(point).has_value();
+    };
+    content.onLinkTap = [viewOf](gfx::Point point) {
+        if (auto view = viewOf())
+            view->tapLinkAt(point);
+    };
+}
+
+// The page's process crashed, passed a limit or was killed: the page is gone, and its load (or
+// the page shown) fails as a load fails. A reload starts a fresh process.
+void WebView::pageProcessEnded(const std::string& cause)
+{
+    auto self = sharedView();
+    const std::string url = request() ? request()->url : std::string();
+    std::cerr << "jobclient: the page " << url << " was stopped: " << cause << "\n";
+    ++loadSerial_;
+    finishPending_ = false;
+    dropPageResources();
+    remote_.reset();
+    pictures_.clear();
+    styleSheets_.clear();
+    pageText_.clear();
+    updateContent();
+    failLoad({WebViewErrorCode::PageProcessGone, url, "The page stopped: " + cause + "."});
 }
 
 // As a phone's web view, the finish waits for the page's pictures and style sheets, but never
@@ -478,7 +526,7 @@ void WebView::scriptAskedFor(const std::string& url)
         // A page stopped for holding the main thread, or for asking for loads too often, asks
         // for nothing more, another load of itself included: only a person's navigation (or the
         // client's) loads it again.
-        if (view->script_ && view->script_->stopped())
+        if (view->remote_ && view->remote_->scriptsStopped())
             return;
         view->navigate({Entry{URLRequest::withURL(std::move(target)), std::nullopt}, WebViewNavigationType::Other,
             HistoryMove::Push, true});
@@ -502,9 +550,10 @@ void WebView::showAlert(const std::string& message)
 
 bool WebView::tapLink(std::string_view text)
 {
-    if (!document_)
+    if (!remote_)
         return false;
-    for (const auto& link : document_->links()) {
+    const auto links = remote_->snapshot().links;
+    for (const auto& link : links) {
         if (link.text == text) {
             followLink(link.url);
             return true;
@@ -515,9 +564,9 @@ bool WebView::tapLink(std::string_view text)
 
 bool WebView::tapLinkAt(gfx::Point point)
 {
-    if (!document_)
+    if (!remote_)
         return false;
-    const auto url = document_->linkAt(point);
+    const auto url = remote_->linkAt(point);
     if (url)
         followLink(*url);
     return url.has_value();
@@ -538,33 +587,19 @@ void WebView::followLink(const std::string& url)
 
 // MARK: layout, pictures and style sheets
 
-void WebView::buildDocument()
-{
-    // The page's one parse: what is drawn, and the title, frames and scripts read from it.
-    document_ = std::make_shared<web::WebViewDocument>(page_->source, page_->baseURL, resources_);
-    wantedScanned_ = false;
-    *page_ = document_->page();
-    pageText_ = document_->text();
-    auto& content = static_cast<WebViewContent&>(*content_);
-    content.document = document_;
-    std::weak_ptr<View> weak = sharedView();
-    content.onLinkTap = [weak](gfx::Point point) {
-        if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
-            view->tapLinkAt(point);
-    };
-}
-
 void WebView::fetchResources()
 {
-    if (!document_)
+    if (!remote_)
         return;
     // What the page wants changes only as it is built: looked at once a build, not once an
     // arrival.
     if (!wantedScanned_) {
         wantedScanned_ = true;
-        for (const auto& url : document_->wantedStyleSheets())
+        const auto sheets = remote_->snapshot().wantedStyleSheets;
+        for (const auto& url : sheets)
             fetchStyleSheet(url);
-        for (const auto& url : document_->wantedPictures()) {
+        const auto pictures = remote_->snapshot().wantedPictures;
+        for (const auto& url : pictures) {
             if (fetching_.insert(url).second)
                 pictureQueue_.push_back(url);
         }
@@ -575,7 +610,7 @@ void WebView::fetchResources()
 
 void WebView::fetchStyleSheet(const std::string& url)
 {
-    if (resources_->styleSheets.contains(url) || styleSheetsFetched_ >= web::WebViewTreeLimits::importedStyleSheets
+    if (styleSheets_.contains(url) || styleSheetsFetched_ >= web::PageLimits::importedStyleSheets
         || !fetching_.insert(url).second)
         return;
     ++styleSheetsFetched_;
@@ -588,7 +623,7 @@ void WebView::fetchStyleSheet(const std::string& url)
         request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
         request->setTimeOutSeconds(resourceTimeOutSeconds);
         // A longer sheet is stopped as soon as its length says so, and not used.
-        request->setMaxReplyBytes(web::WebViewDocument::styleSheetByteLimit);
+        request->setMaxReplyBytes(web::PageLimits::styleSheetBytes);
         request->onCompleted = [weak, serial, url](net::HttpRequest& done) {
             if (done.isCancelled())
                 return;
@@ -634,7 +669,7 @@ void WebView::prefetchImports(const std::string& sheetURL, const std::string& te
 // from the page's budget until it is here: what is on its way counts too.
 void WebView::startPictureFetches()
 {
-    if (!waitingForRoom_.empty() && document_) {
+    if (!waitingForRoom_.empty() && remote_) {
         auto waiting = std::move(waitingForRoom_);
         waitingForRoom_.clear();
         for (const auto& url : waiting)
@@ -654,7 +689,7 @@ void WebView::startPictureFetches()
         pictureQueue_.pop_front();
         if (left == 0) {
             // No room left, nor any coming: the picture is not fetched.
-            pictureArrived(url, {});
+            pictureArrived(url, std::nullopt);
             continue;
         }
         const std::size_t room = std::min(left, maxPictureFetchBytes);
@@ -690,19 +725,20 @@ void WebView::pictureFetched(const std::string& url, std::optional<std::vector<s
     const auto size = bytes ? gfx::Image::pixelSizeOf(*bytes) : std::nullopt;
     if (!size) {
         // A broken picture leaves no box; the page goes on.
-        pictureArrived(url, {});
+        pictureArrived(url, std::nullopt);
     } else if (!makePictureRoom(bytes->size())) {
         // Past the page's bound the picture keeps its box, empty, and the rest is drawn.
-        pictureArrived(url, {std::nullopt, *size});
+        pictureArrived(url, *size);
     } else {
         pictureBytes_ += bytes->size();
         pictureBytesChanged();
         HeldPicture& held = held_[url];
         ++picturesUndecoded_;
-        held.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+        held.bytes = bytes->size();
+        held.hasBytes = true;
         held.size = *size;
-        resources_->pictures[url] = {std::nullopt, *size};
-        if (document_->pictureArrived(url))
+        pictures_[url] = {*size, std::nullopt};
+        if (remote_->pictureArrived(url, *size, &*bytes))
             awaitingLayout_.insert(url);
         else
             toDecode_.insert(url);
@@ -730,7 +766,7 @@ void WebView::postSettle()
 void WebView::settlePictures()
 {
     settlePosted_ = false;
-    if (!document_)
+    if (!remote_)
         return;
     // Also when none is on its way: those here may hold the room the next ones wait for.
     const bool lastCame = picturesInFlight_ == 0;
@@ -738,7 +774,7 @@ void WebView::settlePictures()
         arrivalsLaidOut_ += awaitingLayout_.size();
         toDecode_.merge(awaitingLayout_);
         awaitingLayout_.clear();
-        document_->layoutAgain();
+        remote_->layoutAgain();
     }
     updateContent();
 }
@@ -747,15 +783,15 @@ void WebView::settlePictures()
 // grew past what they were decoded for again.
 void WebView::decodePictures()
 {
-    if (!document_)
+    if (!remote_)
         return;
-    const std::size_t layouts = document_->costs().layouts;
+    const std::size_t layouts = remote_->snapshot().costs.layouts;
     if (layouts == 0)
         return;
     if (layouts != layoutsSeen_) {
         layoutsSeen_ = layouts;
         for (const auto& [url, held] : held_) {
-            if (held.everDecoded && !held.decoding && held.bytes)
+            if (held.everDecoded && !held.decoding && held.hasBytes)
                 toDecode_.insert(url);
         }
     }
@@ -768,11 +804,11 @@ void WebView::decodePictures()
 void WebView::decodePicture(const std::string& url)
 {
     const auto found = held_.find(url);
-    if (found == held_.end() || found->second.decoding || !found->second.bytes)
+    if (found == held_.end() || found->second.decoding || !found->second.hasBytes)
         return;
     HeldPicture& held = found->second;
     std::uint64_t pixels = maxPicturePixels;
-    const auto& boxes = document_->pictureBoxes();
+    const auto& boxes = remote_->snapshot().pictureBoxes;
     if (const auto box = boxes.find(url); box != boxes.end() && !box->second.isEmpty()) {
         const double scale = Screen::main().scale();
         pixels = std::min<std::uint64_t>(pixels, static_cast<std::uint64_t>(std::ceil(box->second.width * scale))
@@ -794,39 +830,33 @@ void WebView::decodePicture(const std::string& url)
             --picturesUndecoded_;
             dropHeldBytes(url);
             held_.erase(found);
-            pictureArrived(url, {std::nullopt, resources_->pictures[url].size});
+            pictureArrived(url, pictures_[url].size);
         }
         return;
     }
     pictureBytes_ += cost;
     pictureBytesChanged();
     held.decoding = true;
+    held.decodingCost = cost;
     ++picturesDecoding_;
     keptBytes_.erase(url);
     fetching_.insert(url);
-    std::weak_ptr<View> weak = sharedView();
-    web::PictureDecoder::shared().decode(held.bytes, static_cast<std::uint64_t>(target.width * target.height), pageWork_,
-        [weak, serial = loadSerial_, url, cost](std::optional<gfx::Image> image) mutable {
-            auto view = std::static_pointer_cast<WebView>(weak.lock());
-            if (view && view->loadSerial_ == serial)
-                view->pictureDecoded(url, std::move(image), cost);
-        });
+    remote_->decode(url, static_cast<std::uint64_t>(target.width * target.height));
 }
 
-void WebView::pictureDecoded(const std::string& url, std::optional<gfx::Image> image, std::size_t cost)
+void WebView::pictureDecoded(const std::string& url, std::optional<gfx::Size> pixels)
 {
     auto self = sharedView();
     const auto found = held_.find(url);
-    if (found == held_.end()) {
-        pictureBytes_ -= cost;
+    if (found == held_.end() || !found->second.decoding)
         return;
-    }
     HeldPicture& held = found->second;
+    const std::size_t cost = held.decodingCost;
     held.decoding = false;
     --picturesDecoding_;
     if (!held.everDecoded)
         --picturesUndecoded_;
-    if (!image) {
+    if (!pixels) {
         pictureBytes_ -= cost;
         dropHeldBytes(url);
         if (held.everDecoded) {
@@ -835,7 +865,7 @@ void WebView::pictureDecoded(const std::string& url, std::optional<gfx::Image> i
             finishWhenSettled();
         } else {
             held_.erase(found);
-            pictureArrived(url, {});
+            pictureArrived(url, std::nullopt);
         }
         startPictureFetches();
         return;
@@ -843,13 +873,13 @@ void WebView::pictureDecoded(const std::string& url, std::optional<gfx::Image> i
     pictureBytes_ -= held.decodedCost;
     held.decodedCost = cost;
     held.everDecoded = true;
-    held.decodedAt = {static_cast<double>(image->pixelWidth()), static_cast<double>(image->pixelHeight())};
+    held.decodedAt = *pixels;
     // Decoded at its own size, it is never decoded again.
     if (held.decodedAt.width >= held.size.width && held.decodedAt.height >= held.size.height)
         dropHeldBytes(url);
-    else if (held.bytes)
+    else if (held.hasBytes)
         keptBytes_.insert(url);
-    resources_->pictures[url].image = std::move(*image);
+    pictures_[url].decoded = *pixels;
     fetching_.erase(url);
     startPictureFetches();
     finishWhenSettled();
@@ -870,10 +900,13 @@ void WebView::dropHeldBytes(const std::string& url)
 {
     keptBytes_.erase(url);
     const auto found = held_.find(url);
-    if (found == held_.end() || !found->second.bytes)
+    if (found == held_.end() || !found->second.hasBytes)
         return;
-    pictureBytes_ -= found->second.bytes->size();
-    found->second.bytes.reset();
+    pictureBytes_ -= found->second.bytes;
+    found->second.bytes = 0;
+    found->second.hasBytes = false;
+    if (remote_)
+        remote_->dropBytes(url);
 }
 
 void WebView::pictureBytesChanged()
@@ -881,12 +914,12 @@ void WebView::pictureBytesChanged()
     peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
 }
 
-void WebView::pictureArrived(const std::string& url, web::WebViewPicture picture)
+void WebView::pictureArrived(const std::string& url, std::optional<gfx::Size> size)
 {
     auto self = sharedView();
     fetching_.erase(url);
-    resources_->pictures[url] = std::move(picture);
-    if (document_->pictureArrived(url))
+    pictures_[url] = {size.value_or(gfx::Size{}), std::nullopt};
+    if (remote_ && remote_->pictureArrived(url, size, nullptr))
         awaitingLayout_.insert(url);
     postSettle();
 }
@@ -897,36 +930,41 @@ void WebView::styleSheetArrived(const std::string& url, std::string text)
     fetching_.erase(url);
     --styleSheetsInFlight_;
     // The page's sheets together are kept within the bound the layout reads.
-    const std::size_t room = web::WebViewDocument::pageStyleSheetByteLimit
-        - std::min(web::WebViewDocument::pageStyleSheetByteLimit, styleSheetBytesRead_);
+    const std::size_t room = web::PageLimits::pageStyleSheetBytes
+        - std::min(web::PageLimits::pageStyleSheetBytes, styleSheetBytesRead_);
     if (text.size() > room)
         text.resize(room);
     styleSheetBytesRead_ += text.size();
     prefetchImports(url, text);
-    resources_->styleSheets[url] = std::move(text);
-    // The page is built again with the sheet, once the last of them has come.
-    if (styleSheetsInFlight_ > 0)
+    if (!remote_)
         return;
-    for (const auto& wanted : document_->wantedStyleSheets()) {
-        if (!resources_->styleSheets.contains(wanted))
+    styleSheets_.insert(url);
+    remote_->addStyleSheet(url, text);
+    // The page is built again with the sheet, once the last of them has come.
+    if (styleSheetsInFlight_ > 0 || !remote_)
+        return;
+    for (const auto& wanted : remote_->snapshot().wantedStyleSheets) {
+        if (!styleSheets_.contains(wanted))
             return;
     }
-    document_->styleSheetsArrived();
+    remote_->styleSheetsArrived();
+    if (!remote_)
+        return;
     wantedScanned_ = false;
-    pageText_ = document_->text();
+    pageText_ = remote_->snapshot().text;
     updateContent();
 }
 
 WebView::PageCosts WebView::pageCosts() const
 {
     PageCosts costs;
-    if (document_)
-        static_cast<DrawingCosts&>(costs) = document_->costs();
+    if (remote_)
+        static_cast<DrawingCosts&>(costs) = remote_->snapshot().costs;
     costs.styleSheetBytesRead = styleSheetBytesRead_;
     costs.peakPictureBytes = peakPictureBytes_;
-    if (resources_) {
-        for (const auto& [url, picture] : resources_->pictures) {
-            if (picture.image)
+    {
+        for (const auto& [url, picture] : pictures_) {
+            if (picture.decoded)
                 ++costs.picturesShown;
             else if (!picture.size.isEmpty() && !held_.contains(url))
                 ++costs.picturesEmpty;
@@ -937,14 +975,19 @@ WebView::PageCosts WebView::pageCosts() const
     return costs;
 }
 
+std::optional<int> WebView::pageProcessId() const
+{
+    if (!remote_ || remote_->ended())
+        return std::nullopt;
+    return remote_->processId();
+}
+
 std::optional<gfx::Size> WebView::decodedPictureSize(const std::string& url) const
 {
-    if (!resources_)
+    const auto found = pictures_.find(url);
+    if (found == pictures_.end())
         return std::nullopt;
-    const auto found = resources_->pictures.find(url);
-    if (found == resources_->pictures.end() || !found->second.image)
-        return std::nullopt;
-    return gfx::Size{static_cast<double>(found->second.image->pixelWidth()), static_cast<double>(found->second.image->pixelHeight())};
+    return found->second.decoded;
 }
 
 // MARK: the page
@@ -963,14 +1006,14 @@ std::optional<URLRequest> WebView::request() const
 
 std::string WebView::pageTitle() const
 {
-    if (script_)
-        return script_->title();
+    if (remote_)
+        return remote_->title();
     return page_ ? page_->title : std::string();
 }
 
 const std::string& WebView::pageText() const
 {
-    return document_ ? pageText_ : emptyText();
+    return remote_ ? pageText_ : emptyText();
 }
 
 const std::string& WebView::pageSource() const
@@ -980,7 +1023,7 @@ const std::string& WebView::pageSource() const
 
 std::optional<gfx::Rect> WebView::textBox(std::string_view text) const
 {
-    auto box = document_ ? document_->textBox(text) : std::nullopt;
+    auto box = remote_ ? remote_->textBox(text) : std::nullopt;
     if (!box)
         return std::nullopt;
     return content_->convertRectToView(*box, scrollView_.get());
@@ -989,8 +1032,8 @@ std::optional<gfx::Rect> WebView::textBox(std::string_view text) const
 std::vector<WebView::Link> WebView::links() const
 {
     std::vector<Link> result;
-    if (document_) {
-        for (const auto& link : document_->links())
+    if (remote_) {
+        for (const auto& link : remote_->snapshot().links)
             result.push_back({link.text, link.url, link.boxes});
     }
     return result;
@@ -1004,16 +1047,16 @@ std::vector<std::string> WebView::frames() const
 void WebView::setScriptsEnabled(bool enabled)
 {
     scriptsEnabled_ = enabled;
-    if (!enabled)
-        script_.reset();
+    if (!enabled && remote_)
+        remote_->dropScripts();
 }
 
 std::optional<std::string> WebView::evaluateScript(std::string_view script)
 {
-    if (!scriptsEnabled_ || !script_)
+    if (!scriptsEnabled_ || !remote_ || !remote_->scripted())
         return std::nullopt;
     auto self = sharedView();
-    return script_->evaluate(script);
+    return remote_->evaluate(script);
 }
 
 double WebView::fittedHeight() const
@@ -1023,11 +1066,11 @@ double WebView::fittedHeight() const
 
 gfx::Size WebView::sizeThatFits(gfx::Size size) const
 {
-    if (!document_)
+    if (!remote_)
         return {size.width, 0};
-    const double height = document_->layout(size.width, bounds().height());
+    const double height = remote_->layout(size.width, bounds().height());
     // A page with nothing to show takes no room, whatever its margins.
-    if (pageText_.empty() && resources_->pictures.empty() && document_->wantedPictures().empty())
+    if (pageText_.empty() && pictures_.empty() && remote_->snapshot().wantedPictures.empty())
         return {size.width, 0};
     return {size.width, std::ceil(height)};
 }

@@ -28,19 +28,18 @@ class ScrollView;
 }
 
 namespace web {
+class RemotePage;
 class ScriptBusyWindow;
-class ScriptContext;
-class WebViewDocument;
 struct WebViewPage;
-struct WebViewPicture;
-struct WebViewResources;
 }
 
 namespace ui {
 
 // A page of the web, laid out and drawn as a browser does it (HTML and CSS, in the inner
 // scroll view, at the view's width), with its title, its links where the layout put them and
-// its scripts. Pages come over the platform's HTTP client or as HTML text with an optional
+// its scripts. Everything the page is runs in a page process of its own (see web::PageProcess
+// for its limits), a fresh one for each page loaded: a page that crashes it, or passes a limit,
+// fails as a load fails, and the view goes on. Pages come over the platform's HTTP client or as HTML text with an optional
 // base address; their pictures and same-origin style sheets come over the HTTP client too,
 // with nothing of the page's request (neither its headers nor its address, where a ticket may
 // ride), pictures decoded off the main thread and drawn as each arrives. Every load, of the main page or of a frame
@@ -131,6 +130,8 @@ public:
     PageCosts pageCosts() const;
     // The pixel size the picture at that address is kept decoded at; nothing when it is not.
     std::optional<gfx::Size> decodedPictureSize(const std::string& url) const;
+    // The process of the page shown; nothing when none runs (no page, or it ended).
+    std::optional<int> pageProcessId() const;
 
     // A person's tap on the link with that text (LinkClicked). False when there is none.
     bool tapLink(std::string_view text);
@@ -160,23 +161,25 @@ private:
     void navigate(Navigation navigation);
     void finishLoad(const Navigation& navigation, std::string html, const std::string& baseURL);
     void failLoad(WebViewError error);
+    void connectPage();
+    void pageProcessEnded(const std::string& cause);
     void scriptAskedFor(const std::string& url);
     void showAlert(const std::string& message);
     void updateContent();
     std::string baseURL() const;
     void followLink(const std::string& url);
-    void buildDocument();
     void fetchResources();
     void fetchStyleSheet(const std::string& url);
     void prefetchImports(const std::string& sheetURL, const std::string& text);
     void startPictureFetches();
     void pictureFetched(const std::string& url, std::optional<std::vector<std::uint8_t>> bytes, std::size_t room);
-    void pictureArrived(const std::string& url, web::WebViewPicture picture);
+    // The picture failed (no size), or is left empty at its size.
+    void pictureArrived(const std::string& url, std::optional<gfx::Size> size);
     void postSettle();
     void settlePictures();
     void decodePictures();
     void decodePicture(const std::string& url);
-    void pictureDecoded(const std::string& url, std::optional<gfx::Image> image, std::size_t cost);
+    void pictureDecoded(const std::string& url, std::optional<gfx::Size> pixels);
     bool makePictureRoom(std::size_t bytes);
     void dropHeldBytes(const std::string& url);
     void pictureBytesChanged();
@@ -190,17 +193,29 @@ private:
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<View> content_;
     std::unique_ptr<web::WebViewPage> page_;
-    std::shared_ptr<web::WebViewDocument> document_;
-    std::shared_ptr<web::WebViewResources> resources_;
+    // The page shown, in its process; nothing before the first page and after its process ended.
+    std::unique_ptr<web::RemotePage> remote_;
+    // The page's pictures as the client knows them: the size each states (empty when it failed),
+    // and the pixel size it was decoded at.
+    struct PagePicture {
+        gfx::Size size;
+        std::optional<gfx::Size> decoded;
+    };
+    std::map<std::string, PagePicture> pictures_;
+    // Style sheets handed to the page.
+    std::set<std::string> styleSheets_;
     std::string pageText_;
     // Pictures and style sheets on their way, for the page shown.
     std::vector<std::shared_ptr<net::HttpRequest>> resourceFetches_;
     std::set<std::string> fetching_;
     // A picture of the page, from its fetch until decoded at its box's size.
     struct HeldPicture {
-        // The encoded bytes, held (and counted) while they may still be decoded: until the
-        // picture is decoded at its own size, or room is wanted.
-        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        // The encoded bytes, held by the page's process (and counted here) while they may still be
+        // decoded: until the picture is decoded at its own size, or room is wanted.
+        std::size_t bytes = 0;
+        bool hasBytes = false;
+        // What the decode under way will hold.
+        std::size_t decodingCost = 0;
         // In pixels: as it states, and as decoded (empty while not).
         gfx::Size size;
         gfx::Size decodedAt;
@@ -236,14 +251,11 @@ private:
     std::size_t styleSheetsInFlight_ = 0;
     std::size_t fetchesCancelled_ = 0;
     std::size_t decodesDropped_ = 0;
-    // The page's decodes are dropped once it goes.
-    std::shared_ptr<const int> pageWork_;
     // The page's scripts have run; the delegate hears of the finish once nothing is fetching.
     bool finishPending_ = false;
     // The delegate heard the finish of the page shown, at this height.
     bool finishTold_ = false;
     double toldHeight_ = 0;
-    std::unique_ptr<web::ScriptContext> script_;
     // How long the pages' scripts held the main thread lately: a page that loads itself again
     // keeps its window, a person's (or the client's) navigation starts a new one.
     std::shared_ptr<web::ScriptBusyWindow> scriptBusy_;

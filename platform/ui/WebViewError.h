@@ -11,6 +11,9 @@ enum class WebViewErrorCode {
     UnsupportedURL,
     // No reply: the connection failed or timed out.
     CannotConnect,
+    // The page's process ended under it: it crashed, passed a limit of memory or time, or was
+    // killed. A reload starts a fresh one.
+    PageProcessGone,
 };
 
 // Why a page did not load.

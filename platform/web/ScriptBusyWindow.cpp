@@ -24,4 +24,39 @@ void ScriptBusyWindow::navigated(double seconds)
         unresponsive_ = true;
 }
 
+fnd::Value ScriptBusyWindow::state() const
+{
+    fnd::Value runs = fnd::Value::array();
+    for (const Run& run : runs_)
+        runs.push_back({run.end.time_since_epoch().count(), run.length.count()});
+    fnd::Value navigations = fnd::Value::array();
+    for (const double at : navigations_)
+        navigations.push_back(at);
+    return {{"runs", std::move(runs)}, {"navigations", std::move(navigations)}, {"unresponsive", unresponsive_}};
+}
+
+void ScriptBusyWindow::restore(const fnd::Value& state)
+{
+    runs_.clear();
+    total_ = {};
+    navigations_.clear();
+    const auto* flag = fnd::member(state, "unresponsive");
+    unresponsive_ = flag && fnd::boolValue(*flag);
+    if (const auto* runs = fnd::member(state, "runs"); runs && runs->is_array()) {
+        for (const auto& run : *runs) {
+            if (!run.is_array() || run.size() != 2 || !run[0].is_number_integer() || !run[1].is_number_integer())
+                continue;
+            const Clock::duration length(run[1].get<Clock::rep>());
+            runs_.push_back({Clock::time_point(Clock::duration(run[0].get<Clock::rep>())), length});
+            total_ += length;
+        }
+    }
+    if (const auto* navigations = fnd::member(state, "navigations"); navigations && navigations->is_array()) {
+        for (const auto& at : *navigations) {
+            if (at.is_number())
+                navigations_.push_back(at.get<double>());
+        }
+    }
+}
+
 } // namespace web

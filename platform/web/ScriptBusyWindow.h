@@ -2,6 +2,8 @@
 
 // Internal to platform/web.
 
+#include "platform/foundation/Value.h"
+
 #include <chrono>
 #include <deque>
 
@@ -33,6 +35,12 @@ public:
     // The page asked for a load at `seconds` of the run loop's monotonic clock.
     void navigated(double seconds);
     bool unresponsive() const { return unresponsive_; }
+
+    // What the window holds, as the client and a page process hand it to each other: the steady
+    // clock is the machine's, the run loop's is the client's, in both.
+    fnd::Value state() const;
+    // Holds what `state` says; what does not read is taken as nothing.
+    void restore(const fnd::Value& state);
 
 private:
     struct Run {

@@ -708,14 +708,7 @@ bool isInline(litehtml::style_display display)
 
 // The shown text as `text()` reads it, each piece of it with its box: blocks and breaks end a
 // line, white space collapses.
-struct PlacedText {
-    std::string text;
-    struct Piece {
-        std::size_t begin = 0;
-        std::size_t end = 0;
-        gfx::Rect box;
-    };
-    std::vector<Piece> pieces;
+struct PlacedTextBuilder : PlacedText {
     bool pendingSpace = false;
 
     void endLine()
@@ -726,7 +719,7 @@ struct PlacedText {
     }
 };
 
-void collectPlacedText(const Element& element, PlacedText& placed)
+void collectPlacedText(const Element& element, PlacedTextBuilder& placed)
 {
     if (!isShown(element))
         return;
@@ -769,7 +762,7 @@ void collectPlacedText(const Element& element, PlacedText& placed)
 // The text an element shows, as a person reads it: a line for each block.
 std::string shownText(const Element& element)
 {
-    PlacedText placed;
+    PlacedTextBuilder placed;
     collectPlacedText(element, placed);
     if (!placed.text.empty() && placed.text.back() == '\n')
         placed.text.pop_back();
@@ -958,6 +951,11 @@ double WebViewDocument::layout(double width, double viewportHeight)
     return height();
 }
 
+int WebViewDocument::laidOutWidth() const
+{
+    return container_->laidOutWidth;
+}
+
 double WebViewDocument::height() const
 {
     return container_->document && container_->laidOutWidth >= 0 ? container_->document->height() : 0;
@@ -1035,26 +1033,17 @@ std::string WebViewDocument::text() const
     return shownText(container_->document->root());
 }
 
+PlacedText WebViewDocument::placedText() const
+{
+    PlacedTextBuilder placed;
+    if (container_->document && container_->laidOutWidth >= 0)
+        collectPlacedText(container_->document->root(), placed);
+    return std::move(static_cast<PlacedText&>(placed));
+}
+
 std::optional<gfx::Rect> WebViewDocument::textBox(std::string_view text) const
 {
-    if (!container_->document || container_->laidOutWidth < 0 || text.empty())
-        return std::nullopt;
-    PlacedText placed;
-    collectPlacedText(container_->document->root(), placed);
-    for (std::size_t at = placed.text.find(text); at != std::string::npos; at = placed.text.find(text, at + 1)) {
-        // Within one line, as a person reads it.
-        const std::size_t end = at + text.size();
-        if (placed.text.find('\n', at) < end)
-            continue;
-        std::optional<gfx::Rect> box;
-        for (const auto& piece : placed.pieces) {
-            if (piece.end > at && piece.begin < end)
-                box = box ? box->unionWith(piece.box) : piece.box;
-        }
-        if (box)
-            return box;
-    }
-    return std::nullopt;
+    return findTextBox(placedText(), text);
 }
 
 const std::set<std::string>& WebViewDocument::wantedPictures() const

@@ -6,6 +6,7 @@
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 #include "platform/web/DrawingCosts.h"
+#include "platform/web/PageSnapshot.h"
 #include "platform/web/WebViewElement.h"
 #include "platform/web/WebViewPage.h"
 
@@ -45,13 +46,7 @@ struct WebViewResources {
 // the page's top left. Main thread only.
 class WebViewDocument {
 public:
-    struct Link {
-        std::string text;
-        std::string url;
-        // Where the laid-out link shows: a link laid out as a block (or holding blocks) its whole
-        // box, padding and border included; inline, one box per line it takes.
-        std::vector<gfx::Rect> boxes;
-    };
+    using Link = PageLink;
 
     // What the built document holds, against the bounds every page is kept within.
     struct Extent {
@@ -91,6 +86,8 @@ public:
     // that changes the layout). Returns the page's height.
     double layout(double width, double viewportHeight);
     double height() const;
+    // The width (whole points) the page was last laid out at; -1 before the first layout.
+    int laidOutWidth() const;
     // Draws what meets `clip` (page points) with the page's top left at the painter's origin.
     void draw(gfx::Painter& painter, const gfx::Rect& clip) const;
 
@@ -109,6 +106,8 @@ public:
     // Where the first laid-out line holding `text` (as text() reads it) shows, in page points;
     // nothing before the first layout or when no line holds it.
     std::optional<gfx::Rect> textBox(std::string_view text) const;
+    // The laid-out text with where each piece shows; empty before the first layout.
+    PlacedText placedText() const;
 
     // Pictures (http and https only) and same-origin style sheets the page named that the
     // resources do not hold yet.

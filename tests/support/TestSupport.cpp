@@ -6,6 +6,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/web/RemotePage.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
@@ -150,7 +151,7 @@ namespace {
 bool nothingUnderWay()
 {
     return fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
-        && !fnd::RunLoop::main().hasPostedTasks();
+        && web::RemotePage::decodesUnderWay() == 0 && !fnd::RunLoop::main().hasPostedTasks();
 }
 
 double secondsUntil(std::chrono::steady_clock::time_point deadline)

@@ -2,7 +2,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
-#include "platform/web/PictureDecoder.h"
+#include "platform/web/PageProcess.h"
 #include "platform/web/WebViewDocument.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -69,7 +71,6 @@ protected:
 
     void TearDown() override
     {
-        web::PictureDecoder::shared().setPaused(false);
         web.reset();
         UiTest::TearDown();
     }
@@ -209,11 +210,10 @@ TEST_F(WebPageResourceBoundsTest, PicturesInFlightCountAgainstThePagesBudget)
     EXPECT_EQ(costs.picturesShown, 40u) << "each decoded small, once its box is known";
 }
 
-// A replaced page's fetches are cancelled and its waiting decodes dropped with their bytes:
-// a page loaded again and again never holds more than one page's worth.
+// A replaced page's fetches are cancelled, and its process ends with its decodes and memory: a
+// page loaded again and again never holds more than one page's worth.
 TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
 {
-    auto& decoder = web::PictureDecoder::shared();
     const auto picture = shared(gfx::Image::filled(gfx::Color{0, 0, 1, 1}, {1024, 1024}).pngData());
     std::atomic<bool> release{false};
     serve([&](const std::string& path) {
@@ -222,21 +222,23 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
         return picture;
     });
     const std::string eight = joined(8, [](int i) { return "<img src=\"/p/" + std::to_string(i) + ".png\">"; });
+    const auto gone = [](int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; };
 
-    // Loaded again while its decodes wait: each load drops the last one's.
-    decoder.setPaused(true);
+    // Loaded again and again: each load's process is gone once the next one holds the page.
     web->loadHTMLString(eight, site.url("/"));
-    ASSERT_TRUE(runUntil([&] { return decoder.waitingCount() == 8; }, 30));
-    for (std::size_t load = 1; load <= 3; ++load) {
-        SCOPED_TRACE(load);
-        web->reload();
-        ASSERT_TRUE(runUntil([&] { return web->pageCosts().decodesDropped == 8 * load; }, 30));
-        ASSERT_TRUE(runUntil([&] { return decoder.waitingCount() == 8; }, 30));
-        EXPECT_LE(decoder.waitingBytes(), 8 * picture->size());
-    }
-    decoder.setPaused(false);
     ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1; }, 30));
+    for (int load = 1; load <= 3; ++load) {
+        SCOPED_TRACE(load);
+        const auto before = web->pageProcessId();
+        ASSERT_TRUE(before.has_value());
+        web->reload();
+        ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1 + load; }, 30));
+        EXPECT_NE(web->pageProcessId(), before);
+        EXPECT_TRUE(gone(*before));
+        EXPECT_LE(web::PageProcess::liveCount(), 2u) << "the page's own and the spare";
+    }
     EXPECT_EQ(web->pageCosts().picturesShown, 8u);
+    const int finished = delegate->finishes;
 
     // Replaced while its pictures are on their way: the fetches are cancelled.
     {
@@ -245,7 +247,7 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
         site.clearRequests();
         ASSERT_TRUE(runUntil([&] { return site.requestCount() >= 1; }, 30));
         web->loadHTMLString("<p>next</p>", site.url("/"));
-        ASSERT_TRUE(runUntil([&] { return delegate->finishes == 2; }, 30));
+        ASSERT_TRUE(runUntil([&] { return delegate->finishes == finished + 1; }, 30));
         EXPECT_EQ(web->pageCosts().fetchesCancelled, 4u) << "the four on their way";
         release = true;
         release.notify_all();
@@ -253,14 +255,13 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
     testing_support::runUntilQuiet();
     EXPECT_LE(site.requestCount(), 4u) << "the pictures still queued are never fetched";
 
-    // The web view gone: its waiting decodes go with it.
-    decoder.setPaused(true);
+    // The web view gone: its process goes with it.
     web->loadHTMLString(eight, site.url("/"));
-    ASSERT_TRUE(runUntil([&] { return decoder.waitingCount() == 8; }, 30));
+    ASSERT_TRUE(runUntil([&] { return web->pageProcessId().has_value(); }, 30));
+    const int pid = *web->pageProcessId();
     web->removeFromSuperview();
     web.reset();
-    EXPECT_EQ(decoder.waitingCount(), 0u);
-    EXPECT_EQ(decoder.waitingBytes(), 0u);
+    EXPECT_TRUE(gone(pid));
 }
 
 // However many fonts a page asks for, a bounded number is made; past it the nearest is used.

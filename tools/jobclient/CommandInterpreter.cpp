@@ -23,6 +23,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewQuery.h"
 #include "platform/ui/WebView.h"
+#include "platform/web/RemotePage.h"
 #include "tools/jobclient/OutsideWorld.h"
 #include "tools/jobclient/ProgramOptions.h"
 #include "tools/jobclient/ScreenReader.h"
@@ -111,7 +112,7 @@ namespace {
 bool nothingUnderWay()
 {
     return fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
-        && !fnd::RunLoop::main().hasPostedTasks();
+        && web::RemotePage::decodesUnderWay() == 0 && !fnd::RunLoop::main().hasPostedTasks();
 }
 
 } // namespace

@@ -1,0 +1,241 @@
+#include "platform/web/PageHost.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageContext.h"
+#include "platform/graphics/Painter.h"
+#include "platform/web/PictureDecoder.h"
+#include "platform/web/ScriptBusyWindow.h"
+#include "platform/web/ScriptContext.h"
+#include "platform/web/WebViewDocument.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace web {
+
+namespace {
+
+fnd::Value costsValue(const DrawingCosts& costs)
+{
+    return PageSnapshot{.costs = costs}.toValue()["costs"];
+}
+
+} // namespace
+
+PageHost::PageHost(std::function<void(const fnd::Value&)> send)
+    : send_(std::move(send))
+{
+}
+
+PageHost::~PageHost()
+{
+    if (frame_)
+        ::munmap(frame_, frameBytes_);
+    if (frameFd_ >= 0)
+        ::close(frameFd_);
+}
+
+fnd::Value PageHost::handle(const fnd::Value& request, int fd)
+{
+    const std::string op = messageText(request, "op");
+    if (busy_) {
+        if (const auto* busy = fnd::member(request, "busy"))
+            busy_->restore(*busy);
+    }
+    fnd::Value reply = fnd::Value::object();
+    if (op == "draw") {
+        reply = draw(request, fd);
+        fd = -1;
+    } else if (op == "load") {
+        reply = load(request);
+    } else if (!document_) {
+        reply["error"] = "no page";
+    } else if (op == "runScripts") {
+        const auto scripts = document_->page().scripts;
+        for (const auto& script : scripts) {
+            if (!script_)
+                break;
+            // Scripts named by address are not fetched: those written in the page run.
+            if (script.src.empty())
+                script_->evaluate(script.text);
+        }
+    } else if (op == "evaluate") {
+        const auto result = script_ ? script_->evaluate(messageText(request, "script")) : std::nullopt;
+        reply["result"] = result ? fnd::Value(*result) : fnd::Value();
+    } else if (op == "layout") {
+        if (messageFlag(request, "again"))
+            document_->layoutAgain();
+        document_->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
+        toldLayouts_ = static_cast<std::size_t>(-1);
+    } else if (op == "picture") {
+        reply = picture(request);
+    } else if (op == "decode") {
+        decode(request);
+    } else if (op == "dropBytes") {
+        held_.erase(messageText(request, "url"));
+    } else if (op == "styleSheet") {
+        resources_->styleSheets[messageText(request, "url")] = messageText(request, "text");
+    } else if (op == "styleSheetsArrived") {
+        document_->styleSheetsArrived();
+        toldBuild_ = false;
+    } else if (op == "stopScripts") {
+        if (script_)
+            script_->stop();
+    } else if (op == "dropScripts") {
+        script_.reset();
+    }
+    if (fd >= 0)
+        ::close(fd);
+    // The page's timers on the client's clock, which the request brought.
+    fnd::RunLoop::main().runUntilIdle();
+
+    reply["reply"] = true;
+    reply["events"] = std::exchange(events_, fnd::Value::array());
+    reply["title"] = script_ ? script_->title() : title_;
+    reply["scripted"] = script_ != nullptr;
+    reply["stopped"] = script_ && script_->stopped();
+    if (busy_)
+        reply["busy"] = busy_->state();
+    if (const double next = fnd::RunLoop::main().nextFireTime(); std::isfinite(next))
+        reply["nextTimer"] = next;
+    if (document_) {
+        reply["costs"] = costsValue(document_->costs());
+        if (!toldBuild_ || document_->costs().layouts != toldLayouts_)
+            reply["snapshot"] = snapshot();
+    }
+    return reply;
+}
+
+fnd::Value PageHost::load(const fnd::Value& request)
+{
+    script_.reset();
+    document_.reset();
+    held_.clear();
+    pageWork_ = std::make_shared<const int>(0);
+    resources_ = std::make_shared<WebViewResources>();
+    document_ = std::make_shared<WebViewDocument>(messageText(request, "html"), messageText(request, "baseURL"), resources_);
+    toldBuild_ = false;
+    const WebViewPage& page = document_->page();
+    title_ = page.title;
+    busy_ = std::make_shared<ScriptBusyWindow>();
+    if (const auto* busy = fnd::member(request, "busy"))
+        busy_->restore(*busy);
+    if (messageFlag(request, "scripts")) {
+        ScriptContext::Host host;
+        host.navigate = [this](const std::string& url) { events_.push_back({{"navigate", url}}); };
+        host.alert = [this](const std::string& message) { events_.push_back({{"alert", message}}); };
+        script_ = std::make_unique<ScriptContext>(std::move(host), messageText(request, "location"), page.title,
+            messageText(request, "userAgent"), busy_);
+    }
+    fnd::Value frames = fnd::Value::array();
+    for (const auto& frame : page.frames)
+        frames.push_back(frame);
+    fnd::Value scripts = fnd::Value::array();
+    for (const auto& script : page.scripts)
+        scripts.push_back({{"text", script.text}, {"src", script.src}});
+    return {{"page", {{"title", page.title}, {"frames", std::move(frames)}, {"scripts", std::move(scripts)}}}};
+}
+
+fnd::Value PageHost::draw(const fnd::Value& request, int fd)
+{
+    if (fd >= 0) {
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || status.st_size <= 0) {
+            ::close(fd);
+            return {{"error", "no frame"}};
+        }
+        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (mapped == MAP_FAILED) {
+            ::close(fd);
+            return {{"error", "no frame"}};
+        }
+        if (frame_)
+            ::munmap(frame_, frameBytes_);
+        if (frameFd_ >= 0)
+            ::close(frameFd_);
+        frame_ = mapped;
+        frameFd_ = fd;
+        frameBytes_ = static_cast<std::size_t>(status.st_size);
+    }
+    if (!document_ || !frame_)
+        return {{"error", "no page"}};
+    const gfx::Rect clip = rectFrom(request.contains("clip") ? request["clip"] : fnd::Value());
+    const double scale = std::max(messageNumber(request, "scale"), 1.0);
+    if (clip.isEmpty())
+        return {{"error", "nothing to draw"}};
+    document_->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
+    gfx::ImageContext context(clip.size, false, scale);
+    gfx::Painter& painter = context.painter();
+    painter.translate(-clip.origin.x, -clip.origin.y);
+    document_->draw(painter, clip);
+    const gfx::Image image = context.takeImage();
+    const std::size_t bytes = image.pixels().size() * sizeof(std::uint32_t);
+    if (bytes > frameBytes_)
+        return {{"error", "the frame is too small"}};
+    std::memcpy(frame_, image.pixels().data(), bytes);
+    return {{"pixelWidth", image.pixelWidth()}, {"pixelHeight", image.pixelHeight()}};
+}
+
+fnd::Value PageHost::picture(const fnd::Value& request)
+{
+    const std::string url = messageText(request, "url");
+    WebViewPicture picture;
+    if (const auto* size = fnd::member(request, "size"); size && size->is_array() && size->size() == 2
+        && (*size)[0].is_number() && (*size)[1].is_number())
+        picture.size = {std::max(0.0, (*size)[0].get<double>()), std::max(0.0, (*size)[1].get<double>())};
+    if (const auto* bytes = fnd::member(request, "bytes"); bytes && bytes->is_binary())
+        held_[url] = std::make_shared<const std::vector<std::uint8_t>>(bytes->get_binary().begin(), bytes->get_binary().end());
+    else
+        held_.erase(url);
+    resources_->pictures[url] = std::move(picture);
+    return {{"awaits", document_->pictureArrived(url)}};
+}
+
+void PageHost::decode(const fnd::Value& request)
+{
+    const std::string url = messageText(request, "url");
+    const double pixels = messageNumber(request, "maxPixels");
+    const auto found = held_.find(url);
+    auto tell = [this, url](std::optional<gfx::Image> image) {
+        fnd::Value event{{"event", "decoded"}, {"url", url}};
+        if (image) {
+            event["size"] = {image->pixelWidth(), image->pixelHeight()};
+            resources_->pictures[url].image = std::move(*image);
+        } else {
+            event["size"] = nullptr;
+        }
+        send_(event);
+    };
+    if (found == held_.end() || pixels < 1) {
+        fnd::RunLoop::main().post([tell] { tell(std::nullopt); });
+        return;
+    }
+    PictureDecoder::shared().decode(found->second, static_cast<std::uint64_t>(std::min(pixels, 1e15)), pageWork_, tell);
+}
+
+fnd::Value PageHost::snapshot()
+{
+    toldBuild_ = true;
+    toldLayouts_ = document_->costs().layouts;
+    PageSnapshot snapshot;
+    const double height = document_->height();
+    snapshot.width = document_->laidOutWidth();
+    snapshot.height = height;
+    snapshot.text = document_->text();
+    snapshot.links = document_->links();
+    snapshot.placed = document_->placedText();
+    snapshot.pictureBoxes = document_->pictureBoxes();
+    snapshot.wantedPictures = document_->wantedPictures();
+    snapshot.wantedStyleSheets = document_->wantedStyleSheets();
+    snapshot.costs = document_->costs();
+    return snapshot.toValue();
+}
+
+} // namespace web

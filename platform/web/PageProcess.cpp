@@ -1,0 +1,363 @@
+#include "platform/web/PageProcess.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/web/PageChannel.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace web {
+
+struct PageProcess::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::unique_ptr<PageChannel> channel;
+    int pid = -1;
+    std::optional<fnd::Value> reply;
+    bool ended = false;
+    // Waited for: its pid may belong to another process now.
+    bool reaped = false;
+    // The client let it go: nobody hears of its end.
+    bool closing = false;
+    std::string cause;
+    std::thread reader;
+    std::weak_ptr<PageProcess> owner;
+
+    // REQUIRES: mutex held.
+    void killLocked(const std::string& why)
+    {
+        if (reaped || ended)
+            return;
+        if (cause.empty())
+            cause = why;
+        ::kill(pid, SIGKILL);
+    }
+};
+
+namespace {
+
+// Reads what every live page process holds resident and kills one past the bound.
+class Watchdog {
+public:
+    static Watchdog& shared()
+    {
+        static Watchdog watchdog;
+        return watchdog;
+    }
+
+    void watch(std::weak_ptr<PageProcess::State> state)
+    {
+        std::lock_guard lock(mutex_);
+        watched_.push_back(std::move(state));
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
+    }
+
+    std::size_t liveCount()
+    {
+        std::lock_guard lock(mutex_);
+        std::size_t live = 0;
+        for (const auto& weak : watched_) {
+            if (auto state = weak.lock()) {
+                std::lock_guard stateLock(state->mutex);
+                live += state->reaped ? 0 : 1;
+            }
+        }
+        return live;
+    }
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            wake_.wait_for(lock, PageProcess::kWatchInterval);
+            std::erase_if(watched_, [](const auto& weak) { return weak.expired(); });
+            for (const auto& weak : watched_) {
+                auto state = weak.lock();
+                if (!state)
+                    continue;
+                std::lock_guard stateLock(state->mutex);
+                if (state->ended || state->reaped)
+                    continue;
+                if (residentOf(state->pid) > PageProcess::kResidentLimit)
+                    state->killLocked("it held more than " + std::to_string(PageProcess::kResidentLimit >> 20) + " MB");
+            }
+        }
+    }
+
+public:
+    static std::size_t residentOf(int pid)
+    {
+        std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+        std::size_t size = 0;
+        std::size_t resident = 0;
+        if (!(statm >> size >> resident))
+            return 0;
+        return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::weak_ptr<PageProcess::State>> watched_;
+    std::thread thread_;
+    bool stopping_ = false;
+};
+
+std::string describeEnd(int status)
+{
+    if (WIFSIGNALED(status))
+        return std::string("it crashed (") + ::strsignal(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status))
+        return "it exited with status " + std::to_string(WEXITSTATUS(status));
+    return "it ended";
+}
+
+// What the page program's environment keeps of the client's: what fonts, text and the sanitizers
+// read. The client's settings (its service, keys and secrets may come from the environment) stay.
+std::vector<std::string> pageEnvironment()
+{
+    static constexpr std::string_view kept[] = {"HOME=", "LANG=", "LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=",
+        "FONTCONFIG_FILE=", "FONTCONFIG_PATH=", "FONTCONFIG_SYSROOT=", "XDG_CACHE_HOME=", "XDG_CONFIG_HOME=",
+        "XDG_CONFIG_DIRS=", "XDG_DATA_HOME=", "XDG_DATA_DIRS=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS=",
+        "TSAN_OPTIONS=", "LLVM_PROFILE_FILE="};
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view variable(*entry);
+        if (std::any_of(std::begin(kept), std::end(kept), [&](std::string_view name) { return variable.starts_with(name); }))
+            environment.emplace_back(variable);
+    }
+    return environment;
+}
+
+std::shared_ptr<PageProcess>& spare()
+{
+    // Lives as long as the process: at exit the spare is killed by its own end of the channel.
+    static auto* kept = new std::shared_ptr<PageProcess>;
+    return *kept;
+}
+
+} // namespace
+
+std::string PageProcess::programPath()
+{
+    if (const char* named = std::getenv("JOBCLIENT_PAGE_PROGRAM"); named && *named)
+        return named;
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto beside = self.parent_path() / "jobclient-page";
+        if (std::filesystem::exists(beside, error))
+            return beside.string();
+    }
+    return JOBCLIENT_PAGE_PROGRAM_BUILT;
+}
+
+std::size_t PageProcess::liveCount()
+{
+    return Watchdog::shared().liveCount();
+}
+
+std::shared_ptr<PageProcess> PageProcess::take()
+{
+    auto taken = std::move(spare());
+    spare() = nullptr;
+    if (!taken || taken->ended())
+        taken = start();
+    spare() = start();
+    return taken;
+}
+
+std::shared_ptr<PageProcess> PageProcess::start()
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return nullptr;
+    const std::string program = programPath();
+    const std::string parent = "--parent=" + std::to_string(::getpid());
+    const std::string addressSpace = "--address-space=" + std::to_string(kLimitsAddressSpace ? kAddressSpaceLimit : 0);
+    std::vector<char*> arguments{const_cast<char*>(program.c_str()), const_cast<char*>("--channel=3"),
+        const_cast<char*>(parent.c_str()), const_cast<char*>(addressSpace.c_str()), nullptr};
+    auto environment = pageEnvironment();
+    std::vector<char*> variables;
+    for (auto& variable : environment)
+        variables.push_back(variable.data());
+    variables.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+    // Nothing else of the client's: neither its database, nor its sockets, nor its files.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigfillset(&defaults);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), variables.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(ends[1]);
+    if (failed != 0) {
+        ::close(ends[0]);
+        std::cerr << "jobclient: the page program " << program << " could not be started\n";
+        return nullptr;
+    }
+
+    std::shared_ptr<PageProcess> process(new PageProcess);
+    process->pid_ = pid;
+    process->state_ = std::make_shared<State>();
+    State& state = *process->state_;
+    state.pid = pid;
+    state.channel = std::make_unique<PageChannel>(ends[0]);
+    state.owner = process;
+    state.reader = std::thread([state = process->state_] {
+        for (;;) {
+            auto message = state->channel->receive();
+            if (!message)
+                break;
+            if (message->fd >= 0)
+                ::close(message->fd);
+            if (message->value.is_object() && message->value.contains("reply")) {
+                std::lock_guard lock(state->mutex);
+                state->reply = std::move(message->value);
+                state->changed.notify_all();
+                continue;
+            }
+            fnd::RunLoop::main().post([weak = state->owner, event = std::move(message->value)] {
+                auto process = weak.lock();
+                if (process && !process->ended() && process->onEvent)
+                    process->onEvent(event);
+            });
+        }
+        // Its end of the channel closed: it is ending, or ended. Waited for without reaping, so
+        // that its pid is never some other process's while a kill may still aim at it.
+        siginfo_t info{};
+        for (int tries = 0; tries < 100; ++tries) {
+            info = {};
+            if (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        int status = 0;
+        {
+            std::lock_guard lock(state->mutex);
+            if (info.si_pid == 0)
+                state->killLocked("it closed its channel");
+            ::waitpid(state->pid, &status, 0);
+            state->reaped = true;
+            state->ended = true;
+            if (state->cause.empty())
+                state->cause = describeEnd(status);
+            state->changed.notify_all();
+        }
+        fnd::RunLoop::main().post([weak = state->owner, state] {
+            auto process = weak.lock();
+            bool closing = false;
+            std::string cause;
+            {
+                std::lock_guard lock(state->mutex);
+                closing = state->closing;
+                cause = state->cause;
+            }
+            if (process && !closing && process->onEnded)
+                process->onEnded(cause);
+        });
+    });
+    Watchdog::shared().watch(process->state_);
+    return process;
+}
+
+PageProcess::~PageProcess()
+{
+    if (!state_)
+        return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->closing = true;
+        state_->killLocked("the client let it go");
+    }
+    state_->channel->shutDown();
+    if (state_->reader.joinable())
+        state_->reader.join();
+}
+
+std::optional<fnd::Value> PageProcess::request(fnd::Value message, int fd)
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->ended)
+            return std::nullopt;
+        state_->reply.reset();
+    }
+    message["now"] = fnd::Clock::current().now();
+    message["monotonic"] = fnd::Clock::current().monotonic();
+    if (!state_->channel->send(message, fd)) {
+        kill("its channel broke");
+        return std::nullopt;
+    }
+    std::unique_lock lock(state_->mutex);
+    const bool answered = state_->changed.wait_for(lock, kRequestDeadline, [&] { return state_->reply || state_->ended; });
+    if (state_->reply) {
+        auto reply = std::move(*state_->reply);
+        state_->reply.reset();
+        return reply;
+    }
+    if (!answered)
+        state_->killLocked("it did not answer within " + std::to_string(kRequestDeadline.count() / 1000.0).substr(0, 3) + " s");
+    return std::nullopt;
+}
+
+void PageProcess::kill(const std::string& cause)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->killLocked(cause);
+}
+
+bool PageProcess::ended() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->ended || !state_->cause.empty();
+}
+
+std::size_t PageProcess::residentBytes() const
+{
+    if (ended())
+        return 0;
+    return Watchdog::residentOf(pid_);
+}
+
+} // namespace web

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace web {
+
+class PageChannel;
+
+// A page process as the client keeps it: the page program (jobclient-page) started with one end
+// of a socket pair, an environment without the client's settings and secrets, and no other
+// descriptor of the client's. The client limits it and kills it past a limit; it dies with the
+// client. Whatever it sends is outside input. Main thread only, but for what says otherwise.
+class PageProcess : public std::enable_shared_from_this<PageProcess> {
+public:
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's shadow memory and checks make every page several times heavier and slower.
+    static constexpr int kSanitizerFactor = 4;
+    static constexpr bool kLimitsAddressSpace = false;
+#else
+    static constexpr int kSanitizerFactor = 1;
+    static constexpr bool kLimitsAddressSpace = true;
+#endif
+    // What the process may hold resident, read by a watchdog every kWatchInterval.
+    static constexpr std::size_t kResidentLimit = (std::size_t{512} << 20) * kSanitizerFactor;
+    static constexpr std::chrono::milliseconds kWatchInterval{50};
+    // The kernel's bound on its address space, where the build allows one.
+    static constexpr std::size_t kAddressSpaceLimit = std::size_t{2} << 30;
+    // Each request is answered within a page script's budget and a second more.
+    static constexpr std::chrono::milliseconds kRequestDeadline{2000 * kSanitizerFactor};
+
+    // A started process: the spare, kept started so that a page waits for no start, and a new
+    // spare started in its place. Nothing when the page program cannot be started.
+    static std::shared_ptr<PageProcess> take();
+    // The page program: $JOBCLIENT_PAGE_PROGRAM, else jobclient-page beside the running program,
+    // else the one the build made.
+    static std::string programPath();
+    // Every process started and not yet reaped (the spare included); for tests that show none is
+    // left behind.
+    static std::size_t liveCount();
+
+    ~PageProcess();
+    PageProcess(const PageProcess&) = delete;
+    PageProcess& operator=(const PageProcess&) = delete;
+
+    // Sends a request and waits for its reply; the client's clock goes along, the page's only
+    // clock. Nothing when the process has ended, or did not answer within the deadline (it is
+    // then killed). `fd` is lent for the send.
+    std::optional<fnd::Value> request(fnd::Value message, int fd = -1);
+    // What the process sends between replies (a picture decoded), on the main thread.
+    std::function<void(const fnd::Value&)> onEvent;
+    // Once, on the main thread, after the process ended for any reason but the client's own
+    // end of it: why, in a few words.
+    std::function<void(const std::string& cause)> onEnded;
+
+    // Ends it now; `cause` is what onEnded and the log hear.
+    void kill(const std::string& cause);
+    bool ended() const;
+    int pid() const { return pid_; }
+    // What it holds resident now; 0 once ended.
+    std::size_t residentBytes() const;
+
+    struct State;
+
+private:
+    PageProcess() = default;
+    static std::shared_ptr<PageProcess> start();
+    void readReplies();
+
+    int pid_ = -1;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace web

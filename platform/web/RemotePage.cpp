@@ -1,0 +1,326 @@
+#include "platform/web/RemotePage.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Painter.h"
+#include "platform/web/PageProcess.h"
+#include "platform/web/ScriptBusyWindow.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace web {
+
+namespace {
+
+// A frame the page draws into is at most this big; a taller area is drawn in bands.
+constexpr std::size_t kMaxFrameBytes = std::size_t{16} << 20;
+
+std::atomic<std::size_t>& decodesUnderWayCount()
+{
+    static std::atomic<std::size_t> count{0};
+    return count;
+}
+
+} // namespace
+
+std::size_t RemotePage::decodesUnderWay()
+{
+    return decodesUnderWayCount().load();
+}
+
+std::unique_ptr<RemotePage> RemotePage::open(std::shared_ptr<ScriptBusyWindow> busy)
+{
+    auto process = PageProcess::take();
+    if (!process)
+        return nullptr;
+    return std::unique_ptr<RemotePage>(new RemotePage(std::move(process), std::move(busy)));
+}
+
+RemotePage::RemotePage(std::shared_ptr<PageProcess> process, std::shared_ptr<ScriptBusyWindow> busy)
+    : process_(std::move(process))
+    , busy_(std::move(busy))
+{
+    process_->onEvent = [this](const fnd::Value& event) {
+        if (messageText(event, "event") != "decoded")
+            return;
+        if (decodesAsked_ > 0) {
+            --decodesAsked_;
+            --decodesUnderWayCount();
+        }
+        if (!onDecoded)
+            return;
+        std::optional<gfx::Size> pixels;
+        if (const auto* size = fnd::member(event, "size"); size && size->is_array() && size->size() == 2
+            && (*size)[0].is_number() && (*size)[1].is_number())
+            pixels = gfx::Size{(*size)[0].get<double>(), (*size)[1].get<double>()};
+        onDecoded(messageText(event, "url"), pixels);
+    };
+    process_->onEnded = [this](const std::string& cause) {
+        timer_.reset();
+        decodesUnderWayCount() -= decodesAsked_;
+        decodesAsked_ = 0;
+        if (onEnded)
+            onEnded(cause);
+    };
+}
+
+RemotePage::~RemotePage()
+{
+    decodesUnderWayCount() -= decodesAsked_;
+    process_->onEvent = nullptr;
+    process_->onEnded = nullptr;
+    if (frame_)
+        ::munmap(frame_, frameBytes_);
+    if (frameFd_ >= 0)
+        ::close(frameFd_);
+}
+
+std::optional<fnd::Value> RemotePage::ask(fnd::Value request, int fd)
+{
+    if (busy_)
+        request["busy"] = busy_->state();
+    auto reply = process_->request(std::move(request), fd);
+    if (reply)
+        apply(*reply);
+    return reply;
+}
+
+void RemotePage::apply(const fnd::Value& reply)
+{
+    title_ = messageText(reply, "title");
+    scripted_ = messageFlag(reply, "scripted");
+    stopped_ = messageFlag(reply, "stopped");
+    if (const auto* busy = fnd::member(reply, "busy"); busy && busy_)
+        busy_->restore(*busy);
+    if (const auto* snapshot = fnd::member(reply, "snapshot")) {
+        snapshot_ = PageSnapshot::fromValue(*snapshot);
+    } else if (const auto* costs = fnd::member(reply, "costs")) {
+        snapshot_.costs = PageSnapshot::fromValue({{"costs", *costs}}).costs;
+    }
+    if (const auto* next = fnd::member(reply, "nextTimer"); next && next->is_number())
+        scheduleTimer(next->get<double>());
+    else
+        timer_.reset();
+    const auto* events = fnd::member(reply, "events");
+    if (!events || !events->is_array())
+        return;
+    for (const auto& event : *events) {
+        if (const auto* url = fnd::member(event, "navigate"); url && url->is_string() && onNavigate)
+            onNavigate(url->get<std::string>());
+        else if (const auto* message = fnd::member(event, "alert"); message && message->is_string() && onAlert)
+            onAlert(message->get<std::string>());
+    }
+}
+
+void RemotePage::scheduleTimer(double at)
+{
+    if (timer_ && timerAt_ == at)
+        return;
+    timer_ = std::make_shared<int>(0);
+    timerAt_ = at;
+    const double delay = std::max(0.0, at - fnd::Clock::current().monotonic());
+    fnd::RunLoop::main().performAfter(delay, timer_, [this] { tick(); });
+}
+
+void RemotePage::tick()
+{
+    timer_.reset();
+    ask({{"op", "tick"}});
+}
+
+std::optional<WebViewPage> RemotePage::load(const Load& load)
+{
+    auto reply = ask({{"op", "load"}, {"html", fnd::makeData(fnd::Bytes(load.html.begin(), load.html.end()))},
+        {"baseURL", load.baseURL}, {"location", load.location}, {"userAgent", load.userAgent}, {"scripts", load.scripts}});
+    if (!reply)
+        return std::nullopt;
+    WebViewPage page;
+    page.source = load.html;
+    page.baseURL = load.baseURL;
+    const auto* read = fnd::member(*reply, "page");
+    if (!read)
+        return page;
+    page.title = messageText(*read, "title");
+    if (const auto* frames = fnd::member(*read, "frames"); frames && frames->is_array()) {
+        for (const auto& frame : *frames) {
+            if (frame.is_string())
+                page.frames.push_back(frame.get<std::string>());
+        }
+    }
+    if (const auto* scripts = fnd::member(*read, "scripts"); scripts && scripts->is_array()) {
+        for (const auto& script : *scripts)
+            page.scripts.push_back({messageText(script, "text"), messageText(script, "src")});
+    }
+    return page;
+}
+
+void RemotePage::runScripts()
+{
+    ask({{"op", "runScripts"}});
+}
+
+std::optional<std::string> RemotePage::evaluate(std::string_view script)
+{
+    auto reply = ask({{"op", "evaluate"}, {"script", std::string(script)}});
+    if (!reply)
+        return std::nullopt;
+    const auto* result = fnd::member(*reply, "result");
+    if (!result || !result->is_string())
+        return std::nullopt;
+    return result->get<std::string>();
+}
+
+void RemotePage::stopScripts()
+{
+    ask({{"op", "stopScripts"}});
+}
+
+void RemotePage::dropScripts()
+{
+    ask({{"op", "dropScripts"}});
+}
+
+double RemotePage::layout(double width, double viewportHeight)
+{
+    const int pixels = std::max(1, static_cast<int>(std::floor(width)));
+    if (snapshot_.width == pixels && !layoutWanted_)
+        return snapshot_.height;
+    const bool again = layoutWanted_;
+    layoutWanted_ = false;
+    ask({{"op", "layout"}, {"width", width}, {"viewportHeight", viewportHeight}, {"again", again}});
+    return snapshot_.height;
+}
+
+bool RemotePage::ensureFrame(std::size_t bytes)
+{
+    if (frame_ && frameBytes_ >= bytes)
+        return true;
+    if (frame_)
+        ::munmap(frame_, frameBytes_);
+    if (frameFd_ >= 0)
+        ::close(frameFd_);
+    frame_ = nullptr;
+    frameBytes_ = 0;
+    frameFd_ = ::memfd_create("page-frame", MFD_CLOEXEC);
+    if (frameFd_ < 0 || ::ftruncate(frameFd_, static_cast<off_t>(bytes)) != 0)
+        return false;
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, frameFd_, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    frame_ = mapped;
+    frameBytes_ = bytes;
+    frameSent_ = false;
+    return true;
+}
+
+void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width, double viewportHeight)
+{
+    if (ended() || clip.isEmpty())
+        return;
+    layout(width, viewportHeight);
+    const gfx::AffineTransform transform = painter.transform();
+    const double scale = std::max(1.0, std::hypot(transform.a, transform.b));
+    const double pixelWidth = std::ceil(clip.width() * scale);
+    // Bands of whole pixels, each within the frame's bound.
+    const double bandRows = std::max(1.0, std::floor(kMaxFrameBytes / (4 * std::max(1.0, pixelWidth))));
+    const double bandHeight = bandRows / scale;
+    for (double top = clip.minY(); top < clip.maxY(); top += bandHeight) {
+        const gfx::Rect band{clip.minX(), top, clip.width(), std::min(bandHeight, clip.maxY() - top)};
+        const std::size_t bytes = static_cast<std::size_t>(std::ceil(band.width() * scale) + 1)
+            * static_cast<std::size_t>(std::ceil(band.height() * scale) + 1) * 4;
+        if (!ensureFrame(std::max(bytes, frameBytes_)))
+            return;
+        const int fd = frameSent_ ? -1 : frameFd_;
+        auto reply = ask({{"op", "draw"}, {"clip", rectValue(band)}, {"scale", scale}, {"width", width},
+                             {"viewportHeight", viewportHeight}},
+            fd);
+        if (!reply)
+            return;
+        frameSent_ = true;
+        const auto* w = fnd::member(*reply, "pixelWidth");
+        const auto* h = fnd::member(*reply, "pixelHeight");
+        if (!w || !h || !w->is_number_integer() || !h->is_number_integer())
+            continue;
+        const long long pw = w->get<long long>();
+        const long long ph = h->get<long long>();
+        if (pw <= 0 || ph <= 0 || static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4 > frameBytes_)
+            continue;
+        gfx::Image::Pixels pixels(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph));
+        std::memcpy(pixels.data(), frame_, pixels.size() * sizeof(std::uint32_t));
+        painter.drawImage(gfx::Image::fromPixels(static_cast<int>(pw), static_cast<int>(ph), std::move(pixels), scale),
+            gfx::Rect{band.minX(), band.minY(), pw / scale, ph / scale});
+    }
+}
+
+std::optional<std::string> RemotePage::linkAt(gfx::Point point) const
+{
+    for (const auto& link : snapshot_.links) {
+        for (const auto& box : link.boxes) {
+            if (box.contains(point))
+                return link.url;
+        }
+    }
+    return std::nullopt;
+}
+
+bool RemotePage::pictureArrived(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes)
+{
+    fnd::Value request{{"op", "picture"}, {"url", url}};
+    if (size)
+        request["size"] = {size->width, size->height};
+    if (bytes)
+        request["bytes"] = fnd::makeData(*bytes);
+    auto reply = ask(std::move(request));
+    return reply && messageFlag(*reply, "awaits");
+}
+
+void RemotePage::decode(const std::string& url, std::uint64_t maxPixels)
+{
+    ++decodesAsked_;
+    ++decodesUnderWayCount();
+    ask({{"op", "decode"}, {"url", url}, {"maxPixels", maxPixels}});
+}
+
+void RemotePage::dropBytes(const std::string& url)
+{
+    ask({{"op", "dropBytes"}, {"url", url}});
+}
+
+void RemotePage::addStyleSheet(const std::string& url, const std::string& text)
+{
+    ask({{"op", "styleSheet"}, {"url", url}, {"text", fnd::makeData(fnd::Bytes(text.begin(), text.end()))}});
+}
+
+void RemotePage::styleSheetsArrived()
+{
+    ask({{"op", "styleSheetsArrived"}});
+}
+
+bool RemotePage::ended() const
+{
+    return process_->ended();
+}
+
+std::size_t RemotePage::residentBytes() const
+{
+    return process_->residentBytes();
+}
+
+int RemotePage::processId() const
+{
+    return process_->pid();
+}
+
+void RemotePage::kill(const std::string& cause)
+{
+    process_->kill(cause);
+}
+
+} // namespace web

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Point.h"
+#include "platform/graphics/Rect.h"
+#include "platform/web/PageSnapshot.h"
+#include "platform/web/WebViewPage.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gfx {
+class Painter;
+}
+
+namespace web {
+
+class PageProcess;
+class ScriptBusyWindow;
+
+// A page in a page process, as the client's web view holds it: each call a request to the
+// process, but what is read of the laid-out page (its text, links, where a text shows, what it
+// wants), kept from the process's last word. Once the process has ended (it crashed, passed a
+// limit, or was killed) every call does nothing and onEnded has been, or is about to be, heard.
+// Main thread only.
+class RemotePage {
+public:
+    struct Load {
+        std::string html;
+        std::string baseURL;
+        // What the page's scripts see as their address.
+        std::string location;
+        std::string userAgent;
+        bool scripts = true;
+    };
+
+    // Decodes asked of any page process and not yet answered: work under way that only the
+    // page processes see. Any thread.
+    static std::size_t decodesUnderWay();
+
+    // In a fresh process; nothing when no page process could be started. `busy` is the page's
+    // busy window, which each request takes along and brings back.
+    static std::unique_ptr<RemotePage> open(std::shared_ptr<ScriptBusyWindow> busy);
+    ~RemotePage();
+    RemotePage(const RemotePage&) = delete;
+    RemotePage& operator=(const RemotePage&) = delete;
+
+    // Builds the page; its title, frames and scripts. Nothing when the process ended.
+    std::optional<WebViewPage> load(const Load& load);
+    // Runs the page's inline scripts in order.
+    void runScripts();
+    std::optional<std::string> evaluate(std::string_view script);
+    // Ends the page's scripts as its busy window would; or drops its script context.
+    void stopScripts();
+    void dropScripts();
+
+    // As WebViewDocument's (see there); the height from the process's last layout when the width
+    // is the same and nothing came since.
+    double layout(double width, double viewportHeight);
+    void layoutAgain() { layoutWanted_ = true; }
+    // Draws what meets `clip` (page points) at the painter's scale, with the page's top left at
+    // the painter's origin, from the picture the process drew into the shared frame.
+    void draw(gfx::Painter& painter, const gfx::Rect& clip, double width, double viewportHeight);
+
+    const PageSnapshot& snapshot() const { return snapshot_; }
+    std::optional<std::string> linkAt(gfx::Point point) const;
+    std::optional<gfx::Rect> textBox(std::string_view text) const { return findTextBox(snapshot_.placed, text); }
+    const std::string& title() const { return title_; }
+    bool scripted() const { return scripted_; }
+    bool scriptsStopped() const { return stopped_; }
+
+    // A picture came: its encoded bytes and the size it states, or only its size (left empty),
+    // or neither (it failed). True when the layout waits for it.
+    bool pictureArrived(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes);
+    // Decodes the picture's bytes at most `maxPixels` large; onDecoded hears how it went.
+    void decode(const std::string& url, std::uint64_t maxPixels);
+    void dropBytes(const std::string& url);
+    void addStyleSheet(const std::string& url, const std::string& text);
+    void styleSheetsArrived();
+
+    bool ended() const;
+    std::size_t residentBytes() const;
+    int processId() const;
+    // Ends the process now, as a limit would; `cause` is what onEnded hears.
+    void kill(const std::string& cause);
+
+    // What the page's scripts ask of the client, in order, on the main thread.
+    std::function<void(const std::string& url)> onNavigate;
+    std::function<void(const std::string& message)> onAlert;
+    // A decode ended: the pixel size it was decoded at, or nothing when it failed.
+    std::function<void(const std::string& url, std::optional<gfx::Size> pixels)> onDecoded;
+    // The process ended, and with it the page: why.
+    std::function<void(const std::string& cause)> onEnded;
+
+private:
+    explicit RemotePage(std::shared_ptr<PageProcess> process, std::shared_ptr<ScriptBusyWindow> busy);
+    // Sends the request; applies what its reply says of the page and tells its events.
+    std::optional<fnd::Value> ask(fnd::Value request, int fd = -1);
+    void apply(const fnd::Value& reply);
+    void scheduleTimer(double at);
+    void tick();
+    bool ensureFrame(std::size_t bytes);
+
+    std::shared_ptr<PageProcess> process_;
+    std::shared_ptr<ScriptBusyWindow> busy_;
+    PageSnapshot snapshot_;
+    bool layoutWanted_ = false;
+    std::string title_;
+    bool scripted_ = false;
+    bool stopped_ = false;
+    // The page's next timer: a perform on the client's run loop, dropped with its token.
+    std::shared_ptr<int> timer_;
+    double timerAt_ = 0;
+    // The frame shared with the process; sent again when it grows.
+    int frameFd_ = -1;
+    void* frame_ = nullptr;
+    std::size_t frameBytes_ = 0;
+    bool frameSent_ = false;
+    // Decodes asked and not yet answered.
+    std::size_t decodesAsked_ = 0;
+};
+
+} // namespace web

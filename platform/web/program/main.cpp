@@ -1,0 +1,101 @@
+// jobclient-page: one page of the client's web views, in a process of its own. It reads the
+// client's requests from the socket it was given and answers each; it has no network, and it
+// ends when the client does.
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/TextMeasurer.h"
+#include "platform/web/PageChannel.h"
+#include "platform/web/PageHost.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+// The page's only clock is the client's, which every request brings: the page's timers fall due
+// as the client's time moves, a test's virtual time included.
+class ClientClock final : public fnd::Clock {
+public:
+    double now() const override { return now_.load(); }
+    double monotonic() const override { return monotonic_.load(); }
+    void sleepFor(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+    bool isVirtual() const override { return true; }
+
+    void set(const fnd::Value& request)
+    {
+        if (const auto* now = fnd::member(request, "now"); now && now->is_number())
+            now_ = now->get<double>();
+        if (const auto* monotonic = fnd::member(request, "monotonic"); monotonic && monotonic->is_number())
+            monotonic_ = std::max(monotonic_.load(), monotonic->get<double>());
+    }
+
+private:
+    std::atomic<double> now_{0};
+    std::atomic<double> monotonic_{0};
+};
+
+long long optionValue(int argc, char** argv, std::string_view name)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=')
+            return std::atoll(argv[i] + name.size() + 1);
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const long long channelFd = optionValue(argc, argv, "--channel");
+    const long long parent = optionValue(argc, argv, "--parent");
+    const long long addressSpace = optionValue(argc, argv, "--address-space");
+    if (channelFd < 0)
+        return 2;
+    // Ends with the client, even when the client ends without a word.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (parent > 0 && ::getppid() != parent)
+        return 0;
+    if (addressSpace > 0) {
+        const rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+    auto clock = std::make_shared<ClientClock>();
+    fnd::Clock::install(clock);
+    // Fonts are found before the first page, so that opening one waits for no font search.
+    gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font::systemFont(14));
+
+    auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd));
+    web::PageHost host([channel](const fnd::Value& message) { channel->send(message); });
+    std::thread reader([channel, clock, &host] {
+        for (;;) {
+            auto message = channel->receive();
+            // The client is gone, or spoke nonsense: nothing of the page is worth keeping.
+            if (!message)
+                std::_Exit(0);
+            fnd::RunLoop::main().post([channel, clock, &host, message = std::move(*message)] {
+                clock->set(message.value);
+                const fnd::Value reply = host.handle(message.value, message.fd);
+                if (!channel->send(reply))
+                    std::_Exit(0);
+            });
+        }
+    });
+    reader.detach();
+    for (;;) {
+        fnd::RunLoop::main().runUntilIdle();
+        fnd::RunLoop::main().waitForPostedTask();
+    }
+}
