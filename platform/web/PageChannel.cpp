@@ -1,5 +1,6 @@
 #include "platform/web/PageChannel.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -25,6 +26,24 @@ PageChannel::~PageChannel()
 void PageChannel::shutDown()
 {
     ::shutdown(socket_, SHUT_RDWR);
+}
+
+bool PageChannel::waitReadable()
+{
+    pollfd watched{socket_, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&watched, 1, -1);
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+bool PageChannel::readable() const
+{
+    pollfd watched{socket_, POLLIN, 0};
+    return ::poll(&watched, 1, 0) > 0;
 }
 
 bool PageChannel::send(const fnd::Value& message, int fd)

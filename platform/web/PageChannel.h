@@ -32,6 +32,10 @@ public:
     bool send(const fnd::Value& message, int fd = -1);
     // Blocks for the next message; nothing once the other end is gone or broke the framing.
     std::optional<Message> receive();
+    // Blocks until a message, or the other end's going, can be read; false when the channel broke.
+    bool waitReadable();
+    // Whether a message, or the other end's going, waits to be read. Any thread.
+    bool readable() const;
     // Wakes a receive() blocked on another thread; the channel is finished after it.
     void shutDown();
     int socket() const { return socket_; }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,8 @@ struct PageProcess::State {
     bool reaped = false;
     // The client let it go: nobody hears of its end.
     bool closing = false;
+    // A kill was asked and the end is not yet told.
+    bool killing = false;
     std::string cause;
     std::thread reader;
     std::weak_ptr<PageProcess> owner;
@@ -46,6 +49,7 @@ struct PageProcess::State {
             return;
         if (cause.empty())
             cause = why;
+        killing = true;
         ::kill(pid, SIGKILL);
     }
 };
@@ -67,6 +71,26 @@ public:
         watched_.push_back(std::move(state));
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });
+    }
+
+    bool workUnderWay()
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& weak : watched_) {
+            auto state = weak.lock();
+            if (!state)
+                continue;
+            std::lock_guard stateLock(state->mutex);
+            if (!state->reaped && (state->killing || state->channel->readable()))
+                return true;
+        }
+        return readersInHand() > 0;
+    }
+
+    static std::atomic<int>& readersInHand()
+    {
+        static std::atomic<int> count{0};
+        return count;
     }
 
     std::size_t liveCount()
@@ -181,6 +205,11 @@ std::string PageProcess::programPath()
     return JOBCLIENT_PAGE_PROGRAM_BUILT;
 }
 
+bool PageProcess::workUnderWay()
+{
+    return Watchdog::shared().workUnderWay();
+}
+
 std::size_t PageProcess::liveCount()
 {
     return Watchdog::shared().liveCount();
@@ -245,7 +274,12 @@ std::shared_ptr<PageProcess> PageProcess::start()
     state.channel = std::make_unique<PageChannel>(ends[0]);
     state.owner = process;
     state.reader = std::thread([state = process->state_] {
+        // What is read is counted as in hand from before it leaves the socket until it is posted,
+        // so that a look at the socket, then at the readers, never misses it.
+        auto& inHand = Watchdog::readersInHand();
         for (;;) {
+            state->channel->waitReadable();
+            ++inHand;
             auto message = state->channel->receive();
             if (!message)
                 break;
@@ -255,13 +289,14 @@ std::shared_ptr<PageProcess> PageProcess::start()
                 std::lock_guard lock(state->mutex);
                 state->reply = std::move(message->value);
                 state->changed.notify_all();
-                continue;
+            } else {
+                fnd::RunLoop::main().post([weak = state->owner, event = std::move(message->value)] {
+                    auto process = weak.lock();
+                    if (process && !process->ended() && process->onEvent)
+                        process->onEvent(event);
+                });
             }
-            fnd::RunLoop::main().post([weak = state->owner, event = std::move(message->value)] {
-                auto process = weak.lock();
-                if (process && !process->ended() && process->onEvent)
-                    process->onEvent(event);
-            });
+            --inHand;
         }
         // Its end of the channel closed: it is ending, or ended. Waited for without reaping, so
         // that its pid is never some other process's while a kill may still aim at it.
@@ -296,6 +331,11 @@ std::shared_ptr<PageProcess> PageProcess::start()
             if (process && !closing && process->onEnded)
                 process->onEnded(cause);
         });
+        {
+            std::lock_guard lock(state->mutex);
+            state->killing = false;
+        }
+        --inHand;
     });
     Watchdog::shared().watch(process->state_);
     return process;

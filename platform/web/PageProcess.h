@@ -44,6 +44,11 @@ public:
     // Every process started and not yet reaped (the spare included); for tests that show none is
     // left behind.
     static std::size_t liveCount();
+    // Whether a page process has said something the client has not yet taken in, or is ending
+    // and its end not yet told: work under way that a wait for the client to rest must see.
+    // Looked at in the order work moves (the socket, the reader, the main loop's tasks). Any
+    // thread.
+    static bool workUnderWay();
 
     ~PageProcess();
     PageProcess(const PageProcess&) = delete;

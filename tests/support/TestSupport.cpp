@@ -6,6 +6,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/web/PageProcess.h"
 #include "platform/web/RemotePage.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -145,13 +146,15 @@ void runUntilIdle()
 namespace {
 
 // Nothing is under way that could change what the main thread sees while time stands still: no
-// item on a worker queue, no exchange on the wire, no task posted to the main loop. Work moves
+// word of a page process not yet taken in, no item on a worker queue, no exchange on the wire, no
+// task posted to the main loop. Work moves
 // in that order (a worker starts an exchange, an exchange posts its reply), so looking in that
 // order does not miss an item that moves on between the looks.
 bool nothingUnderWay()
 {
-    return fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
-        && web::RemotePage::decodesUnderWay() == 0 && !fnd::RunLoop::main().hasPostedTasks();
+    return !web::PageProcess::workUnderWay() && web::RemotePage::decodesUnderWay() == 0
+        && fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
+        && !fnd::RunLoop::main().hasPostedTasks();
 }
 
 double secondsUntil(std::chrono::steady_clock::time_point deadline)

@@ -23,6 +23,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewQuery.h"
 #include "platform/ui/WebView.h"
+#include "platform/web/PageProcess.h"
 #include "platform/web/RemotePage.h"
 #include "tools/jobclient/OutsideWorld.h"
 #include "tools/jobclient/ProgramOptions.h"
@@ -111,8 +112,9 @@ namespace {
 // posted task (looked at in the order work moves between them).
 bool nothingUnderWay()
 {
-    return fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
-        && web::RemotePage::decodesUnderWay() == 0 && !fnd::RunLoop::main().hasPostedTasks();
+    return !web::PageProcess::workUnderWay() && web::RemotePage::decodesUnderWay() == 0
+        && fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
+        && !fnd::RunLoop::main().hasPostedTasks();
 }
 
 } // namespace

@@ -1,0 +1,200 @@
+#include "platform/graphics/Image.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/WebViewDelegate.h"
+#include "platform/web/PageProcess.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/UiTest.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using testing_support::runUntil;
+
+namespace {
+
+struct Served {
+    std::string body;
+    std::string type;
+};
+
+struct HostilePage {
+    const char* name;
+    std::function<std::string()> page;
+    // Further paths of the page's site and what they serve.
+    std::function<std::map<std::string, Served>()> site = [] { return std::map<std::string, Served>{}; };
+};
+
+std::string bytesText(const std::optional<gfx::Image::Bytes>& bytes)
+{
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream file(std::string(JOBCLIENT_PAGE_FIXTURES) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string numbered(std::size_t count, const std::function<std::string(std::size_t)>& piece)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += piece(i);
+    return text;
+}
+
+std::string withSheet(const std::string& body)
+{
+    return "<html><head><link rel=stylesheet href=\"s.css\"></head><body>" + body + "</body></html>";
+}
+
+// Ten thousand class names, and a rule of the last thousand whose last name no element has.
+std::string classNames(std::size_t count, std::size_t from = 0)
+{
+    std::string names;
+    for (std::size_t i = from; i < from + count; ++i)
+        names += (names.empty() ? "c" : " c") + std::to_string(i);
+    return names;
+}
+
+// Pages that crashed, froze or exhausted the client while it drew them itself, and the kinds they
+// stand for: each runs in its page process, which draws it or is stopped at a limit.
+const std::vector<HostilePage> hostilePages = {
+    {"generated content of 20,000 words over 1,000 elements",
+        [] { return "<html><head><style>b::before{content:\"" + repeated("a ", 20000) + "\"}</style></head><body><p>top</p>"
+                 + repeated("<b></b>", 1000) + "<p>end</p></body></html>"; }},
+    {"a 1.3 MB font family copied into 16,000 elements",
+        [] { return "<html><head><style>*{font-family:f" + std::string(1300000, 'a') + "}</style></head><body><p>top</p>"
+                 + repeated("<b></b>", 16000) + "<p>end</p></body></html>"; }},
+    {"@media nested 21,000 deep in a linked sheet", [] { return withSheet("<p>media</p>"); },
+        [] { return std::map<std::string, Served>{{"/s.css", {repeated("@media all{", 21000) + "p{color:red}" + repeated("}", 21000), "text/css"}}}; }},
+    {":not( nested 42,000 deep in a linked sheet", [] { return withSheet("<p>not</p>"); },
+        [] { return std::map<std::string, Served>{{"/s.css", {"p" + repeated(":not(", 42000) + "q" + repeated(")", 42000) + "{color:red}", "text/css"}}}; }},
+    {"64 full-screen tiles of an 8 x 65,535 picture at 1px",
+        [] {
+            return "<html><head><style>div{position:absolute;top:0;left:0;width:100%;height:600px;background-repeat:repeat;"
+                   "background-size:1px 1px}</style></head><body><p>tall tiles</p>"
+                + numbered(64, [](std::size_t i) { return "<div style=\"background-image:url(tall.png?" + std::to_string(i) + ")\"></div>"; })
+                + "</body></html>";
+        },
+        [] {
+            std::map<std::string, Served> site;
+            const std::string tall = bytesText(gfx::Image::filled(gfx::Color{0.1, 0.5, 0.9, 1}, {8, 65535}).pngData());
+            for (int i = 0; i < 64; ++i)
+                site["/tall.png?" + std::to_string(i)] = {tall, "image/png"};
+            return site;
+        }},
+    {"40 screens of a 600 x 600 picture at 1px",
+        [] {
+            return "<html><head><style>div{position:absolute;top:0;left:0;width:100%;height:2000px;background-image:url(p.png);"
+                   "background-repeat:repeat;background-size:1px 1px}</style></head><body><p>tiles</p>"
+                + repeated("<div></div>", 40) + "</body></html>";
+        },
+        [] { return std::map<std::string, Served>{{"/p.png", {bytesText(gfx::Image::filled(gfx::Color{0.8, 0.1, 0.1, 1}, {600, 600}).pngData()), "image/png"}}}; }},
+    {"3,000 roman list markers from 2,147,483,000",
+        [] { return "<html><body><ol start=2147483000 style=\"list-style-type:lower-roman\">" + repeated("<li>a", 3000) + "</ol></body></html>"; }},
+    {"36 paragraphs of 10,000 classes under rules of 1,000",
+        [] { return withSheet(repeated("<p class=\"" + classNames(10000) + "\">x</p>", 36)); },
+        [] {
+            std::string selector;
+            for (std::size_t i = 9001; i < 10000; ++i)
+                selector += ".c" + std::to_string(i);
+            const std::string rule = selector + ".absent{color:red}\n";
+            return std::map<std::string, Served>{{"/s.css", {repeated(rule, 250000 / rule.size()), "text/css"}}};
+        }},
+    {"a 1 MB font family in 2,000 font sizes",
+        [] { return "<html><head><style>body{font-family:f" + std::string(1000000, 'a') + "}</style></head><body>"
+                 + numbered(2000, [](std::size_t i) { return "<i style=font-size:" + std::to_string(i + 1) + "px>x</i>"; })
+                 + "</body></html>"; }},
+    {"16,000 positioned elements each with its own z-index",
+        [] { return "<html><body>" + numbered(16000, [](std::size_t i) { return "<i style=position:relative;z-index:" + std::to_string(i) + ">x</i>"; })
+                 + "</body></html>"; }},
+    {"a 1.2 MB base address under 16,000 links",
+        [] { return "<html><head><base href=\"http://127.0.0.1:9/" + std::string(1200000, 'a') + "/\"></head><body><p>base</p>"
+                 + repeated("<a href=x></a>", 16000) + "<p>end</p></body></html>"; }},
+    {"floats and an unclosed style the fuzzer kept (1)", [] { return fixture("fuzz-freeze-floats-1.html"); }},
+    {"floats and an unclosed style the fuzzer kept (2)", [] { return fixture("fuzz-freeze-floats-2.html"); }},
+    {"a table of the largest spans", [] { return "<table>" + repeated("<tr><td colspan=1000 rowspan=65534>x</td></tr>", 300) + "</table>"; }},
+    {"4,096 linked structural rules over 16,000 elements", [] { return withSheet(repeated("<div><span>x</span></div>", 8000)); },
+        [] { return std::map<std::string, Served>{{"/s.css", {numbered(4096, [](std::size_t i) {
+            return "div:not(.a" + std::to_string(i) + "):nth-child(3n+1) span{color:#123}\n"; }), "text/css"}}}; }},
+};
+
+class Loads : public ui::WebViewDelegate {
+public:
+    void webViewDidFinishLoad(ui::WebView&) override { ++finishes; }
+    void webViewDidFailLoadWithError(ui::WebView&, const ui::WebViewError& error) override { failures.push_back(error); }
+    int finishes = 0;
+    std::vector<ui::WebViewError> failures;
+};
+
+std::size_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0;
+    std::size_t resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+class HostilePagesTest : public UiTest, public testing::WithParamInterface<HostilePage> {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(site.start());
+    }
+
+    loopback::LoopbackService site{"page-test-key"};
+};
+
+} // namespace
+
+// Whatever the page holds, the client answers its next command and keeps its own memory; the page
+// draws, or fails as a load fails when its process passed a limit.
+TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
+{
+    const HostilePage& hostile = GetParam();
+    auto loads = std::make_shared<Loads>();
+    auto web = ui::WebView::create({0, 20, 320, 548});
+    web->setDelegate(loads);
+    window->addSubview(web);
+    // The client as it idles with a page shown.
+    web->loadHTMLString("<p>idle</p>");
+    ASSERT_TRUE(runUntil([&] { return loads->finishes == 1; }, 60));
+    web->snapshot(2);
+    const std::size_t idle = residentBytes();
+
+    site.onPath("/page.html", loopback::Reply::raw(hostile.page(), "text/html"));
+    for (const auto& [path, served] : hostile.site())
+        site.onPath(path, loopback::Reply::raw(served.body, served.type));
+    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
+    ASSERT_TRUE(runUntil([&] { return loads->finishes == 2 || !loads->failures.empty(); }, 300));
+    if (!loads->failures.empty()) {
+        EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
+        std::cout << "[ stopped  ] " << loads->failures.front().message << "\n";
+    } else {
+        std::cout << "[ drawn    ] " << web->pageText().substr(0, 40) << "\n";
+    }
+    // The next command: a screenshot, drawn by the page's process while it lives.
+    const gfx::Image shot = web->snapshot(2);
+    EXPECT_EQ(shot.pixelWidth(), 640);
+    EXPECT_LE(residentBytes(), idle + (std::size_t{100} << 20)) << "the client's own memory";
+
+    web->removeFromSuperview();
+    web.reset();
+    EXPECT_EQ(web::PageProcess::liveCount(), 1u) << "the page's process went with its view";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, HostilePagesTest, testing::ValuesIn(hostilePages), CaseNamed());

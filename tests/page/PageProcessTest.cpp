@@ -1,0 +1,267 @@
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/WebViewDelegate.h"
+#include "platform/web/PageChannel.h"
+#include "platform/web/PageProcess.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/UiTest.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using testing_support::runUntil;
+
+namespace {
+
+class LoadDelegate : public ui::WebViewDelegate {
+public:
+    void webViewDidFinishLoad(ui::WebView&) override { ++finishes; }
+    void webViewDidFailLoadWithError(ui::WebView&, const ui::WebViewError& error) override { failures.push_back(error); }
+    int finishes = 0;
+    std::vector<ui::WebViewError> failures;
+};
+
+bool gone(int pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// A kill from outside lands in the kernel's time: once the process has exited (its channel then
+// closed), the client sees it as it sees a crash.
+bool exited(int pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            return true;
+        const auto state = line.rfind(") ");
+        if (state != std::string::npos && state + 2 < line.size() && line[state + 2] == 'Z')
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+// How many of the shot's pixels show the page's green.
+std::size_t greenIn(const gfx::Image& shot)
+{
+    std::size_t count = 0;
+    for (int y = 0; y < shot.pixelHeight(); y += 4) {
+        for (int x = 0; x < shot.pixelWidth(); x += 4) {
+            const gfx::Color seen = shot.colorAt(x, y);
+            count += seen.green > 0.5 && seen.red < 0.3 && seen.blue < 0.5;
+        }
+    }
+    return count;
+}
+
+class PageProcessTest : public UiTest {
+public:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(site.start());
+        site.onPath("/page.html", loopback::Reply::raw("<html><head><title>页</title></head><body style=\"margin:0;"
+                                                       "background:#1c3\"><p>一页</p><img src=\"/slow.png\"></body></html>",
+                                      "text/html"));
+        site.onAnyOther([this](const loopback::ReceivedRequest&) {
+            slowAsked = true;
+            release.wait(false);
+            return loopback::Reply::raw(std::string(), "image/png", 404);
+        });
+        web = ui::WebView::create({0, 20, 320, 548});
+        web->setDelegate(delegate);
+        window->addSubview(web);
+    }
+
+    void TearDown() override
+    {
+        release = true;
+        release.notify_all();
+        web.reset();
+        UiTest::TearDown();
+    }
+
+    // The page loaded and finished, its slow picture let through.
+    void loadWhole()
+    {
+        release = true;
+        release.notify_all();
+        const int before = delegate->finishes;
+        web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
+        ASSERT_TRUE(runUntil([&] { return delegate->finishes > before; }, 60));
+    }
+
+    loopback::LoopbackService site{"page-test-key"};
+    std::shared_ptr<LoadDelegate> delegate = std::make_shared<LoadDelegate>();
+    std::shared_ptr<ui::WebView> web;
+    std::atomic<bool> release{false};
+    std::atomic<bool> slowAsked{false};
+};
+
+} // namespace
+
+// Killed while it loads, while a script runs or while it draws, the page's process takes only the
+// page with it: the delegate hears a failed load of its own kind, the client goes on, and a
+// reload draws the page in a fresh process.
+TEST_F(PageProcessTest, APageWhoseProcessIsKilledFailsAsALoadFailsAndAReloadDrawsIt)
+{
+    struct Phase {
+        const char* name;
+        // Kills the page's process at that moment of the page's life.
+        std::function<void(PageProcessTest&, int pid)> kill;
+    };
+    const Phase phases[] = {
+        {"while its picture is on its way",
+            [](PageProcessTest& test, int pid) {
+                test.release = false;
+                test.slowAsked = false;
+                test.web->reload();
+                ASSERT_TRUE(runUntil([&] { return test.slowAsked.load() && test.web->pageProcessId() != pid; }, 30));
+                const int loading = *test.web->pageProcessId();
+                ::kill(loading, SIGKILL);
+                ASSERT_TRUE(exited(loading));
+            }},
+        {"while a script runs",
+            [](PageProcessTest& test, int pid) {
+                std::thread killer([pid] { ::kill(pid, SIGKILL); });
+                // Killed before or during the script, it answers nothing.
+                EXPECT_FALSE(test.web->evaluateScript("for (;;) {}").has_value());
+                killer.join();
+                ASSERT_TRUE(exited(pid));
+            }},
+        {"while it draws",
+            [](PageProcessTest& test, int pid) {
+                std::thread killer([pid] { ::kill(pid, SIGKILL); });
+                test.web->snapshot(2);
+                killer.join();
+                ASSERT_TRUE(exited(pid));
+            }},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        loadWhole();
+        const auto pid = web->pageProcessId();
+        ASSERT_TRUE(pid.has_value());
+        delegate->failures.clear();
+        phase.kill(*this, *pid);
+        ASSERT_TRUE(runUntil([&] { return !delegate->failures.empty(); }, 30));
+        EXPECT_EQ(delegate->failures.back().code, ui::WebViewErrorCode::PageProcessGone);
+        EXPECT_EQ(delegate->failures.back().url, site.url("/page.html"));
+        EXPECT_FALSE(web->pageProcessId().has_value());
+        EXPECT_TRUE(web->pageText().empty()) << "the page went with its process";
+        EXPECT_EQ(greenIn(web->snapshot(1)), 0u);
+
+        // The client goes on; a reload draws the page again.
+        release = true;
+        release.notify_all();
+        const int before = delegate->finishes;
+        web->reload();
+        ASSERT_TRUE(runUntil([&] { return delegate->finishes > before; }, 60));
+        EXPECT_EQ(web->pageText(), "一页");
+        EXPECT_GT(greenIn(web->snapshot(2)), 100u);
+        EXPECT_NE(web->pageProcessId(), pid);
+        EXPECT_TRUE(gone(*pid));
+    }
+}
+
+// A process that stops answering is killed once a request passes its deadline, and the page fails.
+TEST_F(PageProcessTest, AProcessThatStopsAnsweringIsKilledAtTheDeadline)
+{
+    loadWhole();
+    const auto pid = web->pageProcessId();
+    ASSERT_TRUE(pid.has_value());
+    ::kill(*pid, SIGSTOP);
+    EXPECT_FALSE(web->evaluateScript("1 + 1").has_value());
+    ASSERT_TRUE(runUntil([&] { return !delegate->failures.empty(); }, 30));
+    EXPECT_EQ(delegate->failures.back().code, ui::WebViewErrorCode::PageProcessGone);
+    EXPECT_NE(delegate->failures.back().message.find("did not answer"), std::string::npos) << delegate->failures.back().message;
+    EXPECT_TRUE(runUntil([&] { return gone(*pid); }, 30));
+}
+
+// Each page loaded runs in a fresh process, taken from a spare kept started; none outlives its
+// web view.
+TEST_F(PageProcessTest, EachPageHasAFreshProcessAndNoneOutlivesItsView)
+{
+    loadWhole();
+    const auto first = web->pageProcessId();
+    loadWhole();
+    const auto second = web->pageProcessId();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(gone(*first));
+
+    std::vector<std::shared_ptr<ui::WebView>> stacked;
+    std::vector<int> pids;
+    for (int i = 0; i < 3; ++i) {
+        auto view = ui::WebView::create({0, 20, 320, 548});
+        view->loadHTMLString("<p>第" + std::to_string(i) + "页</p>");
+        ASSERT_TRUE(runUntil([&] { return view->pageProcessId().has_value(); }, 30));
+        pids.push_back(*view->pageProcessId());
+        stacked.push_back(view);
+    }
+    EXPECT_EQ(web::PageProcess::liveCount(), 5u) << "four pages and the spare";
+    stacked.clear();
+    for (const int pid : pids)
+        EXPECT_TRUE(gone(pid));
+    web->removeFromSuperview();
+    web.reset();
+    EXPECT_EQ(web::PageProcess::liveCount(), 1u) << "only the spare";
+}
+
+// What one end of the channel reads is outside input: a frame past the bound, or one that is not
+// CBOR, ends the channel rather than being taken.
+TEST(PageChannelTest, AFrameThatDoesNotReadEndsTheChannel)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"a length past the bound", {0xff, 0xff, 0xff, 0x7f}},
+        {"a payload that is not CBOR", {2, 0, 0, 0, 0xff, 0xff}},
+        {"a payload nested past the bound", [] {
+             std::vector<std::uint8_t> nested(600, 0x81);
+             nested.push_back(0x01);
+             std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(nested.size()), static_cast<std::uint8_t>(nested.size() >> 8), 0, 0};
+             frame.insert(frame.end(), nested.begin(), nested.end());
+             return frame;
+         }()},
+        {"a frame cut short", {10, 0, 0, 0, 0xa0}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        web::PageChannel reader(ends[0]);
+        ASSERT_EQ(::write(ends[1], row.bytes.data(), row.bytes.size()), static_cast<ssize_t>(row.bytes.size()));
+        ::close(ends[1]);
+        EXPECT_FALSE(reader.receive().has_value());
+    }
+
+    // And a good one reads back as sent, data as data.
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    web::PageChannel a(ends[0]);
+    web::PageChannel b(ends[1]);
+    const fnd::Value sent{{"op", "页"}, {"bytes", fnd::makeData({0, 1, 255})}};
+    ASSERT_TRUE(a.send(sent));
+    const auto read = b.receive();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->value, sent);
+    EXPECT_EQ(read->fd, -1);
+}
