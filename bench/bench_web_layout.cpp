@@ -7,10 +7,19 @@
 // words and spaces) cuts such a page at about 150 KB, before its paragraph past the bound: a
 // larger page would measure the same cut page, so a row whose page is cut stops with an error.
 // The anchor's rows come first: after ours, in the same process, they read 12-19% slower.
+//
+// The page as the client opens it: the article through its page process (a page handed over,
+// its picture decoded there, laid out and its first screen drawn into the shared frame and onto
+// the client's screen), beside the same work in this process; and the memory of the client and
+// its page processes with three articles open at once.
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/web/PageProcess.h"
+#include "platform/web/RemotePage.h"
+#include "platform/web/ScriptBusyWindow.h"
 #include "platform/web/WebViewDocument.h"
 #include "platform/web/WebViewStyleSheet.h"
 
@@ -109,6 +118,105 @@ void layOutAndDraw(benchmark::State& state, const std::string& html)
     }
     benchmark::DoNotOptimize(screen.takeImage());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+}
+
+// MARK: the page process
+
+const std::vector<std::uint8_t>& pictureBytes()
+{
+    static const std::vector<std::uint8_t> bytes = [] {
+        const std::string text = fileText("/images/guide-resume.png");
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    }();
+    return bytes;
+}
+
+// The article from its text to its first screen on the client's: in this process.
+void articleOpenedInProcess(benchmark::State& state)
+{
+    gfx::ImageContext screen({pageWidth, screenHeight}, true, scale);
+    gfx::Painter& painter = screen.painter();
+    const auto& bytes = pictureBytes();
+    for (auto _ : state) {
+        auto resources = std::make_shared<web::WebViewResources>();
+        web::WebViewDocument document(articlePage(), base, resources);
+        const auto size = gfx::Image::pixelSizeOf(bytes);
+        resources->pictures[pictureURL] = {std::nullopt, size.value_or(gfx::Size{})};
+        document.pictureArrived(pictureURL);
+        document.layoutAgain();
+        document.layout(pageWidth, screenHeight);
+        const auto box = document.pictureBoxes().find(pictureURL);
+        const double pixels = box == document.pictureBoxes().end() ? 1 << 22 : box->second.width * box->second.height * scale * scale;
+        resources->pictures[pictureURL].image = gfx::Image::decodeWithin(bytes, static_cast<std::uint64_t>(pixels));
+        painter.setFillColor(gfx::Color::white());
+        painter.fillRect({0, 0, pageWidth, screenHeight});
+        document.draw(painter, {0, 0, pageWidth, screenHeight});
+    }
+    benchmark::DoNotOptimize(screen.takeImage());
+}
+
+// The same through a page process, as the web view opens it (the spare taken, the next spare
+// started, the picture decoded there).
+void articleOpenedThroughItsProcess(benchmark::State& state)
+{
+    gfx::ImageContext screen({pageWidth, screenHeight}, true, scale);
+    gfx::Painter& painter = screen.painter();
+    const auto& bytes = pictureBytes();
+    // The first spare, started before the rows as the client starts it before the first page.
+    web::RemotePage::open(nullptr);
+    for (auto _ : state) {
+        auto page = web::RemotePage::open(std::make_shared<web::ScriptBusyWindow>());
+        if (!page) {
+            state.SkipWithError("no page process");
+            return;
+        }
+        bool decoded = false;
+        page->onDecoded = [&](const std::string&, std::optional<gfx::Size>) { decoded = true; };
+        page->load({articlePage(), base, base, "bench", true});
+        page->runScripts();
+        const auto size = gfx::Image::pixelSizeOf(bytes);
+        page->pictureArrived(pictureURL, size, &bytes);
+        page->layoutAgain();
+        page->layout(pageWidth, screenHeight);
+        const auto box = page->snapshot().pictureBoxes.find(pictureURL);
+        const double pixels = box == page->snapshot().pictureBoxes.end() ? 1 << 22 : box->second.width * box->second.height * scale * scale;
+        page->decode(pictureURL, static_cast<std::uint64_t>(pixels));
+        fnd::RunLoop::main().runUntil([&] { return decoded; }, 30);
+        painter.setFillColor(gfx::Color::white());
+        painter.fillRect({0, 0, pageWidth, screenHeight});
+        page->draw(painter, {0, 0, pageWidth, screenHeight}, pageWidth, screenHeight);
+    }
+    benchmark::DoNotOptimize(screen.takeImage());
+}
+
+std::size_t residentOf(const std::string& statm)
+{
+    std::ifstream file(statm);
+    std::size_t size = 0;
+    std::size_t resident = 0;
+    file >> size >> resident;
+    return resident * 4096;
+}
+
+// Three articles open at once, each drawn: what the client and the page processes hold.
+void threeArticlesStacked(benchmark::State& state)
+{
+    for (auto _ : state) {
+        gfx::ImageContext screen({pageWidth, screenHeight}, true, scale);
+        std::vector<std::unique_ptr<web::RemotePage>> pages;
+        for (int i = 0; i < 3; ++i) {
+            auto page = web::RemotePage::open(std::make_shared<web::ScriptBusyWindow>());
+            page->load({articlePage(), base, base, "bench", true});
+            page->draw(screen.painter(), {0, 0, pageWidth, screenHeight}, pageWidth, screenHeight);
+            pages.push_back(std::move(page));
+        }
+        double processes = 0;
+        for (const auto& page : pages)
+            processes += static_cast<double>(page->residentBytes());
+        state.counters["client_MB"] = static_cast<double>(residentOf("/proc/self/statm")) / (1 << 20);
+        state.counters["pages_MB"] = processes / (1 << 20);
+        state.counters["per_page_MB"] = processes / 3 / (1 << 20);
+    }
 }
 
 // MARK: the anchor
@@ -340,4 +448,7 @@ BENCHMARK(articleAnchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(paragraphsAnchor)->Arg(32)->Arg(64)->Arg(128)->MinTime(3)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(articleLayOutAndDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(paragraphsLayOutAndDraw)->Arg(32)->Arg(64)->Arg(128)->MinTime(3)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(articleOpenedInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(articleOpenedThroughItsProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(threeArticlesStacked)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
