@@ -5,6 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
+#include "platform/web/PageExtent.h"
 #include "platform/web/PictureDecoder.h"
 #include "platform/web/ScriptBusyWindow.h"
 #include "platform/web/ScriptContext.h"
@@ -90,6 +91,8 @@ fnd::Value PageHost::handle(const fnd::Value& request, int fd)
             script_->stop();
     } else if (op == "dropScripts") {
         script_.reset();
+    } else if (op == "extent") {
+        reply["extent"] = extentValue(document_->extent());
     }
     if (fd >= 0)
         ::close(fd);
@@ -120,6 +123,10 @@ fnd::Value PageHost::load(const fnd::Value& request)
     held_.clear();
     pageWork_ = std::make_shared<const int>(0);
     resources_ = std::make_shared<WebViewResources>();
+    if (const auto* sheets = fnd::member(request, "styleSheets"); sheets && sheets->is_object()) {
+        for (const auto& [url, text] : sheets->items())
+            resources_->styleSheets[url] = text.is_string() ? text.get<std::string>() : std::string();
+    }
     document_ = std::make_shared<WebViewDocument>(messageText(request, "html"), messageText(request, "baseURL"), resources_);
     toldBuild_ = false;
     const WebViewPage& page = document_->page();

@@ -137,8 +137,12 @@ void RemotePage::tick()
 
 std::optional<WebViewPage> RemotePage::load(const Load& load)
 {
+    fnd::Value sheets = fnd::Value::object();
+    for (const auto& [url, text] : load.styleSheets)
+        sheets[url] = text;
     auto reply = ask({{"op", "load"}, {"html", fnd::makeData(fnd::Bytes(load.html.begin(), load.html.end()))},
-        {"baseURL", load.baseURL}, {"location", load.location}, {"userAgent", load.userAgent}, {"scripts", load.scripts}});
+        {"baseURL", load.baseURL}, {"location", load.location}, {"userAgent", load.userAgent}, {"scripts", load.scripts},
+        {"styleSheets", std::move(sheets)}});
     if (!reply)
         return std::nullopt;
     WebViewPage page;
@@ -301,6 +305,15 @@ void RemotePage::addStyleSheet(const std::string& url, const std::string& text)
 void RemotePage::styleSheetsArrived()
 {
     ask({{"op", "styleSheetsArrived"}});
+}
+
+std::optional<fnd::Value> RemotePage::extent()
+{
+    auto reply = ask({{"op", "extent"}});
+    const auto* extent = reply ? fnd::member(*reply, "extent") : nullptr;
+    if (!extent)
+        return std::nullopt;
+    return *extent;
 }
 
 bool RemotePage::ended() const

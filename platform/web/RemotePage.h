@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ public:
         std::string location;
         std::string userAgent;
         bool scripts = true;
+        // Style sheets the page is built with from the start, by address.
+        std::map<std::string, std::string> styleSheets = {};
     };
 
     // Decodes asked of any page process and not yet answered: work under way that only the
@@ -82,6 +85,10 @@ public:
     void dropBytes(const std::string& url);
     void addStyleSheet(const std::string& url, const std::string& text);
     void styleSheetsArrived();
+
+    // What the built page holds and what its layout cost (see web::extentFrom); nothing once the
+    // process ended.
+    std::optional<fnd::Value> extent();
 
     bool ended() const;
     std::size_t residentBytes() const;
