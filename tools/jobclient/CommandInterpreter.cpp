@@ -1,5 +1,6 @@
 #include "tools/jobclient/CommandInterpreter.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -29,6 +30,7 @@
 #include "tools/sample-service/HostileReplies.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <chrono>
@@ -345,6 +347,13 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
                         + "; nothing was tapped");
         }
         at = landing.point;
+        // A text or tag names what a person means to work: a plain text or heading there (no
+        // control, no row) would take the finger and do nothing.
+        if (!ScreenReader::takesTapAt(*at)) {
+            settle();
+            return fail("tap: nothing that takes a touch lies under " + what
+                        + " (no control, row or field there); nothing was tapped");
+        }
     }
     auto hit = ui::Driver::tapAt(*at);
     settle();
@@ -735,15 +744,53 @@ CommandInterpreter::Status CommandInterpreter::shot(std::string_view file)
     return ScreenReader::writeScreenshot(path) ? Status::Ran : fail("shot: cannot write " + inQuotes(path));
 }
 
+namespace {
+
+// An address starts with its scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
+bool hasScheme(std::string_view address)
+{
+    const auto colon = address.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address.front())))
+        return false;
+    return std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+// The schemes the package says the application opens, as "tovanapp:".
+std::string ownSchemes()
+{
+    std::string listed;
+    const auto& types = fnd::Bundle::main().infoDictionary().value("CFBundleURLTypes", fnd::Value::array());
+    for (const auto& type : types) {
+        if (!type.is_object())
+            continue;
+        for (const auto& scheme : type.value("CFBundleURLSchemes", fnd::Value::array())) {
+            if (scheme.is_string())
+                listed += std::string(listed.empty() ? "" : ", ") + scheme.get<std::string>() + ":";
+        }
+    }
+    return listed;
+}
+
+} // namespace
+
 CommandInterpreter::Status CommandInterpreter::open(std::string_view url)
 {
+    const std::string address = textArgument(url).first;
+    if (!hasScheme(address))
+        return usage("open needs an address that starts with its scheme, such as tovanapp://jobdetail?param=1");
     auto& application = ui::Application::shared();
     auto delegate = application.delegate();
     if (!delegate)
         return fail("open: the application has no delegate");
-    delegate->applicationOpenURL(application, textArgument(url).first, "");
+    const bool taken = delegate->applicationOpenURL(application, address, "");
     settle();
-    return Status::Ran;
+    if (taken)
+        return Status::Ran;
+    const auto schemes = ownSchemes();
+    return fail("open: the application does not open " + inQuotes(address)
+                + (schemes.empty() ? std::string() : " (it opens its own addresses: " + schemes + ")"));
 }
 
 CommandInterpreter::Status CommandInterpreter::link(std::string_view argument)

@@ -1,11 +1,14 @@
 #include "tools/jobclient/ScreenReader.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/LinkLabel.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
@@ -13,6 +16,8 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TabBarButton.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -36,6 +41,42 @@ constexpr double kInvisibleAlpha = 0.01;
 bool shows(const ui::View& view)
 {
     return !view.isHidden() && view.alpha() >= kInvisibleAlpha;
+}
+
+// The text drawn on the view itself. A page's title is drawn nowhere on it: a page is read by
+// its lines.
+std::string ownText(const ui::View& view)
+{
+    if (dynamic_cast<const ui::WebView*>(&view))
+        return {};
+    return view.displayedText();
+}
+
+// What an empty field shows in place of its text.
+std::string placeholderShown(const ui::View& view)
+{
+    if (!view.displayedText().empty())
+        return {};
+    if (auto* field = dynamic_cast<const ui::TextField*>(&view))
+        return field->placeholder();
+    if (auto* bar = dynamic_cast<const ui::SearchBar*>(&view))
+        return bar->placeholder();
+    return {};
+}
+
+// What `texts` reads of the view itself: its own text, else an empty field's placeholder, else
+// the label of a picture that takes no touch (a mark drawn as words, as a screen reader says
+// it; a tappable picture's label is for `tap`).
+std::string readText(const ui::View& view)
+{
+    if (auto text = ownText(view); !text.empty())
+        return text;
+    if (auto text = placeholderShown(view); !text.empty())
+        return text;
+    auto* picture = dynamic_cast<const ui::ImageView*>(&view);
+    if (picture && picture->image() && !picture->isUserInteractionEnabled())
+        return picture->accessibilityLabel();
+    return {};
 }
 
 // Depth first in drawing order; `visible` is the part of the super view a person can see,
@@ -128,13 +169,17 @@ const ui::View* screenOf(const ui::View& view)
     return current;
 }
 
-// The view that owns a tap landing on `hit`: the nearest control, cell, text input or view
-// with a tap or press recognizer, from `hit` outwards.
+// The view that owns a tap landing on `hit`: the nearest control, cell, text input, picker
+// wheel, tab bar item, text with links or view with a tap or press recognizer, from `hit`
+// outwards.
 std::shared_ptr<ui::View> tapOwner(const std::shared_ptr<ui::View>& hit)
 {
     for (auto view = hit; view; view = view->superview()) {
-        if (dynamic_cast<ui::Control*>(view.get()) || dynamic_cast<ui::TableViewCell*>(view.get())
-            || dynamic_cast<ui::CollectionViewCell*>(view.get()) || dynamic_cast<ui::TextInput*>(view.get()))
+        auto* each = view.get();
+        if (dynamic_cast<ui::Control*>(each) || dynamic_cast<ui::TableViewCell*>(each)
+            || dynamic_cast<ui::CollectionViewCell*>(each) || dynamic_cast<ui::TextInput*>(each)
+            || dynamic_cast<ui::PickerView*>(each) || dynamic_cast<ui::DatePicker*>(each)
+            || dynamic_cast<ui::TabBarButton*>(each) || dynamic_cast<ui::LinkLabel*>(each))
             return view;
         for (const auto& recognizer : view->gestureRecognizers()) {
             if (recognizer->isEnabled()
@@ -160,11 +205,10 @@ int matchLevel(const ui::View& view, std::string_view text)
 {
     // A label speaks only for a view that shows no text (a follow button that shows "已关注" is
     // not "+关注").
-    std::vector<std::string> names { view.displayedText() };
+    std::vector<std::string> names { ownText(view) };
     if (names.front().empty()) {
         names.push_back(view.accessibilityLabel());
-        if (auto* field = dynamic_cast<const ui::TextField*>(&view))
-            names.push_back(field->placeholder());
+        names.push_back(placeholderShown(view));
     }
     int level = 2;
     for (const auto& name : names) {
@@ -301,14 +345,9 @@ std::vector<std::string> ScreenReader::texts()
 
     std::vector<std::string> result;
     for (const auto& shown : views) {
-        auto text = shown.view->displayedText();
-        // A picture that takes no touch and has a label (a mark drawn as words) reads as its
-        // label, as a screen reader says it; a tappable picture's label is for `tap`.
-        if (auto* picture = dynamic_cast<const ui::ImageView*>(shown.view.get());
-            text.empty() && picture && picture->image() && !picture->isUserInteractionEnabled())
-            text = picture->accessibilityLabel();
+        auto text = readText(*shown.view);
         auto parent = shown.view->superview();
-        if (!text.empty() && !(parent && parent->displayedText() == text))
+        if (!text.empty() && !(parent && readText(*parent) == text))
             result.push_back(std::move(text));
         auto* page = dynamic_cast<ui::WebView*>(shown.view.get());
         if (!page)
@@ -404,7 +443,7 @@ std::string firstText(const ui::View& view)
 {
     if (!shows(view))
         return {};
-    if (auto text = view.displayedText(); !text.empty())
+    if (auto text = readText(view); !text.empty())
         return text;
     for (const auto& subview : view.subviews()) {
         if (auto text = firstText(*subview); !text.empty())
@@ -413,7 +452,60 @@ std::string firstText(const ui::View& view)
     return {};
 }
 
+// The front-most first picture shown in the view or inside it.
+const ui::View* firstPicture(const ui::View& view)
+{
+    if (!shows(view))
+        return nullptr;
+    if (auto* picture = dynamic_cast<const ui::ImageView*>(&view); picture && picture->image())
+        return picture;
+    const auto& subviews = view.subviews();
+    for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
+        if (auto* found = firstPicture(**subview))
+            return found;
+    }
+    return nullptr;
+}
+
+// A place on the screen as `tap X,Y` and `show` give it: "X,Y (W×H)", in whole points.
+std::string placeText(const gfx::Rect& rect)
+{
+    return std::to_string(std::lround(rect.x())) + "," + std::to_string(std::lround(rect.y())) + " ("
+        + std::to_string(std::lround(rect.width())) + "×" + std::to_string(std::lround(rect.height())) + ")";
+}
+
+// What a person takes the view for.
+std::string kindOf(const ui::View& view, const gfx::Rect& seen, const gfx::Rect& screen)
+{
+    if (dynamic_cast<const ui::WebView*>(&view))
+        return "page";
+    if (dynamic_cast<const ui::AlertView*>(&view))
+        return "alert";
+    if (dynamic_cast<const ui::ActionSheet*>(&view))
+        return "action sheet";
+    if (auto* picture = dynamic_cast<const ui::ImageView*>(&view); picture && picture->image())
+        return "picture";
+    if (dynamic_cast<const ui::TableView*>(&view))
+        return "list";
+    if (dynamic_cast<const ui::ScrollView*>(&view))
+        return "scroll view";
+    if (dynamic_cast<const ui::TextInput*>(&view))
+        return "text field";
+    if (dynamic_cast<const ui::Control*>(&view))
+        return "control";
+    if (isDimmingLayer(view, seen, screen))
+        return "see-through veil";
+    if (auto colour = view.backgroundColor(); colour && colour->alpha * view.alpha() >= kInvisibleAlpha)
+        return colour->isOpaque() && view.alpha() >= 1 ? "panel" : "see-through panel";
+    return "view";
+}
+
 } // namespace
+
+bool ScreenReader::takesTapAt(gfx::Point screenPoint)
+{
+    return tapOwner(hitAt(screenPoint)) != nullptr;
+}
 
 bool ScreenReader::isCaptionOf(const ui::View& caption, const std::shared_ptr<ui::View>& hit)
 {
@@ -427,9 +519,12 @@ bool ScreenReader::isCaptionOf(const ui::View& caption, const std::shared_ptr<ui
 
 std::string ScreenReader::describeCover(const ui::View& cover, const ui::View& covered)
 {
+    // Out to the view beside the covered one's branch; in another window (an alert's), out to
+    // what lies on that window.
     const ui::View* outer = &cover;
-    while (outer->superview() && !covered.isDescendantOfView(outer->superview().get()))
-        outer = outer->superview().get();
+    for (auto parent = outer->superview(); parent && parent->superview() && !covered.isDescendantOfView(parent.get());
+         parent = outer->superview())
+        outer = parent.get();
     // The text nearest the touch: the hit view's own, else the first of each wider view.
     std::string text;
     for (const ui::View* view = &cover; view && text.empty(); view = view == outer ? nullptr : view->superview().get())
@@ -447,10 +542,17 @@ std::string ScreenReader::describeCover(const ui::View& cover, const ui::View& c
                 text = firstText(*sibling);
         }
     }
-    std::string name = "a " + outer->className();
+    const auto screen = ui::Screen::main().orientedBounds();
+    const auto whole = toScreen(*outer, outer->bounds());
+    const auto seen = whole.intersection(screen).value_or(whole);
+    std::string name = "a " + kindOf(*outer, seen, screen) + " at " + placeText(seen);
     if (!text.empty())
-        name += " showing \"" + text + "\"";
-    return name;
+        return name + " showing \"" + text + "\"";
+    // Words drawn in a picture (a coach mark) are nothing `texts` can read: where the picture
+    // lies is what a person can go by.
+    if (auto picture = firstPicture(*outer); picture && picture != outer)
+        name += " holding a picture at " + placeText(toScreen(*picture, picture->bounds()));
+    return name + " (`texts` reads nothing of it)";
 }
 
 std::optional<ScreenReader::Guide> ScreenReader::guide()
@@ -484,11 +586,11 @@ std::optional<ScreenReader::Shown> ScreenReader::findByText(std::string_view tex
         return std::nullopt;
     auto views = shownViews();
     for (const auto& shown : views) {
-        if (shown.view->displayedText() == text)
+        if (ownText(*shown.view) == text)
             return shown;
     }
     for (const auto& shown : views) {
-        if (shown.view->displayedText().find(text) != std::string::npos)
+        if (ownText(*shown.view).find(text) != std::string::npos)
             return shown;
     }
     return std::nullopt;

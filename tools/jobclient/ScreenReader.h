@@ -35,8 +35,9 @@ public:
     // The texts a person reads: the front-most screen (window, or a screen presented over it)
     // first, each top to bottom and left to right, and what a see-through dimming layer (an
     // alert's, a pop-up's) covers after everything in front of it; a text shown again by a view
-    // inside the view that shows it (a button's title label) counts once. A picture that takes
-    // no touch reads as its label. A shown web page adds its text, its links marked "[link] TEXT".
+    // inside the view that shows it (a button's title label) counts once. An empty field reads as
+    // its placeholder, a picture that takes no touch as its label. A shown web page adds its text,
+    // its links marked "[link] TEXT" (its title is drawn nowhere but in its text).
     static std::vector<std::string> texts();
     // The front-most shown view whose text is `text`, else the front-most whose text contains it.
     static std::optional<Shown> findByText(std::string_view text);
@@ -70,8 +71,12 @@ public:
     // caption takes no touch of its own and `hit` belongs to a control beside it, whose touch
     // area takes the caption in (a share button's name under its enlarged button).
     static bool isCaptionOf(const ui::View& caption, const std::shared_ptr<ui::View>& hit);
+    // Whether a tap at the point reaches a view that takes it: a control, a row, a text input, a
+    // picker's wheels, a tab bar item, a text with links or a view with a tap or press recognizer.
+    static bool takesTapAt(gfx::Point screenPoint);
     // Names what a touch meant for `covered` reaches instead: the view around `cover` that lies
-    // over `covered` (not holding it), by its class and the first text it shows.
+    // over `covered` (not holding it), by what a person takes it for, where it lies on the screen
+    // and the first text `texts` reads of it, else the picture it holds.
     static std::string describeCover(const ui::View& cover, const ui::View& covered);
 
     // The first-run guide while it shows over the screen: full-screen pictures on a paging
