@@ -3,9 +3,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ApplicationMain.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TabBarController.h"
@@ -387,6 +389,106 @@ TEST_F(ScreenDriving, HelpListsTheCommandsAndAnUnknownCommandPointsToIt)
     EXPECT_NE(out.str().find("\n  help "), std::string::npos);
     EXPECT_EQ(run({ "hlep" }), 2);
     EXPECT_NE(err.str().find("unknown command \"hlep\" (help lists them)"), std::string::npos) << err.str();
+}
+
+// A screen pushed without the tab bar whose bar holds a search field and "取消", and no back
+// button: the way out is the cancel button.
+class SearchScreen : public ui::ViewController {
+public:
+    SearchScreen() { setHidesBottomBarWhenPushed(true); }
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(gfx::Color::white());
+        navigationItem().setHidesBackButton(true);
+        auto field = ui::SearchBar::create({ 0, 0, 250, 30 });
+        field->setPlaceholder("请输入职位或公司名称");
+        navigationItem().setTitleView(field);
+        auto cancel = ui::Button::create(ui::ButtonType::Custom, { 0, 0, 44, 44 });
+        cancel->setTitle("取消");
+        navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(cancel));
+    }
+};
+
+// The first-run guide's shape: pictures side by side on a paging scroll view over the screen.
+std::shared_ptr<ui::ScrollView> firstRunGuide(int pages)
+{
+    auto guide = ui::ScrollView::create({ 0, 0, 320, 568 });
+    guide->setPagingEnabled(true);
+    guide->setContentSize({ 320.0 * pages, 568 });
+    for (int page = 0; page < pages; ++page) {
+        auto picture = ui::ImageView::create(gfx::Image::filled(gfx::Color::white(), { 320, 568 }));
+        picture->setFrame({ 320.0 * page, 0, 320, 568 });
+        guide->addSubview(picture);
+    }
+    return guide;
+}
+
+TEST_F(ScreenDriving, AFailedTabOrBackNamesWhatLeadsOutOfTheScreenReadFromIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fixture;
+        // Each command fails, naming the way out.
+        std::vector<std::pair<std::string, std::string>> said;
+    };
+    int rowTaps = 0;
+    const auto pageOver = [this](const std::string& links) {
+        auto page = ui::WebView::create({ 0, 20, 320, 548 });
+        application->window->addSubview(page);
+        page->loadHTMLString("<h1>在线培训</h1>" + links, "http://pages.example/");
+        testing_support::runUntilIdle();
+    };
+    const Case cases[] = {
+        { "under an alert", [this] { run({ "tap 提示" }); },
+          { { "tab 1", "tab: the tab bar is covered (an alert shows: `alert 取消`)" },
+            { "back", "back: the front navigation bar has no back button that a tap reaches (an alert shows: `alert 取消`)" } } },
+        { "during the first-run guide",
+          [this] {
+              application->window->addSubview(firstRunGuide(3));
+              testing_support::runUntilIdle();
+          },
+          { { "tab 1", "tab: the tab bar is covered (the first-run guide shows: `swipe left` to its last page, then "
+                       "`tap 160,300`)" } } },
+        { "on a search screen left by its cancel button",
+          [this] {
+              homeNavigation()->pushViewController(std::make_shared<SearchScreen>(), false);
+              testing_support::runUntilIdle();
+          },
+          { { "tab 1", "tab: no tab bar shows (`tap 取消` leads out of this screen)" },
+            { "back", "back: the front navigation bar has no back button that a tap reaches (`tap 取消` leads out of "
+                      "this screen)" } } },
+        { "on a pushed screen with the bar's back button",
+          [&] {
+              homeNavigation()->pushViewController(std::make_shared<ScreenWithoutTheBar>(rowTaps), false);
+              testing_support::runUntilIdle();
+          },
+          { { "tab 1", "tab: no tab bar shows (`back` leads out of this screen)" } } },
+        // The link named only for the way back, not the one to another page without a way of its own.
+        { "on a page over the screen that links to another page and back",
+          [&] {
+              pageOver(R"(<p><a href="/touch/zt/zdlm/">返回求职指导</a></p><p><a href="objc://back">返回</a></p>)");
+          },
+          { { "tab 1", "tab: the tab bar is covered (the page's own way out: `link 返回`)" },
+            { "back", "back: the front navigation bar has no back button that a tap reaches (the page's own way out: "
+                      "`link 返回`)" } } },
+        { "on a page closed by its own link",
+          [&] { pageOver(R"(<p><a href="/resume/edit">编辑简历</a></p><p><a href="objc://back">关闭</a></p>)"); },
+          { { "tab 1", "tab: the tab bar is covered (the page's own way out: `link 关闭`)" },
+            { "back", "back: the front navigation bar has no back button that a tap reaches (the page's own way out: "
+                      "`link 关闭`)" } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.fixture();
+        for (const auto& [command, said] : c.said) {
+            SCOPED_TRACE(command);
+            EXPECT_EQ(run({ command }), 1);
+            EXPECT_EQ(err.str(), "line 1: " + said + "\n");
+        }
+        EXPECT_EQ(application->tabs->selectedIndex(), 0);
+        TearDown();
+    }
 }
 
 TEST_F(ScreenDriving, AnEmptyFieldReadsAsItsPlaceholderUntilItHoldsText)

@@ -84,6 +84,13 @@ std::string inQuotes(std::string_view text)
     return "\"" + std::string(text) + "\"";
 }
 
+// " (…)", naming what leads out of the front screen; nothing when it shows no way.
+std::string wayOutHint(bool withBack)
+{
+    auto way = ScreenReader::wayOut(withBack);
+    return way.empty() ? std::string() : " (" + way + ")";
+}
+
 } // namespace
 
 CommandInterpreter::CommandInterpreter(std::ostream& out, std::ostream& err)
@@ -597,35 +604,14 @@ CommandInterpreter::Status CommandInterpreter::deleteBackward(int count)
 
 CommandInterpreter::Status CommandInterpreter::back()
 {
-    // A page drawn without the bar has its own way back, a link.
-    const auto pageHint = [] {
-        for (const auto& shown : ScreenReader::shownViews()) {
-            auto page = std::dynamic_pointer_cast<ui::WebView>(shown.view);
-            if (!page)
-                continue;
-            for (const auto& link : page->links()) {
-                if (link.text.find("返回") != std::string::npos)
-                    return std::string(" (the page has its own way back: link ") + link.text + ")";
-            }
-            return std::string(" (a page shows: its links lead on, `link TEXT`)");
-        }
-        return std::string();
-    };
     auto navigation = ScreenReader::frontNavigationController();
     if (!navigation || navigation->isNavigationBarHidden() || !ui::ViewQuery::isVisibleOnScreen(*navigation->navigationBar()))
-        return fail("back: no navigation bar shows" + pageHint());
-    bool tapped = false;
-    if (navigation->navigationBar()->backButton()) {
-        tapped = ui::ControllerDriver::tapBack(*navigation);
-    } else if (auto top = navigation->topViewController()) {
-        // Screens put their own back button on the left of the bar.
-        if (auto item = top->navigationItem().leftBarButtonItem()) {
-            if (auto view = navigation->navigationBar()->viewForItem(*item); view && ui::ViewQuery::isVisibleOnScreen(*view))
-                tapped = ui::Driver::tapLanding(*view).point.has_value();
-        }
-    }
+        return fail("back: no navigation bar shows" + wayOutHint(false));
+    auto control = ScreenReader::backControl(*navigation);
+    const bool tapped = control && ui::Driver::tapLanding(*control).point.has_value();
     settle();
-    return tapped ? Status::Ran : fail("back: the front navigation bar has no back button that a tap reaches" + pageHint());
+    return tapped ? Status::Ran
+                  : fail("back: the front navigation bar has no back button that a tap reaches" + wayOutHint(false));
 }
 
 CommandInterpreter::Status CommandInterpreter::tab(std::string_view argument)
@@ -635,13 +621,13 @@ CommandInterpreter::Status CommandInterpreter::tab(std::string_view argument)
         return usage("tab needs a tab number from 0");
     auto tabs = ScreenReader::tabBarController();
     if (!tabs || !ui::ViewQuery::isVisibleOnScreen(*tabs->tabBar()))
-        return fail("tab: no tab bar shows (back or link 返回 leads to a screen that has it)");
+        return fail("tab: no tab bar shows" + wayOutHint(true));
     const auto count = tabs->tabBar()->items().size();
     if (static_cast<std::size_t>(*index) >= count)
         return fail("tab: there is no tab " + std::string(argument) + " (the bar has " + std::to_string(count) + ", from 0)");
     // Checked before the tap: a finger put where a covered bar lies would touch what covers it.
     if (!ui::ControllerDriver::tabShows(*tabs, static_cast<std::size_t>(*index)))
-        return fail("tab: the tab bar is covered (back or link 返回 leads to a screen that shows it)");
+        return fail("tab: the tab bar is covered" + wayOutHint(true));
     bool tapped = ui::ControllerDriver::tapTab(*tabs, static_cast<std::size_t>(*index));
     settle();
     return tapped ? Status::Ran : fail("tab: tab " + std::string(argument) + " took no touch");

@@ -4,13 +4,18 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -25,6 +30,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewQuery.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
@@ -500,6 +506,24 @@ std::string kindOf(const ui::View& view, const gfx::Rect& seen, const gfx::Rect&
     return "view";
 }
 
+// The link that leads back out of the page: one named only for it first (a page may also link
+// to a page "返回求职指导" that has no way back of its own), else one that says it goes back.
+std::optional<std::string> linkBack(const ui::WebView& page)
+{
+    const auto links = page.links();
+    for (const char* word : { "返回", "关闭", "取消" }) {
+        for (const auto& link : links) {
+            if (link.text == word)
+                return link.text;
+        }
+    }
+    for (const auto& link : links) {
+        if (link.text.find("返回") != std::string::npos)
+            return link.text;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool ScreenReader::takesTapAt(gfx::Point screenPoint)
@@ -553,6 +577,67 @@ std::string ScreenReader::describeCover(const ui::View& cover, const ui::View& c
     if (auto picture = firstPicture(*outer); picture && picture != outer)
         name += " holding a picture at " + placeText(toScreen(*picture, picture->bounds()));
     return name + " (`texts` reads nothing of it)";
+}
+
+std::string ScreenReader::wayOut(bool withBack)
+{
+    if (auto shown = guide()) {
+        return shown->page + 1 < shown->pages
+            ? "the first-run guide shows: `swipe left` to its last page, then `tap 160,300`"
+            : "the first-run guide shows: `tap 160,300` closes it";
+    }
+    auto& application = ui::Application::shared();
+    // The cancel button alone when there is one: it only closes the box.
+    const auto buttonsOf = [](const auto& box) {
+        std::string listed;
+        for (int index = 0; index < box.numberOfButtons(); ++index) {
+            if (box.cancelButtonIndex() >= 0 && index != box.cancelButtonIndex())
+                continue;
+            listed += std::string(listed.empty() ? "" : " or ") + "`alert " + box.buttonTitleAtIndex(index) + "`";
+        }
+        return listed;
+    };
+    const auto& alerts = application.alerts();
+    for (auto alert = alerts.rbegin(); alert != alerts.rend(); ++alert) {
+        if ((*alert)->isVisible() && (*alert)->numberOfButtons() > 0)
+            return "an alert shows: " + buttonsOf(**alert);
+    }
+    const auto& sheets = application.actionSheets();
+    for (auto sheet = sheets.rbegin(); sheet != sheets.rend(); ++sheet) {
+        if ((*sheet)->isVisible() && (*sheet)->numberOfButtons() > 0)
+            return "an action sheet shows: " + buttonsOf(**sheet);
+    }
+    if (ui::ImagePickerController::visiblePicker())
+        return "a picture chooser shows: `pick FILE` or `pick cancel`";
+
+    // The bar's back button, where a finger reaches it (the screen's own on the left of the bar
+    // is what `back` taps when the bar has none).
+    std::shared_ptr<ui::View> bar;
+    bool backReached = false;
+    if (auto navigation = frontNavigationController(); withBack && navigation) {
+        bar = navigation->navigationBar();
+        auto back = backControl(*navigation);
+        backReached = back && ui::Driver::landingOn(*back).point.has_value();
+    }
+    // Else the front-most of: a page's link back, the bar's back button, a control that closes.
+    bool pageShows = false;
+    for (const auto& shown : shownViews()) {
+        auto& view = *shown.view;
+        if (auto* page = dynamic_cast<ui::WebView*>(&view)) {
+            if (auto link = linkBack(*page))
+                return "the page's own way out: `link " + *link + "`";
+            pageShows = true;
+            continue;
+        }
+        if (backReached && (shown.view == bar || view.isDescendantOfView(bar.get())))
+            return "`back` leads out of this screen";
+        if (!dynamic_cast<ui::Control*>(&view))
+            continue;
+        const auto name = ownText(view).empty() ? view.accessibilityLabel() : ownText(view);
+        if ((name == "取消" || name == "返回" || name == "关闭") && ui::Driver::landingOn(view).point)
+            return "`tap " + name + "` leads out of this screen";
+    }
+    return pageShows ? "a page shows: its links lead on, `link TEXT`" : "";
 }
 
 std::optional<ScreenReader::Guide> ScreenReader::guide()
@@ -752,6 +837,19 @@ std::shared_ptr<ui::NavigationController> ScreenReader::frontNavigationControlle
             return found;
     }
     return nullptr;
+}
+
+std::shared_ptr<ui::View> ScreenReader::backControl(ui::NavigationController& navigation)
+{
+    if (navigation.isNavigationBarHidden() || !ui::ViewQuery::isVisibleOnScreen(*navigation.navigationBar()))
+        return nullptr;
+    if (auto button = navigation.navigationBar()->backButton())
+        return button;
+    // Screens put their own back button on the left of the bar.
+    auto top = navigation.topViewController();
+    auto item = top ? top->navigationItem().leftBarButtonItem() : nullptr;
+    auto view = item ? navigation.navigationBar()->viewForItem(*item) : nullptr;
+    return view && ui::ViewQuery::isVisibleOnScreen(*view) ? view : nullptr;
 }
 
 std::shared_ptr<ui::TabBarController> ScreenReader::tabBarController()

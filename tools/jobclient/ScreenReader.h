@@ -78,6 +78,11 @@ public:
     // over `covered` (not holding it), by what a person takes it for, where it lies on the screen
     // and the first text `texts` reads of it, else the picture it holds.
     static std::string describeCover(const ui::View& cover, const ui::View& covered);
+    // What leads out of the front-most screen, read from it, as a phrase naming the commands:
+    // the first-run guide's way, an alert's or action sheet's buttons, a picture chooser's, else
+    // the front-most of a page's link back, the navigation bar's back button (unless not
+    // `withBack`) and a control showing 取消, 返回 or 关闭. Empty when the screen shows none.
+    static std::string wayOut(bool withBack);
 
     // The first-run guide while it shows over the screen: full-screen pictures on a paging
     // scroll view, nothing to read. Its page from 0 and its count of pages.
@@ -99,6 +104,9 @@ public:
     static std::shared_ptr<ui::ScrollView> frontPullableView(bool footer);
     // Following the front window's controllers: presented, selected tab, navigation top.
     static std::shared_ptr<ui::NavigationController> frontNavigationController();
+    // What `back` taps: the bar's back button, else the screen's own on the left of the bar;
+    // nothing while the bar or that button does not show.
+    static std::shared_ptr<ui::View> backControl(ui::NavigationController& navigation);
     static std::shared_ptr<ui::TabBarController> tabBarController();
 
     // The whole screen at its scale, as PNG. False when it cannot be written.
