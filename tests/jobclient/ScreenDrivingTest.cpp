@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/RefreshFooter.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TabBarController.h"
@@ -487,6 +488,81 @@ TEST_F(ScreenDriving, AFailedTabOrBackNamesWhatLeadsOutOfTheScreenReadFromIt)
             EXPECT_EQ(err.str(), "line 1: " + said + "\n");
         }
         EXPECT_EQ(application->tabs->selectedIndex(), 0);
+        TearDown();
+    }
+}
+
+// Rows "行0", "行1", … of a list whose pull-up footer brings `perPull` more a moment after the
+// pull, up to `last`.
+struct PagedRows : ui::TableViewDataSource {
+    int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return rows; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+    {
+        auto cell = table.dequeueReusableCell("row");
+        if (!cell)
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText("行" + std::to_string(path.row));
+        return cell;
+    }
+    int rows = 10;
+    int perPull = 0;
+    int last = 10;
+};
+
+TEST_F(ScreenDriving, ScrollUntilSaysAPullMayBringMoreOnlyWhileTheListMayHaveMore)
+{
+    struct Case {
+        const char* name;
+        int perPull;
+        int last;
+        bool footerHidden;
+        Lines script;
+        int status;
+        std::string said; // the last line's failure, when it fails
+    };
+    const Case cases[] = {
+        { "a list with its footer, not pulled yet", 10, 30, false, { "scroll until 行25" }, 1,
+          "line 1: scroll until: no view showed \"行25\" whole in the rows loaded so far; the list's pull-up footer "
+          "shows: a `pull` may bring its next page" },
+        { "a pull that brought the row", 20, 30, false, { "pull", "scroll until 行25" }, 0, "" },
+        { "pulls that brought nothing more", 0, 10, false, { "pull", "pull", "scroll until 行25" }, 1,
+          "line 3: scroll until: no view showed \"行25\" whole from one end of the list to the other; the last `pull` "
+          "brought no more rows" },
+        { "a list whose footer is hidden at its end", 0, 10, true, { "scroll until 行25" }, 1,
+          "line 1: scroll until: no view showed \"行25\" whole from one end of the list to the other" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto rows = std::make_shared<PagedRows>();
+        rows->perPull = c.perPull;
+        rows->last = c.last;
+        auto table = ui::TableView::create({ 0, 64, 320, 440 });
+        table->setRowHeight(60);
+        table->setDataSource(rows);
+        screen->addSubview(table);
+        auto footer = ui::RefreshFooter::create();
+        footer->attachToScrollView(table);
+        footer->setHidden(c.footerHidden);
+        std::weak_ptr<ui::TableView> list = table;
+        footer->onBeginRefreshing = [rows, list](ui::RefreshView& strip) {
+            std::weak_ptr<ui::View> weakStrip = strip.sharedView();
+            fnd::RunLoop::main().postAfter(0.1, [rows, list, weakStrip] {
+                rows->rows = std::min(rows->rows + rows->perPull, rows->last);
+                if (auto shown = list.lock())
+                    shown->reloadData();
+                if (auto held = std::static_pointer_cast<ui::RefreshView>(weakStrip.lock()))
+                    held->endRefreshing();
+            });
+        };
+        table->reloadData();
+        testing_support::runUntilIdle();
+
+        EXPECT_EQ(run(c.script), c.status) << err.str();
+        if (c.status == 0)
+            EXPECT_TRUE(err.str().empty()) << err.str();
+        else
+            EXPECT_EQ(err.str(), c.said + "\n");
         TearDown();
     }
 }

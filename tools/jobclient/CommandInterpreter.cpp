@@ -17,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/RefreshView.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
@@ -431,9 +432,29 @@ CommandInterpreter::Status CommandInterpreter::pull(std::string_view direction)
         list = ScreenReader::frontTableView();
     if (!list)
         return fail("pull: no list shows");
+    if (direction == "down")
+        lastPull_.reset();
+    else
+        lastPull_ = LastPull { list, heldBy(*list) };
     bool pulled = direction == "down" ? ui::ControllerDriver::pullDown(*list) : ui::ControllerDriver::pullUp(*list);
     settle();
     return pulled ? Status::Ran : fail("pull: the list could not be pulled");
+}
+
+CommandInterpreter::ListHeld CommandInterpreter::heldBy(ui::ScrollView& list)
+{
+    ListHeld held { .height = list.contentSize().height };
+    const std::function<void(ui::View&)> countRows = [&](ui::View& view) {
+        if (auto* table = dynamic_cast<ui::TableView*>(&view)) {
+            held.hasTables = true;
+            for (int section = 0; section < table->numberOfSections(); ++section)
+                held.rows += table->numberOfRowsInSection(section);
+        }
+        for (const auto& subview : view.subviews())
+            countRows(*subview);
+    };
+    countRows(list);
+    return held;
 }
 
 CommandInterpreter::Status CommandInterpreter::scroll(std::string_view argument)
@@ -509,12 +530,27 @@ CommandInterpreter::Status CommandInterpreter::scrollUntil(std::string_view argu
     }
     if (!place) {
         settle();
-        // A list whose next page comes only with a pull ends here without it.
-        if (auto pullable = ScreenReader::frontPullableView(true);
-            pullable && (pullable.get() == &scroller || scroller.isDescendantOfView(pullable.get())))
-            return fail("scroll until: no view showed " + inQuotes(text) + " whole in the rows loaded so far; the list "
-                        + "has more after a `pull` (its pull-up footer brings the next page)");
-        return failure();
+        // A list whose next page comes only with a pull ends here without it, unless its footer
+        // is gone or the last pull brought nothing.
+        auto pullable = ScreenReader::frontPullableView(true);
+        if (!pullable || (pullable.get() != &scroller && !scroller.isDescendantOfView(pullable.get())))
+            return failure();
+        auto footer = ScreenReader::pullStrip(*pullable, true);
+        if (!footer || footer->isHidden() || footer->alpha() < 0.01)
+            return failure();
+        const std::string loaded = "scroll until: no view showed " + inQuotes(text) + " whole in the rows loaded so far";
+        if (footer->isRefreshing())
+            return fail(loaded + "; a `pull` is still bringing the next page (`wait idle` lets it come)");
+        // A list changed in another way since (reloaded, filtered) tells nothing either way.
+        if (lastPull_ && lastPull_->list.lock() == pullable) {
+            const auto now = heldBy(*pullable);
+            const bool same = lastPull_->before.hasTables ? now.rows == lastPull_->before.rows
+                                                          : std::abs(now.height - lastPull_->before.height) < 0.5;
+            if (same)
+                return fail("scroll until: no view showed " + inQuotes(text)
+                            + " whole from one end of the list to the other; the last `pull` brought no more rows");
+        }
+        return fail(loaded + "; the list's pull-up footer shows: a `pull` may bring its next page");
     }
     // The least move that brings it whole into sight; one taller than the view shows from its top.
     seen = ScreenReader::seenPart(scroller).value_or(*seen);

@@ -809,14 +809,19 @@ std::shared_ptr<ui::ScrollView> ScreenReader::frontPullableView(bool footer)
 {
     for (const auto& shown : shownViews()) {
         auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(shown.view);
-        if (!scroll)
-            continue;
-        for (const auto& subview : scroll->subviews()) {
-            const bool strip = footer ? dynamic_cast<ui::RefreshFooter*>(subview.get()) != nullptr
-                                      : dynamic_cast<ui::RefreshHeader*>(subview.get()) != nullptr;
-            if (strip)
-                return scroll;
-        }
+        if (scroll && pullStrip(*scroll, footer))
+            return scroll;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::RefreshView> ScreenReader::pullStrip(const ui::ScrollView& scrollView, bool footer)
+{
+    for (const auto& subview : scrollView.subviews()) {
+        const bool strip = footer ? dynamic_cast<ui::RefreshFooter*>(subview.get()) != nullptr
+                                  : dynamic_cast<ui::RefreshHeader*>(subview.get()) != nullptr;
+        if (strip)
+            return std::static_pointer_cast<ui::RefreshView>(subview);
     }
     return nullptr;
 }

@@ -13,6 +13,7 @@ namespace ui {
 class DatePicker;
 class NavigationController;
 class PickerView;
+class RefreshView;
 class ScrollView;
 class TabBarController;
 class TableView;
@@ -102,6 +103,8 @@ public:
     // The front-most scroll view that carries a pull-up footer (`footer`) or a pull-down
     // header: a list whose strip lies on an outer scroll view is pulled there.
     static std::shared_ptr<ui::ScrollView> frontPullableView(bool footer);
+    // The scroll view's pull-up footer (`footer`) or pull-down header; nothing without one.
+    static std::shared_ptr<ui::RefreshView> pullStrip(const ui::ScrollView& scrollView, bool footer);
     // Following the front window's controllers: presented, selected tab, navigation top.
     static std::shared_ptr<ui::NavigationController> frontNavigationController();
     // What `back` taps: the bar's back button, else the screen's own on the left of the bar;
