@@ -458,7 +458,7 @@ std::string firstText(const ui::View& view)
     return {};
 }
 
-// The front-most first picture shown in the view or inside it.
+// The view itself when it shows a picture, else the front-most picture shown inside it.
 const ui::View* firstPicture(const ui::View& view)
 {
     if (!shows(view))
@@ -473,7 +473,7 @@ const ui::View* firstPicture(const ui::View& view)
     return nullptr;
 }
 
-// A place on the screen as `tap X,Y` and `show` give it: "X,Y (W×H)", in whole points.
+// A place on the screen in whole points: "X,Y (W×H)", its corner as `tap X,Y` takes a point.
 std::string placeText(const gfx::Rect& rect)
 {
     return std::to_string(std::lround(rect.x())) + "," + std::to_string(std::lround(rect.y())) + " ("
