@@ -204,6 +204,29 @@ TEST_F(CommandInterpreterTest, TheOutsideWorldReachesTheApplication)
     EXPECT_TRUE(net::Reachability::internet().isReachable());
 }
 
+TEST_F(CommandInterpreterTest, OpenHandsOverAnAddressAndFailsWhereTheApplicationTakesNone)
+{
+    const struct {
+        const char* address;
+        int status;
+        const char* said;
+        bool handed; // whether the application was given it
+    } cases[] = {
+        { "tovanapp://jobdetail?param=1", 0, "", true },
+        { "javascript:alert(1)", 1, "line 1: open: the application does not open \"javascript:alert(1)\"", true },
+        { "http://example.com/", 1, "line 1: open: the application does not open \"http://example.com/\"", true },
+        { "notaurl", 2, "line 1: open needs an address that starts with its scheme", false },
+        { "1http://example.com/", 2, "line 1: open needs an address that starts with its scheme", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        application->events.clear();
+        EXPECT_EQ(run({ std::string("open ") + c.address }), c.status);
+        EXPECT_EQ(err.str().find(c.said), 0u) << err.str();
+        EXPECT_EQ(application->events, c.handed ? Lines { std::string("open ") + c.address } : Lines {});
+    }
+}
+
 TEST_F(CommandInterpreterTest, ServiceOffAndOnTurnTheProgramsOwnServiceAndFailWithoutOne)
 {
     std::vector<bool> turned;

@@ -66,6 +66,14 @@ public:
 
     bool started() const { return pid_ > 0; }
 
+    // The end of the program's input, as at the end of a file or a closed pipe.
+    void closeInput()
+    {
+        if (input_ >= 0)
+            ::close(input_);
+        input_ = -1;
+    }
+
     void send(const std::string& lines)
     {
         auto written = ::write(input_, lines.data(), lines.size());
@@ -136,6 +144,37 @@ TEST(QuitWhileWaiting, TheProgramEndsAtOnceWhileTheSignInWaitsForAReplyThatNever
     EXPECT_LT(took, ProtocolBase::kPostTimeOutSeconds / 2) << "the exit waited for the service";
     service.stop();
     ::unsetenv("JOBCLIENT_CIPHER_KEY");
+}
+
+TEST(ProgramInput, ALiveRunReadingItsInputEndsWhereTheInputEnds)
+{
+    testing_support::useSystemClock();
+    const struct {
+        const char* name;
+        std::string input;
+    } cases[] = { { "a command, then the end", "echo hi\n" }, { "nothing at all", "" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = testing_support::tempDir() / (c.input.empty() ? "empty" : "command");
+        std::filesystem::create_directories(dir);
+        // Port 1 of the loopback address is never served here: nothing goes out.
+        RunningProgram program({ "--no-launch-hold", "--fresh", "--home", (dir / "home").string(), "--service",
+                                 "http://127.0.0.1:1", "--web", "http://127.0.0.1:1", "--live", "0" },
+                               dir / "output.txt");
+        ASSERT_TRUE(program.started());
+        if (!c.input.empty())
+            program.send(c.input);
+        program.closeInput();
+        // The guard only bounds a failure; the program ends as soon as its input has.
+        auto status = program.waitForExit(120);
+        const auto output = fnd::FileManager::defaultManager().textContents(dir / "output.txt").value_or("");
+        ASSERT_TRUE(status) << "the program still runs after its input ended:\n" << output;
+        EXPECT_EQ(*status, 0) << output;
+        EXPECT_NE(output.find("live: http://127.0.0.1:"), std::string::npos) << output;
+        if (!c.input.empty()) {
+            EXPECT_NE(output.find("\nhi\n"), std::string::npos) << output;
+        }
+    }
 }
 
 } // namespace

@@ -3,13 +3,20 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ApplicationMain.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/RefreshFooter.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -21,9 +28,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
 
 namespace {
+
+using Lines = std::vector<std::string>;
 
 // Reading and driving what a screen holds out of sight: a web page's lines, a list's rows
 // made as they come into sight, a mark drawn as a picture.
@@ -57,6 +68,20 @@ protected:
     {
         const auto there = view.convertRectToView(rect, &scrollView);
         return there.minY() >= scrollView.bounds().minY() - 0.5 && there.maxY() <= scrollView.bounds().maxY() + 0.5;
+    }
+
+    std::shared_ptr<ui::NavigationController> homeNavigation() const
+    {
+        return std::static_pointer_cast<ui::NavigationController>(application->tabs->viewControllers()[0]);
+    }
+
+    Lines printedLines() const
+    {
+        Lines lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
     }
 
     std::shared_ptr<StandInApplication> application;
@@ -263,34 +288,70 @@ TEST_F(ScreenDriving, ATabUnderAPushedScreenOrAPageIsNotTappedNorWhatLiesThere)
     EXPECT_EQ(run({ "tab 1", "expect 个人中心" }), 0) << err.str();
 }
 
-TEST_F(ScreenDriving, ATapOnACoveredControlFailsNamingTheCoverAndTapsNothing)
+TEST_F(ScreenDriving, ATapOnACoveredControlFailsNamingTheCoverAsTextsShowsItAndTapsNothing)
 {
-    int taps = 0;
-    screen->addSubview(countingButton({ 20, 400, 200, 40 }, "2 有时", taps));
-    // A see-through panel over the foot of the screen, its title laid over it.
-    auto panel = ui::View::create({ 0, 380, 320, 120 });
-    panel->setBackgroundColor(gfx::Color::black());
-    panel->setAlpha(0.6);
-    screen->addSubview(panel);
-    auto title = ui::Label::create({ 0, 385, 320, 20 });
-    title->setText("特别提示");
-    screen->addSubview(title);
-    testing_support::runUntilIdle();
+    struct Case {
+        const char* name;
+        // Lays the cover over the control at (20, 400, 200, 40); gives what covers it.
+        std::function<std::shared_ptr<ui::View>(ui::View& screen)> cover;
+        std::string said;
+    };
+    const Case cases[] = {
+        { "a see-through panel, its title laid over it",
+          [](ui::View& screen) {
+              auto panel = ui::View::create({ 0, 380, 320, 120 });
+              panel->setBackgroundColor(gfx::Color::black());
+              panel->setAlpha(0.6);
+              screen.addSubview(panel);
+              auto title = ui::Label::create({ 0, 385, 320, 20 });
+              title->setText("特别提示");
+              screen.addSubview(title);
+              return panel;
+          },
+          "is covered by a see-through panel at 0,380 (320×120) showing \"特别提示\"; nothing was tapped" },
+        // A coach mark: its words are drawn in its picture, so `texts` reads nothing of it.
+        { "a veil over the whole screen holding a picture",
+          [](ui::View& screen) {
+              auto veil = ui::View::create({ 0, 0, 320, 568 });
+              veil->setBackgroundColor(gfx::Color::black().withAlpha(0.5));
+              auto tip = ui::ImageView::create(gfx::Image::filled(gfx::Color::white(), { 270, 145 }));
+              tip->setFrame({ 13, 75, 270, 145 });
+              veil->addSubview(tip);
+              screen.addSubview(veil);
+              return veil;
+          },
+          "is covered by a see-through veil at 0,0 (320×568) holding a picture at 13,75 (270×145) (`texts` reads "
+          "nothing of it); nothing was tapped" },
+        { "a see-through picture that takes touches",
+          [](ui::View& screen) {
+              auto picture = ui::ImageView::create(gfx::Image::filled(gfx::Color::black().withAlpha(0.3), { 320, 100 }));
+              picture->setFrame({ 0, 380, 320, 100 });
+              picture->setUserInteractionEnabled(true);
+              screen.addSubview(picture);
+              return picture;
+          },
+          "is covered by a picture at 0,380 (320×100) (`texts` reads nothing of it); nothing was tapped" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        int taps = 0;
+        screen->addSubview(countingButton({ 20, 400, 200, 40 }, "2 有时", taps));
+        auto cover = c.cover(*screen);
+        testing_support::runUntilIdle();
+        EXPECT_EQ(run({ "tap 2 有时" }), 1);
+        EXPECT_NE(err.str().find("tap: \"2 有时\" " + c.said), std::string::npos) << err.str();
+        EXPECT_EQ(taps, 0);
+        // A point is a point: the cover takes the tap.
+        EXPECT_EQ(run({ "tap 120,420" }), 0) << err.str();
+        EXPECT_EQ(taps, 0);
 
-    EXPECT_EQ(run({ "tap 2 有时" }), 1);
-    EXPECT_NE(err.str().find("tap: \"2 有时\" is covered by a View showing \"特别提示\"; nothing was tapped"),
-              std::string::npos)
-        << err.str();
-    EXPECT_EQ(taps, 0);
-    // A point is a point: the panel takes the tap.
-    EXPECT_EQ(run({ "tap 120,420" }), 0) << err.str();
-    EXPECT_EQ(taps, 0);
-
-    // Half of it drawn clear of the panel: the finger goes to that half.
-    panel->setFrame({ 0, 420, 320, 120 });
-    title->setFrame({ 0, 425, 320, 20 });
-    EXPECT_EQ(run({ "tap 2 有时" }), 0) << err.str();
-    EXPECT_EQ(taps, 1);
+        // Moved down so that half of the control is clear of it: the finger goes to that half.
+        cover->setFrame(cover->frame().offsetBy(0, 440 - cover->frame().y()));
+        EXPECT_EQ(run({ "tap 2 有时" }), 0) << err.str();
+        EXPECT_EQ(taps, 1);
+        TearDown();
+    }
 }
 
 TEST_F(ScreenDriving, AnAmbiguousTextPicksTheControlOnThePopUp)
@@ -329,6 +390,303 @@ TEST_F(ScreenDriving, HelpListsTheCommandsAndAnUnknownCommandPointsToIt)
     EXPECT_NE(out.str().find("\n  help "), std::string::npos);
     EXPECT_EQ(run({ "hlep" }), 2);
     EXPECT_NE(err.str().find("unknown command \"hlep\" (help lists them)"), std::string::npos) << err.str();
+}
+
+// A screen pushed without the tab bar whose bar holds a search field and "取消", and no back
+// button: the way out is the cancel button.
+class SearchScreen : public ui::ViewController {
+public:
+    SearchScreen() { setHidesBottomBarWhenPushed(true); }
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(gfx::Color::white());
+        navigationItem().setHidesBackButton(true);
+        auto field = ui::SearchBar::create({ 0, 0, 250, 30 });
+        field->setPlaceholder("请输入职位或公司名称");
+        navigationItem().setTitleView(field);
+        auto cancel = ui::Button::create(ui::ButtonType::Custom, { 0, 0, 44, 44 });
+        cancel->setTitle("取消");
+        navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(cancel));
+    }
+};
+
+// The first-run guide's shape: pictures side by side on a paging scroll view over the screen.
+std::shared_ptr<ui::ScrollView> firstRunGuide(int pages)
+{
+    auto guide = ui::ScrollView::create({ 0, 0, 320, 568 });
+    guide->setPagingEnabled(true);
+    guide->setContentSize({ 320.0 * pages, 568 });
+    for (int page = 0; page < pages; ++page) {
+        auto picture = ui::ImageView::create(gfx::Image::filled(gfx::Color::white(), { 320, 568 }));
+        picture->setFrame({ 320.0 * page, 0, 320, 568 });
+        guide->addSubview(picture);
+    }
+    return guide;
+}
+
+TEST_F(ScreenDriving, AFailedTabOrBackNamesWhatLeadsOutOfTheScreenReadFromIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fixture;
+        // Each command fails, naming the way out.
+        std::vector<std::pair<std::string, std::string>> said;
+    };
+    int rowTaps = 0;
+    const auto pageOver = [this](const std::string& links) {
+        auto page = ui::WebView::create({ 0, 20, 320, 548 });
+        application->window->addSubview(page);
+        page->loadHTMLString("<h1>在线培训</h1>" + links, "http://pages.example/");
+        testing_support::runUntilIdle();
+    };
+    const Case cases[] = {
+        { "under an alert", [this] { run({ "tap 提示" }); },
+          { { "tab 1", "tab: the tab bar is covered (an alert shows: `alert 取消`)" },
+            { "back", "back: the front navigation bar has no back button that a tap reaches (an alert shows: `alert 取消`)" } } },
+        { "during the first-run guide",
+          [this] {
+              application->window->addSubview(firstRunGuide(3));
+              testing_support::runUntilIdle();
+          },
+          { { "tab 1", "tab: the tab bar is covered (the first-run guide shows: `swipe left` to its last page, then "
+                       "`tap 160,300`)" } } },
+        { "on a search screen left by its cancel button",
+          [this] {
+              homeNavigation()->pushViewController(std::make_shared<SearchScreen>(), false);
+              testing_support::runUntilIdle();
+          },
+          { { "tab 1", "tab: no tab bar shows (`tap 取消` leads out of this screen)" },
+            { "back", "back: the front navigation bar has no back button that a tap reaches (`tap 取消` leads out of "
+                      "this screen)" } } },
+        { "on a pushed screen with the bar's back button",
+          [&] {
+              homeNavigation()->pushViewController(std::make_shared<ScreenWithoutTheBar>(rowTaps), false);
+              testing_support::runUntilIdle();
+          },
+          { { "tab 1", "tab: no tab bar shows (`back` leads out of this screen)" } } },
+        // The link named only for the way back, not the one to another page without a way of its own.
+        { "on a page over the screen that links to another page and back",
+          [&] {
+              pageOver(R"(<p><a href="/touch/zt/zdlm/">返回求职指导</a></p><p><a href="objc://back">返回</a></p>)");
+          },
+          { { "tab 1", "tab: the tab bar is covered (the page's own way out: `link 返回`)" },
+            { "back", "back: the front navigation bar has no back button that a tap reaches (the page's own way out: "
+                      "`link 返回`)" } } },
+        { "on a page closed by its own link",
+          [&] { pageOver(R"(<p><a href="/resume/edit">编辑简历</a></p><p><a href="objc://back">关闭</a></p>)"); },
+          { { "tab 1", "tab: the tab bar is covered (the page's own way out: `link 关闭`)" },
+            { "back", "back: the front navigation bar has no back button that a tap reaches (the page's own way out: "
+                      "`link 关闭`)" } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.fixture();
+        for (const auto& [command, said] : c.said) {
+            SCOPED_TRACE(command);
+            EXPECT_EQ(run({ command }), 1);
+            EXPECT_EQ(err.str(), "line 1: " + said + "\n");
+        }
+        EXPECT_EQ(application->tabs->selectedIndex(), 0);
+        TearDown();
+    }
+}
+
+// Rows "行0", "行1", … of a list whose pull-up footer brings `perPull` more a moment after the
+// pull, up to `last`.
+struct PagedRows : ui::TableViewDataSource {
+    int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return rows; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+    {
+        auto cell = table.dequeueReusableCell("row");
+        if (!cell)
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText("行" + std::to_string(path.row));
+        return cell;
+    }
+    int rows = 10;
+    int perPull = 0;
+    int last = 10;
+};
+
+TEST_F(ScreenDriving, ScrollUntilSaysAPullMayBringMoreOnlyWhileTheListMayHaveMore)
+{
+    struct Case {
+        const char* name;
+        int perPull;
+        int last;
+        bool footerHidden;
+        Lines script;
+        int status;
+        std::string said; // the last line's failure, when it fails
+    };
+    const Case cases[] = {
+        { "a list with its footer, not pulled yet", 10, 30, false, { "scroll until 行25" }, 1,
+          "line 1: scroll until: no view showed \"行25\" whole in the rows loaded so far; the list's pull-up footer "
+          "shows: a `pull` may bring its next page" },
+        { "a pull that brought the row", 20, 30, false, { "pull", "scroll until 行25" }, 0, "" },
+        { "pulls that brought nothing more", 0, 10, false, { "pull", "pull", "scroll until 行25" }, 1,
+          "line 3: scroll until: no view showed \"行25\" whole from one end of the list to the other; the last `pull` "
+          "brought no more rows" },
+        { "a list whose footer is hidden at its end", 0, 10, true, { "scroll until 行25" }, 1,
+          "line 1: scroll until: no view showed \"行25\" whole from one end of the list to the other" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto rows = std::make_shared<PagedRows>();
+        rows->perPull = c.perPull;
+        rows->last = c.last;
+        auto table = ui::TableView::create({ 0, 64, 320, 440 });
+        table->setRowHeight(60);
+        table->setDataSource(rows);
+        screen->addSubview(table);
+        auto footer = ui::RefreshFooter::create();
+        footer->attachToScrollView(table);
+        footer->setHidden(c.footerHidden);
+        std::weak_ptr<ui::TableView> list = table;
+        footer->onBeginRefreshing = [rows, list](ui::RefreshView& strip) {
+            std::weak_ptr<ui::View> weakStrip = strip.sharedView();
+            fnd::RunLoop::main().postAfter(0.1, [rows, list, weakStrip] {
+                rows->rows = std::min(rows->rows + rows->perPull, rows->last);
+                if (auto shown = list.lock())
+                    shown->reloadData();
+                if (auto held = std::static_pointer_cast<ui::RefreshView>(weakStrip.lock()))
+                    held->endRefreshing();
+            });
+        };
+        table->reloadData();
+        testing_support::runUntilIdle();
+
+        EXPECT_EQ(run(c.script), c.status) << err.str();
+        if (c.status == 0)
+            EXPECT_TRUE(err.str().empty()) << err.str();
+        else
+            EXPECT_EQ(err.str(), c.said + "\n");
+        TearDown();
+    }
+}
+
+TEST_F(ScreenDriving, AnEmptyFieldReadsAsItsPlaceholderUntilItHoldsText)
+{
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ui::View>(const std::string& placeholder)> make;
+        std::string placeholder;
+    };
+    const Case cases[] = {
+        { "a text field",
+          [](const std::string& placeholder) {
+              auto field = ui::TextField::create({ 20, 300, 280, 30 });
+              field->setPlaceholder(placeholder);
+              return field;
+          },
+          "手机号/邮箱" },
+        { "a password field",
+          [](const std::string& placeholder) {
+              auto field = ui::TextField::create({ 20, 300, 280, 30 });
+              field->setPlaceholder(placeholder);
+              field->setSecureTextEntry(true);
+              return field;
+          },
+          "请输入密码" },
+        { "a search bar",
+          [](const std::string& placeholder) {
+              auto bar = ui::SearchBar::create({ 0, 300, 320, 44 });
+              bar->setPlaceholder(placeholder);
+              return bar;
+          },
+          "请输入学校或者企业名称" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        screen->addSubview(c.make(c.placeholder));
+        EXPECT_EQ(run({ "texts" }), 0) << err.str();
+        const auto read = printedLines();
+        EXPECT_EQ(std::count(read.begin(), read.end(), c.placeholder), 1) << out.str();
+        EXPECT_EQ(run({ "expect " + c.placeholder, "scroll until " + c.placeholder, "tap " + c.placeholder, "type 北京",
+                        "expect-not " + c.placeholder }),
+                  0)
+            << err.str();
+        TearDown();
+    }
+}
+
+// A view that is no control and counts the touches that reach it.
+class TouchCounter : public ui::View {
+public:
+    using View::View;
+    void touchesEnded(const ui::TouchSet&, const ui::Event&) override { ++touches; }
+    int touches = 0;
+};
+
+// Hears the rows a person selects.
+struct SelectedRows : ui::TableViewDelegate {
+    void tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override { rows.push_back(path.row); }
+    std::vector<int> rows;
+};
+
+TEST_F(ScreenDriving, ATextTapLandsOnWhatTakesATouchOrFailsTouchingNothing)
+{
+    auto ground = std::make_shared<TouchCounter>(gfx::Rect { 0, 64, 320, 400 });
+    screen->addSubview(ground);
+    auto heading = ui::Label::create({ 15, 0, 290, 30 });
+    heading->setText("热门关键词");
+    ground->addSubview(heading);
+    auto plain = ui::Label::create({ 15, 100, 290, 30 });
+    plain->setText("京华软件有限公司");
+    plain->setTag(55);
+    ground->addSubview(plain);
+    auto rows = std::make_shared<TallRows>();
+    auto selected = std::make_shared<SelectedRows>();
+    auto table = ui::TableView::create({ 0, 300, 320, 160 });
+    table->setRowHeight(50);
+    table->setDataSource(rows);
+    table->setDelegate(selected);
+    ground->addSubview(table);
+    table->reloadData();
+    testing_support::runUntilIdle();
+
+    const struct {
+        const char* command;
+        const char* what;
+    } plainTexts[] = { { "tap 热门关键词", "\"热门关键词\"" }, { "tap 京华软件有限公司", "\"京华软件有限公司\"" },
+                       { "tap #55", "the view tagged 55" } };
+    for (const auto& each : plainTexts) {
+        SCOPED_TRACE(each.command);
+        EXPECT_EQ(run({ each.command }), 1);
+        EXPECT_EQ(err.str(), "line 1: tap: nothing that takes a touch lies under " + std::string(each.what)
+                      + " (no control, row or field there); nothing was tapped\n");
+        EXPECT_EQ(ground->touches, 0);
+    }
+    // A point is a point: the finger lands there, on what lies there.
+    EXPECT_EQ(run({ "tap 160,179" }), 0) << err.str();
+    EXPECT_EQ(ground->touches, 1);
+
+    // A row takes it, and so does a tab bar item.
+    EXPECT_EQ(run({ "tap 活动1" }), 0) << err.str();
+    EXPECT_EQ(selected->rows, std::vector<int> { 1 });
+    EXPECT_EQ(run({ "tap 我", "expect 个人中心" }), 0) << err.str();
+}
+
+TEST_F(ScreenDriving, APagesTitleIsReadOnlyWhereThePageShowsIt)
+{
+    auto page = ui::WebView::create({ 0, 64, 320, 400 });
+    screen->addSubview(page);
+    page->loadHTMLString("<title>合作网站</title><h1>合作网站</h1><p>校园招聘合作伙伴</p>", "http://pages.example/");
+    testing_support::runUntilIdle();
+    ASSERT_EQ(page->pageTitle(), "合作网站");
+    EXPECT_EQ(run({ "texts" }), 0) << err.str();
+    const auto read = printedLines();
+    EXPECT_EQ(std::count(read.begin(), read.end(), "合作网站"), 1) << out.str();
+    EXPECT_NE(std::find(read.begin(), read.end(), "校园招聘合作伙伴"), read.end()) << out.str();
+
+    // A title the page does not show is drawn nowhere.
+    page->loadHTMLString("<title>隐藏的标题</title><p>正文</p>", "http://pages.example/");
+    testing_support::runUntilIdle();
+    ASSERT_EQ(page->pageTitle(), "隐藏的标题");
+    EXPECT_EQ(run({ "expect 正文", "expect-not 隐藏的标题" }), 0) << err.str();
 }
 
 } // namespace

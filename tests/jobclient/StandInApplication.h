@@ -25,10 +25,11 @@ public:
     bool applicationDidFinishLaunchingWithOptions(ui::Application&, const fnd::Value&) override;
     void applicationDidEnterBackground(ui::Application&) override { events.push_back("background"); }
     void applicationWillEnterForeground(ui::Application&) override { events.push_back("foreground"); }
+    // Takes its own "tovanapp:" addresses only.
     bool applicationOpenURL(ui::Application&, const std::string& url, const std::string&) override
     {
         events.push_back("open " + url);
-        return true;
+        return url.starts_with("tovanapp:");
     }
     void applicationDidReceiveRemoteNotification(ui::Application&, const fnd::Value& userInfo) override
     {

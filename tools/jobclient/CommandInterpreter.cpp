@@ -1,5 +1,6 @@
 #include "tools/jobclient/CommandInterpreter.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/RefreshView.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
@@ -31,6 +33,7 @@
 #include "tools/sample-service/HostileReplies.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <chrono>
@@ -82,6 +85,13 @@ std::optional<gfx::Point> point(std::string_view text)
 std::string inQuotes(std::string_view text)
 {
     return "\"" + std::string(text) + "\"";
+}
+
+// " (…)", naming what leads out of the front screen; nothing when it shows no way.
+std::string wayOutHint(bool withBack)
+{
+    auto way = ScreenReader::wayOut(withBack);
+    return way.empty() ? std::string() : " (" + way + ")";
 }
 
 } // namespace
@@ -348,6 +358,13 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
                         + "; nothing was tapped");
         }
         at = landing.point;
+        // A text or tag names what a person means to work: a plain text or heading there (no
+        // control, no row) would take the finger and do nothing.
+        if (!ScreenReader::takesTapAt(*at)) {
+            settle();
+            return fail("tap: nothing that takes a touch lies under " + what
+                        + " (no control, row or field there); nothing was tapped");
+        }
     }
     auto hit = ui::Driver::tapAt(*at);
     settle();
@@ -418,9 +435,29 @@ CommandInterpreter::Status CommandInterpreter::pull(std::string_view direction)
         list = ScreenReader::frontTableView();
     if (!list)
         return fail("pull: no list shows");
+    if (direction == "down")
+        lastPull_.reset();
+    else
+        lastPull_ = LastPull { list, heldBy(*list) };
     bool pulled = direction == "down" ? ui::ControllerDriver::pullDown(*list) : ui::ControllerDriver::pullUp(*list);
     settle();
     return pulled ? Status::Ran : fail("pull: the list could not be pulled");
+}
+
+CommandInterpreter::ListHeld CommandInterpreter::heldBy(ui::ScrollView& list)
+{
+    ListHeld held { .height = list.contentSize().height };
+    const std::function<void(ui::View&)> countRows = [&](ui::View& view) {
+        if (auto* table = dynamic_cast<ui::TableView*>(&view)) {
+            held.hasTables = true;
+            for (int section = 0; section < table->numberOfSections(); ++section)
+                held.rows += table->numberOfRowsInSection(section);
+        }
+        for (const auto& subview : view.subviews())
+            countRows(*subview);
+    };
+    countRows(list);
+    return held;
 }
 
 CommandInterpreter::Status CommandInterpreter::scroll(std::string_view argument)
@@ -496,12 +533,27 @@ CommandInterpreter::Status CommandInterpreter::scrollUntil(std::string_view argu
     }
     if (!place) {
         settle();
-        // A list whose next page comes only with a pull ends here without it.
-        if (auto pullable = ScreenReader::frontPullableView(true);
-            pullable && (pullable.get() == &scroller || scroller.isDescendantOfView(pullable.get())))
-            return fail("scroll until: no view showed " + inQuotes(text) + " whole in the rows loaded so far; the list "
-                        + "has more after a `pull` (its pull-up footer brings the next page)");
-        return failure();
+        // A list whose next page comes only with a pull ends here without it, unless its footer
+        // is gone or the last pull brought nothing.
+        auto pullable = ScreenReader::frontPullableView(true);
+        if (!pullable || (pullable.get() != &scroller && !scroller.isDescendantOfView(pullable.get())))
+            return failure();
+        auto footer = ScreenReader::pullStrip(*pullable, true);
+        if (!footer || footer->isHidden() || footer->alpha() < 0.01)
+            return failure();
+        const std::string loaded = "scroll until: no view showed " + inQuotes(text) + " whole in the rows loaded so far";
+        if (footer->isRefreshing())
+            return fail(loaded + "; a `pull` is still bringing the next page (`wait idle` lets it come)");
+        // A list changed in another way since (reloaded, filtered) tells nothing either way.
+        if (lastPull_ && lastPull_->list.lock() == pullable) {
+            const auto now = heldBy(*pullable);
+            const bool same = lastPull_->before.hasTables ? now.rows == lastPull_->before.rows
+                                                          : std::abs(now.height - lastPull_->before.height) < 0.5;
+            if (same)
+                return fail("scroll until: no view showed " + inQuotes(text)
+                            + " whole from one end of the list to the other; the last `pull` brought no more rows");
+        }
+        return fail(loaded + "; the list's pull-up footer shows: a `pull` may bring its next page");
     }
     // The least move that brings it whole into sight; one taller than the view shows from its top.
     seen = ScreenReader::seenPart(scroller).value_or(*seen);
@@ -591,35 +643,14 @@ CommandInterpreter::Status CommandInterpreter::deleteBackward(int count)
 
 CommandInterpreter::Status CommandInterpreter::back()
 {
-    // A page drawn without the bar has its own way back, a link.
-    const auto pageHint = [] {
-        for (const auto& shown : ScreenReader::shownViews()) {
-            auto page = std::dynamic_pointer_cast<ui::WebView>(shown.view);
-            if (!page)
-                continue;
-            for (const auto& link : page->links()) {
-                if (link.text.find("返回") != std::string::npos)
-                    return std::string(" (the page has its own way back: link ") + link.text + ")";
-            }
-            return std::string(" (a page shows: its links lead on, `link TEXT`)");
-        }
-        return std::string();
-    };
     auto navigation = ScreenReader::frontNavigationController();
     if (!navigation || navigation->isNavigationBarHidden() || !ui::ViewQuery::isVisibleOnScreen(*navigation->navigationBar()))
-        return fail("back: no navigation bar shows" + pageHint());
-    bool tapped = false;
-    if (navigation->navigationBar()->backButton()) {
-        tapped = ui::ControllerDriver::tapBack(*navigation);
-    } else if (auto top = navigation->topViewController()) {
-        // Screens put their own back button on the left of the bar.
-        if (auto item = top->navigationItem().leftBarButtonItem()) {
-            if (auto view = navigation->navigationBar()->viewForItem(*item); view && ui::ViewQuery::isVisibleOnScreen(*view))
-                tapped = ui::Driver::tapLanding(*view).point.has_value();
-        }
-    }
+        return fail("back: no navigation bar shows" + wayOutHint(false));
+    auto control = ScreenReader::backControl(*navigation);
+    const bool tapped = control && ui::Driver::tapLanding(*control).point.has_value();
     settle();
-    return tapped ? Status::Ran : fail("back: the front navigation bar has no back button that a tap reaches" + pageHint());
+    return tapped ? Status::Ran
+                  : fail("back: the front navigation bar has no back button that a tap reaches" + wayOutHint(false));
 }
 
 CommandInterpreter::Status CommandInterpreter::tab(std::string_view argument)
@@ -629,13 +660,13 @@ CommandInterpreter::Status CommandInterpreter::tab(std::string_view argument)
         return usage("tab needs a tab number from 0");
     auto tabs = ScreenReader::tabBarController();
     if (!tabs || !ui::ViewQuery::isVisibleOnScreen(*tabs->tabBar()))
-        return fail("tab: no tab bar shows (back or link 返回 leads to a screen that has it)");
+        return fail("tab: no tab bar shows" + wayOutHint(true));
     const auto count = tabs->tabBar()->items().size();
     if (static_cast<std::size_t>(*index) >= count)
         return fail("tab: there is no tab " + std::string(argument) + " (the bar has " + std::to_string(count) + ", from 0)");
     // Checked before the tap: a finger put where a covered bar lies would touch what covers it.
     if (!ui::ControllerDriver::tabShows(*tabs, static_cast<std::size_t>(*index)))
-        return fail("tab: the tab bar is covered (back or link 返回 leads to a screen that shows it)");
+        return fail("tab: the tab bar is covered" + wayOutHint(true));
     bool tapped = ui::ControllerDriver::tapTab(*tabs, static_cast<std::size_t>(*index));
     settle();
     return tapped ? Status::Ran : fail("tab: tab " + std::string(argument) + " took no touch");
@@ -738,15 +769,53 @@ CommandInterpreter::Status CommandInterpreter::shot(std::string_view file)
     return ScreenReader::writeScreenshot(path) ? Status::Ran : fail("shot: cannot write " + inQuotes(path));
 }
 
+namespace {
+
+// An address starts with its scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
+bool hasScheme(std::string_view address)
+{
+    const auto colon = address.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address.front())))
+        return false;
+    return std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+// The schemes the package says the application opens, as "tovanapp:".
+std::string ownSchemes()
+{
+    std::string listed;
+    const auto& types = fnd::Bundle::main().infoDictionary().value("CFBundleURLTypes", fnd::Value::array());
+    for (const auto& type : types) {
+        if (!type.is_object())
+            continue;
+        for (const auto& scheme : type.value("CFBundleURLSchemes", fnd::Value::array())) {
+            if (scheme.is_string())
+                listed += std::string(listed.empty() ? "" : ", ") + scheme.get<std::string>() + ":";
+        }
+    }
+    return listed;
+}
+
+} // namespace
+
 CommandInterpreter::Status CommandInterpreter::open(std::string_view url)
 {
+    const std::string address = textArgument(url).first;
+    if (!hasScheme(address))
+        return usage("open needs an address that starts with its scheme, such as tovanapp://jobdetail?param=1");
     auto& application = ui::Application::shared();
     auto delegate = application.delegate();
     if (!delegate)
         return fail("open: the application has no delegate");
-    delegate->applicationOpenURL(application, textArgument(url).first, "");
+    const bool taken = delegate->applicationOpenURL(application, address, "");
     settle();
-    return Status::Ran;
+    if (taken)
+        return Status::Ran;
+    const auto schemes = ownSchemes();
+    return fail("open: the application does not open " + inQuotes(address)
+                + (schemes.empty() ? std::string() : " (it opens its own addresses: " + schemes + ")"));
 }
 
 CommandInterpreter::Status CommandInterpreter::link(std::string_view argument)

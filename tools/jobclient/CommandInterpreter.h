@@ -2,11 +2,16 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace ui {
+class ScrollView;
+}
 
 // Runs the commands of a person at the phone, one a line, on the running application: it
 // reads the screen, touches it through real hit testing, plays the outside world and checks
@@ -114,6 +119,19 @@ private:
     std::function<std::size_t()> exchangeCounter_;
     std::function<void(bool)> serviceSwitch_;
     std::function<bool(std::string_view, std::string_view)> serviceHostility_;
+    // What the list of the last `pull` held just before it: a pull that brought nothing tells
+    // that the list has ended.
+    struct ListHeld {
+        int rows = 0;
+        bool hasTables = false;
+        double height = 0;
+    };
+    static ListHeld heldBy(ui::ScrollView& list);
+    struct LastPull {
+        std::weak_ptr<ui::ScrollView> list;
+        ListHeld before;
+    };
+    std::optional<LastPull> lastPull_;
     std::size_t lineNumber_ = 0;
     std::size_t failures_ = 0;
     std::size_t usageErrors_ = 0;

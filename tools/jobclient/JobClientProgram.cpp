@@ -38,13 +38,12 @@ void noteStopSignal(int)
 
 // Standard input, read while the main run loop keeps running, so that timers and replies are
 // handled while the person types. `eachTurn` runs at every turn of the wait; once it answers
-// false, input ends. With `outlastInput`, the end of the input does not end the waiting.
+// false, input ends. The end of the input ends it too, with or without a live page.
 class InputReader {
 public:
-    InputReader(bool prompt, std::function<bool()> eachTurn = {}, bool outlastInput = false)
+    InputReader(bool prompt, std::function<bool()> eachTurn = {})
         : prompt_(prompt)
         , eachTurn_(std::move(eachTurn))
-        , outlastInput_(outlastInput)
     {
     }
 
@@ -63,10 +62,10 @@ public:
                 return std::nullopt;
             if (closed_ && !buffer_.empty())
                 return std::exchange(buffer_, {});
-            if (closed_ && !outlastInput_)
+            if (closed_)
                 return std::nullopt;
             pollfd input { STDIN_FILENO, POLLIN, 0 };
-            int ready = ::poll(&input, closed_ ? 0 : 1, 20);
+            int ready = ::poll(&input, 1, 20);
             if (ready > 0) {
                 char chunk[4096];
                 auto count = ::read(STDIN_FILENO, chunk, sizeof chunk);
@@ -82,7 +81,6 @@ public:
 private:
     bool prompt_;
     std::function<bool()> eachTurn_;
-    bool outlastInput_;
     bool closed_ = false;
     std::string buffer_;
 };
@@ -346,7 +344,7 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
                                    "answers, its demo account is 13800138000 / demo2015.")
                 << std::endl;
         }
-        InputReader reader(terminal, betweenCommands, live);
+        InputReader reader(terminal, betweenCommands);
         status = interpreter.run([&] { return reader.nextLine(); }, !terminal);
         if (terminal)
             std::cout << "\n";

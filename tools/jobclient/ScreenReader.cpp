@@ -1,18 +1,28 @@
 #include "tools/jobclient/ScreenReader.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/LinkLabel.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TabBarButton.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -20,6 +30,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewQuery.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
@@ -36,6 +47,42 @@ constexpr double kInvisibleAlpha = 0.01;
 bool shows(const ui::View& view)
 {
     return !view.isHidden() && view.alpha() >= kInvisibleAlpha;
+}
+
+// The text drawn on the view itself. A page's title is drawn nowhere on it: a page is read by
+// its lines.
+std::string ownText(const ui::View& view)
+{
+    if (dynamic_cast<const ui::WebView*>(&view))
+        return {};
+    return view.displayedText();
+}
+
+// What an empty field shows in place of its text.
+std::string placeholderShown(const ui::View& view)
+{
+    if (!view.displayedText().empty())
+        return {};
+    if (auto* field = dynamic_cast<const ui::TextField*>(&view))
+        return field->placeholder();
+    if (auto* bar = dynamic_cast<const ui::SearchBar*>(&view))
+        return bar->placeholder();
+    return {};
+}
+
+// What `texts` reads of the view itself: its own text, else an empty field's placeholder, else
+// the label of a picture that takes no touch (a mark drawn as words, as a screen reader says
+// it; a tappable picture's label is for `tap`).
+std::string readText(const ui::View& view)
+{
+    if (auto text = ownText(view); !text.empty())
+        return text;
+    if (auto text = placeholderShown(view); !text.empty())
+        return text;
+    auto* picture = dynamic_cast<const ui::ImageView*>(&view);
+    if (picture && picture->image() && !picture->isUserInteractionEnabled())
+        return picture->accessibilityLabel();
+    return {};
 }
 
 // Depth first in drawing order; `visible` is the part of the super view a person can see,
@@ -128,13 +175,17 @@ const ui::View* screenOf(const ui::View& view)
     return current;
 }
 
-// The view that owns a tap landing on `hit`: the nearest control, cell, text input or view
-// with a tap or press recognizer, from `hit` outwards.
+// The view that owns a tap landing on `hit`: the nearest control, cell, text input, picker
+// wheel, tab bar item, text with links or view with a tap or press recognizer, from `hit`
+// outwards.
 std::shared_ptr<ui::View> tapOwner(const std::shared_ptr<ui::View>& hit)
 {
     for (auto view = hit; view; view = view->superview()) {
-        if (dynamic_cast<ui::Control*>(view.get()) || dynamic_cast<ui::TableViewCell*>(view.get())
-            || dynamic_cast<ui::CollectionViewCell*>(view.get()) || dynamic_cast<ui::TextInput*>(view.get()))
+        auto* each = view.get();
+        if (dynamic_cast<ui::Control*>(each) || dynamic_cast<ui::TableViewCell*>(each)
+            || dynamic_cast<ui::CollectionViewCell*>(each) || dynamic_cast<ui::TextInput*>(each)
+            || dynamic_cast<ui::PickerView*>(each) || dynamic_cast<ui::DatePicker*>(each)
+            || dynamic_cast<ui::TabBarButton*>(each) || dynamic_cast<ui::LinkLabel*>(each))
             return view;
         for (const auto& recognizer : view->gestureRecognizers()) {
             if (recognizer->isEnabled()
@@ -160,11 +211,10 @@ int matchLevel(const ui::View& view, std::string_view text)
 {
     // A label speaks only for a view that shows no text (a follow button that shows "已关注" is
     // not "+关注").
-    std::vector<std::string> names { view.displayedText() };
+    std::vector<std::string> names { ownText(view) };
     if (names.front().empty()) {
         names.push_back(view.accessibilityLabel());
-        if (auto* field = dynamic_cast<const ui::TextField*>(&view))
-            names.push_back(field->placeholder());
+        names.push_back(placeholderShown(view));
     }
     int level = 2;
     for (const auto& name : names) {
@@ -301,14 +351,9 @@ std::vector<std::string> ScreenReader::texts()
 
     std::vector<std::string> result;
     for (const auto& shown : views) {
-        auto text = shown.view->displayedText();
-        // A picture that takes no touch and has a label (a mark drawn as words) reads as its
-        // label, as a screen reader says it; a tappable picture's label is for `tap`.
-        if (auto* picture = dynamic_cast<const ui::ImageView*>(shown.view.get());
-            text.empty() && picture && picture->image() && !picture->isUserInteractionEnabled())
-            text = picture->accessibilityLabel();
+        auto text = readText(*shown.view);
         auto parent = shown.view->superview();
-        if (!text.empty() && !(parent && parent->displayedText() == text))
+        if (!text.empty() && !(parent && readText(*parent) == text))
             result.push_back(std::move(text));
         auto* page = dynamic_cast<ui::WebView*>(shown.view.get());
         if (!page)
@@ -404,7 +449,7 @@ std::string firstText(const ui::View& view)
 {
     if (!shows(view))
         return {};
-    if (auto text = view.displayedText(); !text.empty())
+    if (auto text = readText(view); !text.empty())
         return text;
     for (const auto& subview : view.subviews()) {
         if (auto text = firstText(*subview); !text.empty())
@@ -413,7 +458,78 @@ std::string firstText(const ui::View& view)
     return {};
 }
 
+// The view itself when it shows a picture, else the front-most picture shown inside it.
+const ui::View* firstPicture(const ui::View& view)
+{
+    if (!shows(view))
+        return nullptr;
+    if (auto* picture = dynamic_cast<const ui::ImageView*>(&view); picture && picture->image())
+        return picture;
+    const auto& subviews = view.subviews();
+    for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
+        if (auto* found = firstPicture(**subview))
+            return found;
+    }
+    return nullptr;
+}
+
+// A place on the screen in whole points: "X,Y (W×H)", its corner as `tap X,Y` takes a point.
+std::string placeText(const gfx::Rect& rect)
+{
+    return std::to_string(std::lround(rect.x())) + "," + std::to_string(std::lround(rect.y())) + " ("
+        + std::to_string(std::lround(rect.width())) + "×" + std::to_string(std::lround(rect.height())) + ")";
+}
+
+// What a person takes the view for.
+std::string kindOf(const ui::View& view, const gfx::Rect& seen, const gfx::Rect& screen)
+{
+    if (dynamic_cast<const ui::WebView*>(&view))
+        return "page";
+    if (dynamic_cast<const ui::AlertView*>(&view))
+        return "alert";
+    if (dynamic_cast<const ui::ActionSheet*>(&view))
+        return "action sheet";
+    if (auto* picture = dynamic_cast<const ui::ImageView*>(&view); picture && picture->image())
+        return "picture";
+    if (dynamic_cast<const ui::TableView*>(&view))
+        return "list";
+    if (dynamic_cast<const ui::ScrollView*>(&view))
+        return "scroll view";
+    if (dynamic_cast<const ui::TextInput*>(&view))
+        return "text field";
+    if (dynamic_cast<const ui::Control*>(&view))
+        return "control";
+    if (isDimmingLayer(view, seen, screen))
+        return "see-through veil";
+    if (auto colour = view.backgroundColor(); colour && colour->alpha * view.alpha() >= kInvisibleAlpha)
+        return colour->isOpaque() && view.alpha() >= 1 ? "panel" : "see-through panel";
+    return "view";
+}
+
+// The link that leads back out of the page: one named only for it first (a page may also link
+// to a page "返回求职指导" that has no way back of its own), else one that says it goes back.
+std::optional<std::string> linkBack(const ui::WebView& page)
+{
+    const auto links = page.links();
+    for (const char* word : { "返回", "关闭", "取消" }) {
+        for (const auto& link : links) {
+            if (link.text == word)
+                return link.text;
+        }
+    }
+    for (const auto& link : links) {
+        if (link.text.find("返回") != std::string::npos)
+            return link.text;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+bool ScreenReader::takesTapAt(gfx::Point screenPoint)
+{
+    return tapOwner(hitAt(screenPoint)) != nullptr;
+}
 
 bool ScreenReader::isCaptionOf(const ui::View& caption, const std::shared_ptr<ui::View>& hit)
 {
@@ -427,9 +543,12 @@ bool ScreenReader::isCaptionOf(const ui::View& caption, const std::shared_ptr<ui
 
 std::string ScreenReader::describeCover(const ui::View& cover, const ui::View& covered)
 {
+    // Out to the view beside the covered one's branch; in another window (an alert's), out to
+    // what lies on that window.
     const ui::View* outer = &cover;
-    while (outer->superview() && !covered.isDescendantOfView(outer->superview().get()))
-        outer = outer->superview().get();
+    for (auto parent = outer->superview(); parent && parent->superview() && !covered.isDescendantOfView(parent.get());
+         parent = outer->superview())
+        outer = parent.get();
     // The text nearest the touch: the hit view's own, else the first of each wider view.
     std::string text;
     for (const ui::View* view = &cover; view && text.empty(); view = view == outer ? nullptr : view->superview().get())
@@ -447,10 +566,78 @@ std::string ScreenReader::describeCover(const ui::View& cover, const ui::View& c
                 text = firstText(*sibling);
         }
     }
-    std::string name = "a " + outer->className();
+    const auto screen = ui::Screen::main().orientedBounds();
+    const auto whole = toScreen(*outer, outer->bounds());
+    const auto seen = whole.intersection(screen).value_or(whole);
+    std::string name = "a " + kindOf(*outer, seen, screen) + " at " + placeText(seen);
     if (!text.empty())
-        name += " showing \"" + text + "\"";
-    return name;
+        return name + " showing \"" + text + "\"";
+    // Words drawn in a picture (a coach mark) are nothing `texts` can read: where the picture
+    // lies is what a person can go by.
+    if (auto picture = firstPicture(*outer); picture && picture != outer)
+        name += " holding a picture at " + placeText(toScreen(*picture, picture->bounds()));
+    return name + " (`texts` reads nothing of it)";
+}
+
+std::string ScreenReader::wayOut(bool withBack)
+{
+    if (auto shown = guide()) {
+        return shown->page + 1 < shown->pages
+            ? "the first-run guide shows: `swipe left` to its last page, then `tap 160,300`"
+            : "the first-run guide shows: `tap 160,300` closes it";
+    }
+    auto& application = ui::Application::shared();
+    // The cancel button alone when there is one: it only closes the box.
+    const auto buttonsOf = [](const auto& box) {
+        std::string listed;
+        for (int index = 0; index < box.numberOfButtons(); ++index) {
+            if (box.cancelButtonIndex() >= 0 && index != box.cancelButtonIndex())
+                continue;
+            listed += std::string(listed.empty() ? "" : " or ") + "`alert " + box.buttonTitleAtIndex(index) + "`";
+        }
+        return listed;
+    };
+    const auto& alerts = application.alerts();
+    for (auto alert = alerts.rbegin(); alert != alerts.rend(); ++alert) {
+        if ((*alert)->isVisible() && (*alert)->numberOfButtons() > 0)
+            return "an alert shows: " + buttonsOf(**alert);
+    }
+    const auto& sheets = application.actionSheets();
+    for (auto sheet = sheets.rbegin(); sheet != sheets.rend(); ++sheet) {
+        if ((*sheet)->isVisible() && (*sheet)->numberOfButtons() > 0)
+            return "an action sheet shows: " + buttonsOf(**sheet);
+    }
+    if (ui::ImagePickerController::visiblePicker())
+        return "a picture chooser shows: `pick FILE` or `pick cancel`";
+
+    // The bar's back button, where a finger reaches it (the screen's own on the left of the bar
+    // is what `back` taps when the bar has none).
+    std::shared_ptr<ui::View> bar;
+    bool backReached = false;
+    if (auto navigation = frontNavigationController(); withBack && navigation) {
+        bar = navigation->navigationBar();
+        auto back = backControl(*navigation);
+        backReached = back && ui::Driver::landingOn(*back).point.has_value();
+    }
+    // Else the front-most of: a page's link back, the bar's back button, a control that closes.
+    bool pageShows = false;
+    for (const auto& shown : shownViews()) {
+        auto& view = *shown.view;
+        if (auto* page = dynamic_cast<ui::WebView*>(&view)) {
+            if (auto link = linkBack(*page))
+                return "the page's own way out: `link " + *link + "`";
+            pageShows = true;
+            continue;
+        }
+        if (backReached && (shown.view == bar || view.isDescendantOfView(bar.get())))
+            return "`back` leads out of this screen";
+        if (!dynamic_cast<ui::Control*>(&view))
+            continue;
+        const auto name = ownText(view).empty() ? view.accessibilityLabel() : ownText(view);
+        if ((name == "取消" || name == "返回" || name == "关闭") && ui::Driver::landingOn(view).point)
+            return "`tap " + name + "` leads out of this screen";
+    }
+    return pageShows ? "a page shows: its links lead on, `link TEXT`" : "";
 }
 
 std::optional<ScreenReader::Guide> ScreenReader::guide()
@@ -484,11 +671,11 @@ std::optional<ScreenReader::Shown> ScreenReader::findByText(std::string_view tex
         return std::nullopt;
     auto views = shownViews();
     for (const auto& shown : views) {
-        if (shown.view->displayedText() == text)
+        if (ownText(*shown.view) == text)
             return shown;
     }
     for (const auto& shown : views) {
-        if (shown.view->displayedText().find(text) != std::string::npos)
+        if (ownText(*shown.view).find(text) != std::string::npos)
             return shown;
     }
     return std::nullopt;
@@ -622,14 +809,19 @@ std::shared_ptr<ui::ScrollView> ScreenReader::frontPullableView(bool footer)
 {
     for (const auto& shown : shownViews()) {
         auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(shown.view);
-        if (!scroll)
-            continue;
-        for (const auto& subview : scroll->subviews()) {
-            const bool strip = footer ? dynamic_cast<ui::RefreshFooter*>(subview.get()) != nullptr
-                                      : dynamic_cast<ui::RefreshHeader*>(subview.get()) != nullptr;
-            if (strip)
-                return scroll;
-        }
+        if (scroll && pullStrip(*scroll, footer))
+            return scroll;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::RefreshView> ScreenReader::pullStrip(const ui::ScrollView& scrollView, bool footer)
+{
+    for (const auto& subview : scrollView.subviews()) {
+        const bool strip = footer ? dynamic_cast<ui::RefreshFooter*>(subview.get()) != nullptr
+                                  : dynamic_cast<ui::RefreshHeader*>(subview.get()) != nullptr;
+        if (strip)
+            return std::static_pointer_cast<ui::RefreshView>(subview);
     }
     return nullptr;
 }
@@ -650,6 +842,19 @@ std::shared_ptr<ui::NavigationController> ScreenReader::frontNavigationControlle
             return found;
     }
     return nullptr;
+}
+
+std::shared_ptr<ui::View> ScreenReader::backControl(ui::NavigationController& navigation)
+{
+    if (navigation.isNavigationBarHidden() || !ui::ViewQuery::isVisibleOnScreen(*navigation.navigationBar()))
+        return nullptr;
+    if (auto button = navigation.navigationBar()->backButton())
+        return button;
+    // Screens put their own back button on the left of the bar.
+    auto top = navigation.topViewController();
+    auto item = top ? top->navigationItem().leftBarButtonItem() : nullptr;
+    auto view = item ? navigation.navigationBar()->viewForItem(*item) : nullptr;
+    return view && ui::ViewQuery::isVisibleOnScreen(*view) ? view : nullptr;
 }
 
 std::shared_ptr<ui::TabBarController> ScreenReader::tabBarController()

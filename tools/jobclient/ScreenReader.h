@@ -13,6 +13,7 @@ namespace ui {
 class DatePicker;
 class NavigationController;
 class PickerView;
+class RefreshView;
 class ScrollView;
 class TabBarController;
 class TableView;
@@ -35,8 +36,9 @@ public:
     // The texts a person reads: the front-most screen (window, or a screen presented over it)
     // first, each top to bottom and left to right, and what a see-through dimming layer (an
     // alert's, a pop-up's) covers after everything in front of it; a text shown again by a view
-    // inside the view that shows it (a button's title label) counts once. A picture that takes
-    // no touch reads as its label. A shown web page adds its text, its links marked "[link] TEXT".
+    // inside the view that shows it (a button's title label) counts once. An empty field reads as
+    // its placeholder, a picture that takes no touch as its label. A shown web page adds its text,
+    // its links marked "[link] TEXT" (its title is drawn nowhere but in its text).
     static std::vector<std::string> texts();
     // The front-most shown view whose text is `text`, else the front-most whose text contains it.
     static std::optional<Shown> findByText(std::string_view text);
@@ -70,9 +72,18 @@ public:
     // caption takes no touch of its own and `hit` belongs to a control beside it, whose touch
     // area takes the caption in (a share button's name under its enlarged button).
     static bool isCaptionOf(const ui::View& caption, const std::shared_ptr<ui::View>& hit);
+    // Whether a tap at the point reaches a view that takes it: a control, a row, a text input, a
+    // picker's wheels, a tab bar item, a text with links or a view with a tap or press recognizer.
+    static bool takesTapAt(gfx::Point screenPoint);
     // Names what a touch meant for `covered` reaches instead: the view around `cover` that lies
-    // over `covered` (not holding it), by its class and the first text it shows.
+    // over `covered` (not holding it), by what a person takes it for, where it lies on the screen
+    // and the first text `texts` reads of it, else the picture it holds.
     static std::string describeCover(const ui::View& cover, const ui::View& covered);
+    // What leads out of the front-most screen, read from it, as a phrase naming the commands:
+    // the first-run guide's way, an alert's or action sheet's buttons, a picture chooser's, else
+    // the front-most of a page's link back, the navigation bar's back button (unless not
+    // `withBack`) and a control showing 取消, 返回 or 关闭. Empty when the screen shows none.
+    static std::string wayOut(bool withBack);
 
     // The first-run guide while it shows over the screen: full-screen pictures on a paging
     // scroll view, nothing to read. Its page from 0 and its count of pages.
@@ -92,8 +103,13 @@ public:
     // The front-most scroll view that carries a pull-up footer (`footer`) or a pull-down
     // header: a list whose strip lies on an outer scroll view is pulled there.
     static std::shared_ptr<ui::ScrollView> frontPullableView(bool footer);
+    // The scroll view's pull-up footer (`footer`) or pull-down header; nothing without one.
+    static std::shared_ptr<ui::RefreshView> pullStrip(const ui::ScrollView& scrollView, bool footer);
     // Following the front window's controllers: presented, selected tab, navigation top.
     static std::shared_ptr<ui::NavigationController> frontNavigationController();
+    // What `back` taps: the bar's back button, else the screen's own on the left of the bar;
+    // nothing while the bar or that button does not show.
+    static std::shared_ptr<ui::View> backControl(ui::NavigationController& navigation);
     static std::shared_ptr<ui::TabBarController> tabBarController();
 
     // The whole screen at its scale, as PNG. False when it cannot be written.
