@@ -338,9 +338,11 @@ bool CurlTransfer::followRedirect(CURLcode& code)
         curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, nullptr);
         curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
     }
+    if (!startRequest())
+        return false;
     result_ = {};
     tooLarge_ = false;
-    return startRequest();
+    return true;
 }
 
 size_t CurlTransfer::receiveBody(char* data, size_t size, size_t count, void* self)
