@@ -163,14 +163,15 @@ void TransferWorker::run()
             if (found == s.active.end())
                 continue;
             auto& transfer = *found->second.transfer;
-            if (transfer.followRedirect(code) && !transfer.isCancelled()) {
+            const bool redirected = transfer.followRedirect(code);
+            if (redirected && !transfer.isCancelled()) {
                 curl_multi_add_handle(s.multi, easy);
                 continue;
             }
             auto active = std::move(found->second);
             s.active.erase(found);
-            const bool cancelled = active.transfer->isCancelled();
-            complete(active.completion, cancelled ? active.transfer->finishCancelled() : active.transfer->finish(code));
+            complete(active.completion,
+                     redirected ? active.transfer->finishCancelled() : active.transfer->finish(code));
         }
 
         curl_multi_poll(s.multi, nullptr, 0, 1000, nullptr);
