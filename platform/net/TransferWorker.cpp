@@ -162,9 +162,16 @@ void TransferWorker::run()
             auto found = s.active.find(easy);
             if (found == s.active.end())
                 continue;
+            auto& transfer = *found->second.transfer;
+            const bool redirected = transfer.followRedirect(code);
+            if (redirected && !transfer.isCancelled()) {
+                curl_multi_add_handle(s.multi, easy);
+                continue;
+            }
             auto active = std::move(found->second);
             s.active.erase(found);
-            complete(active.completion, active.transfer->finish(code));
+            complete(active.completion,
+                     redirected ? active.transfer->finishCancelled() : active.transfer->finish(code));
         }
 
         curl_multi_poll(s.multi, nullptr, 0, 1000, nullptr);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -300,6 +302,125 @@ TEST_F(HttpRequestTest, CookiesAreSharedUntilTheStoreIsEmptied)
     EXPECT_EQ(send("/me"), std::nullopt);
 }
 
+TEST_F(HttpRequestTest, ARedirectIsFollowedWithTheCookiesItSetsAndTheMethodBrowsersUse)
+{
+    struct Case {
+        int status;
+        const char* methodAfter;
+        bool bodyKept;
+    };
+    const Case cases[] = {{301, "GET", false}, {302, "GET", false}, {303, "GET", false},
+                          {307, "POST", true}, {308, "POST", true}};
+    service.onPath("/home", Reply::success());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        net::CookieStore::shared().deleteAllCookies();
+        service.clearRequests();
+        std::string session = "s" + std::to_string(c.status);
+        service.onPath("/login", Reply::raw("", "text/plain", c.status)
+                                     .withHeader("Location", "/home")
+                                     .withHeader("Set-Cookie", "session=" + session + "; Path=/"));
+        auto request = HttpRequest::create(service.url("/login"));
+        request->addRequestHeader("Authorization", "Bearer own");
+        request->addRequestHeader("Content-Type", "application/json");
+        request->appendPostData("{\"user\":1}");
+        request->startSynchronous();
+
+        ASSERT_FALSE(request->error()) << request->error()->message;
+        EXPECT_EQ(request->responseStatusCode(), 200);
+        ASSERT_EQ(service.requestCount(), 2u);
+        auto home = *service.lastRequest();
+        EXPECT_EQ(home.path, "/home");
+        EXPECT_EQ(home.httpMethod, c.methodAfter);
+        EXPECT_EQ(home.body, c.bodyKept ? "{\"user\":1}" : "");
+        EXPECT_EQ(home.header("Content-Type").has_value(), c.bodyKept);
+        EXPECT_EQ(home.header("Cookie"), "session=" + session);
+        EXPECT_EQ(home.header("Authorization"), "Bearer own");
+    }
+}
+
+TEST_F(HttpRequestTest, ARedirectToAnotherOriginCarriesNoneOfTheFirstOnesCredentials)
+{
+    net::CookieStore::shared().deleteAllCookies();
+    net::CookieStore::shared().setCookie({.domain = "127.0.0.1", .name = "session", .value = "mine"});
+    // The same service by another name, as another site is.
+    const std::string elsewhere = "http://localhost:" + std::to_string(service.port());
+    service.onPath("/away", Reply::raw("", "text/plain", 302).withHeader("Location", elsewhere + "/landing"));
+    service.onPath("/landing", Reply::success());
+    auto request = HttpRequest::create(service.url("/away"));
+    request->addRequestHeader("Authorization", "Bearer own");
+    std::optional<int> status;
+    request->onCompleted = [&](HttpRequest& done) { status = done.responseStatusCode(); };
+    request->startAsynchronous();
+    ASSERT_TRUE(testing_support::runUntil([&] { return status.has_value(); }));
+
+    EXPECT_EQ(status, 200);
+    auto asked = service.requests();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].header("Cookie"), "session=mine");
+    EXPECT_EQ(asked[1].path, "/landing");
+    EXPECT_EQ(asked[1].header("Cookie"), std::nullopt);
+    EXPECT_EQ(asked[1].header("Authorization"), std::nullopt);
+}
+
+TEST_F(HttpRequestTest, ARedirectLoopEndsInAnErrorAfterTenRedirects)
+{
+    service.onPath("/loop", Reply::raw("", "text/plain", 302).withHeader("Location", "/loop"));
+    auto request = HttpRequest::create(service.url("/loop"));
+    request->startSynchronous();
+    ASSERT_TRUE(request->error());
+    EXPECT_EQ(request->error()->code, ErrorCode::Other);
+    EXPECT_EQ(service.requestCount(), 11u);
+}
+
+TEST_F(HttpRequestTest, ManyRepliesOfManyLargeCookiesLeaveTheJarWithinItsBoundsAndTheSessionInPlace)
+{
+    using Store = net::CookieStore;
+    auto& jar = Store::shared();
+    jar.deleteAllCookies();
+    constexpr int kSites = 20;
+    constexpr int kRounds = 4;
+    constexpr int kCookiesPerReply = 50;
+    const std::string value(3000, 'v');
+    std::atomic<int> replies{0};
+    service.onPath("/login", Reply::success().withHeader("Set-Cookie", "JSESSIONID=abc; Path=/"));
+    service.onPath("/me", Reply::success());
+    service.onPath("/track", [&](const loopback::ReceivedRequest&) {
+        int reply = replies++;
+        auto answer = Reply::raw("ok", "text/plain");
+        for (int i = 0; i < kCookiesPerReply; ++i)
+            answer.withHeader("Set-Cookie", "t" + std::to_string(reply) + "_" + std::to_string(i) + "=" + value + "; Path=/");
+        return answer;
+    });
+    auto send = [&](const std::string& url) {
+        auto request = HttpRequest::create(url);
+        request->startSynchronous();
+        EXPECT_FALSE(request->error()) << url;
+    };
+
+    send(service.url("/login"));
+    for (int round = 0; round < kRounds; ++round) {
+        for (int site = 0; site < kSites; ++site) {
+            // The first site answers three times as often: past its own bound before the jar's.
+            for (int repeat = 0; repeat < (site == 0 ? 3 : 1); ++repeat)
+                send("http://site" + std::to_string(site) + ".localhost:" + std::to_string(service.port()) + "/track");
+        }
+        send(service.url("/me")); // the client at work meanwhile
+        EXPECT_EQ(service.lastRequest()->header("Cookie"), "JSESSIONID=abc");
+    }
+
+    ASSERT_EQ(replies.load(), (kSites + 2) * kRounds);
+    auto kept = jar.cookies();
+    EXPECT_EQ(kept.size(), Store::kMaxCookies);
+    std::map<std::string, std::size_t> perSite;
+    for (const auto& cookie : kept)
+        ++perSite[cookie.domain];
+    for (const auto& [site, count] : perSite)
+        EXPECT_LE(count, Store::kMaxCookiesPerSite) << site;
+    EXPECT_LE(jar.byteCount(), Store::kMaxCookies * (value.size() + 64));
+    EXPECT_TRUE(jar.cookie("127.0.0.1", "JSESSIONID"));
+}
+
 TEST_F(HttpRequestTest, CachedGetIsAnsweredFromMemoryUntilTheCacheIsEmptied)
 {
     net::URLCache::shared().removeAllCachedResponses();
@@ -335,6 +456,198 @@ TEST(URLCacheTest, DropsTheLeastRecentlyUsedReplyWhenFull)
     EXPECT_EQ(cache.currentMemoryUsage(), 8u);
     cache.storeData("huge", fnd::Bytes(11, 'h'));
     EXPECT_FALSE(cache.cachedData("huge"));
+}
+
+class CookieStoreTest : public testing::Test {
+protected:
+    // Sets "<prefix><i>=<value>" for i in [first, first + count), the i-th from hosts[i % size].
+    void setFrom(const std::vector<std::string>& hosts, int first, int count, const std::string& prefix = "c",
+                 const std::string& value = "1")
+    {
+        for (int i = first; i < first + count; ++i) {
+            const auto& host = hosts[static_cast<std::size_t>(i) % hosts.size()];
+            ASSERT_TRUE(jar.storeFromReply("http://" + host + "/", prefix + std::to_string(i) + "=" + value));
+        }
+    }
+    bool has(const std::string& domain, const std::string& name) const { return jar.cookie(domain, name).has_value(); }
+
+    static std::vector<std::string> numberedHosts(const std::string& stem, const std::string& suffix, int count)
+    {
+        std::vector<std::string> hosts;
+        for (int i = 0; i < count; ++i)
+            hosts.push_back(stem + std::to_string(i) + suffix);
+        return hosts;
+    }
+
+    net::CookieStore jar;
+};
+
+TEST_F(CookieStoreTest, ACookieReachesTheRequestsItsDomainPathAndSchemeAllow)
+{
+    struct Case {
+        const char* what;
+        const char* from;
+        std::string setCookie;
+        const char* to;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"host only", "http://example.com/", "a=1", "http://example.com/x", "a=1"},
+        {"host only, not a subdomain", "http://example.com/", "a=1", "http://www.example.com/", ""},
+        {"Domain reaches subdomains", "http://www.example.com/", "a=1; Domain=.example.com", "http://shop.example.com/", "a=1"},
+        {"Domain of another site", "http://example.com/", "a=1; Domain=other.com", "http://other.com/", ""},
+        {"Domain of a public suffix", "http://www.example.com.cn/", "a=1; Domain=com.cn", "http://www.example.com.cn/", ""},
+        {"an address has no parent", "http://10.0.0.1/", "a=1; Domain=0.0.1", "http://10.0.0.1/", ""},
+        {"default path is the folder", "http://example.com/docs/page", "a=1", "http://example.com/docs/other", "a=1"},
+        {"default path, not a sibling", "http://example.com/docs/page", "a=1", "http://example.com/docsx", ""},
+        {"Path attribute", "http://example.com/", "a=1; Path=/shop", "http://example.com/shop/cart", "a=1"},
+        {"Path longer than the bound is ignored", "http://example.com/a/b",
+         "a=1; Path=/" + std::string(net::CookieStore::kMaxAttributeBytes, 'p'), "http://example.com/a/x", "a=1"},
+        {"Secure over https", "https://example.com/", "a=1; Secure", "https://example.com/", "a=1"},
+        {"Secure, not over http", "https://example.com/", "a=1; Secure", "http://example.com/", ""},
+        {"Secure set over http", "http://example.com/", "a=1; Secure", "https://example.com/", ""},
+        {"Secure on this machine", "http://127.0.0.1:8080/", "a=1; Secure", "http://127.0.0.1:8080/", "a=1"},
+        {"Max-Age=0 deletes", "http://example.com/", "a=1; Max-Age=0", "http://example.com/", ""},
+        {"Expires in the past deletes", "http://example.com/", "a=1; Expires=Thu, 01 Jan 1970 00:00:00 GMT",
+         "http://example.com/", ""},
+        {"no name", "http://example.com/", "=1", "http://example.com/", ""},
+        {"a control character", "http://example.com/", "a=1\x01", "http://example.com/", ""},
+    };
+    for (const auto& c : cases) {
+        net::CookieStore fresh;
+        fresh.storeFromReply(c.from, c.setCookie);
+        EXPECT_EQ(fresh.headerForRequest(c.to), c.sent) << c.what;
+    }
+}
+
+TEST_F(CookieStoreTest, LaterRepliesReplaceAndRemoveCookiesAndLongerPathsGoFirst)
+{
+    jar.storeFromReply("http://example.com/", "a=1");
+    jar.storeFromReply("http://example.com/", "b=2; Path=/shop");
+    jar.storeFromReply("http://example.com/", "c=3; Max-Age=60");
+    jar.storeFromReply("http://example.com/", "a=4");
+    EXPECT_EQ(jar.headerForRequest("http://example.com/shop/x"), "b=2; a=4; c=3");
+
+    jar.storeFromReply("http://example.com/", "a=gone; Expires=Thu, 01 Jan 1970 00:00:00 GMT");
+    testing_support::advance(61);
+    EXPECT_EQ(jar.headerForRequest("http://example.com/shop/x"), "b=2");
+    ASSERT_EQ(jar.cookies().size(), 1u);
+    EXPECT_EQ(jar.byteCount(), std::string("b2example.com/shop").size());
+}
+
+TEST_F(CookieStoreTest, ACookieWhoseNameAndValuePassTheByteBoundIsRefusedAndTheOldOneStays)
+{
+    struct Case {
+        std::size_t nameBytes;
+        std::size_t valueBytes;
+        bool kept;
+    };
+    constexpr auto kBound = net::CookieStore::kMaxCookieBytes;
+    const Case cases[] = {{1, kBound - 1, true}, {1, kBound, false}, {kBound, 0, true}, {kBound + 1, 0, false},
+                          {kBound / 2, kBound / 2, true}, {kBound / 2, kBound / 2 + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nameBytes << " + " << c.valueBytes);
+        const std::string name(c.nameBytes, 'n');
+        const std::string value(c.valueBytes, 'v');
+        const bool nameFits = c.nameBytes <= kBound;
+        net::CookieStore fresh;
+        EXPECT_EQ(fresh.storeFromReply("http://example.com/", name + "="), nameFits);
+        EXPECT_EQ(fresh.storeFromReply("http://example.com/", name + "=" + value), c.kept);
+        auto stored = fresh.cookie("example.com", name);
+        ASSERT_EQ(stored.has_value(), nameFits);
+        if (stored) {
+            EXPECT_EQ(stored->value, c.kept ? value : "");
+        }
+        EXPECT_EQ(fresh.setCookie({.domain = "other.com", .name = name, .value = value}), c.kept);
+        EXPECT_EQ(fresh.cookie("other.com", name).has_value(), c.kept);
+    }
+}
+
+TEST_F(CookieStoreTest, ASiteAndTheWholeJarKeepNoMoreThanTheirBoundsAndTheNewestStay)
+{
+    using Store = net::CookieStore;
+    struct Case {
+        const char* what;
+        std::vector<std::string> hosts;
+        int set;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"one site over its subdomains", {"a.example.com", "b.example.com", "example.com"}, 200, Store::kMaxCookiesPerSite},
+        {"hosts under a public suffix are sites apart", {"a.github.io", "b.github.io"}, 2 * 180, 2 * Store::kMaxCookiesPerSite},
+        {"addresses are sites apart", {"10.0.0.1", "10.0.0.2"}, 2 * 200, 2 * Store::kMaxCookiesPerSite},
+        {"the whole jar", numberedHosts("site", ".com", 20), 20 * 170, Store::kMaxCookies},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        jar.deleteAllCookies();
+        setFrom(c.hosts, 0, c.set);
+        auto kept = jar.cookies();
+        EXPECT_EQ(kept.size(), c.kept);
+        std::set<std::string> names;
+        for (const auto& cookie : kept)
+            names.insert(cookie.name);
+        // The newest are the ones kept, whichever bound applied.
+        for (int i = c.set - static_cast<int>(c.kept); i < c.set; ++i)
+            EXPECT_TRUE(names.contains("c" + std::to_string(i))) << i;
+    }
+}
+
+TEST_F(CookieStoreTest, PastASitesBoundExpiredCookiesGoFirstThenTheLeastRecentlyUsed)
+{
+    // c0 is the site's oldest cookie and the only one a.example.com is sent.
+    struct Case {
+        const char* what;
+        std::function<void(net::CookieStore&)> meanwhile;
+        const char* gone;
+    };
+    const Case cases[] = {
+        {"the least recently set", [](net::CookieStore&) {}, "c0"},
+        {"a cookie sent since stays",
+         [](net::CookieStore& jar) { EXPECT_EQ(jar.headerForRequest("http://a.example.com/"), "c0=1"); }, "c1"},
+        {"a cookie set again stays",
+         [](net::CookieStore& jar) { jar.storeFromReply("http://a.example.com/", "c0=2"); }, "c1"},
+        {"an expired cookie goes before any live one, however recent",
+         [](net::CookieStore& jar) {
+             jar.storeFromReply("http://example.com/", "c150=1; Max-Age=30");
+             testing_support::advance(31);
+         },
+         "c150"},
+        {"a cookie its site removed frees its place",
+         [](net::CookieStore& jar) { jar.storeFromReply("http://example.com/", "c7=; Max-Age=0"); }, "c7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        jar.deleteAllCookies();
+        ASSERT_TRUE(jar.storeFromReply("http://a.example.com/", "c0=1"));
+        setFrom({"example.com"}, 1, static_cast<int>(net::CookieStore::kMaxCookiesPerSite) - 1);
+        c.meanwhile(jar);
+        ASSERT_TRUE(jar.storeFromReply("http://example.com/", "newcomer=1"));
+
+        EXPECT_EQ(jar.cookies().size(), net::CookieStore::kMaxCookiesPerSite);
+        for (const char* name : {"c0", "c1", "c7", "c150", "newcomer"}) {
+            const bool gone = std::string(name) == c.gone;
+            EXPECT_NE(has("a.example.com", name) || has("example.com", name), gone) << name;
+        }
+    }
+}
+
+TEST_F(CookieStoreTest, TheSessionOfTheServiceOutlivesAFloodFromOtherSitesWhileItIsUsed)
+{
+    const std::string service = "http://127.0.0.1:8080";
+    ASSERT_TRUE(jar.storeFromReply(service + "/login", "JSESSIONID=abc; Path=/"));
+    ASSERT_TRUE(jar.storeFromReply(service + "/login", "unused=1; Path=/settings"));
+    const auto sites = numberedHosts("site", ".com", 20);
+    const int flood = static_cast<int>(net::CookieStore::kMaxCookies) + 500;
+    for (int first = 0; first < flood; first += 100) {
+        setFrom(sites, first, 100, "t");
+        EXPECT_EQ(jar.headerForRequest(service + "/job/search"), "JSESSIONID=abc");
+    }
+
+    EXPECT_EQ(jar.cookies().size(), net::CookieStore::kMaxCookies);
+    EXPECT_TRUE(has("127.0.0.1", "JSESSIONID"));
+    EXPECT_FALSE(has("127.0.0.1", "unused"));
+    EXPECT_FALSE(has("site0.com", "t0"));
 }
 
 TEST_F(HttpRequestTest, PlainLoadGivesTheBytesOrNothing)

@@ -1,5 +1,6 @@
 #include "platform/net/detail/CurlTransfer.h"
 
+#include "platform/net/CookieStore.h"
 #include "platform/net/TransferWorker.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <mutex>
 
 namespace net {
@@ -86,6 +88,28 @@ std::string noProxyList()
     return list;
 }
 
+constexpr int kMaxRedirects = 10;
+
+// Scheme, host and port, in lower case; empty for an address that does not parse.
+std::string originOf(const std::string& url)
+{
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return {};
+    std::string origin;
+    for (auto [part, flags] : {std::pair{CURLUPART_SCHEME, 0u}, {CURLUPART_HOST, 0u}, {CURLUPART_PORT, CURLU_DEFAULT_PORT}}) {
+        char* text = nullptr;
+        if (curl_url_get(parsed.get(), part, &text, flags) == CURLUE_OK && text) {
+            origin += text;
+            curl_free(text);
+        }
+        origin += '|';
+    }
+    std::transform(origin.begin(), origin.end(), origin.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return origin;
+}
+
 std::array<std::mutex, CURL_LOCK_DATA_LAST> shareLocks;
 
 std::atomic<bool> everyTransferStopped{false};
@@ -117,7 +141,6 @@ CURLSH* CurlTransfer::sharedHandle()
         CURLSH* handle = curl_share_init();
         curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, lockShare);
         curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, unlockShare);
-        curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
         curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         return handle;
     }();
@@ -157,35 +180,16 @@ bool CurlTransfer::prepare()
         prepareError_ = Error{ErrorCode::Other, "could not create a transfer", 0};
         return false;
     }
-    if (curl_easy_setopt(easy_, CURLOPT_URL, setup_.url.c_str()) != CURLE_OK) {
-        prepareError_ = Error{ErrorCode::InvalidURL, "invalid URL", 0};
-        return false;
-    }
+    hopURL_ = setup_.url;
+    if (setup_.timeoutSeconds > 0)
+        deadline_ = std::chrono::steady_clock::now()
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(setup_.timeoutSeconds));
 
     const bool hasForm = setup_.form && !setup_.form->empty();
-    std::string method = setup_.method;
-    if (method.empty())
-        method = (hasForm || !setup_.body.empty()) ? "POST" : "GET";
-
-    HeaderList headers = setup_.headers;
-    if (hasForm) {
-        // A form decides its own content type (multipart with a boundary, or URL-encoded).
-        std::erase_if(headers, [](const auto& h) { return sameHeaderName(h.first, "Content-Type"); });
-        if (!setup_.form->isMultipart())
-            headers.emplace_back("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
-    }
-    for (const auto& [name, value] : headers) {
-        std::string line = value.empty() ? name + ";" : name + ": " + value;
-        headerList_ = curl_slist_append(headerList_, line.c_str());
-    }
-    // Send exactly the headers asked for: drop libcurl's own defaults.
-    if (!hasHeader(headers, "Accept"))
-        headerList_ = curl_slist_append(headerList_, "Accept:");
-    if (!hasHeader(headers, "Content-Type") && !hasForm)
-        headerList_ = curl_slist_append(headerList_, "Content-Type:");
-    if (!hasHeader(headers, "Expect"))
-        headerList_ = curl_slist_append(headerList_, "Expect:");
-    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+    method_ = setup_.method;
+    if (method_.empty())
+        method_ = (hasForm || !setup_.body.empty()) ? "POST" : "GET";
 
     if (hasForm && setup_.form->isMultipart()) {
         mime_ = curl_mime_init(easy_);
@@ -218,36 +222,26 @@ bool CurlTransfer::prepare()
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(urlEncodedForm_.size()));
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, urlEncodedForm_.c_str());
-    } else if (method != "GET" && method != "HEAD") {
+    } else if (method_ != "GET" && method_ != "HEAD") {
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(setup_.body.size()));
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDS,
                          setup_.body.empty() ? "" : reinterpret_cast<const char*>(setup_.body.data()));
     }
-    if (method == "HEAD")
+    if (method_ == "HEAD")
         curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
-    else if (method == "GET")
+    else if (method_ == "GET")
         curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
-    else if (method != "POST")
-        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
-
-    if (setup_.timeoutSeconds > 0) {
-        auto millis = static_cast<long>(setup_.timeoutSeconds * 1000.0);
-        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, std::max(millis, 1L));
-        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, std::max(millis, 1L));
-    }
+    else if (method_ != "POST")
+        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method_.c_str());
 
     // Only the web's own schemes: an address from outside must never reach a local file.
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_NOPROXY, noProxyList().c_str());
     curl_easy_setopt(easy_, CURLOPT_SHARE, sharedHandle());
-    curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
     replyLimit_ = setup_.maxReplyBytes ? setup_.maxReplyBytes : replyLimit();
     // Refused before a byte of it is read when the reply announces its length.
@@ -260,6 +254,94 @@ bool CurlTransfer::prepare()
     curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
+    return startRequest();
+}
+
+bool CurlTransfer::startRequest()
+{
+    if (curl_easy_setopt(easy_, CURLOPT_URL, hopURL_.c_str()) != CURLE_OK) {
+        prepareError_ = Error{ErrorCode::InvalidURL, "invalid URL", 0};
+        return false;
+    }
+    setHeaders();
+    if (setup_.timeoutSeconds > 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+        long millis = std::max(static_cast<long>(left.count()), 1L);
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, millis);
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, millis);
+    }
+    return true;
+}
+
+void CurlTransfer::setHeaders()
+{
+    const bool hasForm = setup_.form && !setup_.form->empty() && !bodyDropped_;
+    HeaderList headers = setup_.headers;
+    if (hasForm || bodyDropped_) {
+        // A form decides its own content type (multipart with a boundary, or URL-encoded).
+        std::erase_if(headers, [](const auto& h) { return sameHeaderName(h.first, "Content-Type"); });
+        if (hasForm && !setup_.form->isMultipart())
+            headers.emplace_back("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
+    }
+    // The caller's credentials are for the origin it named, never for one a reply names.
+    if (crossOrigin_) {
+        std::erase_if(headers, [](const auto& h) {
+            return sameHeaderName(h.first, "Authorization") || sameHeaderName(h.first, "Cookie");
+        });
+    }
+    if (!hasHeader(headers, "Cookie")) {
+        std::string cookies = CookieStore::shared().headerForRequest(hopURL_);
+        if (!cookies.empty())
+            headers.emplace_back("Cookie", std::move(cookies));
+    }
+
+    if (headerList_)
+        curl_slist_free_all(headerList_);
+    headerList_ = nullptr;
+    for (const auto& [name, value] : headers) {
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        headerList_ = curl_slist_append(headerList_, line.c_str());
+    }
+    // Send exactly the headers asked for: drop libcurl's own defaults.
+    if (!hasHeader(headers, "Accept"))
+        headerList_ = curl_slist_append(headerList_, "Accept:");
+    if (!hasHeader(headers, "Content-Type") && !hasForm)
+        headerList_ = curl_slist_append(headerList_, "Content-Type:");
+    if (!hasHeader(headers, "Expect"))
+        headerList_ = curl_slist_append(headerList_, "Expect:");
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+}
+
+bool CurlTransfer::followRedirect(CURLcode& code)
+{
+    if (code != CURLE_OK || !easy_)
+        return false;
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
+        return false;
+    char* location = nullptr;
+    curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &location);
+    if (!location || !*location)
+        return false;
+    if (++redirects_ > kMaxRedirects) {
+        code = CURLE_TOO_MANY_REDIRECTS;
+        errorBuffer_[0] = 0;
+        return false;
+    }
+    hopURL_ = location;
+    crossOrigin_ = originOf(hopURL_) != originOf(setup_.url);
+    // As browsers do: "see other" asks for a GET, and so does a moved POST.
+    if ((status == 303 && method_ != "HEAD") || ((status == 301 || status == 302) && method_ == "POST")) {
+        method_ = "GET";
+        bodyDropped_ = true;
+        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, nullptr);
+        curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    }
+    if (!startRequest())
+        return false;
+    result_ = {};
+    tooLarge_ = false;
     return true;
 }
 
@@ -279,12 +361,15 @@ size_t CurlTransfer::receiveBody(char* data, size_t size, size_t count, void* se
 
 size_t CurlTransfer::receiveHeader(char* data, size_t size, size_t count, void* self)
 {
-    auto& headers = static_cast<CurlTransfer*>(self)->result_.headers;
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    auto& headers = transfer->result_.headers;
     std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
-        headers.clear(); // a new response after a redirect or an interim 1xx
+        headers.clear(); // the final response after an interim 1xx
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-        headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        auto& [name, value] = headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        if (sameHeaderName(name, "Set-Cookie"))
+            CookieStore::shared().storeFromReply(transfer->hopURL_, value);
     }
     return size * count;
 }
@@ -368,9 +453,13 @@ TransferResult performTransfer(TransferSetup&& setup)
     CurlTransfer transfer(std::move(setup));
     if (!transfer.easy())
         return transfer.finish(CURLE_FAILED_INIT);
-    if (transfer.isCancelled())
-        return transfer.finishCancelled();
-    return transfer.finish(curl_easy_perform(transfer.easy()));
+    CURLcode code = CURLE_OK;
+    do {
+        if (transfer.isCancelled())
+            return transfer.finishCancelled();
+        code = curl_easy_perform(transfer.easy());
+    } while (transfer.followRedirect(code));
+    return transfer.finish(code);
 }
 
 } // namespace net
