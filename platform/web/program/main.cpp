@@ -8,6 +8,7 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/web/PageChannel.h"
 #include "platform/web/PageHost.h"
+#include "platform/web/PageSandbox.h"
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,8 +76,14 @@ int main(int argc, char** argv)
     }
     auto clock = std::make_shared<ClientClock>();
     fnd::Clock::install(clock);
-    // Fonts are found before the first page, so that opening one waits for no font search.
+    // Fonts are found before the first page, so that opening one waits for no font search, and
+    // before the sandbox, which leaves the page only their folders to read.
     gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font::systemFont(14));
+    const web::SandboxReport sandbox = web::enterPageSandbox();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    if (!sandbox.note.empty())
+        std::cerr << "jobclient-page: " << sandbox.note << "\n";
+#endif
 
     auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd));
     web::PageHost host([channel](const fnd::Value& message) { channel->send(message); });

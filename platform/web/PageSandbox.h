@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace web {
+
+// What enterPageSandbox() could put in place on this machine.
+struct SandboxReport {
+    // Files: read-only beneath the fonts, fontconfig's folders and what the loader and the C
+    // library read; nothing written anywhere. From ABI 4 no TCP either, from 6 no signal and no
+    // abstract socket reaches outside the process.
+    bool landlock = false;
+    // The kernel's Landlock ABI version, 0 when it offers none.
+    int landlockAbi = 0;
+    // Sockets (making, connecting, binding, accepting), io_uring, programs, tracing, other
+    // processes' memory and the kernel's keyrings are refused with EPERM; the sockets the
+    // process already holds keep working.
+    bool seccomp = false;
+    // What was skipped or weakened, and why; empty when everything is in place.
+    std::string note;
+};
+
+// Confines the page process for the rest of its life: once it returns, pages may read the
+// fonts and nothing else of the user's, and may talk only over the sockets already open.
+// Never fails the program: a mechanism the kernel lacks is skipped and the report says so.
+// REQUIRES: called once, after fontconfig and Pango are initialised (fontconfig is asked for
+// its folders), before any page is read; best with no other thread running: seccomp takes in
+// every thread, but before Landlock ABI 8 Landlock only the caller and the threads it starts
+// afterwards (the note counts the others).
+SandboxReport enterPageSandbox();
+
+} // namespace web
