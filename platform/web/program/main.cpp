@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     // Fonts are found before the first page, so that opening one waits for no font search, and
     // before the sandbox, which leaves the page only their folders to read.
     gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font::systemFont(14));
-    const web::SandboxReport sandbox = web::enterPageSandbox();
+    [[maybe_unused]] const web::SandboxReport sandbox = web::enterPageSandbox();
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     if (!sandbox.note.empty())
         std::cerr << "jobclient-page: " << sandbox.note << "\n";
