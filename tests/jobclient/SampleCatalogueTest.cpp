@@ -983,6 +983,8 @@ TEST_F(SampleCatalogueTest, AFairsDetailSaysEachThingOnceAndFeedbackNamesTheAcco
 TEST_F(SampleCatalogueTest, ACompanysShowcaseGuidesAndAlbumEachListTheirOwnArticles)
 {
     const auto webRoot = SampleService::defaultRoot() / "web";
+    // Every row shows a picture of its own and how often it was read.
+    std::set<std::string> pictures;
     for (const char* entId : { "41", "33" }) {
         SCOPED_TRACE(entId);
         const auto ids = [&](const std::string& type) {
@@ -993,11 +995,17 @@ TEST_F(SampleCatalogueTest, ACompanysShowcaseGuidesAndAlbumEachListTheirOwnArtic
             const auto reply = ask("/ent/articleList", parameter);
             for (const auto& row : reply["entArticles"]) {
                 found.insert(text(row, "articleId"));
+                if (type.empty())
+                    continue;
+                const auto picture = text(row, "picUrl");
+                EXPECT_TRUE(std::filesystem::is_regular_file(webRoot / "images" / picture.substr(picture.rfind('/') + 1)))
+                    << text(row, "title") << ": " << picture;
+                EXPECT_TRUE(pictures.insert(picture).second) << text(row, "title") << " shows another row's picture";
+                EXPECT_GT(fnd::intValue(row["viewCnt"]), 0) << text(row, "title");
                 if (type == "3") {
-                    // An album's row is its picture.
-                    const auto picture = text(row, "picUrl");
-                    EXPECT_TRUE(std::filesystem::is_regular_file(webRoot / "images" / picture.substr(picture.rfind('/') + 1)))
-                        << picture;
+                    // An album's row is the picture its page shows.
+                    const auto page = text(ask("/ent/articleDetail", { { "articleId", text(row, "articleId") } }), "html5");
+                    EXPECT_NE(page.find("src=\"" + picture + "\""), std::string::npos) << text(row, "title");
                 }
             }
             return found;
