@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -945,17 +946,33 @@ TEST_F(SampleCatalogueTest, AnAppliedPostingIsMarkedInEveryListOfPostings)
     }
 }
 
-TEST_F(SampleCatalogueTest, AFairsDetailSaysEachThingOnceAndFeedbackNamesTheAccountsOwnApplications)
+TEST_F(SampleCatalogueTest, AFairsDetailIsWrittenForItAndFeedbackNamesTheAccountsOwnApplications)
 {
-    // Every fair's 详情 is written for it: no sentence said twice.
+    // Every fair's 详情 is its own: no sentence said twice in it, nor in another fair's once each
+    // fair's own names are taken out; its telephone is of its city.
+    const std::map<std::string, std::string> areaCodes { { "北京", "010-" }, { "上海", "021-" }, { "广州", "020-" },
+                                                         { "武汉", "027-" }, { "成都", "028-" } };
     const auto fairs = whole("/recruit/search", { { "keyWord", "" }, { "cityCode", "" } });
-    for (const auto& fair : fairs["recruitList"]) {
-        const auto description = text(ask("/recruit/detail", { { "recruitId", text(fair, "recruitId") }, { "userId", "" } }), "recruitDesc");
+    ASSERT_GT(fairs["recruitList"].size(), 30u);
+    std::map<std::string, std::string> saidBy;
+    for (const auto& row : fairs["recruitList"]) {
+        const auto fair = ask("/recruit/detail", { { "recruitId", text(row, "recruitId") }, { "userId", "" } });
+        const auto name = text(fair, "recruitName");
+        auto description = text(fair, "recruitDesc");
+        for (const char* own : { "recruitName", "university", "source" })
+            description = fnd::replaceAll(description, text(fair, own), "");
         std::set<std::string> sentences;
         for (const auto& sentence : fnd::split(description, "。")) {
             const auto said = fnd::trim(sentence);
-            EXPECT_TRUE(said.empty() || sentences.insert(said).second) << text(fair, "recuritName") << ": " << said;
+            if (said.empty())
+                continue;
+            EXPECT_TRUE(sentences.insert(said).second) << name << ": " << said;
+            const auto [other, first] = saidBy.emplace(said, name);
+            EXPECT_TRUE(first || other->second == name) << name << " and " << other->second << " both say: " << said;
         }
+        ASSERT_TRUE(areaCodes.contains(text(fair, "cityName"))) << name;
+        EXPECT_TRUE(text(fair, "telephone").starts_with(areaCodes.at(text(fair, "cityName")))) << name << ": " << text(fair, "telephone");
+        EXPECT_FALSE(text(fair, "address").empty()) << name;
     }
 
     // A message about an application names a posting the account applied for, at its company.
