@@ -51,7 +51,7 @@ fnd::Value readPackagePropertyList(const std::filesystem::path& path)
 // Values are never freed, so a reference handed out stays valid on any thread.
 const fnd::Value& packagePropertyList(std::string_view name)
 {
-    static const fnd::Value none;
+    static const auto& none = *new const fnd::Value();
     auto found = fnd::Bundle::main().resource(name, "plist");
     if (!found)
         return none;
@@ -254,14 +254,16 @@ std::optional<gfx::Image> Common::packagePictureFile(std::string_view fileName)
 
 const fnd::Value& Common::getPlistData(std::string_view name)
 {
-    static const fnd::Value none;
+    // Handed out by reference, also to worker queues that may still run at exit: never destroyed.
+    static const auto& none = *new const fnd::Value();
     const fnd::Value& list = packagePropertyList(name);
     return list.is_array() ? list : none;
 }
 
 const fnd::Value& Common::getPlistDictionary(std::string_view name)
 {
-    static const fnd::Value none;
+    // As above.
+    static const auto& none = *new const fnd::Value();
     const fnd::Value& dictionary = packagePropertyList(name);
     return dictionary.is_object() ? dictionary : none;
 }

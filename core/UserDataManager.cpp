@@ -62,11 +62,12 @@ std::string avatarAddress(const fnd::Value& record)
 
 std::shared_ptr<UserDataManager> UserDataManager::sharedUserDataManager()
 {
-    static const std::shared_ptr<UserDataManager> shared = [] {
+    // Read by service calls on worker queues, which may still run at exit: never destroyed.
+    static const auto& shared = *new std::shared_ptr<UserDataManager>([] {
         auto manager = create();
         PageViewLogManager::sharedPageViewLogManager();
         return manager;
-    }();
+    }());
     return shared;
 }
 

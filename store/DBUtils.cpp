@@ -131,8 +131,10 @@ bool isUsable(const std::filesystem::path& path)
 
 DBUtils& DBUtils::sharedDBUtils()
 {
-    static DBUtils instance;
-    return instance;
+    // Queued work may still use the connection at exit, so the database is never closed by a
+    // destructor running under it: never destroyed.
+    static auto* const instance = new DBUtils;
+    return *instance;
 }
 
 DBUtils::~DBUtils()

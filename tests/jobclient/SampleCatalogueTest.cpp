@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -908,7 +909,9 @@ TEST_F(SampleCatalogueTest, AnAccountsReportsAreThoseItFinished)
 
 TEST_F(SampleCatalogueTest, AnAppliedPostingIsMarkedInEveryListOfPostings)
 {
-    ask("/newresume/applyjob", { { "jobId", "770201" }, { "userId", kDemoUser }, { "resumeId", "" } });
+    // A recommended posting of the demo account's city and field, which every list below holds.
+    const std::string posting = "880105";
+    ask("/newresume/applyjob", { { "jobId", posting }, { "userId", kDemoUser }, { "resumeId", "" } });
     // {method, parameter, list key, id key}
     struct List {
         const char* method;
@@ -920,13 +923,13 @@ TEST_F(SampleCatalogueTest, AnAppliedPostingIsMarkedInEveryListOfPostings)
         { "/job/search", { { "keyWord", "" }, { "cityCode", "" }, { "workMode", "5" } }, "jobList", "jobId" },
         { "/job/recommand", { { "keyWord", "" } }, "jobList", "jobId" },
         { "/job/jobReco", fnd::Value::object(), "jobList", "jobId" },
-        { "/ent/hotJobList", { { "entId", text(detail("770201"), "entId") } }, "jobs", "jobId" },
+        { "/ent/hotJobList", { { "entId", text(detail(posting), "entId") } }, "jobs", "jobId" },
     };
     std::set<std::string> applied;
     const auto records = whole("/newresume/candidateList", { { "userId", kDemoUser } })["applyList"];
     for (const auto& record : records)
         applied.insert(text(record["jobInfo"], "jobId"));
-    ASSERT_TRUE(applied.contains("770201"));
+    ASSERT_TRUE(applied.contains(posting));
     for (const auto& list : lists) {
         for (const char* userId : { kDemoUser, kNewUser }) {
             auto parameter = list.parameter;
@@ -935,7 +938,7 @@ TEST_F(SampleCatalogueTest, AnAppliedPostingIsMarkedInEveryListOfPostings)
             const auto rows = whole(list.method, parameter)[list.list];
             for (const auto& row : rows) {
                 const bool marked = userId == std::string(kDemoUser) && applied.contains(text(row, list.id));
-                seen = seen || text(row, list.id) == "770201";
+                seen = seen || text(row, list.id) == posting;
                 EXPECT_EQ(text(row, "isapplied"), marked ? "1" : "0") << list.method << " " << text(row, list.id);
             }
             EXPECT_TRUE(seen || userId != std::string(kDemoUser)) << list.method << " lists the posting";
@@ -943,17 +946,33 @@ TEST_F(SampleCatalogueTest, AnAppliedPostingIsMarkedInEveryListOfPostings)
     }
 }
 
-TEST_F(SampleCatalogueTest, AFairsDetailSaysEachThingOnceAndFeedbackNamesTheAccountsOwnApplications)
+TEST_F(SampleCatalogueTest, AFairsDetailIsWrittenForItAndFeedbackNamesTheAccountsOwnApplications)
 {
-    // Every fair's 详情 is written for it: no sentence said twice.
+    // Every fair's 详情 is its own: no sentence said twice in it, nor in another fair's once each
+    // fair's own names are taken out; its telephone is of its city.
+    const std::map<std::string, std::string> areaCodes { { "北京", "010-" }, { "上海", "021-" }, { "广州", "020-" },
+                                                         { "武汉", "027-" }, { "成都", "028-" } };
     const auto fairs = whole("/recruit/search", { { "keyWord", "" }, { "cityCode", "" } });
-    for (const auto& fair : fairs["recruitList"]) {
-        const auto description = text(ask("/recruit/detail", { { "recruitId", text(fair, "recruitId") }, { "userId", "" } }), "recruitDesc");
+    ASSERT_GT(fairs["recruitList"].size(), 30u);
+    std::map<std::string, std::string> saidBy;
+    for (const auto& row : fairs["recruitList"]) {
+        const auto fair = ask("/recruit/detail", { { "recruitId", text(row, "recruitId") }, { "userId", "" } });
+        const auto name = text(fair, "recruitName");
+        auto description = text(fair, "recruitDesc");
+        for (const char* own : { "recruitName", "university", "source" })
+            description = fnd::replaceAll(description, text(fair, own), "");
         std::set<std::string> sentences;
         for (const auto& sentence : fnd::split(description, "。")) {
             const auto said = fnd::trim(sentence);
-            EXPECT_TRUE(said.empty() || sentences.insert(said).second) << text(fair, "recuritName") << ": " << said;
+            if (said.empty())
+                continue;
+            EXPECT_TRUE(sentences.insert(said).second) << name << ": " << said;
+            const auto [other, first] = saidBy.emplace(said, name);
+            EXPECT_TRUE(first || other->second == name) << name << " and " << other->second << " both say: " << said;
         }
+        ASSERT_TRUE(areaCodes.contains(text(fair, "cityName"))) << name;
+        EXPECT_TRUE(text(fair, "telephone").starts_with(areaCodes.at(text(fair, "cityName")))) << name << ": " << text(fair, "telephone");
+        EXPECT_FALSE(text(fair, "address").empty()) << name;
     }
 
     // A message about an application names a posting the account applied for, at its company.
@@ -981,6 +1000,8 @@ TEST_F(SampleCatalogueTest, AFairsDetailSaysEachThingOnceAndFeedbackNamesTheAcco
 TEST_F(SampleCatalogueTest, ACompanysShowcaseGuidesAndAlbumEachListTheirOwnArticles)
 {
     const auto webRoot = SampleService::defaultRoot() / "web";
+    // Every row shows a picture of its own and how often it was read.
+    std::set<std::string> pictures;
     for (const char* entId : { "41", "33" }) {
         SCOPED_TRACE(entId);
         const auto ids = [&](const std::string& type) {
@@ -991,11 +1012,17 @@ TEST_F(SampleCatalogueTest, ACompanysShowcaseGuidesAndAlbumEachListTheirOwnArtic
             const auto reply = ask("/ent/articleList", parameter);
             for (const auto& row : reply["entArticles"]) {
                 found.insert(text(row, "articleId"));
+                if (type.empty())
+                    continue;
+                const auto picture = text(row, "picUrl");
+                EXPECT_TRUE(std::filesystem::is_regular_file(webRoot / "images" / picture.substr(picture.rfind('/') + 1)))
+                    << text(row, "title") << ": " << picture;
+                EXPECT_TRUE(pictures.insert(picture).second) << text(row, "title") << " shows another row's picture";
+                EXPECT_GT(fnd::intValue(row["viewCnt"]), 0) << text(row, "title");
                 if (type == "3") {
-                    // An album's row is its picture.
-                    const auto picture = text(row, "picUrl");
-                    EXPECT_TRUE(std::filesystem::is_regular_file(webRoot / "images" / picture.substr(picture.rfind('/') + 1)))
-                        << picture;
+                    // An album's row is the picture its page shows.
+                    const auto page = text(ask("/ent/articleDetail", { { "articleId", text(row, "articleId") } }), "html5");
+                    EXPECT_NE(page.find("src=\"" + picture + "\""), std::string::npos) << text(row, "title");
                 }
             }
             return found;
@@ -1013,6 +1040,73 @@ TEST_F(SampleCatalogueTest, ACompanysShowcaseGuidesAndAlbumEachListTheirOwnArtic
         }
         EXPECT_EQ(all, ids("")) << "without a type, every article of the company";
     }
+}
+
+TEST_F(SampleCatalogueTest, ATalksRelatedTalksAreOfItsRegionEachUnderANameOfItsOwn)
+{
+    const auto talks = whole("/campusTalk/search", { { "cityCode", "" }, { "keyWord", "" } })["campusTalkList"];
+    ASSERT_GT(talks.size(), 50u);
+    std::size_t related = 0;
+    for (const auto& row : talks) {
+        const auto id = text(row, "campusTalkId");
+        const auto talk = ask("/campusTalk/detail", { { "campusTalkId", id }, { "userId", "" } });
+        // The detail lists them under the talk's city, by name alone.
+        std::set<std::string> names { text(talk, "campusTalkName") };
+        const auto others = whole("/campusTalk/correlation", { { "campusId", id } });
+        for (const auto& other : others["campusTalkList"]) {
+            ++related;
+            const auto name = text(other, "campusTalkName");
+            const auto detail = ask("/campusTalk/detail", { { "campusTalkId", text(other, "campusTalkId") }, { "userId", "" } });
+            EXPECT_EQ(text(detail, "regionCode"), text(talk, "regionCode")) << text(talk, "campusTalkName") << " lists " << name;
+            EXPECT_TRUE(names.insert(name).second) << text(talk, "campusTalkName") << " lists two talks named " << name;
+        }
+    }
+    EXPECT_GT(related, talks.size());
+}
+
+TEST_F(SampleCatalogueTest, RecommendationsAreOfTheAccountsCityAndFieldItsInterestsFirst)
+{
+    // The demo account studies computer science in Beijing; its interests are software development
+    // ("0101"), in the field of computer jobs ("01").
+    const auto city = text(ask("/join/getBaseInfo", { { "userId", kDemoUser } }), "cityCode");
+    ASSERT_EQ(city, "2000000000");
+    const auto rows = ask("/job/jobReco", { { "userId", kDemoUser } })["jobList"];
+    ASSERT_GE(rows.size(), 4u);
+    bool pastInterests = false;
+    int lastMatch = 101;
+    std::set<bool> kinds;
+    for (const auto& row : rows) {
+        const auto job = detail(text(row, "jobId"));
+        const auto function = text(job, "function");
+        EXPECT_EQ(text(job, "regionCode"), city) << text(row, "jobName");
+        EXPECT_EQ(function.substr(0, 2), "01") << text(row, "jobName");
+        const bool interest = function.starts_with("0101");
+        EXPECT_FALSE(interest && pastInterests) << text(row, "jobName") << " comes after postings outside the interests";
+        pastInterests = pastInterests || !interest;
+        kinds.insert(interest);
+        const int match = fnd::intValue(row["percent"]);
+        EXPECT_LT(match, lastMatch) << text(row, "jobName");
+        lastMatch = match;
+    }
+    EXPECT_EQ(kinds.size(), 2u) << "postings of the interests and of the rest of the field";
+    EXPECT_TRUE(ask("/job/jobReco", { { "userId", kNewUser } })["jobList"].empty());
+}
+
+// The web view draws no frame's page, so a page that left what it says to one would show nothing there.
+TEST(SampleWebPages, NoPageLeavesWhatItShowsToAFrame)
+{
+    const auto dir = SampleService::defaultRoot() / "web";
+    std::size_t pages = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.path().extension() != ".html")
+            continue;
+        ++pages;
+        auto page = fnd::FileManager::defaultManager().textContents(entry.path()).value_or("");
+        std::transform(page.begin(), page.end(), page.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(page.find("<iframe"), std::string::npos) << entry.path();
+        EXPECT_EQ(page.find("<frame"), std::string::npos) << entry.path();
+    }
+    EXPECT_GT(pages, 15u);
 }
 
 TEST(SampleKeptState, ConcurrentChangesAreAllKept)

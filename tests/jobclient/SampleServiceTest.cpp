@@ -23,6 +23,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -188,6 +190,43 @@ TEST(SampleDataChoice, PlaceholdersBecomeTheServiceAddressAndDaysFromToday)
     // Other braces stay as they are.
     for (const char* text : { "{", "{}", "{day}", "{day+}", "{day+x}", "{day*1}", "{webroot}", "{{day+1" })
         EXPECT_EQ(SampleData::expandPlaceholders(text, "W").find_first_of("W2"), std::string::npos) << text;
+}
+
+// A page of the web root that a screen lays over the whole screen keeps a link of its own that
+// leaves it ("返回" or "关闭"), and so does every page its links lead to; the guide's pages show in
+// their tab above the tab bar, and the QQ stand-in's under the sign-in screen's bar.
+TEST(SampleWebRoot, EveryPageOverTheScreenAndEachItLeadsToKeepsAWayBack)
+{
+    const auto dir = SampleService::defaultRoot() / "web";
+    const sample::WebRoot web(dir);
+    // A course of a posting: an address without a file of its own.
+    std::vector<std::string> pending { "/touch/zt/pxpd/js/1" };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        const auto path = "/" + entry.path().lexically_relative(dir).generic_string();
+        if (entry.path().extension() == ".html" && !path.starts_with("/touch/zt/zdlm/") && !path.starts_with("/oauth2.0/")
+            && !path.starts_with("/user/login3/"))
+            pending.push_back(path);
+    }
+    ASSERT_GT(pending.size(), 15u);
+    const std::regex link(R"re(<a\s[^>]*href="([^"]*)"[^>]*>([^<]*)</a>)re");
+    std::set<std::string> seen;
+    while (!pending.empty()) {
+        const auto path = pending.back();
+        pending.pop_back();
+        if (!seen.insert(path).second)
+            continue;
+        const auto page = web.page(path);
+        ASSERT_EQ(page.status, 200) << path;
+        bool wayBack = false;
+        for (std::sregex_iterator found(page.body.begin(), page.body.end(), link), end; found != end; ++found) {
+            const std::string address = (*found)[1];
+            const auto text = fnd::trim((*found)[2].str());
+            wayBack = wayBack || ((text == "返回" || text == "关闭") && (address == "objc://back" || address == "javascript:jobclient.finish()"));
+            if (address.starts_with("/") && !address.starts_with("//"))
+                pending.push_back(address.substr(0, address.find_first_of("?#")));
+        }
+        EXPECT_TRUE(wayBack) << path << " has no link of its own back";
+    }
 }
 
 TEST(SampleHostileReplies, EachModeBendsTheDataAndKeepsTheEnvelope)

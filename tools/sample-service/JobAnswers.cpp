@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 namespace sample {
 
@@ -219,14 +220,23 @@ Reply highPay(CatalogueContext& context)
     return CatalogueContext::ok({ { "total", list.size() }, { "jobList", std::move(list) } });
 }
 
-// The account's recommendations: postings of the region its seed names, each with a match.
+// The account's recommendations: postings of the region its seed names in the fields of its
+// interests (a function's first two digits), those of the interests themselves first, each with
+// a match; without interests, every posting of the region.
 Reply recommended(CatalogueContext& context)
 {
-    const auto region = context.withState([](const fnd::Value& state) { return textOf(state, "recommendRegion"); });
+    const auto [region, interests] = context.withState([](const fnd::Value& state) {
+        return std::pair { textOf(state, "recommendRegion"), textOf(state, "interestFunctions") };
+    });
+    std::string fields;
+    for (const auto& id : fnd::split(interests, ","))
+        fields += (fields.empty() ? "" : ",") + id.substr(0, 2);
     fnd::Value list = fnd::Value::array();
     if (!region.empty()) {
-        int percent = 92;
-        for (const auto& job : jobsWhere(context, [&](const fnd::Value& job) { return inRegion(textOf(job, "cityCode"), region); })) {
+        auto jobs = jobsWhere(context, [&](const fnd::Value& job) { return inRegion(textOf(job, "cityCode"), region) && ofFunctions(job, fields); });
+        std::stable_partition(jobs.begin(), jobs.end(), [&](const fnd::Value& job) { return ofFunctions(job, interests); });
+        int percent = 96;
+        for (const auto& job : jobs) {
             auto view = context.jobView(job);
             auto row = projected(view, { { "jobId", "jobId" }, { "jobName", "jobName" }, { "entName", "entName" },
                                          { "minSalary", "minSalary" }, { "maxSalary", "maxSalary" }, { "jobType", "type" },

@@ -84,7 +84,8 @@ Reply talkDetail(CatalogueContext& context)
     return CatalogueContext::ok(std::move(talk));
 }
 
-// Other talks of the same company or school.
+// Other coming talks of the same company or school in the talk's region: the detail lists them
+// under the talk's city.
 Reply relatedTalks(CatalogueContext& context)
 {
     const auto id = context.param("campusId");
@@ -92,7 +93,7 @@ Reply relatedTalks(CatalogueContext& context)
     fnd::Value list = fnd::Value::array();
     if (!talk.is_null()) {
         for (const auto& other : talksWhere(context, [&](const fnd::Value& other) {
-                 return textOf(other, "campusTalkId") != id && upcoming(other)
+                 return textOf(other, "campusTalkId") != id && upcoming(other) && textOf(other, "regionCode") == textOf(talk, "regionCode")
                      && (textOf(other, "entName") == textOf(talk, "entName") || textOf(other, "universityName") == textOf(talk, "universityName"));
              }, false))
             list.push_back(projected(other, { { "campusTalkId", "campusTalkId" }, { "campusTalkName", "campusTalkName" } }));
