@@ -225,6 +225,13 @@ std::shared_ptr<PageProcess> PageProcess::take()
     return taken;
 }
 
+bool PageProcess::warmSpare()
+{
+    if (!spare() || spare()->ended())
+        spare() = start();
+    return spare() && spare()->request({{"op", "ping"}}).has_value();
+}
+
 std::shared_ptr<PageProcess> PageProcess::start()
 {
     int ends[2];

@@ -38,6 +38,9 @@ public:
     // A started process: the spare, kept started so that a page waits for no start, and a new
     // spare started in its place. Nothing when the page program cannot be started.
     static std::shared_ptr<PageProcess> take();
+    // Starts the spare if none runs, and waits until it answers: a page opened next waits for
+    // nothing. False when it could not be started.
+    static bool warmSpare();
     // The page program: $JOBCLIENT_PAGE_PROGRAM, else jobclient-page beside the running program,
     // else the one the build made.
     static std::string programPath();

@@ -5,10 +5,12 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/ImageContext.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/web/PageChannel.h"
 #include "platform/web/PageHost.h"
 #include "platform/web/PageSandbox.h"
+#include "platform/web/WebViewDocument.h"
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -57,6 +59,31 @@ long long optionValue(int argc, char** argv, std::string_view name)
     return -1;
 }
 
+// What every page needs first, done before any page: the fonts found and opened at the sizes and
+// weights pages mostly use, and the layout engine's own start, so that the first screen of a
+// page costs what it costs in a process that has shown pages before.
+void warmUp()
+{
+    static constexpr std::string_view page = "<html><body style=\"font-family:sans-serif\"><h1>页面 Page</h1><h2>标题 Title</h2>"
+        "<h3>小标题</h3><p style=\"font-size:12px\">12 日期 2026-12-14 阅读</p><p style=\"font-size:14px\">14 返回 关闭</p>"
+        "<p>正文 Text <b>粗体 Bold</b> <i>斜体 Italic</i> <a href=\"#\">链接</a></p><ul><li>一</li></ul>"
+        "<table><tr><td>表</td></tr></table><p style=\"font-family:serif\">衬线</p><p style=\"font-family:monospace\">等宽</p>"
+        "</body></html>";
+    web::WebViewDocument document(page, "about:blank", std::make_shared<web::WebViewResources>());
+    document.layout(320, 568);
+    gfx::ImageContext screen({320, 568}, true, 2);
+    document.draw(screen.painter(), {0, 0, 320, 568});
+    // The sizes and weights text is mostly set in.
+    const auto measurer = gfx::TextMeasurer::current();
+    for (const char* family : {"Helvetica", "Helvetica-Bold"}) {
+        for (int size = 10; size <= 28; ++size) {
+            const gfx::Font font{family, static_cast<double>(size)};
+            measurer->lineHeight(font);
+            measurer->sizeOfLine("页面 Page 12", font);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,10 +105,10 @@ int main(int argc, char** argv)
     fnd::Clock::install(clock);
     // Fonts are found before the first page, so that opening one waits for no font search, and
     // before the sandbox, which leaves the page only their folders to read.
-    gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font::systemFont(14));
+    warmUp();
     [[maybe_unused]] const web::SandboxReport sandbox = web::enterPageSandbox();
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    if (!sandbox.note.empty())
+    if (!sandbox.landlock || !sandbox.seccomp)
         std::cerr << "jobclient-page: " << sandbox.note << "\n";
 #endif
 
