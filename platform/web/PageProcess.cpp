@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -155,6 +156,31 @@ private:
     std::thread thread_;
     bool stopping_ = false;
 };
+
+// The processor time the process's main thread (the one that answers requests) has taken.
+std::chrono::milliseconds workOf(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return {};
+    const auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return {};
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long long user = 0;
+    long long system = 0;
+    // After the name: state, then eleven more before utime (the 14th field) and stime.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14)
+            user = std::atoll(field.c_str());
+        else if (index == 15)
+            system = std::atoll(field.c_str());
+    }
+    static const long ticks = ::sysconf(_SC_CLK_TCK);
+    return std::chrono::milliseconds((user + system) * 1000 / std::max(1L, ticks));
+}
 
 std::string describeEnd(int status)
 {
@@ -376,16 +402,27 @@ std::optional<fnd::Value> PageProcess::request(fnd::Value message, int fd)
         kill("its channel broke");
         return std::nullopt;
     }
+    const auto worked = workOf(pid_);
+    const auto guard = std::chrono::steady_clock::now() + kRequestGuard;
     std::unique_lock lock(state_->mutex);
-    const bool answered = state_->changed.wait_for(lock, kRequestDeadline, [&] { return state_->reply || state_->ended; });
-    if (state_->reply) {
-        auto reply = std::move(*state_->reply);
-        state_->reply.reset();
-        return reply;
+    for (;;) {
+        const bool answered = state_->changed.wait_for(lock, kWatchInterval, [&] { return state_->reply || state_->ended; });
+        if (state_->reply) {
+            auto reply = std::move(*state_->reply);
+            state_->reply.reset();
+            return reply;
+        }
+        if (answered)
+            return std::nullopt;
+        if (workOf(pid_) - worked > kRequestDeadline) {
+            state_->killLocked("it worked on one request for more than " + std::to_string(kRequestDeadline.count() / 1000) + " s");
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() > guard) {
+            state_->killLocked("it did not answer within " + std::to_string(kRequestGuard.count() / 1000) + " s");
+            return std::nullopt;
+        }
     }
-    if (!answered)
-        state_->killLocked("it did not answer within " + std::to_string(kRequestDeadline.count() / 1000.0).substr(0, 3) + " s");
-    return std::nullopt;
 }
 
 void PageProcess::kill(const std::string& cause)

@@ -19,21 +19,31 @@ class PageChannel;
 // client. Whatever it sends is outside input. Main thread only, but for what says otherwise.
 class PageProcess : public std::enable_shared_from_this<PageProcess> {
 public:
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
     // A sanitizer's shadow memory and checks make every page several times heavier and slower.
-    static constexpr int kSanitizerFactor = 4;
+    static constexpr int kSanitizerMemory = 4;
+    static constexpr int kSanitizerTime = 10;
+    static constexpr bool kLimitsAddressSpace = false;
+#elif defined(__SANITIZE_ADDRESS__)
+    static constexpr int kSanitizerMemory = 4;
+    static constexpr int kSanitizerTime = 4;
     static constexpr bool kLimitsAddressSpace = false;
 #else
-    static constexpr int kSanitizerFactor = 1;
+    static constexpr int kSanitizerMemory = 1;
+    static constexpr int kSanitizerTime = 1;
     static constexpr bool kLimitsAddressSpace = true;
 #endif
     // What the process may hold resident, read by a watchdog every kWatchInterval.
-    static constexpr std::size_t kResidentLimit = (std::size_t{512} << 20) * kSanitizerFactor;
+    static constexpr std::size_t kResidentLimit = (std::size_t{512} << 20) * kSanitizerMemory;
     static constexpr std::chrono::milliseconds kWatchInterval{50};
     // The kernel's bound on its address space, where the build allows one.
     static constexpr std::size_t kAddressSpaceLimit = std::size_t{2} << 30;
-    // Each request is answered within a page script's budget and a second more.
-    static constexpr std::chrono::milliseconds kRequestDeadline{2000 * kSanitizerFactor};
+    // Each request is answered within a page script's budget and a second more of the work of the
+    // page's main thread: its processor time, which a loaded machine does not stretch as it
+    // stretches the clock's. One that takes longer by the clock is waited for up to kRequestGuard,
+    // for a process that stands still (stopped, or waiting on nothing) works not at all.
+    static constexpr std::chrono::milliseconds kRequestDeadline{2000 * kSanitizerTime};
+    static constexpr std::chrono::milliseconds kRequestGuard{30000};
 
     // A started process: the spare, kept started so that a page waits for no start, and a new
     // spare started in its place. Nothing when the page program cannot be started.

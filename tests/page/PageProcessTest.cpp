@@ -179,7 +179,7 @@ TEST_F(PageProcessTest, APageWhoseProcessIsKilledFailsAsALoadFailsAndAReloadDraw
     }
 }
 
-// A process that stops answering is killed once a request passes its deadline, and the page fails.
+// A process that stops answering is killed once a request passes its guard, and the page fails.
 TEST_F(PageProcessTest, AProcessThatStopsAnsweringIsKilledAtTheDeadline)
 {
     loadWhole();
