@@ -205,6 +205,17 @@ std::vector<std::string> pageEnvironment()
         if (std::any_of(std::begin(kept), std::end(kept), [&](std::string_view name) { return variable.starts_with(name); }))
             environment.emplace_back(variable);
     }
+#if defined(__SANITIZE_THREAD__)
+    // A race in the page program ends it, so that its page fails where a test sees it, rather
+    // than in a log nobody reads of a process that is killed anyway.
+    auto options = std::find_if(environment.begin(), environment.end(), [](const std::string& variable) {
+        return variable.starts_with("TSAN_OPTIONS=");
+    });
+    if (options == environment.end())
+        environment.emplace_back("TSAN_OPTIONS=halt_on_error=1");
+    else
+        *options += " halt_on_error=1";
+#endif
     return environment;
 }
 
