@@ -18,10 +18,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace web {
 
 namespace {
+
+// A picture handed over is at most what one fetch may bring.
+constexpr std::size_t kMaxPictureBytes = std::size_t{64} << 20;
 
 fnd::Value costsValue(const DrawingCosts& costs)
 {
@@ -76,7 +80,8 @@ fnd::Value PageHost::handle(const fnd::Value& request, int fd)
         document_->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
         toldLayouts_ = static_cast<std::size_t>(-1);
     } else if (op == "picture") {
-        reply = picture(request);
+        reply = picture(request, fd);
+        fd = -1;
     } else if (op == "decode") {
         decode(request);
     } else if (op == "dropBytes") {
@@ -190,14 +195,27 @@ fnd::Value PageHost::draw(const fnd::Value& request, int fd)
     return {{"pixelWidth", image.pixelWidth()}, {"pixelHeight", image.pixelHeight()}};
 }
 
-fnd::Value PageHost::picture(const fnd::Value& request)
+fnd::Value PageHost::picture(const fnd::Value& request, int fd)
 {
     const std::string url = messageText(request, "url");
+    // The bytes, from the shared memory they came in.
+    std::optional<std::vector<std::uint8_t>> shared;
+    if (fd >= 0) {
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && status.st_size > 0 && static_cast<std::size_t>(status.st_size) <= kMaxPictureBytes) {
+            shared.emplace(static_cast<std::size_t>(status.st_size));
+            if (::pread(fd, shared->data(), shared->size(), 0) != static_cast<ssize_t>(shared->size()))
+                shared.reset();
+        }
+        ::close(fd);
+    }
     WebViewPicture picture;
     if (const auto* size = fnd::member(request, "size"); size && size->is_array() && size->size() == 2
         && (*size)[0].is_number() && (*size)[1].is_number())
         picture.size = {std::max(0.0, (*size)[0].get<double>()), std::max(0.0, (*size)[1].get<double>())};
-    if (const auto* bytes = fnd::member(request, "bytes"); bytes && bytes->is_binary())
+    if (shared)
+        held_[url] = std::make_shared<const std::vector<std::uint8_t>>(std::move(*shared));
+    else if (const auto* bytes = fnd::member(request, "bytes"); bytes && bytes->is_binary())
         held_[url] = std::make_shared<const std::vector<std::uint8_t>>(bytes->get_binary().begin(), bytes->get_binary().end());
     else
         held_.erase(url);

@@ -36,7 +36,7 @@ public:
 private:
     fnd::Value load(const fnd::Value& request);
     fnd::Value draw(const fnd::Value& request, int fd);
-    fnd::Value picture(const fnd::Value& request);
+    fnd::Value picture(const fnd::Value& request, int fd);
     void decode(const fnd::Value& request);
     fnd::Value snapshot();
 

@@ -279,9 +279,27 @@ bool RemotePage::pictureArrived(const std::string& url, std::optional<gfx::Size>
     fnd::Value request{{"op", "picture"}, {"url", url}};
     if (size)
         request["size"] = {size->width, size->height};
-    if (bytes)
-        request["bytes"] = fnd::makeData(*bytes);
-    auto reply = ask(std::move(request));
+    // The bytes go over in shared memory, not through the message's encoding: a page's pictures
+    // may come to a hundred megabytes.
+    int fd = -1;
+    if (bytes) {
+        fd = ::memfd_create("page-picture", MFD_CLOEXEC);
+        std::size_t written = 0;
+        while (fd >= 0 && written < bytes->size()) {
+            const ssize_t wrote = ::write(fd, bytes->data() + written, bytes->size() - written);
+            if (wrote <= 0) {
+                ::close(fd);
+                fd = -1;
+                break;
+            }
+            written += static_cast<std::size_t>(wrote);
+        }
+        if (fd < 0)
+            request["bytes"] = fnd::makeData(*bytes);
+    }
+    auto reply = ask(std::move(request), fd);
+    if (fd >= 0)
+        ::close(fd);
     return reply && messageFlag(*reply, "awaits");
 }
 
