@@ -59,6 +59,7 @@ long long optionValue(int argc, char** argv, std::string_view name)
     return -1;
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // What every page needs first, done before any page: the fonts found and opened at the sizes and
 // weights pages mostly use, and the layout engine's own start, so that the first screen of a
 // page costs what it costs in a process that has shown pages before.
@@ -83,6 +84,7 @@ void warmUp()
         }
     }
 }
+#endif
 
 } // namespace
 
@@ -105,7 +107,13 @@ int main(int argc, char** argv)
     fnd::Clock::install(clock);
     // Fonts are found before the first page, so that opening one waits for no font search, and
     // before the sandbox, which leaves the page only their folders to read.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Under a sanitizer the warming costs a second or more, more than it saves: tests open pages
+    // back to back, each waiting for its process to be ready.
+    gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14});
+#else
     warmUp();
+#endif
     [[maybe_unused]] const web::SandboxReport sandbox = web::enterPageSandbox();
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     if (!sandbox.landlock || !sandbox.seccomp)
