@@ -66,7 +66,12 @@ function(jc_test target)
   # type) is then generated once per program.
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-  set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+  # A sanitizer build's pages each start a page program under the sanitizer too.
+  if(JOBCLIENT_TSAN OR JOBCLIENT_ASAN)
+    set_tests_properties(${target} PROPERTIES TIMEOUT 1500)
+  else()
+    set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()
 
 # jc_bench(<target> SOURCES ... [DEPS ...]): one Google Benchmark program. With
