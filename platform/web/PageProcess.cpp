@@ -258,7 +258,14 @@ std::shared_ptr<PageProcess> PageProcess::take()
     spare() = nullptr;
     if (!taken || taken->ended())
         taken = start();
-    spare() = start();
+    // The next spare starts once the page just opened has had its time, so that the two do not
+    // share the processor while the page is built and drawn.
+    static auto* token = new std::shared_ptr<int>;
+    *token = std::make_shared<int>(0);
+    fnd::RunLoop::main().performAfter(kSpareDelaySeconds, *token, [] {
+        if (!spare() || spare()->ended())
+            spare() = start();
+    });
     return taken;
 }
 

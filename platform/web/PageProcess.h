@@ -46,7 +46,9 @@ public:
     static constexpr std::chrono::milliseconds kRequestGuard{30000};
 
     // A started process: the spare, kept started so that a page waits for no start, and a new
-    // spare started in its place. Nothing when the page program cannot be started.
+    // spare started in its place kSpareDelaySeconds later (of the client's clock). Nothing when
+    // the page program cannot be started.
+    static constexpr double kSpareDelaySeconds = 1;
     static std::shared_ptr<PageProcess> take();
     // Starts the spare if none runs, and waits until it answers: a page opened next waits for
     // nothing. False when it could not be started.
