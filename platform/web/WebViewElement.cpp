@@ -132,6 +132,46 @@ std::optional<long long> nonNegativeInteger(const char* text)
     return value;
 }
 
+// HTML's rules for parsing an integer (as above, a sign allowed), clamped to an int as browsers
+// clamp a list's numbers; nothing when it is not one.
+std::optional<int> clampedInteger(const char* text)
+{
+    const char* at = text;
+    while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\f' || *at == '\r')
+        ++at;
+    bool negative = false;
+    if (*at == '-' || *at == '+')
+        negative = *at++ == '-';
+    if (*at < '0' || *at > '9')
+        return std::nullopt;
+    long long value = 0;
+    for (; *at >= '0' && *at <= '9'; ++at)
+        value = std::min<long long>(value * 10 + (*at - '0'), 1LL << 40);
+    value = negative ? -value : value;
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Whether litehtml spells `number` in the list style as a browser does; where a browser falls
+// back to decimal (roman past 1 to 3,999, letters below 1), so do we, which also keeps the
+// marker's text short whatever the number (litehtml writes a roman numeral a thousand at a time).
+bool spellsInStyle(litehtml::list_style_type style, int number)
+{
+    using namespace litehtml;
+    switch (style) {
+    case list_style_type_lower_roman:
+    case list_style_type_upper_roman:
+        return number >= 1 && number <= 3999;
+    case list_style_type_lower_alpha:
+    case list_style_type_lower_latin:
+    case list_style_type_upper_alpha:
+    case list_style_type_upper_latin:
+    case list_style_type_lower_greek:
+        return number >= 1;
+    default:
+        return true;
+    }
+}
+
 constexpr int maximumColspan = 1000;
 constexpr int maximumRowspan = 65534;
 
@@ -746,12 +786,16 @@ public:
 
     int render(int x, int y, int maxWidth, bool secondPass = false) override
     {
-        if (listItem_ && !numbered_ && this->m_list_style_type >= litehtml::list_style_type_armenian) {
-            numbered_ = true;
-            if (const Element::ptr parent = this->parent()) {
-                const int number = listNumber(*parent);
-                this->set_attr("list_index", std::to_string(number).c_str());
+        if (listItem_ && this->m_list_style_type >= litehtml::list_style_type_armenian) {
+            if (!numbered_) {
+                numbered_ = true;
+                if (const Element::ptr parent = this->parent())
+                    listIndex_ = listNumber(*parent);
+                this->set_attr("list_index", std::to_string(listIndex_).c_str());
             }
+            // Again at each layout: a style parsed again brings the page's list style back.
+            if (!spellsInStyle(this->m_list_style_type, listIndex_))
+                this->m_list_style_type = litehtml::list_style_type_decimal;
         }
         return Base::render(x, y, maxWidth, secondPass);
     }
@@ -1044,12 +1088,12 @@ private:
         State& state = *state_;
         if (state.numberedParents.insert(&parent).second) {
             const litehtml::tchar_t* start = parent.get_attr("start");
-            int number = start ? std::atoi(start) : 1;
+            int number = start ? clampedInteger(start).value_or(1) : 1;
             for (std::size_t index = 0, count = parent.get_children_count(); index < count; ++index) {
                 const Element::ptr child = parent.get_child(static_cast<int>(index));
                 state.listNumbers[child.get()] = number;
                 const litehtml::tchar_t* tag = child->get_tagName();
-                if (tag && std::strcmp(tag, "li") == 0)
+                if (tag && std::strcmp(tag, "li") == 0 && number < std::numeric_limits<int>::max())
                     ++number;
             }
         }
@@ -1066,6 +1110,7 @@ private:
     std::shared_ptr<State> state_;
     bool listItem_ = false;
     bool numbered_ = false;
+    int listIndex_ = 1;
     // Empty while the page gave no such attribute.
     std::string colspanText_;
     std::string rowspanText_;

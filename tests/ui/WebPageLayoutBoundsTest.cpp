@@ -2,6 +2,7 @@
 // matching, tables nested by their display, floats in one formatting context; and ordinary pages
 // drawn as they were.
 
+#include "platform/graphics/FixedMetricTextMeasurer.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
 #include "platform/web/WebViewDocument.h"
@@ -11,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 // Named, as the unity build puts the tests' files together.
 namespace layoutBounds {
@@ -352,6 +356,101 @@ TEST_F(WebPageLayoutAsBeforeTest, PagesAreDrawnAsThePlainPagesTheyMean)
     for (const auto& [what, page, as] : cases)
         EXPECT_TRUE(same(drawn(page), drawn(as))) << what;
     EXPECT_FALSE(same(drawn("<ol start=4><li>a</li></ol>"), drawn("<ol start=5><li>a</li></ol>"))) << "the numbers are drawn";
+}
+
+// Stated metrics, and every text measured kept: what litehtml asked to be laid out.
+class RecordingMeasurer final : public gfx::TextMeasurer {
+public:
+    gfx::MeasuredText measure(std::string_view text, const gfx::Font& font, const gfx::TextLayoutOptions& options) const override
+    {
+        std::lock_guard lock(mutex_);
+        measured_.push_back({std::string(text), font});
+        bytes_ += text.size();
+        return fixed_.measure(text, font, options);
+    }
+    double lineHeight(const gfx::Font& font) const override { return fixed_.lineHeight(font); }
+
+    bool measured(const std::string& text) const
+    {
+        std::lock_guard lock(mutex_);
+        return std::any_of(measured_.begin(), measured_.end(), [&](const auto& entry) { return entry.first == text; });
+    }
+    // The fonts `text` was measured in.
+    std::vector<gfx::Font> fontsOf(const std::string& text) const
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<gfx::Font> fonts;
+        for (const auto& [measuredText, font] : measured_) {
+            if (measuredText == text)
+                fonts.push_back(font);
+        }
+        return fonts;
+    }
+    std::size_t bytes() const
+    {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+
+private:
+    gfx::FixedMetricTextMeasurer fixed_;
+    mutable std::mutex mutex_;
+    mutable std::vector<std::pair<std::string, gfx::Font>> measured_;
+    mutable std::size_t bytes_ = 0;
+};
+
+// Laid out and drawn with every text it measures recorded.
+std::shared_ptr<RecordingMeasurer> measuredPage(const std::string& html)
+{
+    auto measurer = std::make_shared<RecordingMeasurer>();
+    gfx::TextMeasurer::setCurrent(measurer);
+    WebViewDocument document(html, pageURL, std::make_shared<WebViewResources>());
+    document.layout(320, 400);
+    gfx::ImageContext screen({320, 400}, true, 1);
+    document.draw(screen.painter(), {0, 0, 320, 400});
+    gfx::TextMeasurer::setCurrent(nullptr);
+    return measurer;
+}
+
+// Markers read as a browser writes them: roman numerals from 1 to 3,999 only, letters from 1,
+// decimal otherwise; numbers held within an int. Their cost does not grow with the number.
+TEST_F(WebPageLayoutAsBeforeTest, ListMarkersAreSpelledAsBrowsersSpellThem)
+{
+    const auto list = [](const std::string& start, const std::string& style, std::size_t items) {
+        return "<ol start=" + start + " style=list-style-type:" + style + ">" + repeated("<li>x</li>", items) + "</ol>";
+    };
+    struct Case {
+        const char* name;
+        std::string html;
+        std::vector<std::string> markers;
+        std::vector<std::string> notMarkers = {};
+    };
+    const Case cases[] = {
+        {"upper roman up to 3,999, then decimal", list("3998", "upper-roman", 3), {"MMMCMXCVIII.", "MMMCMXCIX.", "4000."},
+            {"MMMM."}},
+        {"lower roman from 1", list("1", "lower-roman", 4), {"i.", "ii.", "iii.", "iv."}},
+        {"roman at zero and below", list("-1", "lower-roman", 3), {"-1.", "0.", "i."}},
+        {"letters below one", list("-1", "lower-alpha", 3), {"-1.", "0.", "a."}},
+        {"letters past z", list("26", "upper-latin", 2), {"Z.", "AA."}},
+        {"roman near the largest int", list("2147483000", "lower-roman", 100), {"2147483000.", "2147483099."}},
+        {"a start past the largest int", list("99999999999", "decimal", 2), {"2147483647."}},
+        {"counting past the largest int", list("2147483646", "upper-roman", 3), {"2147483646.", "2147483647."}},
+        {"a start that is no number", list("x", "lower-roman", 1), {"i."}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto measured = measuredPage(row.html);
+        for (const std::string& marker : row.markers)
+            EXPECT_TRUE(measured->measured(marker)) << marker;
+        for (const std::string& marker : row.notMarkers)
+            EXPECT_FALSE(measured->measured(marker)) << marker;
+        // A marker is a few characters (litehtml once wrote two million for a roman one), each
+        // item's word and space one each.
+        std::size_t items = 0;
+        for (std::size_t at = row.html.find("<li>"); at != std::string::npos; at = row.html.find("<li>", at + 1))
+            ++items;
+        EXPECT_LE(measured->bytes(), 16 * items) << "what was measured";
+    }
 }
 
 TEST_F(WebPageLayoutAsBeforeTest, AFloatStandsBesideTheTextAndTablesNestedSixDeepStayTables)
