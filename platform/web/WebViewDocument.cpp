@@ -12,6 +12,7 @@
 #include <pango/pango.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -122,6 +123,9 @@ bool isSpaceCharacter(gunichar c)
 struct WebViewDocument::Container final : litehtml::document_container {
     struct FontRecord {
         gfx::Font font;
+        // The family without its weight and style, and those as one bit of four.
+        std::string family;
+        unsigned styleBit = 0;
         unsigned decoration = 0;
         litehtml::font_metrics metrics;
         std::unordered_map<std::string, int> widths;
@@ -146,20 +150,26 @@ struct WebViewDocument::Container final : litehtml::document_container {
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
         unsigned int decoration, litehtml::font_metrics* fm) override
     {
-        std::string family = familyFor(faceName);
+        longestFontFamily = std::max(longestFontFamily, faceName ? std::strlen(faceName) : 0);
+        const std::string family = familyFor(faceName);
         const bool bold = weight >= 600;
         const bool slanted = italic == litehtml::fontStyleItalic;
-        if (bold || slanted)
-            family += std::string("-") + (bold ? "Bold" : "") + (slanted ? "Italic" : "");
+        const unsigned styleBit = 1u << ((bold ? 1 : 0) | (slanted ? 2 : 0));
         size = std::clamp(size, 1, 10000);
         // Every font costs a measure of its own and a cache of word widths: past the bound a
-        // page gets the nearest of those made, as one of its sizes, so laid out alike.
-        if (fonts.size() >= WebViewDocument::fontLimit) {
+        // page gets the nearest of those made in its weight and style, as one of its sizes, so
+        // laid out alike. Room is kept for the first font of each weight and style.
+        unsigned stylesMade = 0;
+        for (const auto& kept : fonts)
+            stylesMade |= kept->styleBit;
+        const auto stylesAwaited = static_cast<std::size_t>(std::popcount(~stylesMade & 0xfu & ~styleBit));
+        if (fonts.size() + stylesAwaited >= WebViewDocument::fontLimit && (stylesMade & styleBit) != 0) {
             FontRecord* nearest = nullptr;
             long best = 0;
             for (const auto& kept : fonts) {
-                const long distance = (kept->font.familyName == family ? 0 : 1'000'000)
-                    + (kept->decoration == decoration ? 0 : 100'000)
+                if (kept->styleBit != styleBit)
+                    continue;
+                const long distance = (kept->family == family ? 0 : 1'000'000) + (kept->decoration == decoration ? 0 : 100'000)
                     + std::abs(static_cast<long>(std::lround(kept->font.pointSize)) - size);
                 if (!nearest || distance < best) {
                     nearest = kept.get();
@@ -171,7 +181,12 @@ struct WebViewDocument::Container final : litehtml::document_container {
             return reinterpret_cast<litehtml::uint_ptr>(nearest);
         }
         auto record = std::make_unique<FontRecord>();
-        record->font = gfx::Font{family, static_cast<double>(size)};
+        record->family = family;
+        record->styleBit = styleBit;
+        std::string face = family;
+        if (bold || slanted)
+            face += std::string("-") + (bold ? "Bold" : "") + (slanted ? "Italic" : "");
+        record->font = gfx::Font{face, static_cast<double>(size)};
         record->decoration = decoration;
         const int height = static_cast<int>(std::ceil(measurer->lineHeight(record->font)));
         record->metrics.height = height;
@@ -631,6 +646,8 @@ struct WebViewDocument::Container final : litehtml::document_container {
     WebViewElements elements;
     std::shared_ptr<const gfx::TextMeasurer> measurer;
     std::vector<std::unique_ptr<FontRecord>> fonts;
+    // Of the family texts fonts were asked for with (litehtml keys a font by it, once per size).
+    std::size_t longestFontFamily = 0;
     std::vector<PangoLogAttr> attributes;
     std::set<std::string> wantedPictures;
     std::set<std::string> wantedStyleSheets;
@@ -909,6 +926,7 @@ void WebViewDocument::styleSheetsArrived()
     // page's (bounded, and so the same) tree is parsed and built again with the sheets that came.
     container.document.reset();
     container.fonts.clear();
+    container.longestFontFamily = 0;
     container.importedStyleSheets.clear();
     container.importDepths.clear();
     container.wantedPictures.clear();
@@ -991,6 +1009,7 @@ WebViewDocument::Extent WebViewDocument::extent() const
 {
     Extent extent;
     extent.importedStyleSheets = container_->importedStyleSheets.size();
+    extent.longestFontFamily = container_->longestFontFamily;
     extent.layoutWork = container_->elements.counts();
     if (!container_->document)
         return extent;

@@ -60,6 +60,8 @@ public:
         int depth = 0;
         // Style sheets handed to the layout through imports.
         std::size_t importedStyleSheets = 0;
+        // The longest font-family text a font was asked for with, in bytes.
+        std::size_t longestFontFamily = 0;
         // The layout engine's own work that the elements bound (since the document was built).
         WebViewElements::Counts layoutWork;
     };
@@ -68,7 +70,7 @@ public:
     using Costs = DrawingCosts;
 
     // A page asking for more distinct fonts (face, size, weight, style, decoration) than this
-    // gets the nearest of those made.
+    // gets the nearest of those made in the weight and style it asked for.
     static constexpr std::size_t fontLimit = 64;
     // Linked and imported style sheets: the bytes of one sheet (a longer one is not used), and
     // of all a page's sheets together handed to the layout (cut at the end of a rule past it).

@@ -207,6 +207,34 @@ struct DisplayOf : litehtml::html_tag {
     }
 };
 
+// The font an element asks for, as a browser reads it: its family text (which litehtml keys the
+// font by) within its bound, and a weight of 100 to 700 in numbers as that weight (litehtml
+// 0.6 takes each of them for 400; 800 and 900 it reads).
+void boundFont(litehtml::style& style)
+{
+    if (const litehtml::tchar_t* family = style.get_property("font-family");
+        family && std::strlen(family) > WebViewElements::fontFamilyBytes) {
+        std::string kept(family, WebViewElements::fontFamilyBytes);
+        if (const auto comma = kept.rfind(','); comma != std::string::npos)
+            kept.resize(comma);
+        // Important, so that it replaces the page's value whatever that was marked.
+        style.add_property("font-family", kept.c_str(), nullptr, true, nullptr);
+    }
+    if (const litehtml::tchar_t* weight = style.get_property("font-weight");
+        weight && weight[0] >= '1' && weight[0] <= '7' && std::strcmp(weight + 1, "00") == 0)
+        style.add_property("font-weight", weight[0] >= '6' ? "bold" : "normal", nullptr, true, nullptr);
+}
+
+// litehtml's own tags (::before and ::after) ask for their font as ours do, through
+// html_tag's member.
+struct StyleOf : litehtml::html_tag {
+    static void boundFont(Element& element)
+    {
+        if (auto* tag = dynamic_cast<litehtml::html_tag*>(&element))
+            elementBounds::boundFont(tag->*(&StyleOf::m_style));
+    }
+};
+
 bool setDisplay(Element& element, litehtml::style_display display)
 {
     if (Hooks* hooks = hooksOf(&element)) {
@@ -769,10 +797,21 @@ public:
     void parse_styles(bool reparse = false) override
     {
         state_->changed();
+        for (const Element::ptr& child : this->m_children) {
+            if (!hooksOf(child.get()))
+                StyleOf::boundFont(*child);
+        }
         Base::parse_styles(reparse);
         state_->changed();
         if (!reparse && !this->parent())
             boundLayout(this->shared_from_this(), *state_);
+    }
+
+    void init_font() override
+    {
+        // After the element's own style attribute is read, before its font is asked for.
+        boundFont(this->m_style);
+        Base::init_font();
     }
 
     void init() override

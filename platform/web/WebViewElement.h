@@ -50,6 +50,10 @@ public:
     // many results kept for the combinators to reuse (some 64 bytes each), no more are kept.
     static constexpr std::size_t selectorSteps = 8000000;
     static constexpr std::size_t memoEntries = 500000;
+    // litehtml keys each font by the family text as the page wrote it, again for every size: an
+    // element's font-family past this many bytes is cut at the end of the last family that fits
+    // (real lists are a few dozen families at most, and only the first we can show is used).
+    static constexpr std::size_t fontFamilyBytes = 512;
 
     // The work the bounds limit, since the last document was built.
     struct Counts {

@@ -2,20 +2,18 @@
 // matching, tables nested by their display, floats in one formatting context; and ordinary pages
 // drawn as they were.
 
-#include "platform/graphics/FixedMetricTextMeasurer.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
 #include "platform/web/WebViewDocument.h"
 #include "platform/web/WebViewElement.h"
 #include "platform/web/WebViewTree.h"
+#include "tests/ui/RecordingMeasurer.h"
 #include "tests/ui/UiTest.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -358,58 +356,25 @@ TEST_F(WebPageLayoutAsBeforeTest, PagesAreDrawnAsThePlainPagesTheyMean)
     EXPECT_FALSE(same(drawn("<ol start=4><li>a</li></ol>"), drawn("<ol start=5><li>a</li></ol>"))) << "the numbers are drawn";
 }
 
-// Stated metrics, and every text measured kept: what litehtml asked to be laid out.
-class RecordingMeasurer final : public gfx::TextMeasurer {
-public:
-    gfx::MeasuredText measure(std::string_view text, const gfx::Font& font, const gfx::TextLayoutOptions& options) const override
-    {
-        std::lock_guard lock(mutex_);
-        measured_.push_back({std::string(text), font});
-        bytes_ += text.size();
-        return fixed_.measure(text, font, options);
-    }
-    double lineHeight(const gfx::Font& font) const override { return fixed_.lineHeight(font); }
-
-    bool measured(const std::string& text) const
-    {
-        std::lock_guard lock(mutex_);
-        return std::any_of(measured_.begin(), measured_.end(), [&](const auto& entry) { return entry.first == text; });
-    }
-    // The fonts `text` was measured in.
-    std::vector<gfx::Font> fontsOf(const std::string& text) const
-    {
-        std::lock_guard lock(mutex_);
-        std::vector<gfx::Font> fonts;
-        for (const auto& [measuredText, font] : measured_) {
-            if (measuredText == text)
-                fonts.push_back(font);
-        }
-        return fonts;
-    }
-    std::size_t bytes() const
-    {
-        std::lock_guard lock(mutex_);
-        return bytes_;
-    }
-
-private:
-    gfx::FixedMetricTextMeasurer fixed_;
-    mutable std::mutex mutex_;
-    mutable std::vector<std::pair<std::string, gfx::Font>> measured_;
-    mutable std::size_t bytes_ = 0;
+// Laid out and drawn with every text it measures recorded.
+struct MeasuredPage {
+    std::shared_ptr<RecordingMeasurer> measurer = std::make_shared<RecordingMeasurer>();
+    WebViewDocument::Extent extent;
+    WebViewDocument::Costs costs;
 };
 
-// Laid out and drawn with every text it measures recorded.
-std::shared_ptr<RecordingMeasurer> measuredPage(const std::string& html)
+MeasuredPage measuredPage(const std::string& html)
 {
-    auto measurer = std::make_shared<RecordingMeasurer>();
-    gfx::TextMeasurer::setCurrent(measurer);
+    MeasuredPage page;
+    gfx::TextMeasurer::setCurrent(page.measurer);
     WebViewDocument document(html, pageURL, std::make_shared<WebViewResources>());
     document.layout(320, 400);
     gfx::ImageContext screen({320, 400}, true, 1);
     document.draw(screen.painter(), {0, 0, 320, 400});
     gfx::TextMeasurer::setCurrent(nullptr);
-    return measurer;
+    page.extent = document.extent();
+    page.costs = document.costs();
+    return page;
 }
 
 // Markers read as a browser writes them: roman numerals from 1 to 3,999 only, letters from 1,
@@ -439,7 +404,7 @@ TEST_F(WebPageLayoutAsBeforeTest, ListMarkersAreSpelledAsBrowsersSpellThem)
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const auto measured = measuredPage(row.html);
+        const auto measured = measuredPage(row.html).measurer;
         for (const std::string& marker : row.markers)
             EXPECT_TRUE(measured->measured(marker)) << marker;
         for (const std::string& marker : row.notMarkers)
@@ -450,6 +415,55 @@ TEST_F(WebPageLayoutAsBeforeTest, ListMarkersAreSpelledAsBrowsersSpellThem)
         for (std::size_t at = row.html.find("<li>"); at != std::string::npos; at = row.html.find("<li>", at + 1))
             ++items;
         EXPECT_LE(measured->bytes(), 16 * items) << "what was measured";
+    }
+}
+
+// Past the bound on fonts a text keeps the weight and style it asked for (the nearest font
+// made in them), and a family list of a megabyte keys its fonts by its first families only.
+TEST_F(WebPageLayoutAsBeforeTest, FontsPastTheBoundKeepTheirWeightAndStyle)
+{
+    const auto sizes = [](const std::string& tag, int from, int count) {
+        std::string text;
+        for (int size = from; size < from + count; ++size)
+            text += "<" + tag + " style=font-size:" + std::to_string(size) + "px>w</" + tag + "> ";
+        return text;
+    };
+    const std::string pastTheBound = sizes("span", 10, 2 * static_cast<int>(WebViewDocument::fontLimit));
+    const std::string longFamilies = "monospace" + repeated(", x", 350000);
+    struct Case {
+        const char* name;
+        std::string html;
+        // Words and the family each is measured in.
+        std::vector<std::pair<std::string, std::string>> families;
+    };
+    const Case cases[] = {
+        {"bold, italic and both after the bound is reached in regular",
+            pastTheBound + "<b style=font-size:300px>bold</b> <i style=font-size:301px>slanted</i> "
+                + "<b><i style=font-size:302px>both</i></b> <span style=\"font-weight:700;font-style:italic;font-size:303px;font-family:serif\">serifboth</span>",
+            {{"bold", "Helvetica-Bold"}, {"slanted", "Helvetica-Italic"}, {"both", "Helvetica-BoldItalic"},
+                {"serifboth", "Helvetica-BoldItalic"}}},
+        {"bold sizes past the bound, then regular and bold words",
+            sizes("b", 10, 2 * static_cast<int>(WebViewDocument::fontLimit)) + "<span style=font-size:400px>plain</span> "
+                + "<b style=font-size:401px>heavy</b>",
+            {{"plain", "Helvetica"}, {"heavy", "Helvetica-Bold"}}},
+        {"weights in numbers, within the bound",
+            "<span style=font-weight:600>six</span> <span style=font-weight:500>five</span> <span style=font-weight:900>nine</span>",
+            {{"six", "Helvetica-Bold"}, {"five", "Helvetica"}, {"nine", "Helvetica-Bold"}}},
+        {"a megabyte of families over 200 sizes",
+            "<body style=\"font-family:" + longFamilies + "\">" + sizes("span", 10, 200) + "<i>mono</i></body>",
+            {{"mono", "Nimbus Mono PS-Italic"}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto page = measuredPage(row.html);
+        EXPECT_LE(page.costs.fonts, WebViewDocument::fontLimit);
+        EXPECT_LE(page.extent.longestFontFamily, WebViewElements::fontFamilyBytes);
+        for (const auto& [word, family] : row.families) {
+            const auto fonts = page.measurer->fontsOf(word);
+            ASSERT_FALSE(fonts.empty()) << word;
+            for (const gfx::Font& font : fonts)
+                EXPECT_EQ(font.familyName, family) << word;
+        }
     }
 }
 
