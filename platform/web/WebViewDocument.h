@@ -72,6 +72,11 @@ public:
     // A page asking for more distinct fonts (face, size, weight, style, decoration) than this
     // gets the nearest of those made in the weight and style it asked for.
     static constexpr std::size_t fontLimit = 64;
+    // Repeated pictures are drawn in tiles of several copies, and a picture drawn at a fraction
+    // of its size is first drawn once at that size: the bytes of those kept at once. A tile is
+    // at most 512 pixels a side and 512 squared in all; past the tiles 64-point ones would take
+    // to cover what is drawn, the copies are drawn as one repeating pattern.
+    static constexpr std::size_t tileByteLimit = std::size_t{16} << 20;
     // Linked and imported style sheets: the bytes of one sheet (a longer one is not used), and
     // of all a page's sheets together handed to the layout (cut at the end of a rule past it).
     // Real pages' sheets are smaller.

@@ -104,19 +104,38 @@ std::string joined(int count, const std::function<std::string(int)>& part)
 }
 
 // A shot paints only what shows: however large the box, its fills and tiles stay within the
-// shot's area (a repeated picture is drawn in tiles of at least 64 points a side).
+// shot's area (a repeated picture is drawn in tiles of at least 64 points a side, or as one
+// pattern), and the tiles made of repeated pictures within their bytes.
 TEST_F(WebPageResourceBoundsTest, AShotPaintsOnlyWhatShows)
 {
-    serve([](const std::string&) { return dotPng(); });
+    const gfx::Color green{0, 0.5, 0, 1};
+    const auto tall = shared(gfx::Image::fromPixels(8, 30000, gfx::Image::Pixels(8 * 30000, green.premultipliedArgb())).pngData());
+    const auto narrow = shared(gfx::Image::fromPixels(2, 30000, gfx::Image::Pixels(2 * 30000, green.premultipliedArgb())).pngData());
+    const auto large = shared(gfx::Image::filled(green, {600, 600}).pngData());
+    serve([&](const std::string& path) {
+        if (path.starts_with("/p/tall"))
+            return tall;
+        if (path.starts_with("/p/narrow"))
+            return narrow;
+        return path.starts_with("/p/large") ? large : dotPng();
+    });
     const double shotArea = 320.0 * 548.0;
     const std::size_t tilesInShot = (320 / 64 + 2) * (548 / 64 + 2);
+    const auto boxes = [](int count, const std::string& picture, const std::string& size) {
+        return "<body style=\"margin:0\">" + joined(count, [&](int i) {
+            return "<div style=\"height:548px;background:url(/p/" + picture + std::to_string(i) + ".png);background-size:" + size
+                + "\"></div>";
+        }) + "</body>";
+    };
     struct Case {
         std::string name;
         std::string html;
+        // The colour at the shot's centre, where stated.
+        std::optional<gfx::Color> centre;
     };
     const std::vector<Case> cases{
         {"a 200,000-point box tiled with a 1x1 picture",
-            "<body style=\"margin:0\"><div style=\"height:200000px;background:url(/p/dot.png)\">x</div></body>"},
+            "<body style=\"margin:0\"><div style=\"height:200000px;background:url(/p/dot.png)\">x</div></body>", green},
         {"the body's tiled background between tall margins",
             "<body style=\"margin:100000px 0;background:url(/p/dot.png)\"><p>x</p></body>"},
         {"a row tiled 200,000 points wide",
@@ -125,6 +144,10 @@ TEST_F(WebPageResourceBoundsTest, AShotPaintsOnlyWhatShows)
             "<body style=\"margin:0\"><div style=\"height:200000px;width:200000px;background:#ccc;border:30px solid red\">x</div></body>"},
         {"a picture stretched 200,000 points tall",
             "<body style=\"margin:0\"><img src=\"/p/dot.png\" style=\"display:block;width:300px;height:200000px\"></body>"},
+        {"64 boxes each of an 8 x 30,000 picture in 1-point copies", boxes(64, "tall", "1px 1px"), green},
+        {"40 boxes each of a 600 x 600 picture in 1-point copies", boxes(40, "large", "1px 1px"), green},
+        {"8 x 30,000 pictures at their own size", boxes(8, "tall", "auto"), green},
+        {"2 x 30,000 pictures side by side, too tall to tile", boxes(8, "narrow", "auto"), green},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -138,6 +161,13 @@ TEST_F(WebPageResourceBoundsTest, AShotPaintsOnlyWhatShows)
         // The page, the body and the box each at most once over the shot.
         EXPECT_LE(after.paintedArea - before.paintedArea, 4 * shotArea);
         EXPECT_LE(after.tiles - before.tiles, tilesInShot);
+        EXPECT_LE(after.tileBytes, Document::tileByteLimit);
+        if (row.centre) {
+            const gfx::Color centre = gfx::Color::fromPremultipliedArgb(
+                shot.pixels()[static_cast<std::size_t>(shot.pixelHeight() / 2) * shot.pixelWidth() + shot.pixelWidth() / 2]);
+            EXPECT_NEAR(centre.green, row.centre->green, 0.02) << "the picture is drawn";
+            EXPECT_NEAR(centre.red, row.centre->red, 0.02);
+        }
     }
 }
 
