@@ -155,6 +155,60 @@ gfx::Image boxAveraged(const gfx::Image& picture, int width, int height)
     return gfx::Image::fromPixels(width, height, std::move(pixels), picture.scale());
 }
 
+// A sheet as litehtml reads it, without its comments: each from "/*" to the next "*/" (or the
+// end), found again from the start once one is taken out, so that a "/" and a "*" it brings
+// together start another. litehtml takes them out one at a time, a copy of the rest each;
+// handed this, it finds none.
+std::string withoutComments(std::string_view sheet)
+{
+    std::string kept;
+    kept.reserve(sheet.size());
+    for (std::size_t at = 0; at < sheet.size(); ++at) {
+        if (sheet[at] != '*' || kept.empty() || kept.back() != '/') {
+            kept += sheet[at];
+            continue;
+        }
+        kept.pop_back();
+        const std::size_t end = sheet.find("*/", at + 1);
+        if (end == std::string_view::npos)
+            break;
+        at = end + 1;
+    }
+    return kept;
+}
+
+// Where a sheet (without comments) may be cut to keep at most `bytes` and `rules` (blocks): after
+// the last rule that fits, with the at-rules still open then closed (litehtml would drop the
+// last rule of a block left open).
+struct SheetCut {
+    std::size_t end = 0;
+    int open = 0;
+    std::size_t rules = 0;
+    std::size_t allRules = 0;
+};
+
+SheetCut cutWithin(std::string_view sheet, std::size_t bytes, std::size_t rules)
+{
+    SheetCut cut;
+    bool fits = true;
+    int depth = 0;
+    for (std::size_t at = 0; at < sheet.size(); ++at) {
+        if (sheet[at] == '{') {
+            ++depth;
+        } else if (sheet[at] == '}') {
+            depth = std::max(0, depth - 1);
+            ++cut.allRules;
+            fits = fits && cut.allRules <= rules && at + 1 + static_cast<std::size_t>(depth) <= bytes;
+            if (fits) {
+                cut.end = at + 1;
+                cut.open = depth;
+                cut.rules = cut.allRules;
+            }
+        }
+    }
+    return cut;
+}
+
 bool isSpaceCharacter(gunichar c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -675,28 +729,25 @@ struct WebViewDocument::Container final : litehtml::document_container {
             return;
         importDepths[address] = depth;
         if (const auto found = resources->styleSheets.find(address); found != resources->styleSheets.end()) {
-            const std::size_t room = std::min(WebViewDocument::styleSheetByteLimit,
-                WebViewDocument::pageStyleSheetByteLimit - std::min(WebViewDocument::pageStyleSheetByteLimit, styleSheetBytes));
-            const std::string& sheet = found->second;
-            if (sheet.size() <= room) {
-                text = sheet;
-            } else {
-                // Cut after the last whole rule that fits.
-                const auto end = sheet.rfind('}', room == 0 ? 0 : room - 1);
-                if (room > 0 && end != std::string::npos)
-                    text = sheet.substr(0, end + 1);
-            }
-            // Matching costs rules times elements: past the page's rules the sheet is cut too.
-            std::size_t rules = 0;
-            if (styleSheetRules >= WebViewDocument::pageStyleSheetRuleLimit)
-                text.clear();
-            for (std::size_t end = text.find('}'); end != std::string::npos; end = text.find('}', end + 1)) {
-                if (styleSheetRules + ++rules >= WebViewDocument::pageStyleSheetRuleLimit) {
-                    text.resize(end + 1);
-                    break;
+            text = withoutComments(found->second);
+            // Each sheet at most half of what is left, the rest kept for the sheets after it.
+            const std::size_t byteShare = (WebViewDocument::pageStyleSheetUsedByteLimit - styleSheetBytes) / 2;
+            const std::size_t ruleShare = (WebViewDocument::pageStyleSheetRuleLimit - styleSheetRules) / 2;
+            const SheetCut cut = cutWithin(text, byteShare, ruleShare);
+            const bool past = text.size() > byteShare || cut.allRules > ruleShare;
+            if (past) {
+                const std::size_t bytes = text.size();
+                text.resize(cut.end);
+                text.append(static_cast<std::size_t>(cut.open), '}');
+                if (toldSheetCuts.insert(address).second) {
+                    std::cerr << "jobclient: the page " << page.baseURL << " was cut at the bound of its style sheets ("
+                              << WebViewDocument::pageStyleSheetUsedByteLimit << " bytes and "
+                              << WebViewDocument::pageStyleSheetRuleLimit << " rules, half of what is left for each): "
+                              << address << " kept " << cut.rules << " of its " << cut.allRules << " rules, " << text.size()
+                              << " of its " << bytes << " bytes\n";
                 }
             }
-            styleSheetRules += rules;
+            styleSheetRules += past ? cut.rules : cut.allRules;
             styleSheetBytes += text.size();
             baseurl = address;
         } else {
@@ -770,6 +821,8 @@ struct WebViewDocument::Container final : litehtml::document_container {
     bool built = false;
     // Whether the log was told of selectors left out of this page's sheets.
     bool toldSelectorsLeftOut = false;
+    // The sheets whose cut the log was told of.
+    std::set<std::string> toldSheetCuts;
     std::optional<std::string> title;
     WebViewPage page;
     // Found after each layout.

@@ -655,8 +655,10 @@ bool hasPseudoClass(const litehtml::css_selector& selector)
 }
 
 // The page's sheet (all its rules, the master sheet's aside) applied to the document below
-// `root` within the bounds on the selectors tried: past them, the selectors that follow in the
-// page's order are left out, the same for every element.
+// `root` within the bounds on the selectors tried. Past them, the sheets as the page orders them
+// (runs of selectors from one address; the page's own inline sheets have none) each keep at most
+// what is left once the sheets after them have theirs, up to half of it: the page's own rules
+// after a framework are kept, the framework's last ones left out. The same for every element.
 void boundSheet(const Element::ptr& root, const litehtml::css& sheet, State& state)
 {
     // The sheet is the document's own (its context's master sheet is applied first and never
@@ -665,26 +667,70 @@ void boundSheet(const Element::ptr& root, const litehtml::css& sheet, State& sta
     if (selectors.empty())
         return;
     const ElementCensus census(root);
-    std::vector<std::pair<int, std::size_t>> inOrder;
+    struct Cost {
+        int order = 0;
+        const litehtml::tstring* from = nullptr;
+        std::size_t matches = 0;
+    };
+    std::vector<Cost> inOrder;
     inOrder.reserve(selectors.size());
     for (const litehtml::css_selector::ptr& selector : selectors)
-        inOrder.emplace_back(selector->m_order, census.candidates(selector->m_right) * (hasPseudoClass(*selector) ? 2 : 1));
-    std::sort(inOrder.begin(), inOrder.end());
-    std::size_t tries = 0;
-    std::size_t matches = 0;
-    std::optional<int> cut;
-    for (const auto& [order, candidates] : inOrder) {
-        tries += census.elements;
-        matches += candidates;
-        if (tries > WebViewElements::selectorTries || matches > WebViewElements::selectorMatches) {
-            cut = order;
-            break;
-        }
+        inOrder.push_back({selector->m_order, &selector->m_baseurl,
+            census.candidates(selector->m_right) * (hasPseudoClass(*selector) ? 2 : 1)});
+    std::sort(inOrder.begin(), inOrder.end(), [](const Cost& a, const Cost& b) { return a.order < b.order; });
+    // Each selector is tried on every element.
+    const std::size_t tries = census.elements;
+    struct Run {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::size_t tries = 0;
+        std::size_t matches = 0;
+    };
+    std::vector<Run> runs;
+    for (std::size_t index = 0; index < inOrder.size(); ++index) {
+        if (runs.empty() || *inOrder[index].from != *inOrder[runs.back().begin].from)
+            runs.push_back({index, index, 0, 0});
+        Run& run = runs.back();
+        run.end = index + 1;
+        run.tries += tries;
+        run.matches += inOrder[index].matches;
     }
-    if (!cut)
+    std::size_t allTries = 0;
+    std::size_t allMatches = 0;
+    for (const Run& run : runs) {
+        allTries += run.tries;
+        allMatches += run.matches;
+    }
+    if (allTries <= WebViewElements::selectorTries && allMatches <= WebViewElements::selectorMatches)
         return;
+    std::vector<bool> leftOut(inOrder.back().order + 1, false);
+    std::size_t triesLeft = WebViewElements::selectorTries;
+    std::size_t matchesLeft = WebViewElements::selectorMatches;
+    std::size_t triesAfter = allTries;
+    std::size_t matchesAfter = allMatches;
+    for (const Run& run : runs) {
+        triesAfter -= run.tries;
+        matchesAfter -= run.matches;
+        const std::size_t triesAllowed = triesLeft - std::min(triesAfter, triesLeft / 2);
+        const std::size_t matchesAllowed = matchesLeft - std::min(matchesAfter, matchesLeft / 2);
+        std::size_t triesUsed = 0;
+        std::size_t matchesUsed = 0;
+        for (std::size_t index = run.begin; index < run.end; ++index) {
+            const bool fits = triesUsed + tries <= triesAllowed && matchesUsed + inOrder[index].matches <= matchesAllowed;
+            if (!fits) {
+                // The rest of the sheet is left out, so that it keeps its first rules whole.
+                for (std::size_t rest = index; rest < run.end; ++rest)
+                    leftOut[static_cast<std::size_t>(inOrder[rest].order)] = true;
+                break;
+            }
+            triesUsed += tries;
+            matchesUsed += inOrder[index].matches;
+        }
+        triesLeft -= triesUsed;
+        matchesLeft -= matchesUsed;
+    }
     const auto kept = std::remove_if(selectors.begin(), selectors.end(),
-        [&](const litehtml::css_selector::ptr& selector) { return selector->m_order >= *cut; });
+        [&](const litehtml::css_selector::ptr& selector) { return leftOut[static_cast<std::size_t>(selector->m_order)]; });
     state.counts.selectorsLeftOut += static_cast<std::size_t>(selectors.end() - kept);
     selectors.erase(kept, selectors.end());
 }

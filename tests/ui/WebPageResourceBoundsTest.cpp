@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -171,23 +172,28 @@ TEST_F(WebPageResourceBoundsTest, AShotPaintsOnlyWhatShows)
     }
 }
 
-// Style sheets count by their bytes: one past the bound a sheet may have is stopped and not
-// used, and a page's sheets together hand the layout at most the page's bytes and rules.
+// Style sheets count by their bytes: one past the bound a fetched sheet may have is stopped and
+// not used, and a page's sheets together hand the layout at most the page's bytes and rules,
+// comments left out.
 TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
 {
     const auto comment = std::make_shared<const std::string>("/*" + std::string(15 << 20, 'x') + "*/");
+    const auto commented = std::make_shared<const std::string>(
+        joined(100000, [](int i) { return "/* a comment, as long as a rule or longer */.m" + std::to_string(i) + "{margin:1px}"; }));
     const auto manyRules = std::make_shared<const std::string>(
-        joined(400000, [](int i) { return ".c" + std::to_string(i) + " span{color:red}"; }));
-    // Just within a sheet's bound, importing the next: together past the page's.
+        joined(150000, [](int i) { return ".c" + std::to_string(i) + " span{color:red}"; }));
+    // A quarter megabyte each, importing the next.
     const auto chained = [](int link) {
         std::string sheet = link < 7 ? "@import url(/s/chain" + std::to_string(link + 1) + ".css);" : "";
-        while (sheet.size() + 40 < Document::styleSheetByteLimit)
+        while (sheet.size() + 40 < (std::size_t{256} << 10))
             sheet += ".k" + std::to_string(sheet.size()) + "{margin:1px}";
         return std::make_shared<const std::string>(std::move(sheet));
     };
     serve([&](const std::string& path) -> std::shared_ptr<const std::string> {
         if (path.starts_with("/s/comment"))
             return comment;
+        if (path == "/s/commented.css")
+            return commented;
         if (path == "/s/rules.css")
             return manyRules;
         if (path.starts_with("/s/chain"))
@@ -202,7 +208,8 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
     const std::vector<Case> cases{
         {"64 linked sheets, each a 15 MB comment",
             joined(64, [](int i) { return "<link rel=stylesheet href=\"/s/comment" + std::to_string(i) + ".css\">"; }) + "<p>x</p>"},
-        {"one sheet of 400,000 rules over 3,000 elements", "<link rel=stylesheet href=\"/s/rules.css\">" + elements},
+        {"a sheet of 100,000 rules, each after a comment", "<link rel=stylesheet href=\"/s/commented.css\">" + elements},
+        {"one sheet of 150,000 rules over 3,000 elements", "<link rel=stylesheet href=\"/s/rules.css\">" + elements},
         {"eight imports of a quarter megabyte each", "<link rel=stylesheet href=\"/s/chain0.css\">" + elements},
     };
     for (const Case& row : cases) {
@@ -210,11 +217,98 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
         load(row.html);
         const auto costs = web->pageCosts();
         EXPECT_LE(costs.styleSheetBytesRead, Document::pageStyleSheetByteLimit);
-        EXPECT_LE(costs.styleSheetBytes, Document::pageStyleSheetByteLimit);
+        EXPECT_LE(costs.styleSheetBytes, Document::pageStyleSheetUsedByteLimit);
         EXPECT_LE(costs.styleSheetRules, Document::pageStyleSheetRuleLimit);
         EXPECT_EQ(web->pageText().substr(0, 1), "x");
     }
-    EXPECT_EQ(web->pageCosts().styleSheetRules, Document::pageStyleSheetRuleLimit) << "sheets within their bounds are used";
+}
+
+// What an ordinary page's sheets say is drawn: a framework's and the page's own sheet after it
+// both, a sheet of hundreds of kilobytes whole. Past the bounds a sheet is cut at the end of a
+// rule (its first rules kept, the cut told in the log) and the sheets after it still apply, as
+// they do past the bound on the selectors tried on a large page.
+TEST_F(WebPageResourceBoundsTest, APagesOwnSheetAppliesAfterAFramework)
+{
+    // Rules of `size` bytes, the last one marking its element `mark` where given.
+    const auto rules = [](int count, std::size_t size, const std::string& first, const std::string& last) {
+        std::string sheet = first.empty() ? "" : "#" + first + "{background:#00ff00}";
+        for (int i = 0; i < count; ++i) {
+            std::string rule = ".f" + std::to_string(i) + "{color:#123456";
+            rule += std::string(rule.size() + 1 < size ? size - rule.size() - 1 : 0, ';') + "}";
+            sheet += rule;
+        }
+        return std::make_shared<const std::string>(sheet + (last.empty() ? "" : "#" + last + "{background:#00ff00}"));
+    };
+    auto own = std::make_shared<const std::string>("#own{background:#00ff00}");
+    own = std::make_shared<const std::string>(*own + std::string(60 - own->size(), ' '));
+    std::map<std::string, std::shared_ptr<const std::string>> sheets{
+        {"/s/framework.css", rules(4500, 20, "", "frameworklast")},
+        {"/s/large.css", rules(3000, 100, "", "largelast")},
+        {"/s/full.css", rules(9998, 100, "", "fulllast")},
+        {"/s/past.css", rules(15000, 100, "pastfirst", "pastlast")},
+        {"/s/past2.css", rules(15000, 100, "", "")},
+        {"/s/own.css", own},
+        // Its marked rule the last of a sheet's share (10,000 rules), inside an @media block.
+        {"/s/media.css",
+            std::make_shared<const std::string>("@media screen{" + *rules(static_cast<int>(Document::pageStyleSheetRuleLimit / 2) - 1, 20, "", "mediamark")
+                + *rules(100, 20, "", "medialast") + "}")},
+    };
+    ASSERT_NEAR(static_cast<double>(sheets["/s/framework.css"]->size()), 92e3, 3e3);
+    ASSERT_NEAR(static_cast<double>(sheets["/s/large.css"]->size()), 300e3, 2e3);
+    ASSERT_LE(sheets["/s/full.css"]->size(), std::size_t{1} << 20);
+    serve([&](const std::string& path) -> std::shared_ptr<const std::string> {
+        const auto found = sheets.find(path);
+        return found == sheets.end() ? nullptr : found->second;
+    });
+    const auto link = [](const std::string& name) { return "<link rel=stylesheet href=\"/s/" + name + ".css\">"; };
+    struct Case {
+        std::string name;
+        std::string links;
+        // Elements whose background the sheets make green, and those they must not.
+        std::vector<std::string> green;
+        std::vector<std::string> notGreen = {};
+        // Sheets the log tells were cut.
+        std::vector<std::string> cut = {};
+        int moreElements = 0;
+    };
+    const std::vector<Case> cases{
+        {"a framework of 4,500 rules (92 KB), then the page's own of 60 bytes", link("framework") + link("own"),
+            {"frameworklast", "own"}},
+        {"a sheet of 300 KB", link("large"), {"largelast"}},
+        {"a framework of 10,000 rules and 1 MB, then the page's own", link("full") + link("own"), {"fulllast", "own"}},
+        {"a sheet of 1.5 MB, then the page's own", link("past") + link("own"), {"pastfirst", "own"}, {"pastlast"}, {"past.css"}},
+        {"two sheets past the bounds, then the page's own", link("past") + link("past2") + link("own"), {"pastfirst", "own"},
+            {"pastlast"}, {"past.css", "past2.css"}},
+        {"a sheet cut inside an @media block", link("media"), {"mediamark"}, {"medialast"}, {"media.css"}},
+        {"a framework of 10,000 rules, then the page's own, over 8,000 elements", link("full") + link("own"), {"own"}, {}, {},
+            3990},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> marked = row.green;
+        marked.insert(marked.end(), row.notGreen.begin(), row.notGreen.end());
+        const std::string body = joined(static_cast<int>(marked.size()),
+            [&](int i) { return "<div id=" + marked[static_cast<std::size_t>(i)] + " style=height:20px></div>"; });
+        testing::internal::CaptureStderr();
+        load("<head>" + row.links + "</head><body style=\"margin:0\">" + body + repeated("<p><b>x</b></p>", row.moreElements)
+            + "</body>");
+        const std::string said = testing::internal::GetCapturedStderr();
+        const gfx::Image shot = web->snapshot(1);
+        for (std::size_t i = 0; i < marked.size(); ++i) {
+            const gfx::Color colour = gfx::Color::fromPremultipliedArgb(shot.pixels()[(20 * i + 10) * shot.pixelWidth() + 160]);
+            const bool green = colour.green > 0.9 && colour.red < 0.1 && colour.blue < 0.1;
+            EXPECT_EQ(green, i < row.green.size()) << marked[i];
+        }
+        for (const std::string& sheet : row.cut) {
+            EXPECT_NE(said.find("jobclient: the page " + site.url("/") + " was cut at the bound of its style sheets"), std::string::npos)
+                << said;
+            EXPECT_NE(said.find(site.url("/s/" + sheet) + " kept "), std::string::npos) << said;
+        }
+        if (row.cut.empty()) {
+            EXPECT_EQ(said.find("style sheets"), std::string::npos) << said;
+        }
+        EXPECT_LE(web->pageCosts().styleSheetRules, Document::pageStyleSheetRuleLimit);
+    }
 }
 
 // A page's pictures count against its budget by their encoded bytes from the moment they are
