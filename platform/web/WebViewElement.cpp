@@ -656,9 +656,10 @@ bool hasPseudoClass(const litehtml::css_selector& selector)
 
 // The page's sheet (all its rules, the master sheet's aside) applied to the document below
 // `root` within the bounds on the selectors tried. Past them, the sheets as the page orders them
-// (runs of selectors from one address; the page's own inline sheets have none) each keep at most
-// what is left once the sheets after them have theirs, up to half of it: the page's own rules
-// after a framework are kept, the framework's last ones left out. The same for every element.
+// (runs of selectors from one address; the page's own inline sheets have none) each keep their
+// first selectors within what is left, less what the sheets after them take (up to half of what
+// is left): the page's own rules after a framework are kept, the framework's last ones left out.
+// The same for every element.
 void boundSheet(const Element::ptr& root, const litehtml::css& sheet, State& state)
 {
     // The sheet is the document's own (its context's master sheet is applied first and never
