@@ -29,8 +29,12 @@ public:
     // An image of the size (points; 1 × 1 by default) filled with the colour; at least one
     // and at most 16384 pixels a side.
     static Image filled(Color color, Size size = {1, 1}, double scale = 1);
+    // A JPEG is read over at each of its scans (a progressive one's passes); encoders write a
+    // dozen or so, and one past this many is not decoded.
+    static constexpr int maxJpegScans = 100;
+
     // Decodes PNG, JPEG or GIF (its first frame; the frames after it are not read); nothing for
-    // anything else, damaged data or more than 2^26 pixels.
+    // anything else, damaged data, more than 2^26 pixels or more than maxJpegScans scans.
     static std::optional<Image> decode(std::span<const std::uint8_t> bytes, double scale = 1);
     // The same with at most `maxPixels` pixels: a larger picture comes out shrunk to
     // pixelSizeWithin() of its own size (box-averaged), and is never held at its own size

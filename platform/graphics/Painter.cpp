@@ -374,6 +374,48 @@ void Painter::drawImage(const Image& image, const Rect& rect)
     cairo_surface_destroy(surface);
 }
 
+void Painter::drawImageTiled(const Image& image, const Rect& copy, const Rect& area)
+{
+    const Rect target = area.standardized();
+    if (target.isEmpty() || !(copy.width() > 0) || !(copy.height() > 0))
+        return;
+    cairo_t* cr = backend_->cr;
+    const int width = image.pixelWidth();
+    const int height = image.pixelHeight();
+    // Cairo only reads a source surface, so lending it the shared pixels is safe.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels().data()));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    // From the user's points to the picture's pixels, the copy's origin at the picture's.
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, width / copy.width(), height / copy.height());
+    cairo_matrix_translate(&matrix, -copy.x(), -copy.y());
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
+    cairo_clip(cr);
+    cairo_set_source(cr, pattern);
+    cairo_paint_with_alpha(cr, std::clamp(backend_->paint.alpha, 0.0, 1.0));
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+}
+
+Size Painter::pixelsPerPoint() const
+{
+    double acrossX = 1;
+    double acrossY = 0;
+    double downX = 0;
+    double downY = 1;
+    cairo_user_to_device_distance(backend_->cr, &acrossX, &acrossY);
+    cairo_user_to_device_distance(backend_->cr, &downX, &downY);
+    return {std::hypot(acrossX, acrossY), std::hypot(downX, downY)};
+}
+
 Size Painter::drawText(std::string_view text, const Rect& rect, const TextStyle& style)
 {
     const Rect box = rect.standardized();

@@ -95,6 +95,11 @@ public:
     // Stretches the image over the rectangle; a resizable image keeps its caps unscaled.
     void drawImage(const Image& image, const Rect& rect);
     void drawImage(const Image& image, Point origin) { drawImage(image, Rect{origin, image.size()}); }
+    // Fills `area` with copies of the image side by side, each stretched over a rectangle of
+    // `copy`'s size, one of them at `copy` itself: one draw however many copies it takes.
+    void drawImageTiled(const Image& image, const Rect& copy, const Rect& area);
+    // Pixels of the surface a point covers across and down, at the current transform.
+    Size pixelsPerPoint() const;
 
     // Lays the text out in the rectangle's width from its top, exactly as PangoTextMeasurer
     // measures it, and draws the lines that fit its height (a rectangle without width or

@@ -13,6 +13,9 @@ struct DrawingCosts {
     // pictures painted, in square points, since the page's document was made.
     std::size_t tiles = 0;
     double paintedArea = 0;
+    // The most bytes held at once by tiles made of repeated pictures and by copies of pictures
+    // drawn smaller for repeating.
+    std::size_t tileBytes = 0;
     // Bytes and rules of linked and imported style sheets handed to the layout, as built now.
     std::size_t styleSheetBytes = 0;
     std::size_t styleSheetRules = 0;

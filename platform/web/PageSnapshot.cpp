@@ -110,8 +110,9 @@ fnd::Value PageSnapshot::toValue() const
         {"placedText", placed.text}, {"pieces", std::move(pieces)}, {"pictureBoxes", std::move(boxes)},
         {"wantedPictures", std::move(pictures)}, {"wantedStyleSheets", std::move(sheets)},
         {"costs",
-            {{"layouts", costs.layouts}, {"fonts", costs.fonts}, {"tiles", costs.tiles}, {"paintedArea", costs.paintedArea},
-                {"styleSheetBytes", costs.styleSheetBytes}, {"styleSheetRules", costs.styleSheetRules}}}};
+            {{"layouts", costs.layouts}, {"fonts", costs.fonts}, {"tiles", costs.tiles}, {"tileBytes", costs.tileBytes},
+                {"paintedArea", costs.paintedArea}, {"styleSheetBytes", costs.styleSheetBytes},
+                {"styleSheetRules", costs.styleSheetRules}}}};
 }
 
 PageSnapshot PageSnapshot::fromValue(const fnd::Value& value)
@@ -154,8 +155,10 @@ PageSnapshot PageSnapshot::fromValue(const fnd::Value& value)
             snapshot.wantedStyleSheets.insert(url.get<std::string>());
     }
     if (const auto* costs = fnd::member(value, "costs")) {
-        snapshot.costs = {countAt(*costs, "layouts"), countAt(*costs, "fonts"), countAt(*costs, "tiles"),
-            messageNumber(*costs, "paintedArea"), countAt(*costs, "styleSheetBytes"), countAt(*costs, "styleSheetRules")};
+        snapshot.costs = {.layouts = countAt(*costs, "layouts"), .fonts = countAt(*costs, "fonts"),
+            .tiles = countAt(*costs, "tiles"), .paintedArea = messageNumber(*costs, "paintedArea"),
+            .tileBytes = countAt(*costs, "tileBytes"), .styleSheetBytes = countAt(*costs, "styleSheetBytes"),
+            .styleSheetRules = countAt(*costs, "styleSheetRules")};
     }
     return snapshot;
 }

@@ -12,6 +12,7 @@
 #include <pango/pango.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -112,6 +113,102 @@ const litehtml::context& masterContext()
     return context;
 }
 
+// The picture at `width` × `height` pixels, at most its own, each pixel the mean of those it
+// covers (premultiplied, as kept). Cairo's filter reads a few of them only, and none at all past
+// some thousands to one.
+gfx::Image boxAveraged(const gfx::Image& picture, int width, int height)
+{
+    const int sourceWidth = picture.pixelWidth();
+    const int sourceHeight = picture.pixelHeight();
+    width = std::clamp(width, 1, sourceWidth);
+    height = std::clamp(height, 1, sourceHeight);
+    std::vector<int> column(static_cast<std::size_t>(sourceWidth));
+    for (int x = 0; x < sourceWidth; ++x)
+        column[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<std::int64_t>(x) * width / sourceWidth);
+    gfx::Image::Pixels pixels(static_cast<std::size_t>(width) * height);
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 5);
+    int row = 0;
+    for (int y = 0; y <= sourceHeight; ++y) {
+        const int target = y < sourceHeight ? static_cast<int>(static_cast<std::int64_t>(y) * height / sourceHeight) : height;
+        if (target != row) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint64_t* sum = &sums[static_cast<std::size_t>(x) * 5];
+                const std::uint64_t count = std::max<std::uint64_t>(sum[4], 1);
+                std::uint32_t pixel = 0;
+                for (int channel = 0; channel < 4; ++channel)
+                    pixel |= static_cast<std::uint32_t>((sum[channel] + count / 2) / count) << (channel * 8);
+                pixels[static_cast<std::size_t>(row) * width + x] = pixel;
+            }
+            std::fill(sums.begin(), sums.end(), 0);
+            row = target;
+        }
+        if (y == sourceHeight)
+            break;
+        const std::uint32_t* line = picture.pixels().data() + static_cast<std::size_t>(y) * sourceWidth;
+        for (int x = 0; x < sourceWidth; ++x) {
+            std::uint64_t* sum = &sums[static_cast<std::size_t>(column[static_cast<std::size_t>(x)]) * 5];
+            for (int channel = 0; channel < 4; ++channel)
+                sum[channel] += line[x] >> (channel * 8) & 0xff;
+            ++sum[4];
+        }
+    }
+    return gfx::Image::fromPixels(width, height, std::move(pixels), picture.scale());
+}
+
+// A sheet as litehtml reads it, without its comments: each from "/*" to the next "*/" (or the
+// end), found again from the start once one is taken out, so that a "/" and a "*" it brings
+// together start another. litehtml takes them out one at a time, a copy of the rest each;
+// handed this, it finds none.
+std::string withoutComments(std::string_view sheet)
+{
+    std::string kept;
+    kept.reserve(sheet.size());
+    for (std::size_t at = 0; at < sheet.size(); ++at) {
+        if (sheet[at] != '*' || kept.empty() || kept.back() != '/') {
+            kept += sheet[at];
+            continue;
+        }
+        kept.pop_back();
+        const std::size_t end = sheet.find("*/", at + 1);
+        if (end == std::string_view::npos)
+            break;
+        at = end + 1;
+    }
+    return kept;
+}
+
+// Where a sheet (without comments) may be cut to keep at most `bytes` and `rules` (blocks): after
+// the last rule that fits, with the at-rules still open then closed (litehtml would drop the
+// last rule of a block left open).
+struct SheetCut {
+    std::size_t end = 0;
+    int open = 0;
+    std::size_t rules = 0;
+    std::size_t allRules = 0;
+};
+
+SheetCut cutWithin(std::string_view sheet, std::size_t bytes, std::size_t rules)
+{
+    SheetCut cut;
+    bool fits = true;
+    int depth = 0;
+    for (std::size_t at = 0; at < sheet.size(); ++at) {
+        if (sheet[at] == '{') {
+            ++depth;
+        } else if (sheet[at] == '}') {
+            depth = std::max(0, depth - 1);
+            ++cut.allRules;
+            fits = fits && cut.allRules <= rules && at + 1 + static_cast<std::size_t>(depth) <= bytes;
+            if (fits) {
+                cut.end = at + 1;
+                cut.open = depth;
+                cut.rules = cut.allRules;
+            }
+        }
+    }
+    return cut;
+}
+
 bool isSpaceCharacter(gunichar c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -122,9 +219,24 @@ bool isSpaceCharacter(gunichar c)
 struct WebViewDocument::Container final : litehtml::document_container {
     struct FontRecord {
         gfx::Font font;
+        // The family without its weight and style, and those as one bit of four.
+        std::string family;
+        unsigned styleBit = 0;
         unsigned decoration = 0;
         litehtml::font_metrics metrics;
         std::unordered_map<std::string, int> widths;
+    };
+
+    // Tiles of repeated pictures and copies of them drawn smaller, by the picture's URL, the
+    // pixels of what they repeat, and how many across and down (0 for a copy). Their pixels are
+    // no part of the pictures' budget: bounded apart.
+    struct TileKey {
+        std::string url;
+        int width = 0;
+        int height = 0;
+        int across = 0;
+        int down = 0;
+        auto operator<=>(const TileKey&) const = default;
     };
 
     Container(std::string base, std::shared_ptr<const WebViewResources> shared)
@@ -146,20 +258,26 @@ struct WebViewDocument::Container final : litehtml::document_container {
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
         unsigned int decoration, litehtml::font_metrics* fm) override
     {
-        std::string family = familyFor(faceName);
+        longestFontFamily = std::max(longestFontFamily, faceName ? std::strlen(faceName) : 0);
+        const std::string family = familyFor(faceName);
         const bool bold = weight >= 600;
         const bool slanted = italic == litehtml::fontStyleItalic;
-        if (bold || slanted)
-            family += std::string("-") + (bold ? "Bold" : "") + (slanted ? "Italic" : "");
+        const unsigned styleBit = 1u << ((bold ? 1 : 0) | (slanted ? 2 : 0));
         size = std::clamp(size, 1, 10000);
         // Every font costs a measure of its own and a cache of word widths: past the bound a
-        // page gets the nearest of those made, as one of its sizes, so laid out alike.
-        if (fonts.size() >= WebViewDocument::fontLimit) {
+        // page gets the nearest of those made in its weight and style, as one of its sizes, so
+        // laid out alike. Room is kept for the first font of each weight and style.
+        unsigned stylesMade = 0;
+        for (const auto& kept : fonts)
+            stylesMade |= kept->styleBit;
+        const auto stylesAwaited = static_cast<std::size_t>(std::popcount(~stylesMade & 0xfu & ~styleBit));
+        if (fonts.size() + stylesAwaited >= WebViewDocument::fontLimit && (stylesMade & styleBit) != 0) {
             FontRecord* nearest = nullptr;
             long best = 0;
             for (const auto& kept : fonts) {
-                const long distance = (kept->font.familyName == family ? 0 : 1'000'000)
-                    + (kept->decoration == decoration ? 0 : 100'000)
+                if (kept->styleBit != styleBit)
+                    continue;
+                const long distance = (kept->family == family ? 0 : 1'000'000) + (kept->decoration == decoration ? 0 : 100'000)
                     + std::abs(static_cast<long>(std::lround(kept->font.pointSize)) - size);
                 if (!nearest || distance < best) {
                     nearest = kept.get();
@@ -171,7 +289,12 @@ struct WebViewDocument::Container final : litehtml::document_container {
             return reinterpret_cast<litehtml::uint_ptr>(nearest);
         }
         auto record = std::make_unique<FontRecord>();
-        record->font = gfx::Font{family, static_cast<double>(size)};
+        record->family = family;
+        record->styleBit = styleBit;
+        std::string face = family;
+        if (bold || slanted)
+            face += std::string("-") + (bold ? "Bold" : "") + (slanted ? "Italic" : "");
+        record->font = gfx::Font{face, static_cast<double>(size)};
         record->decoration = decoration;
         const int height = static_cast<int>(std::ceil(measurer->lineHeight(record->font)));
         record->metrics.height = height;
@@ -371,25 +494,54 @@ struct WebViewDocument::Container final : litehtml::document_container {
             return;
         const bool repeatsX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
         const bool repeatsY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
-        // A small repeated picture is drawn as a tile of many of it at once.
-        const auto [across, down] = tileCounts(*picture, bg.image_size, repeatsX, repeatsY);
-        if (across > 1 || down > 1)
-            picture = &tileOf(*picture, across, down);
-        const double width = static_cast<double>(bg.image_size.width) * across;
-        const double height = static_cast<double>(bg.image_size.height) * down;
+        const double copyWidth = bg.image_size.width;
+        const double copyHeight = bg.image_size.height;
+        // A picture drawn at a fraction of its size is drawn once at the size it shows, and
+        // copies of that are repeated: Cairo would read the picture itself again for each copy.
+        gfx::Image source = *picture;
+        const gfx::Size density = painter.pixelsPerPoint();
+        const int shownWidth = std::max(1, static_cast<int>(std::ceil(copyWidth * density.width)));
+        const int shownHeight = std::max(1, static_cast<int>(std::ceil(copyHeight * density.height)));
+        if (picture->pixelWidth() > 2 * shownWidth || picture->pixelHeight() > 2 * shownHeight)
+            source = shrunkCopy(bg.image, bg.baseurl, *picture, std::min(shownWidth, picture->pixelWidth()),
+                std::min(shownHeight, picture->pixelHeight()));
         double startX = bg.position_x;
         double startY = bg.position_y;
+        // A small repeated picture is drawn as a tile of many of it at once.
+        const auto [across, down] = tileCounts(source, bg.image_size, repeatsX, repeatsY);
+        const double width = copyWidth * across;
+        const double height = copyHeight * down;
         if (repeatsX)
             startX -= std::ceil((startX - clip.minX()) / width) * width;
         if (repeatsY)
             startY -= std::ceil((startY - clip.minY()) / height) * height;
+        // Past the tiles that 64-point ones would take to cover what is drawn, the copies are
+        // drawn as one repeating pattern instead.
+        const double columns = repeatsX ? std::ceil((clip.maxX() - startX) / width) : 1;
+        const double rows = repeatsY ? std::ceil((clip.maxY() - startY) / height) : 1;
+        const double tilesAllowed = (std::ceil(clip.width() / minTile) + 1) * (std::ceil(clip.height() / minTile) + 1);
+        if (columns * rows > tilesAllowed) {
+            gfx::Rect band = clip;
+            if (!repeatsX)
+                band = {startX, band.minY(), copyWidth, band.height()};
+            if (!repeatsY)
+                band = {band.minX(), startY, band.width(), copyHeight};
+            if (const auto painted = band.intersection(clip)) {
+                painter.drawImageTiled(source, {startX, startY, copyWidth, copyHeight}, *painted);
+                ++tiles;
+                paintedArea += painted->width() * painted->height();
+            }
+            return;
+        }
+        if (across > 1 || down > 1)
+            source = tileOf(bg.image, bg.baseurl, source, across, down);
         painter.save();
         painter.clipToRect(clip);
         for (double y = startY; repeatsY ? y < clip.maxY() : y == startY; y += height) {
             for (double x = startX; repeatsX ? x < clip.maxX() : x == startX; x += width) {
                 const gfx::Rect tile{x, y, width, height};
                 if (const auto painted = tile.intersection(clip)) {
-                    painter.drawImage(*picture, tile);
+                    painter.drawImage(source, tile);
                     ++tiles;
                     paintedArea += painted->width() * painted->height();
                 }
@@ -398,38 +550,67 @@ struct WebViewDocument::Container final : litehtml::document_container {
         painter.restore();
     }
 
+    static constexpr double minTile = 64;
+    static constexpr int maxTilePixels = 512;
+
     // How many of a repeated picture one tile holds across and down: enough for a tile of at
-    // least minTile points, within maxTilePixels pixels a side.
+    // least minTile points, within maxTilePixels pixels a side and maxTilePixels squared in all
+    // (a picture that is larger on its own is its own tile).
     static std::pair<int, int> tileCounts(const gfx::Image& picture, const litehtml::size& size, bool repeatsX, bool repeatsY)
     {
-        constexpr double minTile = 64;
-        constexpr int maxTilePixels = 512;
         const auto count = [&](bool repeats, int points, int pixels) {
             if (!repeats || points >= minTile || pixels <= 0)
                 return 1;
             return std::max(1, std::min(static_cast<int>(std::ceil(minTile / points)), maxTilePixels / pixels));
         };
-        return {count(repeatsX, size.width, picture.pixelWidth()), count(repeatsY, size.height, picture.pixelHeight())};
+        const int across = count(repeatsX, size.width, picture.pixelWidth());
+        const int down = count(repeatsY, size.height, picture.pixelHeight());
+        const auto pixels = static_cast<std::uint64_t>(picture.pixelWidth()) * across * picture.pixelHeight() * down;
+        if (pixels > static_cast<std::uint64_t>(maxTilePixels) * maxTilePixels)
+            return {1, 1};
+        return {across, down};
     }
 
-    const gfx::Image& tileOf(const gfx::Image& picture, int across, int down)
+    // `picture` (of `src`) drawn at that many pixels, kept while the page is drawn.
+    gfx::Image shrunkCopy(const std::string& src, const std::string& base, const gfx::Image& picture, int width, int height)
     {
-        const TileKey key{picture.pixels().data(), picture.pixelWidth(), picture.pixelHeight(), across, down};
+        const TileKey key{resolved(src.c_str(), base.c_str()), width, height, 0, 0};
         if (const auto found = tileCache.find(key); found != tileCache.end())
             return found->second;
-        if (tileCache.size() >= 64)
-            tileCache.clear();
-        const int width = picture.pixelWidth();
-        const int height = picture.pixelHeight();
+        return keptTile(key, boxAveraged(picture, width, height));
+    }
+
+    // `source` (the picture of `src`, or a copy of it drawn smaller) repeated across and down.
+    gfx::Image tileOf(const std::string& src, const std::string& base, const gfx::Image& source, int across, int down)
+    {
+        const TileKey key{resolved(src.c_str(), base.c_str()), source.pixelWidth(), source.pixelHeight(), across, down};
+        if (const auto found = tileCache.find(key); found != tileCache.end())
+            return found->second;
+        const int width = source.pixelWidth();
+        const int height = source.pixelHeight();
         gfx::Image::Pixels pixels;
         pixels.reserve(static_cast<std::size_t>(width) * across * height * down);
         for (int row = 0; row < height * down; ++row) {
-            const auto* source = picture.pixels().data() + static_cast<std::size_t>(row % height) * width;
+            const auto* line = source.pixels().data() + static_cast<std::size_t>(row % height) * width;
             for (int copy = 0; copy < across; ++copy)
-                pixels.insert(pixels.end(), source, source + width);
+                pixels.insert(pixels.end(), line, line + width);
         }
-        return tileCache.emplace(key, gfx::Image::fromPixels(width * across, height * down, std::move(pixels), picture.scale()))
-            .first->second;
+        return keptTile(key, gfx::Image::fromPixels(width * across, height * down, std::move(pixels), source.scale()));
+    }
+
+    // Kept within the tiles' bound (all let go when it would pass it).
+    gfx::Image keptTile(const TileKey& key, gfx::Image made)
+    {
+        const std::size_t bytes = made.pixels().size() * sizeof(std::uint32_t);
+        if (bytes > WebViewDocument::tileByteLimit)
+            return made;
+        if (tileBytes + bytes > WebViewDocument::tileByteLimit) {
+            tileCache.clear();
+            tileBytes = 0;
+        }
+        tileBytes += bytes;
+        peakTileBytes = std::max(peakTileBytes, tileBytes);
+        return tileCache.emplace(key, std::move(made)).first->second;
     }
 
     bool showsInDrawArea(const gfx::Rect& box) const { return box.intersects(drawArea); }
@@ -548,28 +729,25 @@ struct WebViewDocument::Container final : litehtml::document_container {
             return;
         importDepths[address] = depth;
         if (const auto found = resources->styleSheets.find(address); found != resources->styleSheets.end()) {
-            const std::size_t room = std::min(WebViewDocument::styleSheetByteLimit,
-                WebViewDocument::pageStyleSheetByteLimit - std::min(WebViewDocument::pageStyleSheetByteLimit, styleSheetBytes));
-            const std::string& sheet = found->second;
-            if (sheet.size() <= room) {
-                text = sheet;
-            } else {
-                // Cut after the last whole rule that fits.
-                const auto end = sheet.rfind('}', room == 0 ? 0 : room - 1);
-                if (room > 0 && end != std::string::npos)
-                    text = sheet.substr(0, end + 1);
-            }
-            // Matching costs rules times elements: past the page's rules the sheet is cut too.
-            std::size_t rules = 0;
-            if (styleSheetRules >= WebViewDocument::pageStyleSheetRuleLimit)
-                text.clear();
-            for (std::size_t end = text.find('}'); end != std::string::npos; end = text.find('}', end + 1)) {
-                if (styleSheetRules + ++rules >= WebViewDocument::pageStyleSheetRuleLimit) {
-                    text.resize(end + 1);
-                    break;
+            text = withoutComments(found->second);
+            // Each sheet at most half of what is left, the rest kept for the sheets after it.
+            const std::size_t byteShare = (WebViewDocument::pageStyleSheetUsedByteLimit - styleSheetBytes) / 2;
+            const std::size_t ruleShare = (WebViewDocument::pageStyleSheetRuleLimit - styleSheetRules) / 2;
+            const SheetCut cut = cutWithin(text, byteShare, ruleShare);
+            const bool past = text.size() > byteShare || cut.allRules > ruleShare;
+            if (past) {
+                const std::size_t bytes = text.size();
+                text.resize(cut.end);
+                text.append(static_cast<std::size_t>(cut.open), '}');
+                if (toldSheetCuts.insert(address).second) {
+                    std::cerr << "jobclient: the page " << page.baseURL << " was cut at the bound of its style sheets ("
+                              << WebViewDocument::pageStyleSheetUsedByteLimit << " bytes and "
+                              << WebViewDocument::pageStyleSheetRuleLimit << " rules, half of what is left for each): "
+                              << address << " kept " << cut.rules << " of its " << cut.allRules << " rules, " << text.size()
+                              << " of its " << bytes << " bytes\n";
                 }
             }
-            styleSheetRules += rules;
+            styleSheetRules += past ? cut.rules : cut.allRules;
             styleSheetBytes += text.size();
             baseurl = address;
         } else {
@@ -631,6 +809,8 @@ struct WebViewDocument::Container final : litehtml::document_container {
     WebViewElements elements;
     std::shared_ptr<const gfx::TextMeasurer> measurer;
     std::vector<std::unique_ptr<FontRecord>> fonts;
+    // Of the family texts fonts were asked for with (litehtml keys a font by it, once per size).
+    std::size_t longestFontFamily = 0;
     std::vector<PangoLogAttr> attributes;
     std::set<std::string> wantedPictures;
     std::set<std::string> wantedStyleSheets;
@@ -641,6 +821,8 @@ struct WebViewDocument::Container final : litehtml::document_container {
     bool built = false;
     // Whether the log was told of selectors left out of this page's sheets.
     bool toldSelectorsLeftOut = false;
+    // The sheets whose cut the log was told of.
+    std::set<std::string> toldSheetCuts;
     std::optional<std::string> title;
     WebViewPage page;
     // Found after each layout.
@@ -661,15 +843,9 @@ struct WebViewDocument::Container final : litehtml::document_container {
     std::size_t styleSheetRules = 0;
     // The page points being drawn.
     gfx::Rect drawArea;
-    struct TileKey {
-        const void* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        int across = 0;
-        int down = 0;
-        auto operator<=>(const TileKey&) const = default;
-    };
     std::map<TileKey, gfx::Image> tileCache;
+    std::size_t tileBytes = 0;
+    std::size_t peakTileBytes = 0;
     // Set while drawing.
     gfx::Painter* painter = nullptr;
     int clips = 0;
@@ -902,6 +1078,7 @@ void WebViewDocument::styleSheetsArrived()
     // page's (bounded, and so the same) tree is parsed and built again with the sheets that came.
     container.document.reset();
     container.fonts.clear();
+    container.longestFontFamily = 0;
     container.importedStyleSheets.clear();
     container.importDepths.clear();
     container.wantedPictures.clear();
@@ -911,6 +1088,7 @@ void WebViewDocument::styleSheetsArrived()
     container.styleSheetBytes = 0;
     container.styleSheetRules = 0;
     container.tileCache.clear();
+    container.tileBytes = 0;
     container.pictureBoxes.clear();
     container.links.clear();
     container.laidOutWidth = -1;
@@ -989,6 +1167,7 @@ WebViewDocument::Extent WebViewDocument::extent() const
 {
     Extent extent;
     extent.importedStyleSheets = container_->importedStyleSheets.size();
+    extent.longestFontFamily = container_->longestFontFamily;
     extent.layoutWork = container_->elements.counts();
     if (!container_->document)
         return extent;
@@ -1080,8 +1259,8 @@ const std::map<std::string, gfx::Size>& WebViewDocument::pictureBoxes() const
 WebViewDocument::Costs WebViewDocument::costs() const
 {
     const Container& container = *container_;
-    return {container.layouts, container.fonts.size(), container.tiles, container.paintedArea, container.styleSheetBytes,
-        container.styleSheetRules};
+    return {container.layouts, container.fonts.size(), container.tiles, container.paintedArea, container.peakTileBytes,
+        container.styleSheetBytes, container.styleSheetRules};
 }
 
 std::string WebViewDocument::resolved(std::string_view reference) const

@@ -55,6 +55,8 @@ public:
         int depth = 0;
         // Style sheets handed to the layout through imports.
         std::size_t importedStyleSheets = 0;
+        // The longest font-family text a font was asked for with, in bytes.
+        std::size_t longestFontFamily = 0;
         // The layout engine's own work that the elements bound (since the document was built).
         WebViewElements::Counts layoutWork;
     };
@@ -63,15 +65,26 @@ public:
     using Costs = DrawingCosts;
 
     // A page asking for more distinct fonts (face, size, weight, style, decoration) than this
-    // gets the nearest of those made.
+    // gets the nearest of those made in the weight and style it asked for.
     static constexpr std::size_t fontLimit = 64;
-    // Linked and imported style sheets: the bytes of one sheet (a longer one is not used), and
-    // of all a page's sheets together handed to the layout (cut at the end of a rule past it).
-    // Real pages' sheets are smaller.
-    static constexpr std::size_t styleSheetByteLimit = std::size_t{256} << 10;
-    static constexpr std::size_t pageStyleSheetByteLimit = std::size_t{512} << 10;
-    // And the rules (blocks) of them all, for matching costs rules times elements.
-    static constexpr std::size_t pageStyleSheetRuleLimit = 4096;
+    // Repeated pictures are drawn in tiles of several copies, and a picture drawn at a fraction
+    // of its size is first drawn once at that size: the bytes of those kept at once. A tile is
+    // at most 512 pixels a side and 512 squared in all; past the tiles 64-point ones would take
+    // to cover what is drawn, the copies are drawn as one repeating pattern.
+    static constexpr std::size_t tileByteLimit = std::size_t{16} << 20;
+    // Linked and imported style sheets as the web view fetches them: one sheet's bytes (a longer
+    // one is stopped and not used), and all of a page's together (the one that passes them cut
+    // there).
+    static constexpr std::size_t styleSheetByteLimit = std::size_t{4} << 20;
+    static constexpr std::size_t pageStyleSheetByteLimit = std::size_t{8} << 20;
+    // What the layout is handed of them, comments left out: a page's sheets together at most
+    // these bytes and rules (blocks; matching costs rules times elements), each sheet, as
+    // litehtml reads them, at most half of what is left of both. So a sheet is used up to
+    // 1 MB and 10,000 rules, sheets that hold half the bounds together are used whole, and
+    // those after a large one (the page's own, after a framework) still have the other half. A
+    // sheet past its share is cut at the end of a rule, in one line of the log.
+    static constexpr std::size_t pageStyleSheetUsedByteLimit = std::size_t{2} << 20;
+    static constexpr std::size_t pageStyleSheetRuleLimit = 20000;
 
     // The page is parsed once (bounded in size and nesting, see WebViewTree.h); its title, frames
     // and scripts are read from the tree that is drawn. The style sheets and pictures the page

@@ -132,6 +132,46 @@ std::optional<long long> nonNegativeInteger(const char* text)
     return value;
 }
 
+// HTML's rules for parsing an integer (as above, a sign allowed), clamped to an int as browsers
+// clamp a list's numbers; nothing when it is not one.
+std::optional<int> clampedInteger(const char* text)
+{
+    const char* at = text;
+    while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\f' || *at == '\r')
+        ++at;
+    bool negative = false;
+    if (*at == '-' || *at == '+')
+        negative = *at++ == '-';
+    if (*at < '0' || *at > '9')
+        return std::nullopt;
+    long long value = 0;
+    for (; *at >= '0' && *at <= '9'; ++at)
+        value = std::min<long long>(value * 10 + (*at - '0'), 1LL << 40);
+    value = negative ? -value : value;
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Whether litehtml spells `number` in the list style as a browser does; where a browser falls
+// back to decimal (roman past 1 to 3,999, letters below 1), so do we, which also keeps the
+// marker's text short whatever the number (litehtml writes a roman numeral a thousand at a time).
+bool spellsInStyle(litehtml::list_style_type style, int number)
+{
+    using namespace litehtml;
+    switch (style) {
+    case list_style_type_lower_roman:
+    case list_style_type_upper_roman:
+        return number >= 1 && number <= 3999;
+    case list_style_type_lower_alpha:
+    case list_style_type_lower_latin:
+    case list_style_type_upper_alpha:
+    case list_style_type_upper_latin:
+    case list_style_type_lower_greek:
+        return number >= 1;
+    default:
+        return true;
+    }
+}
+
 constexpr int maximumColspan = 1000;
 constexpr int maximumRowspan = 65534;
 
@@ -164,6 +204,34 @@ struct DisplayOf : litehtml::html_tag {
             return false;
         tag->*(&DisplayOf::m_display) = display;
         return true;
+    }
+};
+
+// The font an element asks for, as a browser reads it: its family text (which litehtml keys the
+// font by) within its bound, and a weight of 100 to 700 in numbers as that weight (litehtml
+// 0.6 takes each of them for 400; 800 and 900 it reads).
+void boundFont(litehtml::style& style)
+{
+    if (const litehtml::tchar_t* family = style.get_property("font-family");
+        family && std::strlen(family) > WebViewElements::fontFamilyBytes) {
+        std::string kept(family, WebViewElements::fontFamilyBytes);
+        if (const auto comma = kept.rfind(','); comma != std::string::npos)
+            kept.resize(comma);
+        // Important, so that it replaces the page's value whatever that was marked.
+        style.add_property("font-family", kept.c_str(), nullptr, true, nullptr);
+    }
+    if (const litehtml::tchar_t* weight = style.get_property("font-weight");
+        weight && weight[0] >= '1' && weight[0] <= '7' && std::strcmp(weight + 1, "00") == 0)
+        style.add_property("font-weight", weight[0] >= '6' ? "bold" : "normal", nullptr, true, nullptr);
+}
+
+// litehtml's own tags (::before and ::after) ask for their font as ours do, through
+// html_tag's member.
+struct StyleOf : litehtml::html_tag {
+    static void boundFont(Element& element)
+    {
+        if (auto* tag = dynamic_cast<litehtml::html_tag*>(&element))
+            elementBounds::boundFont(tag->*(&StyleOf::m_style));
     }
 };
 
@@ -587,8 +655,11 @@ bool hasPseudoClass(const litehtml::css_selector& selector)
 }
 
 // The page's sheet (all its rules, the master sheet's aside) applied to the document below
-// `root` within the bounds on the selectors tried: past them, the selectors that follow in the
-// page's order are left out, the same for every element.
+// `root` within the bounds on the selectors tried. Past them, the sheets as the page orders them
+// (runs of selectors from one address; the page's own inline sheets have none) each keep their
+// first selectors within what is left, less what the sheets after them take (up to half of what
+// is left): the page's own rules after a framework are kept, the framework's last ones left out.
+// The same for every element.
 void boundSheet(const Element::ptr& root, const litehtml::css& sheet, State& state)
 {
     // The sheet is the document's own (its context's master sheet is applied first and never
@@ -597,26 +668,70 @@ void boundSheet(const Element::ptr& root, const litehtml::css& sheet, State& sta
     if (selectors.empty())
         return;
     const ElementCensus census(root);
-    std::vector<std::pair<int, std::size_t>> inOrder;
+    struct Cost {
+        int order = 0;
+        const litehtml::tstring* from = nullptr;
+        std::size_t matches = 0;
+    };
+    std::vector<Cost> inOrder;
     inOrder.reserve(selectors.size());
     for (const litehtml::css_selector::ptr& selector : selectors)
-        inOrder.emplace_back(selector->m_order, census.candidates(selector->m_right) * (hasPseudoClass(*selector) ? 2 : 1));
-    std::sort(inOrder.begin(), inOrder.end());
-    std::size_t tries = 0;
-    std::size_t matches = 0;
-    std::optional<int> cut;
-    for (const auto& [order, candidates] : inOrder) {
-        tries += census.elements;
-        matches += candidates;
-        if (tries > WebViewElements::selectorTries || matches > WebViewElements::selectorMatches) {
-            cut = order;
-            break;
-        }
+        inOrder.push_back({selector->m_order, &selector->m_baseurl,
+            census.candidates(selector->m_right) * (hasPseudoClass(*selector) ? 2 : 1)});
+    std::sort(inOrder.begin(), inOrder.end(), [](const Cost& a, const Cost& b) { return a.order < b.order; });
+    // Each selector is tried on every element.
+    const std::size_t tries = census.elements;
+    struct Run {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::size_t tries = 0;
+        std::size_t matches = 0;
+    };
+    std::vector<Run> runs;
+    for (std::size_t index = 0; index < inOrder.size(); ++index) {
+        if (runs.empty() || *inOrder[index].from != *inOrder[runs.back().begin].from)
+            runs.push_back({index, index, 0, 0});
+        Run& run = runs.back();
+        run.end = index + 1;
+        run.tries += tries;
+        run.matches += inOrder[index].matches;
     }
-    if (!cut)
+    std::size_t allTries = 0;
+    std::size_t allMatches = 0;
+    for (const Run& run : runs) {
+        allTries += run.tries;
+        allMatches += run.matches;
+    }
+    if (allTries <= WebViewElements::selectorTries && allMatches <= WebViewElements::selectorMatches)
         return;
+    std::vector<bool> leftOut(inOrder.back().order + 1, false);
+    std::size_t triesLeft = WebViewElements::selectorTries;
+    std::size_t matchesLeft = WebViewElements::selectorMatches;
+    std::size_t triesAfter = allTries;
+    std::size_t matchesAfter = allMatches;
+    for (const Run& run : runs) {
+        triesAfter -= run.tries;
+        matchesAfter -= run.matches;
+        const std::size_t triesAllowed = triesLeft - std::min(triesAfter, triesLeft / 2);
+        const std::size_t matchesAllowed = matchesLeft - std::min(matchesAfter, matchesLeft / 2);
+        std::size_t triesUsed = 0;
+        std::size_t matchesUsed = 0;
+        for (std::size_t index = run.begin; index < run.end; ++index) {
+            const bool fits = triesUsed + tries <= triesAllowed && matchesUsed + inOrder[index].matches <= matchesAllowed;
+            if (!fits) {
+                // The rest of the sheet is left out, so that it keeps its first rules whole.
+                for (std::size_t rest = index; rest < run.end; ++rest)
+                    leftOut[static_cast<std::size_t>(inOrder[rest].order)] = true;
+                break;
+            }
+            triesUsed += tries;
+            matchesUsed += inOrder[index].matches;
+        }
+        triesLeft -= triesUsed;
+        matchesLeft -= matchesUsed;
+    }
     const auto kept = std::remove_if(selectors.begin(), selectors.end(),
-        [&](const litehtml::css_selector::ptr& selector) { return selector->m_order >= *cut; });
+        [&](const litehtml::css_selector::ptr& selector) { return leftOut[static_cast<std::size_t>(selector->m_order)]; });
     state.counts.selectorsLeftOut += static_cast<std::size_t>(selectors.end() - kept);
     selectors.erase(kept, selectors.end());
 }
@@ -729,10 +844,21 @@ public:
     void parse_styles(bool reparse = false) override
     {
         state_->changed();
+        for (const Element::ptr& child : this->m_children) {
+            if (!hooksOf(child.get()))
+                StyleOf::boundFont(*child);
+        }
         Base::parse_styles(reparse);
         state_->changed();
         if (!reparse && !this->parent())
             boundLayout(this->shared_from_this(), *state_);
+    }
+
+    void init_font() override
+    {
+        // After the element's own style attribute is read, before its font is asked for.
+        boundFont(this->m_style);
+        Base::init_font();
     }
 
     void init() override
@@ -746,12 +872,16 @@ public:
 
     int render(int x, int y, int maxWidth, bool secondPass = false) override
     {
-        if (listItem_ && !numbered_ && this->m_list_style_type >= litehtml::list_style_type_armenian) {
-            numbered_ = true;
-            if (const Element::ptr parent = this->parent()) {
-                const int number = listNumber(*parent);
-                this->set_attr("list_index", std::to_string(number).c_str());
+        if (listItem_ && this->m_list_style_type >= litehtml::list_style_type_armenian) {
+            if (!numbered_) {
+                numbered_ = true;
+                if (const Element::ptr parent = this->parent())
+                    listIndex_ = listNumber(*parent);
+                this->set_attr("list_index", std::to_string(listIndex_).c_str());
             }
+            // Again at each layout: a style parsed again brings the page's list style back.
+            if (!spellsInStyle(this->m_list_style_type, listIndex_))
+                this->m_list_style_type = litehtml::list_style_type_decimal;
         }
         return Base::render(x, y, maxWidth, secondPass);
     }
@@ -1044,12 +1174,12 @@ private:
         State& state = *state_;
         if (state.numberedParents.insert(&parent).second) {
             const litehtml::tchar_t* start = parent.get_attr("start");
-            int number = start ? std::atoi(start) : 1;
+            int number = start ? clampedInteger(start).value_or(1) : 1;
             for (std::size_t index = 0, count = parent.get_children_count(); index < count; ++index) {
                 const Element::ptr child = parent.get_child(static_cast<int>(index));
                 state.listNumbers[child.get()] = number;
                 const litehtml::tchar_t* tag = child->get_tagName();
-                if (tag && std::strcmp(tag, "li") == 0)
+                if (tag && std::strcmp(tag, "li") == 0 && number < std::numeric_limits<int>::max())
                     ++number;
             }
         }
@@ -1066,6 +1196,7 @@ private:
     std::shared_ptr<State> state_;
     bool listItem_ = false;
     bool numbered_ = false;
+    int listIndex_ = 1;
     // Empty while the page gave no such attribute.
     std::string colspanText_;
     std::string rowspanText_;

@@ -38,10 +38,12 @@ public:
     // litehtml tries every selector of a page's sheets on every element. Each try is first
     // rejected, where it can be, by the element's tag, id and classes (a few nanoseconds); the
     // rest go on to litehtml's own matching (half a microsecond or more for structural
-    // pseudo-classes, attribute selectors and :not, twice where there are pseudo-classes). The
-    // page's selectors past either bound (in the page's order, each counted on every element, or
-    // on those its tag, id and classes let through) are left out, the same for every element:
-    // 15,000 list items under nth-child rules keep 50 of them, styled in about a second.
+    // pseudo-classes, attribute selectors and :not, twice where there are pseudo-classes). Past
+    // either bound (each selector counted on every element, or on those its tag, id and classes
+    // let through) selectors are left out, the same for every element: each sheet in the page's
+    // order keeps its first ones within what is left, less what the sheets after it take (up to
+    // half of what is left), so that the page's own rules after a framework are kept. 15,000
+    // list items under nth-child rules keep 50 of them, styled in about a second.
     static constexpr std::size_t selectorTries = std::size_t{4096} * 16000;
     static constexpr std::size_t selectorMatches = 1500000;
     // What matching may still cost past those bounds, whatever the selectors' combinators do:
@@ -50,6 +52,10 @@ public:
     // many results kept for the combinators to reuse (some 64 bytes each), no more are kept.
     static constexpr std::size_t selectorSteps = 8000000;
     static constexpr std::size_t memoEntries = 500000;
+    // litehtml keys each font by the family text as the page wrote it, again for every size: an
+    // element's font-family past this many bytes is cut at the end of the last family that fits
+    // (real lists are a few dozen families at most, and only the first we can show is used).
+    static constexpr std::size_t fontFamilyBytes = 512;
 
     // The work the bounds limit, since the last document was built.
     struct Counts {

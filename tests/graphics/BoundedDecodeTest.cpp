@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+#include <jpeglib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -72,6 +76,46 @@ std::vector<std::uint8_t> interlacedPng(const Image& image)
     return out;
 }
 
+// Progressive, with libjpeg's own script of passes (ten scans for colour), its last scan written
+// again `repeats` times before the end: libjpeg warns of each repeat and reads it over the
+// whole picture again, as it would a hostile file's.
+std::vector<std::uint8_t> progressiveJpeg(const Image& image, int repeats)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(image.pixelWidth());
+    info.image_height = static_cast<JDIMENSION>(image.pixelHeight());
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(
+            const_cast<std::uint32_t*>(image.pixels().data() + static_cast<std::size_t>(info.next_scanline) * image.pixelWidth()));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    // The last start-of-scan marker up to the end-of-image marker is the last scan.
+    static constexpr std::uint8_t startOfScan[] = {0xff, 0xda};
+    const auto last = std::find_end(bytes.begin(), bytes.end(), std::begin(startOfScan), std::end(startOfScan));
+    const std::vector<std::uint8_t> scan(last, bytes.end() - 2);
+    std::vector<std::uint8_t> repeated(bytes.begin(), bytes.end() - 2);
+    for (int i = 0; i < repeats; ++i)
+        repeated.insert(repeated.end(), scan.begin(), scan.end());
+    repeated.insert(repeated.end(), bytes.end() - 2, bytes.end());
+    return repeated;
+}
+
 std::vector<std::uint8_t> orEmpty(const std::optional<Image::Bytes>& bytes)
 {
     return bytes ? *bytes : std::vector<std::uint8_t>{};
@@ -96,6 +140,9 @@ std::vector<Case> cases()
         {"png with alpha", orEmpty(halves(halfRed, clear, true).pngData()), halfRed, clear},
         {"interlaced png", interlacedPng(halves(red, blue, false)), red, blue, false},
         {"jpeg", orEmpty(halves(red, blue, true).jpegData(0.9)), red, blue, true, 0.08},
+        {"progressive jpeg", progressiveJpeg(halves(red, blue, true), 0), red, blue, true, 0.08},
+        {"progressive jpeg of as many scans as are read", progressiveJpeg(halves(red, blue, true), Image::maxJpegScans - 10), red,
+            blue, true, 0.08},
         // The second frame covers everything in blue: only the first is read.
         {"animated gif",
             graphics_test::makeGif(sourceWidth, sourceHeight,
@@ -160,6 +207,20 @@ TEST(BoundedDecodeTest, AHeaderPastTheLimitsIsRefusedBeforeAnythingIsDecoded)
     EXPECT_FALSE(Image::pixelSizeOf(gif));
     EXPECT_FALSE(Image::decode(gif));
     EXPECT_EQ(Image::pixelSizeWithin({65535, 1}, bound), (Size{32768, 1}));
+}
+
+// A JPEG past the scans read is refused, however it is decoded; its header still gives its
+// size, which a page lays its box out with.
+TEST(BoundedDecodeTest, AJpegOfMoreScansThanAreReadIsNotDecoded)
+{
+    const Image picture = halves(red, blue, true);
+    for (const int repeats : {Image::maxJpegScans - 9, 5000}) {
+        SCOPED_TRACE(repeats);
+        const auto bytes = progressiveJpeg(picture, repeats);
+        EXPECT_EQ(Image::pixelSizeOf(bytes), (Size{sourceWidth, sourceHeight}));
+        EXPECT_FALSE(Image::decode(bytes));
+        EXPECT_FALSE(Image::decodeWithin(bytes, bound));
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/web/WebViewDocument.h"
 #include "platform/web/WebViewElement.h"
 #include "platform/web/WebViewTree.h"
+#include "tests/ui/RecordingMeasurer.h"
 #include "tests/ui/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Named, as the unity build puts the tests' files together.
 namespace layoutBounds {
@@ -352,6 +354,117 @@ TEST_F(WebPageLayoutAsBeforeTest, PagesAreDrawnAsThePlainPagesTheyMean)
     for (const auto& [what, page, as] : cases)
         EXPECT_TRUE(same(drawn(page), drawn(as))) << what;
     EXPECT_FALSE(same(drawn("<ol start=4><li>a</li></ol>"), drawn("<ol start=5><li>a</li></ol>"))) << "the numbers are drawn";
+}
+
+// Laid out and drawn with every text it measures recorded.
+struct MeasuredPage {
+    std::shared_ptr<RecordingMeasurer> measurer = std::make_shared<RecordingMeasurer>();
+    WebViewDocument::Extent extent;
+    WebViewDocument::Costs costs;
+};
+
+MeasuredPage measuredPage(const std::string& html)
+{
+    MeasuredPage page;
+    gfx::TextMeasurer::setCurrent(page.measurer);
+    WebViewDocument document(html, pageURL, std::make_shared<WebViewResources>());
+    document.layout(320, 400);
+    gfx::ImageContext screen({320, 400}, true, 1);
+    document.draw(screen.painter(), {0, 0, 320, 400});
+    gfx::TextMeasurer::setCurrent(nullptr);
+    page.extent = document.extent();
+    page.costs = document.costs();
+    return page;
+}
+
+// Markers read as a browser writes them: roman numerals from 1 to 3,999 only, letters from 1,
+// decimal otherwise; numbers held within an int. Their cost does not grow with the number.
+TEST_F(WebPageLayoutAsBeforeTest, ListMarkersAreSpelledAsBrowsersSpellThem)
+{
+    const auto list = [](const std::string& start, const std::string& style, std::size_t items) {
+        return "<ol start=" + start + " style=list-style-type:" + style + ">" + repeated("<li>x</li>", items) + "</ol>";
+    };
+    struct Case {
+        const char* name;
+        std::string html;
+        std::vector<std::string> markers;
+        std::vector<std::string> notMarkers = {};
+    };
+    const Case cases[] = {
+        {"upper roman up to 3,999, then decimal", list("3998", "upper-roman", 3), {"MMMCMXCVIII.", "MMMCMXCIX.", "4000."},
+            {"MMMM."}},
+        {"lower roman from 1", list("1", "lower-roman", 4), {"i.", "ii.", "iii.", "iv."}},
+        {"roman at zero and below", list("-1", "lower-roman", 3), {"-1.", "0.", "i."}},
+        {"letters below one", list("-1", "lower-alpha", 3), {"-1.", "0.", "a."}},
+        {"letters past z", list("26", "upper-latin", 2), {"Z.", "AA."}},
+        {"roman near the largest int", list("2147483000", "lower-roman", 100), {"2147483000.", "2147483099."}},
+        {"a start past the largest int", list("99999999999", "decimal", 2), {"2147483647."}},
+        {"counting past the largest int", list("2147483646", "upper-roman", 3), {"2147483646.", "2147483647."}},
+        {"a start that is no number", list("x", "lower-roman", 1), {"i."}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto measured = measuredPage(row.html).measurer;
+        for (const std::string& marker : row.markers)
+            EXPECT_TRUE(measured->measured(marker)) << marker;
+        for (const std::string& marker : row.notMarkers)
+            EXPECT_FALSE(measured->measured(marker)) << marker;
+        // A marker is a few characters (litehtml once wrote two million for a roman one), each
+        // item's word and space one each.
+        std::size_t items = 0;
+        for (std::size_t at = row.html.find("<li>"); at != std::string::npos; at = row.html.find("<li>", at + 1))
+            ++items;
+        EXPECT_LE(measured->bytes(), 16 * items) << "what was measured";
+    }
+}
+
+// Past the bound on fonts a text keeps the weight and style it asked for (the nearest font
+// made in them), and a family list of a megabyte keys its fonts by its first families only.
+TEST_F(WebPageLayoutAsBeforeTest, FontsPastTheBoundKeepTheirWeightAndStyle)
+{
+    const auto sizes = [](const std::string& tag, int from, int count) {
+        std::string text;
+        for (int size = from; size < from + count; ++size)
+            text += "<" + tag + " style=font-size:" + std::to_string(size) + "px>w</" + tag + "> ";
+        return text;
+    };
+    const std::string pastTheBound = sizes("span", 10, 2 * static_cast<int>(WebViewDocument::fontLimit));
+    const std::string longFamilies = "monospace" + repeated(", x", 350000);
+    struct Case {
+        const char* name;
+        std::string html;
+        // Words and the family each is measured in.
+        std::vector<std::pair<std::string, std::string>> families;
+    };
+    const Case cases[] = {
+        {"bold, italic and both after the bound is reached in regular",
+            pastTheBound + "<b style=font-size:300px>bold</b> <i style=font-size:301px>slanted</i> "
+                + "<b><i style=font-size:302px>both</i></b> <span style=\"font-weight:700;font-style:italic;font-size:303px;font-family:serif\">serifboth</span>",
+            {{"bold", "Helvetica-Bold"}, {"slanted", "Helvetica-Italic"}, {"both", "Helvetica-BoldItalic"},
+                {"serifboth", "Helvetica-BoldItalic"}}},
+        {"bold sizes past the bound, then regular and bold words",
+            sizes("b", 10, 2 * static_cast<int>(WebViewDocument::fontLimit)) + "<span style=font-size:400px>plain</span> "
+                + "<b style=font-size:401px>heavy</b>",
+            {{"plain", "Helvetica"}, {"heavy", "Helvetica-Bold"}}},
+        {"weights in numbers, within the bound",
+            "<span style=font-weight:600>six</span> <span style=font-weight:500>five</span> <span style=font-weight:900>nine</span>",
+            {{"six", "Helvetica-Bold"}, {"five", "Helvetica"}, {"nine", "Helvetica-Bold"}}},
+        {"a megabyte of families over 200 sizes",
+            "<body style=\"font-family:" + longFamilies + "\">" + sizes("span", 10, 200) + "<i>mono</i></body>",
+            {{"mono", "Nimbus Mono PS-Italic"}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto page = measuredPage(row.html);
+        EXPECT_LE(page.costs.fonts, WebViewDocument::fontLimit);
+        EXPECT_LE(page.extent.longestFontFamily, WebViewElements::fontFamilyBytes);
+        for (const auto& [word, family] : row.families) {
+            const auto fonts = page.measurer->fontsOf(word);
+            ASSERT_FALSE(fonts.empty()) << word;
+            for (const gfx::Font& font : fonts)
+                EXPECT_EQ(font.familyName, family) << word;
+        }
+    }
 }
 
 TEST_F(WebPageLayoutAsBeforeTest, AFloatStandsBesideTheTextAndTablesNestedSixDeepStayTables)

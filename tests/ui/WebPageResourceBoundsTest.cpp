@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -105,19 +106,38 @@ std::string joined(int count, const std::function<std::string(int)>& part)
 }
 
 // A shot paints only what shows: however large the box, its fills and tiles stay within the
-// shot's area (a repeated picture is drawn in tiles of at least 64 points a side).
+// shot's area (a repeated picture is drawn in tiles of at least 64 points a side, or as one
+// pattern), and the tiles made of repeated pictures within their bytes.
 TEST_F(WebPageResourceBoundsTest, AShotPaintsOnlyWhatShows)
 {
-    serve([](const std::string&) { return dotPng(); });
+    const gfx::Color green{0, 0.5, 0, 1};
+    const auto tall = shared(gfx::Image::fromPixels(8, 30000, gfx::Image::Pixels(8 * 30000, green.premultipliedArgb())).pngData());
+    const auto narrow = shared(gfx::Image::fromPixels(2, 30000, gfx::Image::Pixels(2 * 30000, green.premultipliedArgb())).pngData());
+    const auto large = shared(gfx::Image::filled(green, {600, 600}).pngData());
+    serve([&](const std::string& path) {
+        if (path.starts_with("/p/tall"))
+            return tall;
+        if (path.starts_with("/p/narrow"))
+            return narrow;
+        return path.starts_with("/p/large") ? large : dotPng();
+    });
     const double shotArea = 320.0 * 548.0;
     const std::size_t tilesInShot = (320 / 64 + 2) * (548 / 64 + 2);
+    const auto boxes = [](int count, const std::string& picture, const std::string& size) {
+        return "<body style=\"margin:0\">" + joined(count, [&](int i) {
+            return "<div style=\"height:548px;background:url(/p/" + picture + std::to_string(i) + ".png);background-size:" + size
+                + "\"></div>";
+        }) + "</body>";
+    };
     struct Case {
         std::string name;
         std::string html;
+        // The colour at the shot's centre, where stated.
+        std::optional<gfx::Color> centre;
     };
     const std::vector<Case> cases{
         {"a 200,000-point box tiled with a 1x1 picture",
-            "<body style=\"margin:0\"><div style=\"height:200000px;background:url(/p/dot.png)\">x</div></body>"},
+            "<body style=\"margin:0\"><div style=\"height:200000px;background:url(/p/dot.png)\">x</div></body>", green},
         {"the body's tiled background between tall margins",
             "<body style=\"margin:100000px 0;background:url(/p/dot.png)\"><p>x</p></body>"},
         {"a row tiled 200,000 points wide",
@@ -126,6 +146,10 @@ TEST_F(WebPageResourceBoundsTest, AShotPaintsOnlyWhatShows)
             "<body style=\"margin:0\"><div style=\"height:200000px;width:200000px;background:#ccc;border:30px solid red\">x</div></body>"},
         {"a picture stretched 200,000 points tall",
             "<body style=\"margin:0\"><img src=\"/p/dot.png\" style=\"display:block;width:300px;height:200000px\"></body>"},
+        {"64 boxes each of an 8 x 30,000 picture in 1-point copies", boxes(64, "tall", "1px 1px"), green},
+        {"40 boxes each of a 600 x 600 picture in 1-point copies", boxes(40, "large", "1px 1px"), green},
+        {"8 x 30,000 pictures at their own size", boxes(8, "tall", "auto"), green},
+        {"2 x 30,000 pictures side by side, too tall to tile", boxes(8, "narrow", "auto"), green},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -139,26 +163,38 @@ TEST_F(WebPageResourceBoundsTest, AShotPaintsOnlyWhatShows)
         // The page, the body and the box each at most once over the shot.
         EXPECT_LE(after.paintedArea - before.paintedArea, 4 * shotArea);
         EXPECT_LE(after.tiles - before.tiles, tilesInShot);
+        EXPECT_LE(after.tileBytes, Document::tileByteLimit);
+        if (row.centre) {
+            const gfx::Color centre = gfx::Color::fromPremultipliedArgb(
+                shot.pixels()[static_cast<std::size_t>(shot.pixelHeight() / 2) * shot.pixelWidth() + shot.pixelWidth() / 2]);
+            EXPECT_NEAR(centre.green, row.centre->green, 0.02) << "the picture is drawn";
+            EXPECT_NEAR(centre.red, row.centre->red, 0.02);
+        }
     }
 }
 
-// Style sheets count by their bytes: one past the bound a sheet may have is stopped and not
-// used, and a page's sheets together hand the layout at most the page's bytes and rules.
+// Style sheets count by their bytes: one past the bound a fetched sheet may have is stopped and
+// not used, and a page's sheets together hand the layout at most the page's bytes and rules,
+// comments left out.
 TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
 {
     const auto comment = std::make_shared<const std::string>("/*" + std::string(15 << 20, 'x') + "*/");
+    const auto commented = std::make_shared<const std::string>(
+        joined(100000, [](int i) { return "/* a comment, as long as a rule or longer */.m" + std::to_string(i) + "{margin:1px}"; }));
     const auto manyRules = std::make_shared<const std::string>(
-        joined(400000, [](int i) { return ".c" + std::to_string(i) + " span{color:red}"; }));
-    // Just within a sheet's bound, importing the next: together past the page's.
+        joined(150000, [](int i) { return ".c" + std::to_string(i) + " span{color:red}"; }));
+    // A quarter megabyte each, importing the next.
     const auto chained = [](int link) {
         std::string sheet = link < 7 ? "@import url(/s/chain" + std::to_string(link + 1) + ".css);" : "";
-        while (sheet.size() + 40 < Document::styleSheetByteLimit)
+        while (sheet.size() + 40 < (std::size_t{256} << 10))
             sheet += ".k" + std::to_string(sheet.size()) + "{margin:1px}";
         return std::make_shared<const std::string>(std::move(sheet));
     };
     serve([&](const std::string& path) -> std::shared_ptr<const std::string> {
         if (path.starts_with("/s/comment"))
             return comment;
+        if (path == "/s/commented.css")
+            return commented;
         if (path == "/s/rules.css")
             return manyRules;
         if (path.starts_with("/s/chain"))
@@ -173,7 +209,8 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
     const std::vector<Case> cases{
         {"64 linked sheets, each a 15 MB comment",
             joined(64, [](int i) { return "<link rel=stylesheet href=\"/s/comment" + std::to_string(i) + ".css\">"; }) + "<p>x</p>"},
-        {"one sheet of 400,000 rules over 3,000 elements", "<link rel=stylesheet href=\"/s/rules.css\">" + elements},
+        {"a sheet of 100,000 rules, each after a comment", "<link rel=stylesheet href=\"/s/commented.css\">" + elements},
+        {"one sheet of 150,000 rules over 3,000 elements", "<link rel=stylesheet href=\"/s/rules.css\">" + elements},
         {"eight imports of a quarter megabyte each", "<link rel=stylesheet href=\"/s/chain0.css\">" + elements},
     };
     for (const Case& row : cases) {
@@ -181,11 +218,98 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
         load(row.html);
         const auto costs = web->pageCosts();
         EXPECT_LE(costs.styleSheetBytesRead, Document::pageStyleSheetByteLimit);
-        EXPECT_LE(costs.styleSheetBytes, Document::pageStyleSheetByteLimit);
+        EXPECT_LE(costs.styleSheetBytes, Document::pageStyleSheetUsedByteLimit);
         EXPECT_LE(costs.styleSheetRules, Document::pageStyleSheetRuleLimit);
         EXPECT_EQ(web->pageText().substr(0, 1), "x");
     }
-    EXPECT_EQ(web->pageCosts().styleSheetRules, Document::pageStyleSheetRuleLimit) << "sheets within their bounds are used";
+}
+
+// What an ordinary page's sheets say is drawn: a framework's and the page's own sheet after it
+// both, a sheet of hundreds of kilobytes whole. Past the bounds a sheet is cut at the end of a
+// rule (its first rules kept, the cut told in the log) and the sheets after it still apply, as
+// they do past the bound on the selectors tried on a large page.
+TEST_F(WebPageResourceBoundsTest, APagesOwnSheetAppliesAfterAFramework)
+{
+    // Rules of `size` bytes, the last one marking its element `mark` where given.
+    const auto rules = [](int count, std::size_t size, const std::string& first, const std::string& last) {
+        std::string sheet = first.empty() ? "" : "#" + first + "{background:#00ff00}";
+        for (int i = 0; i < count; ++i) {
+            std::string rule = ".f" + std::to_string(i) + "{color:#123456";
+            rule += std::string(rule.size() + 1 < size ? size - rule.size() - 1 : 0, ';') + "}";
+            sheet += rule;
+        }
+        return std::make_shared<const std::string>(sheet + (last.empty() ? "" : "#" + last + "{background:#00ff00}"));
+    };
+    auto own = std::make_shared<const std::string>("#own{background:#00ff00}");
+    own = std::make_shared<const std::string>(*own + std::string(60 - own->size(), ' '));
+    std::map<std::string, std::shared_ptr<const std::string>> sheets{
+        {"/s/framework.css", rules(4500, 20, "", "frameworklast")},
+        {"/s/large.css", rules(3000, 100, "", "largelast")},
+        {"/s/full.css", rules(9998, 100, "", "fulllast")},
+        {"/s/past.css", rules(15000, 100, "pastfirst", "pastlast")},
+        {"/s/past2.css", rules(15000, 100, "", "")},
+        {"/s/own.css", own},
+        // Its marked rule the last of a sheet's share (10,000 rules), inside an @media block.
+        {"/s/media.css",
+            std::make_shared<const std::string>("@media screen{" + *rules(static_cast<int>(Document::pageStyleSheetRuleLimit / 2) - 1, 20, "", "mediamark")
+                + *rules(100, 20, "", "medialast") + "}")},
+    };
+    ASSERT_NEAR(static_cast<double>(sheets["/s/framework.css"]->size()), 92e3, 3e3);
+    ASSERT_NEAR(static_cast<double>(sheets["/s/large.css"]->size()), 300e3, 2e3);
+    ASSERT_LE(sheets["/s/full.css"]->size(), std::size_t{1} << 20);
+    serve([&](const std::string& path) -> std::shared_ptr<const std::string> {
+        const auto found = sheets.find(path);
+        return found == sheets.end() ? nullptr : found->second;
+    });
+    const auto link = [](const std::string& name) { return "<link rel=stylesheet href=\"/s/" + name + ".css\">"; };
+    struct Case {
+        std::string name;
+        std::string links;
+        // Elements whose background the sheets make green, and those they must not.
+        std::vector<std::string> green;
+        std::vector<std::string> notGreen = {};
+        // Sheets the log tells were cut.
+        std::vector<std::string> cut = {};
+        int moreElements = 0;
+    };
+    const std::vector<Case> cases{
+        {"a framework of 4,500 rules (92 KB), then the page's own of 60 bytes", link("framework") + link("own"),
+            {"frameworklast", "own"}},
+        {"a sheet of 300 KB", link("large"), {"largelast"}},
+        {"a framework of 10,000 rules and 1 MB, then the page's own", link("full") + link("own"), {"fulllast", "own"}},
+        {"a sheet of 1.5 MB, then the page's own", link("past") + link("own"), {"pastfirst", "own"}, {"pastlast"}, {"past.css"}},
+        {"two sheets past the bounds, then the page's own", link("past") + link("past2") + link("own"), {"pastfirst", "own"},
+            {"pastlast"}, {"past.css", "past2.css"}},
+        {"a sheet cut inside an @media block", link("media"), {"mediamark"}, {"medialast"}, {"media.css"}},
+        {"a framework of 10,000 rules, then the page's own, over 8,000 elements", link("full") + link("own"), {"own"}, {}, {},
+            3990},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> marked = row.green;
+        marked.insert(marked.end(), row.notGreen.begin(), row.notGreen.end());
+        const std::string body = joined(static_cast<int>(marked.size()),
+            [&](int i) { return "<div id=" + marked[static_cast<std::size_t>(i)] + " style=height:20px></div>"; });
+        testing::internal::CaptureStderr();
+        load("<head>" + row.links + "</head><body style=\"margin:0\">" + body + repeated("<p><b>x</b></p>", row.moreElements)
+            + "</body>");
+        const std::string said = testing::internal::GetCapturedStderr();
+        const gfx::Image shot = web->snapshot(1);
+        for (std::size_t i = 0; i < marked.size(); ++i) {
+            const gfx::Color colour = gfx::Color::fromPremultipliedArgb(shot.pixels()[(20 * i + 10) * shot.pixelWidth() + 160]);
+            const bool green = colour.green > 0.9 && colour.red < 0.1 && colour.blue < 0.1;
+            EXPECT_EQ(green, i < row.green.size()) << marked[i];
+        }
+        for (const std::string& sheet : row.cut) {
+            EXPECT_NE(said.find("jobclient: the page " + site.url("/") + " was cut at the bound of its style sheets"), std::string::npos)
+                << said;
+            EXPECT_NE(said.find(site.url("/s/" + sheet) + " kept "), std::string::npos) << said;
+        }
+        if (row.cut.empty()) {
+            EXPECT_EQ(said.find("style sheets"), std::string::npos) << said;
+        }
+        EXPECT_LE(web->pageCosts().styleSheetRules, Document::pageStyleSheetRuleLimit);
+    }
 }
 
 // A page's pictures count against its budget by their encoded bytes from the moment they are

@@ -214,6 +214,14 @@ void jpegErrorExit(j_common_ptr info)
 
 void jpegSilence(j_common_ptr) {}
 
+// Called by libjpeg as it reads a file of several scans, before each piece of input: a file past
+// the scans allowed is given up there, before a scan more is read over the whole picture.
+void jpegWatchScans(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > Image::maxJpegScans)
+        (*info->err->error_exit)(info);
+}
+
 void installJpegErrors(JpegErrorManager& errors)
 {
     jpeg_std_error(&errors.manager);
@@ -235,12 +243,16 @@ void cmykToArgb(std::uint32_t* pixels, std::size_t count)
 struct JpegReader {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
+    jpeg_progress_mgr progress;
     bool cmyk = false;
 
     bool readHeader(const std::uint8_t* data, std::size_t size)
     {
         if (setjmp(errors.jump))
             return false;
+        std::memset(&progress, 0, sizeof progress);
+        progress.progress_monitor = jpegWatchScans;
+        info.progress = &progress;
         jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
         if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
             return false;
