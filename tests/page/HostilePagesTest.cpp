@@ -194,7 +194,7 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
 
     web->removeFromSuperview();
     web.reset();
-    EXPECT_EQ(web::PageProcess::liveCount(), 1u) << "the page's process went with its view";
+    EXPECT_LE(web::PageProcess::liveCount(), 1u) << "the page's process went with its view, at most the spare left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, HostilePagesTest, testing::ValuesIn(hostilePages), CaseNamed());

@@ -214,13 +214,14 @@ TEST_F(PageProcessTest, EachPageHasAFreshProcessAndNoneOutlivesItsView)
         pids.push_back(*view->pageProcessId());
         stacked.push_back(view);
     }
-    EXPECT_EQ(web::PageProcess::liveCount(), 5u) << "four pages and the spare";
+    EXPECT_GE(web::PageProcess::liveCount(), 4u) << "four pages";
+    EXPECT_LE(web::PageProcess::liveCount(), 5u) << "four pages and, once started, the spare";
     stacked.clear();
     for (const int pid : pids)
         EXPECT_TRUE(gone(pid));
     web->removeFromSuperview();
     web.reset();
-    EXPECT_EQ(web::PageProcess::liveCount(), 1u) << "only the spare";
+    EXPECT_LE(web::PageProcess::liveCount(), 1u) << "at most the spare";
 }
 
 // What one end of the channel reads is outside input: a frame past the bound, or one that is not
