@@ -80,6 +80,7 @@ TransferSetup HttpRequest::makeSetup() const
     setup.form = form_;
     setup.timeoutSeconds = timeOutSeconds_;
     setup.maxReplyBytes = maxReplyBytes_;
+    setup.cutReplyAtMax = cutsReplyAtMax_;
     setup.cancelled = cancelled_;
     return setup;
 }
@@ -100,6 +101,7 @@ void HttpRequest::store(TransferResult result)
     error_ = std::move(result.error);
     bytesSent_ = result.bytesSent;
     bytesRead_ = result.bytesReceived;
+    replyCut_ = result.cut;
     finished_ = true;
 }
 

@@ -56,6 +56,10 @@ public:
     // Bytes of reply body accepted (a longer reply fails with ReplyTooLarge as soon as its
     // stated or received length passes it); 0: the process's reply limit.
     void setMaxReplyBytes(std::uint64_t bytes) { maxReplyBytes_ = bytes; }
+    // A reply longer than the max reply bytes is cut there instead, its start kept as the reply;
+    // replyWasCut() then says so.
+    void setCutsReplyAtMax(bool cuts) { cutsReplyAtMax_ = cuts; }
+    bool replyWasCut() const { return replyCut_; }
     void setTag(int tag) { tag_ = tag; }
     int tag() const { return tag_; }
     void setUserInfo(fnd::Value userInfo) { userInfo_ = std::move(userInfo); }
@@ -106,6 +110,8 @@ private:
     std::optional<FormData> form_;
     double timeOutSeconds_ = kDefaultTimeOutSeconds;
     std::uint64_t maxReplyBytes_ = 0;
+    bool cutsReplyAtMax_ = false;
+    bool replyCut_ = false;
     int tag_ = 0;
     fnd::Value userInfo_;
     bool usesCache_ = false;

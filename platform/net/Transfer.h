@@ -27,6 +27,8 @@ struct TransferSetup {
     double timeoutSeconds = 10;   // whole exchange; 0 or less: no limit
     // Bytes of reply body accepted; 0: the process's reply limit (see setReplyLimit).
     std::uint64_t maxReplyBytes = 0;
+    // A longer reply is cut there rather than failed: its start is the reply.
+    bool cutReplyAtMax = false;
     // Set from any thread to abandon the exchange; it then ends with ErrorCode::Cancelled.
     std::shared_ptr<const std::atomic<bool>> cancelled;
 };
@@ -38,6 +40,8 @@ struct TransferResult {
     std::optional<Error> error;
     std::uint64_t bytesSent = 0;     // request body bytes
     std::uint64_t bytesReceived = 0; // response body bytes
+    // The reply was longer than maxReplyBytes and `data` is its start (cutReplyAtMax).
+    bool cut = false;
 };
 
 // HTTP header names compare without regard to case.

@@ -622,8 +622,9 @@ void WebView::fetchStyleSheet(const std::string& url)
         auto request = net::HttpRequest::create(url);
         request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
         request->setTimeOutSeconds(resourceTimeOutSeconds);
-        // A longer sheet is stopped as soon as its length says so, and not used.
+        // A longer sheet is read up to the bound; the page cuts what it uses at a rule's end.
         request->setMaxReplyBytes(web::PageLimits::styleSheetBytes);
+        request->setCutsReplyAtMax(true);
         request->onCompleted = [weak, serial, url](net::HttpRequest& done) {
             if (done.isCancelled())
                 return;
@@ -633,6 +634,9 @@ void WebView::fetchStyleSheet(const std::string& url)
             std::string text;
             if (!done.error() && done.responseStatusCode() < 400)
                 text = done.responseString();
+            if (done.replyWasCut())
+                std::cerr << "jobclient: the page " << view->baseURL() << " had its style sheet " << url
+                          << " cut at the bound of " << web::PageLimits::styleSheetBytes << " bytes\n";
             view->styleSheetArrived(url, std::move(text));
         };
         resourceFetches_.push_back(request);
@@ -932,8 +936,11 @@ void WebView::styleSheetArrived(const std::string& url, std::string text)
     // The page's sheets together are kept within the bound the layout reads.
     const std::size_t room = web::PageLimits::pageStyleSheetBytes
         - std::min(web::PageLimits::pageStyleSheetBytes, styleSheetBytesRead_);
-    if (text.size() > room)
+    if (text.size() > room) {
+        std::cerr << "jobclient: the page " << baseURL() << " had its style sheet " << url << " cut at the bound of "
+                  << web::PageLimits::pageStyleSheetBytes << " bytes of its sheets together\n";
         text.resize(room);
+    }
     styleSheetBytesRead_ += text.size();
     prefetchImports(url, text);
     if (!remote_)

@@ -57,6 +57,7 @@ bool PageChannel::send(const fnd::Value& message, int fd)
 
     std::array<iovec, 2> parts{iovec{header.data(), header.size()},
         iovec{const_cast<std::uint8_t*>(payload.data()), payload.size()}};
+    std::lock_guard lock(sending_);
     std::size_t part = 0;
     bool fdSent = fd < 0;
     while (part < parts.size()) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/Value.h"
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
 
 namespace web {
@@ -10,8 +11,8 @@ namespace web {
 // One end of the socket pair between the client and a page process: messages are values, each
 // sent as its length (four bytes, little-endian) and its CBOR, optionally with one file
 // descriptor beside it. Either end's messages are outside input to the other: a message longer
-// than the bound, or one that does not read, ends the channel. Sends and receives may run on
-// two threads at once; two sends, or two receives, may not.
+// than the bound, or one that does not read, ends the channel. Sends may come from any thread;
+// two receives may not run at once.
 class PageChannel {
 public:
     static constexpr std::size_t kMaxMessageBytes = std::size_t{96} << 20;
@@ -43,6 +44,7 @@ public:
 private:
     bool readFully(std::byte* into, std::size_t length, int* fd);
     int socket_;
+    std::mutex sending_;
 };
 
 } // namespace web

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 
 namespace web {
 
@@ -48,6 +49,11 @@ RemotePage::RemotePage(std::shared_ptr<PageProcess> process, std::shared_ptr<Scr
     , busy_(std::move(busy))
 {
     process_->onEvent = [this](const fnd::Value& event) {
+        if (messageText(event, "event") == "log") {
+            // The page's own log lines, told in the client's log.
+            std::cerr << messageText(event, "line").substr(0, 1000) << "\n";
+            return;
+        }
         if (messageText(event, "event") != "decoded")
             return;
         if (decodesAsked_ > 0) {

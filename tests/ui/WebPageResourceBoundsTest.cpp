@@ -248,6 +248,7 @@ TEST_F(WebPageResourceBoundsTest, APagesOwnSheetAppliesAfterAFramework)
         {"/s/full.css", rules(9998, 100, "", "fulllast")},
         {"/s/past.css", rules(15000, 100, "pastfirst", "pastlast")},
         {"/s/past2.css", rules(15000, 100, "", "")},
+        {"/s/huge.css", rules(50000, 100, "hugefirst", "hugelast")},
         {"/s/own.css", own},
         // Its marked rule the last of a sheet's share (10,000 rules), inside an @media block.
         {"/s/media.css",
@@ -280,6 +281,8 @@ TEST_F(WebPageResourceBoundsTest, APagesOwnSheetAppliesAfterAFramework)
         {"a sheet of 1.5 MB, then the page's own", link("past") + link("own"), {"pastfirst", "own"}, {"pastlast"}, {"past.css"}},
         {"two sheets past the bounds, then the page's own", link("past") + link("past2") + link("own"), {"pastfirst", "own"},
             {"pastlast"}, {"past.css", "past2.css"}},
+        {"a sheet of 5 MB, past what is read of one, then the page's own", link("huge") + link("own"), {"hugefirst", "own"},
+            {"hugelast"}, {"huge.css"}},
         {"a sheet cut inside an @media block", link("media"), {"mediamark"}, {"medialast"}, {"media.css"}},
         {"a framework of 10,000 rules, then the page's own, over 8,000 elements", link("full") + link("own"), {"own"}, {}, {},
             3990},

@@ -244,8 +244,9 @@ bool CurlTransfer::prepare()
     curl_easy_setopt(easy_, CURLOPT_SHARE, sharedHandle());
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
     replyLimit_ = setup_.maxReplyBytes ? setup_.maxReplyBytes : replyLimit();
-    // Refused before a byte of it is read when the reply announces its length.
-    curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(replyLimit_));
+    // Refused before a byte of it is read when the reply announces its length, unless its start
+    // is wanted.
+    curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(setup_.cutReplyAtMax ? 0 : replyLimit_));
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, receiveHeader);
@@ -352,6 +353,10 @@ size_t CurlTransfer::receiveBody(char* data, size_t size, size_t count, void* se
     // A reply without a length announced is stopped as soon as it passes the limit.
     if (bytes.size() + size * count > transfer->replyLimit_) {
         transfer->tooLarge_ = true;
+        if (transfer->setup_.cutReplyAtMax) {
+            const auto* start = reinterpret_cast<const std::uint8_t*>(data);
+            bytes.insert(bytes.end(), start, start + (transfer->replyLimit_ - bytes.size()));
+        }
         return 0;
     }
     const auto* received = reinterpret_cast<const std::uint8_t*>(data);
@@ -397,6 +402,10 @@ TransferResult CurlTransfer::finish(CURLcode code)
     result.statusCode = static_cast<int>(status);
     result.bytesSent = static_cast<std::uint64_t>(std::max<curl_off_t>(sent, 0));
     result.bytesReceived = static_cast<std::uint64_t>(std::max<curl_off_t>(received, 0));
+    if (code == CURLE_WRITE_ERROR && tooLarge_ && setup_.cutReplyAtMax) {
+        result.cut = true;
+        return result;
+    }
     if (code != CURLE_OK) {
         std::string message = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code);
         result.error = Error{errorCodeFor(code), std::move(message), 0};

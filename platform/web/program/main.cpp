@@ -86,6 +86,34 @@ void warmUp()
 }
 #endif
 
+// The page's log lines, each sent to the client as it ends, which writes them in its own log:
+// the page has no log of its own to write to.
+class LogToClient final : public std::streambuf {
+public:
+    explicit LogToClient(std::shared_ptr<web::PageChannel> channel)
+        : channel_(std::move(channel))
+    {
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c == traits_type::eof())
+            return traits_type::not_eof(c);
+        if (c == '\n') {
+            channel_->send({{"event", "log"}, {"line", line_}});
+            line_.clear();
+        } else if (line_.size() < 4096) {
+            line_ += static_cast<char>(c);
+        }
+        return c;
+    }
+
+private:
+    std::shared_ptr<web::PageChannel> channel_;
+    std::string line_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,6 +149,9 @@ int main(int argc, char** argv)
 #endif
 
     auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd));
+    // Lines are written by the main thread, where the page is built.
+    static LogToClient log(channel);
+    std::cerr.rdbuf(&log);
     web::PageHost host([channel](const fnd::Value& message) { channel->send(message); });
     std::thread reader([channel, clock, &host] {
         for (;;) {
