@@ -322,6 +322,19 @@ void Painter::fillAndStrokePath(FillRule rule)
     cairo_stroke(cr);
 }
 
+namespace {
+
+// A surface over the image's own pixels: Cairo only reads a source surface, so lending it the
+// shared pixels is safe.
+cairo_surface_t* lentSurface(const Image& image)
+{
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels().data()));
+    return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(),
+        image.pixelWidth() * 4);
+}
+
+} // namespace
+
 void Painter::drawImage(const Image& image, const Rect& rect)
 {
     const Rect target = rect.standardized();
@@ -330,9 +343,7 @@ void Painter::drawImage(const Image& image, const Rect& rect)
     cairo_t* cr = backend_->cr;
     const int width = image.pixelWidth();
     const int height = image.pixelHeight();
-    // Cairo only reads a source surface, so lending it the shared pixels is safe.
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels().data()));
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_surface_t* surface = lentSurface(image);
     const double alpha = backend_->paint.alpha;
     cairo_new_path(cr);
 
@@ -382,9 +393,7 @@ void Painter::drawImageTiled(const Image& image, const Rect& copy, const Rect& a
     cairo_t* cr = backend_->cr;
     const int width = image.pixelWidth();
     const int height = image.pixelHeight();
-    // Cairo only reads a source surface, so lending it the shared pixels is safe.
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels().data()));
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_surface_t* surface = lentSurface(image);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);

@@ -112,9 +112,9 @@ bool startsTable(litehtml::style_display display, litehtml::style_display parent
     }
 }
 
-// HTML's rules for parsing a non-negative integer (leading white space, a sign, digits, what
-// follows ignored); nothing when it is not one. Saturates rather than overflowing.
-std::optional<long long> nonNegativeInteger(const char* text)
+// HTML's rules for parsing an integer (leading white space, a sign, digits, what follows
+// ignored); nothing when it is not one. Saturates rather than overflowing.
+std::optional<long long> parsedInteger(const char* text)
 {
     const char* at = text;
     while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\f' || *at == '\r')
@@ -127,28 +127,25 @@ std::optional<long long> nonNegativeInteger(const char* text)
     long long value = 0;
     for (; *at >= '0' && *at <= '9'; ++at)
         value = std::min<long long>(value * 10 + (*at - '0'), 1LL << 40);
-    if (negative && value != 0)
+    return negative ? -value : value;
+}
+
+// The same for a non-negative integer.
+std::optional<long long> nonNegativeInteger(const char* text)
+{
+    const auto value = parsedInteger(text);
+    if (!value || *value < 0)
         return std::nullopt;
     return value;
 }
 
-// HTML's rules for parsing an integer (as above, a sign allowed), clamped to an int as browsers
-// clamp a list's numbers; nothing when it is not one.
+// The same clamped to an int, as browsers clamp a list's numbers.
 std::optional<int> clampedInteger(const char* text)
 {
-    const char* at = text;
-    while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\f' || *at == '\r')
-        ++at;
-    bool negative = false;
-    if (*at == '-' || *at == '+')
-        negative = *at++ == '-';
-    if (*at < '0' || *at > '9')
+    const auto value = parsedInteger(text);
+    if (!value)
         return std::nullopt;
-    long long value = 0;
-    for (; *at >= '0' && *at <= '9'; ++at)
-        value = std::min<long long>(value * 10 + (*at - '0'), 1LL << 40);
-    value = negative ? -value : value;
-    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<long long>(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Whether litehtml spells `number` in the list style as a browser does; where a browser falls
