@@ -4,6 +4,9 @@
 
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
+#include "platform/web/PageExtent.h"
+#include "platform/web/RemotePage.h"
+#include "platform/web/ScriptBusyWindow.h"
 #include "platform/web/WebViewDocument.h"
 #include "platform/web/WebViewElement.h"
 #include "platform/web/WebViewTree.h"
@@ -236,16 +239,22 @@ class WebPageLayoutBoundsTest : public UiTest, public testing::WithParamInterfac
 protected:
     static std::shared_ptr<WebViewResources> resources() { return std::make_shared<WebViewResources>(); }
 
+    // Built, laid out and drawn where pages run, in a page process: a bound that no longer holds
+    // fails the row at the process's deadline rather than holding the test.
     static WebViewDocument::Extent laidOut(const std::string& html, const std::string& linkedSheet = "")
     {
-        auto withSheet = resources();
-        withSheet->styleSheets["http://pages.test/bounds/s.css"] = linkedSheet;
-        WebViewDocument document(html, pageURL, withSheet);
-        EXPECT_GT(document.layout(320, 568), 0);
+        auto page = web::RemotePage::open(std::make_shared<web::ScriptBusyWindow>());
+        EXPECT_TRUE(page);
+        if (!page)
+            return {};
+        page->load({html, pageURL, pageURL, "test", false, {{"http://pages.test/bounds/s.css", linkedSheet}}});
+        EXPECT_GT(page->layout(320, 568), 0);
         gfx::ImageContext screen({320, 568}, true, 1);
-        document.draw(screen.painter(), {0, 0, 320, 568});
-        EXPECT_TRUE(document.text().starts_with("start"));
-        return document.extent();
+        page->draw(screen.painter(), {0, 0, 320, 568}, 320, 568);
+        EXPECT_TRUE(page->snapshot().text.starts_with("start"));
+        const auto extent = page->extent();
+        EXPECT_TRUE(extent.has_value()) << "the page's process ended";
+        return extent ? web::extentFrom(*extent) : WebViewDocument::Extent{};
     }
 };
 
