@@ -22,7 +22,7 @@ public:
 #if defined(__SANITIZE_THREAD__)
     // A sanitizer's shadow memory and checks make every page several times heavier and slower.
     static constexpr int kSanitizerMemory = 4;
-    static constexpr int kSanitizerTime = 10;
+    static constexpr int kSanitizerTime = 20;
     static constexpr bool kLimitsAddressSpace = false;
 #elif defined(__SANITIZE_ADDRESS__)
     static constexpr int kSanitizerMemory = 4;
