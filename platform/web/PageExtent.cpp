@@ -24,12 +24,6 @@ constexpr std::pair<const char*, std::size_t Counts::*> countFields[] = {
     {"largestGrid", &Counts::largestGrid},
 };
 
-std::size_t countIn(const fnd::Value& value, const char* key)
-{
-    const double number = messageNumber(value, key);
-    return number > 0 ? static_cast<std::size_t>(number) : 0;
-}
-
 } // namespace
 
 fnd::Value extentValue(const WebViewDocument::Extent& extent)
@@ -44,12 +38,12 @@ fnd::Value extentValue(const WebViewDocument::Extent& extent)
 WebViewDocument::Extent extentFrom(const fnd::Value& value)
 {
     WebViewDocument::Extent extent;
-    extent.elements = countIn(value, "elements");
-    extent.depth = static_cast<int>(countIn(value, "depth"));
-    extent.importedStyleSheets = countIn(value, "importedStyleSheets");
+    extent.elements = messageCount(value, "elements");
+    extent.depth = static_cast<int>(messageCount(value, "depth"));
+    extent.importedStyleSheets = messageCount(value, "importedStyleSheets");
     if (const auto* work = fnd::member(value, "layoutWork")) {
         for (const auto& [name, field] : countFields)
-            extent.layoutWork.*field = countIn(*work, name);
+            extent.layoutWork.*field = messageCount(*work, name);
     }
     return extent;
 }

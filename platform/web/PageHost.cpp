@@ -27,11 +27,6 @@ namespace {
 // A picture handed over is at most what one fetch may bring.
 constexpr std::size_t kMaxPictureBytes = std::size_t{64} << 20;
 
-fnd::Value costsValue(const DrawingCosts& costs)
-{
-    return PageSnapshot{.costs = costs}.toValue()["costs"];
-}
-
 } // namespace
 
 PageHost::PageHost(std::function<void(const fnd::Value&)> send)
@@ -43,8 +38,6 @@ PageHost::~PageHost()
 {
     if (frame_)
         ::munmap(frame_, frameBytes_);
-    if (frameFd_ >= 0)
-        ::close(frameFd_);
 }
 
 fnd::Value PageHost::handle(const fnd::Value& request, int fd)
@@ -164,16 +157,13 @@ fnd::Value PageHost::draw(const fnd::Value& request, int fd)
             return {{"error", "no frame"}};
         }
         void* mapped = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (mapped == MAP_FAILED) {
-            ::close(fd);
+        // The mapping keeps the memory; the descriptor is of no further use.
+        ::close(fd);
+        if (mapped == MAP_FAILED)
             return {{"error", "no frame"}};
-        }
         if (frame_)
             ::munmap(frame_, frameBytes_);
-        if (frameFd_ >= 0)
-            ::close(frameFd_);
         frame_ = mapped;
-        frameFd_ = fd;
         frameBytes_ = static_cast<std::size_t>(status.st_size);
     }
     if (!document_ || !frame_)

@@ -53,7 +53,6 @@ private:
     // The page's decodes end with it.
     std::shared_ptr<const int> pageWork_;
     // The frame the page draws into, shared with the client.
-    int frameFd_ = -1;
     void* frame_ = nullptr;
     std::size_t frameBytes_ = 0;
     // What the client was last told of the layout, to tell it again only when it changed.

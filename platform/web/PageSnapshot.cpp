@@ -14,12 +14,6 @@ double numberIn(const fnd::Value& value)
     return std::isfinite(number) ? number : 0;
 }
 
-std::size_t countAt(const fnd::Value& object, std::string_view key)
-{
-    const double number = messageNumber(object, key);
-    return number > 0 ? static_cast<std::size_t>(number) : 0;
-}
-
 const fnd::Value& arrayAt(const fnd::Value& object, std::string_view key)
 {
     static const auto* none = new fnd::Value(fnd::Value::array());
@@ -51,6 +45,27 @@ double messageNumber(const fnd::Value& message, std::string_view key)
 {
     const auto* found = fnd::member(message, key);
     return found ? numberIn(*found) : 0;
+}
+
+std::size_t messageCount(const fnd::Value& message, std::string_view key)
+{
+    const double number = messageNumber(message, key);
+    return number > 0 ? static_cast<std::size_t>(number) : 0;
+}
+
+fnd::Value costsValue(const DrawingCosts& costs)
+{
+    return {{"layouts", costs.layouts}, {"fonts", costs.fonts}, {"tiles", costs.tiles}, {"tileBytes", costs.tileBytes},
+        {"paintedArea", costs.paintedArea}, {"styleSheetBytes", costs.styleSheetBytes},
+        {"styleSheetRules", costs.styleSheetRules}};
+}
+
+DrawingCosts costsFrom(const fnd::Value& value)
+{
+    return {.layouts = messageCount(value, "layouts"), .fonts = messageCount(value, "fonts"),
+        .tiles = messageCount(value, "tiles"), .paintedArea = messageNumber(value, "paintedArea"),
+        .tileBytes = messageCount(value, "tileBytes"), .styleSheetBytes = messageCount(value, "styleSheetBytes"),
+        .styleSheetRules = messageCount(value, "styleSheetRules")};
 }
 
 std::optional<gfx::Rect> findTextBox(const PlacedText& placed, std::string_view text)
@@ -109,10 +124,7 @@ fnd::Value PageSnapshot::toValue() const
     return {{"width", width}, {"height", height}, {"text", text}, {"links", std::move(links)},
         {"placedText", placed.text}, {"pieces", std::move(pieces)}, {"pictureBoxes", std::move(boxes)},
         {"wantedPictures", std::move(pictures)}, {"wantedStyleSheets", std::move(sheets)},
-        {"costs",
-            {{"layouts", costs.layouts}, {"fonts", costs.fonts}, {"tiles", costs.tiles}, {"tileBytes", costs.tileBytes},
-                {"paintedArea", costs.paintedArea}, {"styleSheetBytes", costs.styleSheetBytes},
-                {"styleSheetRules", costs.styleSheetRules}}}};
+        {"costs", costsValue(costs)}};
 }
 
 PageSnapshot PageSnapshot::fromValue(const fnd::Value& value)
@@ -154,12 +166,8 @@ PageSnapshot PageSnapshot::fromValue(const fnd::Value& value)
         if (url.is_string())
             snapshot.wantedStyleSheets.insert(url.get<std::string>());
     }
-    if (const auto* costs = fnd::member(value, "costs")) {
-        snapshot.costs = {.layouts = countAt(*costs, "layouts"), .fonts = countAt(*costs, "fonts"),
-            .tiles = countAt(*costs, "tiles"), .paintedArea = messageNumber(*costs, "paintedArea"),
-            .tileBytes = countAt(*costs, "tileBytes"), .styleSheetBytes = countAt(*costs, "styleSheetBytes"),
-            .styleSheetRules = countAt(*costs, "styleSheetRules")};
-    }
+    if (const auto* costs = fnd::member(value, "costs"))
+        snapshot.costs = costsFrom(*costs);
     return snapshot;
 }
 

@@ -60,6 +60,12 @@ struct PageSnapshot {
 std::string messageText(const fnd::Value& message, std::string_view key);
 bool messageFlag(const fnd::Value& message, std::string_view key);
 double messageNumber(const fnd::Value& message, std::string_view key);
+// A count: the number, whole, 0 when it is not positive.
+std::size_t messageCount(const fnd::Value& message, std::string_view key);
+
+// The page's costs as every reply tells them.
+fnd::Value costsValue(const DrawingCosts& costs);
+DrawingCosts costsFrom(const fnd::Value& value);
 
 fnd::Value rectValue(const gfx::Rect& rect);
 gfx::Rect rectFrom(const fnd::Value& value);

@@ -9,8 +9,7 @@ namespace web {
 
 PictureDecoder& PictureDecoder::shared()
 {
-    // Lives as long as the process: web views that go at exit, after the statics, still drop
-    // their waiting decodes here, and a decode on a worker may still be running.
+    // Lives as long as the process: a decode on a worker may still be running at exit.
     static auto* const decoder = new PictureDecoder;
     return *decoder;
 }
@@ -20,7 +19,6 @@ void PictureDecoder::decode(Bytes bytes, std::uint64_t maxPixels, std::weak_ptr<
     std::unique_lock lock(mutex_);
     if (!bytes)
         bytes = std::make_shared<const std::vector<std::uint8_t>>();
-    waitingBytes_ += bytes->size();
     waiting_.push_back({std::move(bytes), maxPixels, std::move(owner), std::move(done)});
     startWorkers(lock);
 }
@@ -28,7 +26,7 @@ void PictureDecoder::decode(Bytes bytes, std::uint64_t maxPixels, std::weak_ptr<
 void PictureDecoder::startWorkers(std::unique_lock<std::mutex>& lock)
 {
     int starting = 0;
-    while (!paused_ && running_ < maxRunning && static_cast<std::size_t>(starting) < waiting_.size()) {
+    while (running_ < maxRunning && static_cast<std::size_t>(starting) < waiting_.size()) {
         ++running_;
         ++starting;
         peakRunning_ = std::max(peakRunning_, running_);
@@ -38,45 +36,10 @@ void PictureDecoder::startWorkers(std::unique_lock<std::mutex>& lock)
         fnd::DispatchQueue::global().async([this] { work(); });
 }
 
-std::size_t PictureDecoder::dropAbandoned()
-{
-    std::deque<Job> dropped;
-    {
-        std::lock_guard lock(mutex_);
-        const auto kept = std::stable_partition(waiting_.begin(), waiting_.end(), [](const Job& job) { return !job.owner.expired(); });
-        for (auto job = kept; job != waiting_.end(); ++job) {
-            waitingBytes_ -= job->bytes->size();
-            dropped.push_back(std::move(*job));
-        }
-        waiting_.erase(kept, waiting_.end());
-    }
-    // Freed outside the lock: the bytes may be large.
-    return dropped.size();
-}
-
 int PictureDecoder::peakRunning() const
 {
     std::lock_guard lock(mutex_);
     return peakRunning_;
-}
-
-std::size_t PictureDecoder::waitingCount() const
-{
-    std::lock_guard lock(mutex_);
-    return waiting_.size();
-}
-
-std::size_t PictureDecoder::waitingBytes() const
-{
-    std::lock_guard lock(mutex_);
-    return waitingBytes_;
-}
-
-void PictureDecoder::setPaused(bool paused)
-{
-    std::unique_lock lock(mutex_);
-    paused_ = paused;
-    startWorkers(lock);
 }
 
 // Each worker takes pictures until none waits.
@@ -86,13 +49,12 @@ void PictureDecoder::work()
         Job job;
         {
             std::lock_guard lock(mutex_);
-            if (waiting_.empty() || paused_) {
+            if (waiting_.empty()) {
                 --running_;
                 return;
             }
             job = std::move(waiting_.front());
             waiting_.pop_front();
-            waitingBytes_ -= job.bytes->size();
         }
         if (job.owner.expired())
             continue;

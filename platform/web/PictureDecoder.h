@@ -29,20 +29,11 @@ public:
 
     // Decodes with gfx::Image::decodeWithin(bytes, maxPixels); `done` runs on the main thread
     // with the picture, or nothing when it could not be decoded. Once `owner` is gone the
-    // decode is not done and `done` never runs (dropAbandoned() lets go of its bytes at once).
+    // decode is not done and `done` never runs.
     void decode(Bytes bytes, std::uint64_t maxPixels, std::weak_ptr<const void> owner, Done done);
-    // Frees the waiting decodes whose owner is gone, with their bytes; returns how many.
-    std::size_t dropAbandoned();
 
     // The most decodes that ever ran at once.
     int peakRunning() const;
-    // Decodes waiting for their turn, and the encoded bytes they hold.
-    std::size_t waitingCount() const;
-    std::size_t waitingBytes() const;
-
-    // While paused no further decode starts (those running end); for tests that need decodes
-    // to wait.
-    void setPaused(bool paused);
 
 private:
     struct Job {
@@ -56,10 +47,8 @@ private:
 
     mutable std::mutex mutex_;
     std::deque<Job> waiting_;
-    std::size_t waitingBytes_ = 0;
     int running_ = 0;
     int peakRunning_ = 0;
-    bool paused_ = false;
 };
 
 } // namespace web

@@ -31,9 +31,9 @@ std::atomic<std::size_t>& decodesUnderWayCount()
 
 } // namespace
 
-std::size_t RemotePage::decodesUnderWay()
+bool RemotePage::workUnderWay()
 {
-    return decodesUnderWayCount().load();
+    return PageProcess::workUnderWay() || decodesUnderWayCount().load() > 0;
 }
 
 std::unique_ptr<RemotePage> RemotePage::open(std::shared_ptr<ScriptBusyWindow> busy)
@@ -108,7 +108,7 @@ void RemotePage::apply(const fnd::Value& reply)
     if (const auto* snapshot = fnd::member(reply, "snapshot")) {
         snapshot_ = PageSnapshot::fromValue(*snapshot);
     } else if (const auto* costs = fnd::member(reply, "costs")) {
-        snapshot_.costs = PageSnapshot::fromValue({{"costs", *costs}}).costs;
+        snapshot_.costs = costsFrom(*costs);
     }
     if (const auto* next = fnd::member(reply, "nextTimer"); next && next->is_number())
         scheduleTimer(next->get<double>());

@@ -42,9 +42,10 @@ public:
         std::map<std::string, std::string> styleSheets = {};
     };
 
-    // Decodes asked of any page process and not yet answered: work under way that only the
-    // page processes see. Any thread.
-    static std::size_t decodesUnderWay();
+    // Whether a page process has work the client waits on and cannot see otherwise: a word not
+    // yet taken in, an end not yet told (PageProcess::workUnderWay), or a decode asked and not
+    // yet answered. Any thread.
+    static bool workUnderWay();
 
     // In a fresh process; nothing when no page process could be started. `busy` is the page's
     // busy window, which each request takes along and brings back.

@@ -3,6 +3,7 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/PangoTextMeasurer.h"
 #include "platform/graphics/Rect.h"
+#include "platform/web/PageChannel.h"
 #include "platform/web/PageSandbox.h"
 #include "platform/web/ScriptContext.h"
 #include "platform/web/WebViewDocument.h"
@@ -96,38 +97,14 @@ bool handsOverSharedMemory(int socket, int peer)
     std::memcpy(mapped, drawn, sizeof drawn);
     ::munmap(mapped, 4096);
 
-    char tag = 'P';
-    iovec sent {&tag, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
-    msghdr message {};
-    message.msg_iov = &sent;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &memory, sizeof(int));
-    if (::sendmsg(socket, &message, 0) != 1)
-        return false;
+    web::PageChannel sender(::dup(socket));
+    web::PageChannel receiver(::dup(peer));
+    const bool sent = sender.send({{"frame", 1}}, memory);
     ::close(memory);
-
-    char received = 0;
-    iovec into {&received, 1};
-    alignas(cmsghdr) char receivedControl[CMSG_SPACE(sizeof(int))] {};
-    msghdr reply {};
-    reply.msg_iov = &into;
-    reply.msg_iovlen = 1;
-    reply.msg_control = receivedControl;
-    reply.msg_controllen = sizeof receivedControl;
-    if (::recvmsg(peer, &reply, MSG_CMSG_CLOEXEC) != 1 || received != 'P')
+    auto message = receiver.receive();
+    if (!sent || !message || message->fd < 0)
         return false;
-    cmsghdr* receivedHeader = CMSG_FIRSTHDR(&reply);
-    if (!receivedHeader || receivedHeader->cmsg_type != SCM_RIGHTS)
-        return false;
-    int handed = -1;
-    std::memcpy(&handed, CMSG_DATA(receivedHeader), sizeof(int));
+    const int handed = message->fd;
     const void* read = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, handed, 0);
     ::close(handed);
     if (read == MAP_FAILED)

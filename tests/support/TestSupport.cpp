@@ -6,7 +6,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/web/PageProcess.h"
 #include "platform/web/RemotePage.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -152,8 +151,7 @@ namespace {
 // order does not miss an item that moves on between the looks.
 bool nothingUnderWay()
 {
-    return !web::PageProcess::workUnderWay() && web::RemotePage::decodesUnderWay() == 0
-        && fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
+    return !web::RemotePage::workUnderWay() && fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
         && !fnd::RunLoop::main().hasPostedTasks();
 }
 

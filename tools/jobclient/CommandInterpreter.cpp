@@ -25,7 +25,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewQuery.h"
 #include "platform/ui/WebView.h"
-#include "platform/web/PageProcess.h"
 #include "platform/web/RemotePage.h"
 #include "tools/jobclient/OutsideWorld.h"
 #include "tools/jobclient/ProgramOptions.h"
@@ -122,8 +121,7 @@ namespace {
 // posted task (looked at in the order work moves between them).
 bool nothingUnderWay()
 {
-    return !web::PageProcess::workUnderWay() && web::RemotePage::decodesUnderWay() == 0
-        && fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
+    return !web::RemotePage::workUnderWay() && fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
         && !fnd::RunLoop::main().hasPostedTasks();
 }
 
