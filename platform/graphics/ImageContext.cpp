@@ -14,9 +14,11 @@ namespace gfx {
 // Cairo draws into pixels the context owns, in the layout of an image's pixels (32 bits, no
 // padding at the end of a row), so that a finished picture is handed over as it lies.
 struct ImageContext::Surface {
-    Surface(int width, int height, bool opaque)
-        : pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        , surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+    Surface(int width, int height, bool opaque, std::uint32_t* lent = nullptr)
+        : pixels(lent ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        , data(lent ? lent : pixels.data())
+        , count(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        , surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(data),
                                                       opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height,
                                                       width * 4))
         , cr(cairo_create(surface))
@@ -30,7 +32,10 @@ struct ImageContext::Surface {
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
+    // Empty when the pixels are lent.
     Image::Pixels pixels;
+    std::uint32_t* data;
+    std::size_t count;
     cairo_surface_t* surface;
     cairo_t* cr;
     internal::PngWorkspace png;
@@ -44,6 +49,26 @@ ImageContext::ImageContext(Size size, bool opaque, double scale)
     painter_ = std::make_unique<Painter>(std::make_unique<Painter::Backend>(surface_->cr, scale_));
 }
 
+ImageContext::ImageContext(Size size, bool opaque, double scale, std::span<std::uint32_t> pixels)
+    : size_(size), scale_(scale > 0 && std::isfinite(scale) ? scale : 1), opaque_(opaque)
+{
+    const auto [width, height] = pixelSizeFor(size, scale_);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Too few pixels lent: the context keeps its own.
+    std::uint32_t* lent = pixels.size() >= count ? pixels.data() : nullptr;
+    if (lent)
+        std::memset(lent, 0, count * sizeof(std::uint32_t));
+    surface_ = std::make_unique<Surface>(width, height, opaque, lent);
+    cairo_scale(surface_->cr, scale_, scale_);
+    painter_ = std::make_unique<Painter>(std::make_unique<Painter::Backend>(surface_->cr, scale_));
+}
+
+std::pair<int, int> ImageContext::pixelSizeFor(Size size, double scale)
+{
+    const double valid = scale > 0 && std::isfinite(scale) ? scale : 1;
+    return {internal::pixelsFor(size.width, valid), internal::pixelsFor(size.height, valid)};
+}
+
 void ImageContext::clear()
 {
     // The painter's state (clips, transforms, colours) lives in its cairo context: a new one
@@ -51,7 +76,7 @@ void ImageContext::clear()
     painter_.reset();
     cairo_destroy(surface_->cr);
     cairo_surface_flush(surface_->surface);
-    std::memset(surface_->pixels.data(), 0, surface_->pixels.size() * sizeof(std::uint32_t));
+    std::memset(surface_->data, 0, surface_->count * sizeof(std::uint32_t));
     cairo_surface_mark_dirty(surface_->surface);
     surface_->cr = cairo_create(surface_->surface);
     cairo_scale(surface_->cr, scale_, scale_);
@@ -71,7 +96,7 @@ bool ImageContext::pngDataInto(Image::Bytes& bytes) const
 {
     cairo_surface_t* surface = surface_->surface;
     cairo_surface_flush(surface);
-    return internal::encodePngInto(surface_->pixels.data(), cairo_image_surface_get_width(surface),
+    return internal::encodePngInto(surface_->data, cairo_image_surface_get_width(surface),
                                    cairo_image_surface_get_height(surface), opaque_, bytes, &surface_->png);
 }
 
@@ -113,6 +138,8 @@ Image ImageContext::takeImage()
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
+    if (surface_->pixels.empty())
+        return image();
     // Cairo never touches the pixels again once the surface is finished.
     cairo_surface_finish(surface);
     Image::Pixels pixels = std::move(surface_->pixels);

@@ -3,8 +3,11 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Size.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 
 namespace gfx {
 
@@ -21,6 +24,12 @@ public:
     // Size in points; the picture is size × scale pixels, rounded up, at least 1 × 1 and at
     // most 16384 pixels a side. A scale that is not positive counts as 1.
     ImageContext(Size size, bool opaque, double scale = screenScale);
+    // The same over pixels the caller holds, which must outlive the context: at least
+    // pixelSizeFor(size, scale) of them, cleared first (with fewer, it keeps its own). Its image
+    // is taken as a copy.
+    ImageContext(Size size, bool opaque, double scale, std::span<std::uint32_t> pixels);
+    // The pixels across and down a picture of `size` at `scale` has.
+    static std::pair<int, int> pixelSizeFor(Size size, double scale);
     ~ImageContext();
     ImageContext(const ImageContext&) = delete;
     ImageContext& operator=(const ImageContext&) = delete;

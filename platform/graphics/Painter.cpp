@@ -385,6 +385,21 @@ void Painter::drawImage(const Image& image, const Rect& rect)
     cairo_surface_destroy(surface);
 }
 
+void Painter::drawPixels(const std::uint32_t* pixels, int width, int height, const Rect& rect)
+{
+    const Rect target = rect.standardized();
+    if (!pixels || width <= 0 || height <= 0 || target.isEmpty())
+        return;
+    cairo_t* cr = backend_->cr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_new_path(cr);
+    paintSurfacePart(cr, surface, Rect{0, 0, static_cast<double>(width), static_cast<double>(height)}, target,
+        backend_->paint.alpha);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+}
+
 void Painter::drawImageTiled(const Image& image, const Rect& copy, const Rect& area)
 {
     const Rect target = area.standardized();

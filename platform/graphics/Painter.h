@@ -95,6 +95,10 @@ public:
     // Stretches the image over the rectangle; a resizable image keeps its caps unscaled.
     void drawImage(const Image& image, const Rect& rect);
     void drawImage(const Image& image, Point origin) { drawImage(image, Rect{origin, image.size()}); }
+    // The same from pixels the caller holds (premultiplied, rows of `width` without padding, as
+    // an image keeps them), read only during the call: a picture that lives elsewhere, such as
+    // in memory shared with another process, drawn without a copy.
+    void drawPixels(const std::uint32_t* pixels, int width, int height, const Rect& rect);
     // Fills `area` with copies of the image side by side, each stretched over a rectangle of
     // `copy`'s size, one of them at `copy` itself: one draw however many copies it takes.
     void drawImageTiled(const Image& image, const Rect& copy, const Rect& area);

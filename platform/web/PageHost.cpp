@@ -148,41 +148,59 @@ fnd::Value PageHost::load(const fnd::Value& request)
     return {{"page", {{"title", page.title}, {"frames", std::move(frames)}, {"scripts", std::move(scripts)}}}};
 }
 
+void PageHost::adoptFrame(int fd)
+{
+    // Each of its pages written once now, while the process starts, rather than one by one as
+    // the first screen is drawn; what it holds (the client cleared it) is left as it is.
+    if (!mapFrame(fd))
+        return;
+    auto* bytes = static_cast<volatile std::uint8_t*>(frame_);
+    for (std::size_t offset = 0; offset < frameBytes_; offset += 4096)
+        bytes[offset] = bytes[offset];
+}
+
+bool PageHost::mapFrame(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size <= 0) {
+        ::close(fd);
+        return false;
+    }
+    void* mapped = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    // The mapping keeps the memory; the descriptor is of no further use.
+    ::close(fd);
+    if (mapped == MAP_FAILED)
+        return false;
+    if (frame_)
+        ::munmap(frame_, frameBytes_);
+    frame_ = mapped;
+    frameBytes_ = static_cast<std::size_t>(status.st_size);
+    return true;
+}
+
 fnd::Value PageHost::draw(const fnd::Value& request, int fd)
 {
-    if (fd >= 0) {
-        struct stat status {};
-        if (::fstat(fd, &status) != 0 || status.st_size <= 0) {
-            ::close(fd);
-            return {{"error", "no frame"}};
-        }
-        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        // The mapping keeps the memory; the descriptor is of no further use.
-        ::close(fd);
-        if (mapped == MAP_FAILED)
-            return {{"error", "no frame"}};
-        if (frame_)
-            ::munmap(frame_, frameBytes_);
-        frame_ = mapped;
-        frameBytes_ = static_cast<std::size_t>(status.st_size);
-    }
+    if (fd >= 0 && !mapFrame(fd))
+        return {{"error", "no frame"}};
     if (!document_ || !frame_)
         return {{"error", "no page"}};
     const gfx::Rect clip = rectFrom(request.contains("clip") ? request["clip"] : fnd::Value());
     const double scale = std::max(messageNumber(request, "scale"), 1.0);
     if (clip.isEmpty())
         return {{"error", "nothing to draw"}};
-    document_->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
-    gfx::ImageContext context(clip.size, false, scale);
-    gfx::Painter& painter = context.painter();
-    painter.translate(-clip.origin.x, -clip.origin.y);
-    document_->draw(painter, clip);
-    const gfx::Image image = context.takeImage();
-    const std::size_t bytes = image.pixels().size() * sizeof(std::uint32_t);
-    if (bytes > frameBytes_)
+    const auto [width, height] = gfx::ImageContext::pixelSizeFor(clip.size, scale);
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (pixels * sizeof(std::uint32_t) > frameBytes_)
         return {{"error", "the frame is too small"}};
-    std::memcpy(frame_, image.pixels().data(), bytes);
-    return {{"pixelWidth", image.pixelWidth()}, {"pixelHeight", image.pixelHeight()}};
+    document_->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
+    {
+        // Drawn where the client reads it.
+        gfx::ImageContext context(clip.size, false, scale, {static_cast<std::uint32_t*>(frame_), pixels});
+        gfx::Painter& painter = context.painter();
+        painter.translate(-clip.origin.x, -clip.origin.y);
+        document_->draw(painter, clip);
+    }
+    return {{"pixelWidth", width}, {"pixelHeight", height}};
 }
 
 fnd::Value PageHost::picture(const fnd::Value& request, int fd)

@@ -32,8 +32,12 @@ public:
     // taken. The page's timers that fall due run before the reply is made, so that it tells
     // what they did.
     fnd::Value handle(const fnd::Value& request, int fd);
+    // Takes the frame the client made with the process (its shared memory, mapped whole), so
+    // that the first screen waits for no memory to be made.
+    void adoptFrame(int fd);
 
 private:
+    bool mapFrame(int fd);
     fnd::Value load(const fnd::Value& request);
     fnd::Value draw(const fnd::Value& request, int fd);
     fnd::Value picture(const fnd::Value& request, int fd);

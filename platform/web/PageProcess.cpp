@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -42,6 +44,8 @@ struct PageProcess::State {
     std::string cause;
     std::thread reader;
     std::weak_ptr<PageProcess> owner;
+    // The frame the client let go with the process, kept for another once this one is reaped.
+    std::optional<PageProcess::Frame> frame;
 
     // REQUIRES: mutex held.
     void killLocked(const std::string& why)
@@ -70,6 +74,16 @@ public:
     {
         std::lock_guard lock(mutex_);
         watched_.push_back(std::move(state));
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
+    }
+
+    // Takes a process the client let go, whose end is waited for here rather than by the
+    // client: a process ends as its memory is given back, which takes a while for a big page.
+    void retire(std::shared_ptr<PageProcess::State> state)
+    {
+        std::lock_guard lock(mutex_);
+        retired_.push_back(std::move(state));
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });
     }
@@ -116,6 +130,8 @@ public:
         wake_.notify_all();
         if (thread_.joinable())
             thread_.join();
+        for (auto& state : retired_)
+            state->reader.join();
     }
 
 private:
@@ -125,6 +141,15 @@ private:
         while (!stopping_) {
             wake_.wait_for(lock, PageProcess::kWatchInterval);
             std::erase_if(watched_, [](const auto& weak) { return weak.expired(); });
+            std::erase_if(retired_, [](const std::shared_ptr<PageProcess::State>& state) {
+                {
+                    std::lock_guard stateLock(state->mutex);
+                    if (!state->reaped)
+                        return false;
+                }
+                state->reader.join();
+                return true;
+            });
             for (const auto& weak : watched_) {
                 auto state = weak.lock();
                 if (!state)
@@ -153,6 +178,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::weak_ptr<PageProcess::State>> watched_;
+    std::vector<std::shared_ptr<PageProcess::State>> retired_;
     std::thread thread_;
     bool stopping_ = false;
 };
@@ -226,6 +252,80 @@ std::shared_ptr<PageProcess>& spare()
     return *kept;
 }
 
+
+std::atomic<std::size_t>& frameBytesNoted()
+{
+    static std::atomic<std::size_t> bytes{0};
+    return bytes;
+}
+
+void dropFrame(const PageProcess::Frame& frame)
+{
+    ::munmap(frame.memory, frame.bytes);
+    ::close(frame.fd);
+}
+
+// The frame of a page process that has ended, kept for the next: its memory is mapped in the
+// client already, which a new frame's is not until the page's first screen is put on it.
+class FramePool {
+public:
+    static FramePool& shared()
+    {
+        // Lives as long as the process: readers of ending processes hand frames in until the end.
+        static auto* pool = new FramePool;
+        return *pool;
+    }
+
+    // REQUIRES: no process has the frame mapped any more.
+    void put(PageProcess::Frame frame)
+    {
+        std::lock_guard lock(mutex_);
+        if (kept_)
+            dropFrame(*kept_);
+        kept_ = frame;
+    }
+
+    std::optional<PageProcess::Frame> take(std::size_t bytes)
+    {
+        std::lock_guard lock(mutex_);
+        if (!kept_ || kept_->bytes < bytes || kept_->bytes > 2 * bytes)
+            return std::nullopt;
+        return std::exchange(kept_, std::nullopt);
+    }
+
+private:
+    std::mutex mutex_;
+    std::optional<PageProcess::Frame> kept_;
+};
+
+// Shared memory of `bytes` for a page to draw into: the last ended page's, cleared of what it
+// drew, else new.
+std::optional<PageProcess::Frame> makeFrame(std::size_t bytes)
+{
+    if (bytes == 0)
+        return std::nullopt;
+    if (auto kept = FramePool::shared().take(bytes)) {
+        std::memset(kept->memory, 0, kept->bytes);
+        return kept;
+    }
+    PageProcess::Frame frame;
+    frame.fd = ::memfd_create("page-frame", MFD_CLOEXEC);
+    if (frame.fd < 0)
+        return std::nullopt;
+    if (::ftruncate(frame.fd, static_cast<off_t>(bytes)) != 0) {
+        ::close(frame.fd);
+        return std::nullopt;
+    }
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, frame.fd, 0);
+    if (mapped == MAP_FAILED) {
+        ::close(frame.fd);
+        return std::nullopt;
+    }
+    frame.memory = mapped;
+    frame.bytes = bytes;
+    return frame;
+}
+
 } // namespace
 
 std::string PageProcess::programPath()
@@ -282,10 +382,12 @@ std::shared_ptr<PageProcess> PageProcess::start()
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return nullptr;
     const std::string program = programPath();
+    auto frame = makeFrame(frameBytesNoted());
+    const std::string frameArgument = "--frame=" + std::to_string(frame ? 4 : -1);
     const std::string parent = "--parent=" + std::to_string(::getpid());
     const std::string addressSpace = "--address-space=" + std::to_string(kLimitsAddressSpace ? kAddressSpaceLimit : 0);
     std::vector<char*> arguments{const_cast<char*>(program.c_str()), const_cast<char*>("--channel=3"),
-        const_cast<char*>(parent.c_str()), const_cast<char*>(addressSpace.c_str()), nullptr};
+        const_cast<char*>(parent.c_str()), const_cast<char*>(addressSpace.c_str()), const_cast<char*>(frameArgument.c_str()), nullptr};
     auto environment = pageEnvironment();
     std::vector<char*> variables;
     for (auto& variable : environment)
@@ -295,8 +397,10 @@ std::shared_ptr<PageProcess> PageProcess::start()
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+    if (frame)
+        posix_spawn_file_actions_adddup2(&actions, frame->fd, 4);
     // Nothing else of the client's: neither its database, nor its sockets, nor its files.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    posix_spawn_file_actions_addclosefrom_np(&actions, frame ? 5 : 4);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;
@@ -313,12 +417,15 @@ std::shared_ptr<PageProcess> PageProcess::start()
     ::close(ends[1]);
     if (failed != 0) {
         ::close(ends[0]);
+        if (frame)
+            FramePool::shared().put(*frame);
         std::cerr << "jobclient: the page program " << program << " could not be started\n";
         return nullptr;
     }
 
     std::shared_ptr<PageProcess> process(new PageProcess);
     process->pid_ = pid;
+    process->frame_ = std::move(frame);
     process->state_ = std::make_shared<State>();
     State& state = *process->state_;
     state.pid = pid;
@@ -365,6 +472,8 @@ std::shared_ptr<PageProcess> PageProcess::start()
                 state->killLocked("it closed its channel");
             ::waitpid(state->pid, &status, 0);
             state->reaped = true;
+            if (state->frame)
+                FramePool::shared().put(*std::exchange(state->frame, std::nullopt));
             state->ended = true;
             if (state->cause.empty())
                 state->cause = describeEnd(status);
@@ -402,8 +511,33 @@ PageProcess::~PageProcess()
         state_->killLocked("the client let it go");
     }
     state_->channel->shutDown();
+    if (frame_) {
+        std::lock_guard lock(state_->mutex);
+        if (state_->reaped)
+            FramePool::shared().put(*frame_);
+        else
+            state_->frame = frame_;
+    }
     if (state_->reader.joinable())
-        state_->reader.join();
+        Watchdog::shared().retire(std::move(state_));
+}
+
+std::optional<PageProcess::Frame> PageProcess::takeFrame()
+{
+    return std::exchange(frame_, std::nullopt);
+}
+
+void PageProcess::giveBackFrame(Frame frame)
+{
+    if (frame_)
+        dropFrame(*frame_);
+    frame_ = frame;
+}
+
+
+void PageProcess::noteFrameBytes(std::size_t bytes)
+{
+    frameBytesNoted() = bytes;
 }
 
 std::optional<fnd::Value> PageProcess::request(fnd::Value message, int fd)

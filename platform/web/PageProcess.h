@@ -65,6 +65,21 @@ public:
     // thread.
     static bool workUnderWay();
 
+    // Shared memory the page draws its screen into, made with the process and mapped by both
+    // ends in full, so that the first screen waits for no memory.
+    struct Frame {
+        int fd = -1;
+        void* memory = nullptr;
+        std::size_t bytes = 0;
+    };
+    // The frame made with the process, handed over once; none when no page has drawn yet.
+    std::optional<Frame> takeFrame();
+    // The frame the page last drew into, given back as the page goes: it is kept for another
+    // process once this one has ended.
+    void giveBackFrame(Frame frame);
+    // The frame a page last needed: the size of the one made with each process from then on.
+    static void noteFrameBytes(std::size_t bytes);
+
     ~PageProcess();
     PageProcess(const PageProcess&) = delete;
     PageProcess& operator=(const PageProcess&) = delete;
@@ -95,6 +110,7 @@ private:
 
     int pid_ = -1;
     std::shared_ptr<State> state_;
+    std::optional<Frame> frame_;
 };
 
 } // namespace web

@@ -48,6 +48,13 @@ RemotePage::RemotePage(std::shared_ptr<PageProcess> process, std::shared_ptr<Scr
     : process_(std::move(process))
     , busy_(std::move(busy))
 {
+    // The process has it mapped already.
+    if (auto frame = process_->takeFrame()) {
+        frameFd_ = frame->fd;
+        frame_ = frame->memory;
+        frameBytes_ = frame->bytes;
+        frameSent_ = true;
+    }
     process_->onEvent = [this](const fnd::Value& event) {
         if (messageText(event, "event") == "log") {
             // The page's own log lines, told in the client's log.
@@ -83,8 +90,8 @@ RemotePage::~RemotePage()
     process_->onEvent = nullptr;
     process_->onEnded = nullptr;
     if (frame_)
-        ::munmap(frame_, frameBytes_);
-    if (frameFd_ >= 0)
+        process_->giveBackFrame({frameFd_, frame_, frameBytes_});
+    else if (frameFd_ >= 0)
         ::close(frameFd_);
 }
 
@@ -221,6 +228,8 @@ bool RemotePage::ensureFrame(std::size_t bytes)
     frameFd_ = ::memfd_create("page-frame", MFD_CLOEXEC);
     if (frameFd_ < 0 || ::ftruncate(frameFd_, static_cast<off_t>(bytes)) != 0)
         return false;
+    // The next process comes with one of this size.
+    PageProcess::noteFrameBytes(bytes);
     void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, frameFd_, 0);
     if (mapped == MAP_FAILED)
         return false;
@@ -262,9 +271,9 @@ void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width
         const long long ph = h->get<long long>();
         if (pw <= 0 || ph <= 0 || static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4 > frameBytes_)
             continue;
-        gfx::Image::Pixels pixels(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph));
-        std::memcpy(pixels.data(), frame_, pixels.size() * sizeof(std::uint32_t));
-        painter.drawImage(gfx::Image::fromPixels(static_cast<int>(pw), static_cast<int>(ph), std::move(pixels), scale),
+        // Painted from where the page drew it. The process can still write there, so at worst
+        // the client shows wrong pixels of a page gone wrong.
+        painter.drawPixels(static_cast<const std::uint32_t*>(frame_), static_cast<int>(pw), static_cast<int>(ph),
             gfx::Rect{band.minX(), band.minY(), pw / scale, ph / scale});
     }
 }

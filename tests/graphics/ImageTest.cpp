@@ -12,14 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 using gfx::Color;
 using gfx::ImageContext;
 using gfx::Image;
+using gfx::Painter;
 using gfx::Rect;
 using gfx::Size;
 using graphics_test::blue;
@@ -167,6 +171,47 @@ TEST(ImageTest, ATakenImageHoldsTheDrawnPixels)
         EXPECT_TRUE(pixelIs(taken, 10, 10, Color::fromRgb255(0, 187, 218), 0.01));
         EXPECT_EQ(taken.pixel(0, 0) >> 24, opaque ? 0xffu : 0u);
     }
+}
+
+// Pixels lent to a context (memory shared with another process) are cleared of what they held and
+// drawn into as the context's own would be, and drawn from without a copy as an image of them
+// would be; too few lent, the context keeps pixels of its own and leaves them alone.
+TEST(ImageTest, LentPixelsAreDrawnIntoAndFromAsAnImagesOwn)
+{
+    const auto scene = [](Painter& painter) {
+        painter.setFillColor(Color::fromRgb255(0, 187, 218));
+        painter.fillRect({3, 2, 20, 10});
+        painter.setFillColor(Color::fromRgb255(200, 30, 30, 0.5));
+        painter.fillEllipse({10, 5, 20, 12});
+    };
+    ImageContext own({33, 17}, false, 2);
+    scene(own.painter());
+    const Image expected = own.image();
+
+    const auto [width, height] = ImageContext::pixelSizeFor({33, 17}, 2);
+    ASSERT_EQ(width, expected.pixelWidth());
+    ASSERT_EQ(height, expected.pixelHeight());
+    for (const std::size_t spare : {std::size_t{0}, std::size_t{100}}) {
+        std::vector<std::uint32_t> lent(static_cast<std::size_t>(width * height) + spare, 0xff123456u);
+        {
+            ImageContext context({33, 17}, false, 2, lent);
+            scene(context.painter());
+        }
+        EXPECT_TRUE(std::equal(expected.pixels().begin(), expected.pixels().end(), lent.begin()));
+        EXPECT_TRUE(std::all_of(lent.begin() + width * height, lent.end(), [](std::uint32_t p) { return p == 0xff123456u; }));
+
+        ImageContext fromImage({33, 17}, true, 2);
+        fromImage.painter().drawImage(expected, Rect{0, 0, 33, 17});
+        ImageContext fromPixels({33, 17}, true, 2);
+        fromPixels.painter().drawPixels(lent.data(), width, height, Rect{0, 0, 33, 17});
+        EXPECT_EQ(fromPixels.image().pixels(), fromImage.image().pixels());
+    }
+
+    std::vector<std::uint32_t> tooFew(10, 0xff123456u);
+    ImageContext context({33, 17}, false, 2, tooFew);
+    scene(context.painter());
+    EXPECT_EQ(context.takeImage().pixels(), expected.pixels());
+    EXPECT_TRUE(std::all_of(tooFew.begin(), tooFew.end(), [](std::uint32_t p) { return p == 0xff123456u; }));
 }
 
 TEST(ImageTest, BytesThatAreNotAnImageGiveNothing)

@@ -194,7 +194,8 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
 
     web->removeFromSuperview();
     web.reset();
-    EXPECT_LE(web::PageProcess::liveCount(), 1u) << "the page's process went with its view, at most the spare left";
+    EXPECT_TRUE(runUntil([] { return web::PageProcess::liveCount() <= 1; }, 30))
+        << "the page's process went with its view, at most the spare left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, HostilePagesTest, testing::ValuesIn(hostilePages), CaseNamed());

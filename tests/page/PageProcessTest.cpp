@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -175,7 +176,7 @@ TEST_F(PageProcessTest, APageWhoseProcessIsKilledFailsAsALoadFailsAndAReloadDraw
         EXPECT_EQ(web->pageText(), "一页");
         EXPECT_GT(greenIn(web->snapshot(2)), 100u);
         EXPECT_NE(web->pageProcessId(), pid);
-        EXPECT_TRUE(gone(*pid));
+        EXPECT_TRUE(runUntil([&] { return gone(*pid); }, 30));
     }
 }
 
@@ -203,7 +204,8 @@ TEST_F(PageProcessTest, EachPageHasAFreshProcessAndNoneOutlivesItsView)
     const auto second = web->pageProcessId();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
-    EXPECT_TRUE(gone(*first));
+    // Killed as its page went, and waited for apart from the client's main thread.
+    EXPECT_TRUE(runUntil([&] { return gone(*first); }, 30));
 
     std::vector<std::shared_ptr<ui::WebView>> stacked;
     std::vector<int> pids;
@@ -218,10 +220,39 @@ TEST_F(PageProcessTest, EachPageHasAFreshProcessAndNoneOutlivesItsView)
     EXPECT_LE(web::PageProcess::liveCount(), 5u) << "four pages and, once started, the spare";
     stacked.clear();
     for (const int pid : pids)
-        EXPECT_TRUE(gone(pid));
+        EXPECT_TRUE(runUntil([&] { return gone(pid); }, 30));
     web->removeFromSuperview();
     web.reset();
-    EXPECT_LE(web::PageProcess::liveCount(), 1u) << "at most the spare";
+    EXPECT_TRUE(runUntil([] { return web::PageProcess::liveCount() <= 1; }, 30)) << "at most the spare";
+}
+
+// The frame a page drew into is kept for another process once its own has ended, and comes to
+// that one blank: no page's pictures are handed to another page.
+TEST_F(PageProcessTest, AFrameKeptFromAnEndedPageComesToTheNextBlank)
+{
+    loadWhole();
+    ASSERT_GT(greenIn(web->snapshot(2)), 100u);
+    const auto pid = web->pageProcessId();
+    ASSERT_TRUE(pid.has_value());
+    web->removeFromSuperview();
+    web.reset();
+    ASSERT_TRUE(runUntil([&] { return gone(*pid); }, 30));
+
+    // The spare started before the page ended, then one started after it, with the kept frame.
+    std::vector<std::shared_ptr<web::PageProcess>> taken;
+    std::size_t framed = 0;
+    for (int i = 0; i < 2; ++i) {
+        taken.push_back(web::PageProcess::take());
+        ASSERT_TRUE(taken.back());
+        const auto frame = taken.back()->takeFrame();
+        if (!frame)
+            continue;
+        ++framed;
+        const auto* pixels = static_cast<const std::uint32_t*>(frame->memory);
+        EXPECT_TRUE(std::all_of(pixels, pixels + frame->bytes / 4, [](std::uint32_t p) { return p == 0; }));
+        taken.back()->giveBackFrame(*frame);
+    }
+    EXPECT_GE(framed, 1u) << "each process comes with a frame of the size the page drew";
 }
 
 // What one end of the channel reads is outside input: a frame past the bound, or one that is not

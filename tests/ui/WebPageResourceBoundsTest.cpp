@@ -361,7 +361,7 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
         web->reload();
         ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1 + load; }, 30));
         EXPECT_NE(web->pageProcessId(), before);
-        EXPECT_TRUE(gone(*before));
+        EXPECT_TRUE(runUntil([&] { return gone(*before); }, 30));
         EXPECT_LE(web::PageProcess::liveCount(), 2u) << "the page's own and the spare";
     }
     EXPECT_EQ(web->pageCosts().picturesShown, 8u);
@@ -388,7 +388,7 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
     const int pid = *web->pageProcessId();
     web->removeFromSuperview();
     web.reset();
-    EXPECT_TRUE(gone(pid));
+    EXPECT_TRUE(runUntil([&] { return gone(pid); }, 30));
 }
 
 // However many fonts a page asks for, a bounded number is made; past it the nearest is used.

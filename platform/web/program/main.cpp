@@ -10,8 +10,10 @@
 #include "platform/web/PageChannel.h"
 #include "platform/web/PageHost.h"
 #include "platform/web/PageSandbox.h"
+#include "platform/web/ScriptContext.h"
 #include "platform/web/WebViewDocument.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -74,6 +76,9 @@ void warmUp()
     document.layout(320, 568);
     gfx::ImageContext screen({320, 568}, true, 2);
     document.draw(screen.painter(), {0, 0, 320, 568});
+    // A script context made and used once: the script engine's code is read in, not at the
+    // first page.
+    web::ScriptContext({}, "about:blank", "", "").evaluate("document.title = String(1 + 1);");
     // The sizes and weights text is mostly set in.
     const auto measurer = gfx::TextMeasurer::current();
     for (const char* family : {"Helvetica", "Helvetica-Bold"}) {
@@ -83,6 +88,22 @@ void warmUp()
             measurer->sizeOfLine("页面 Page 12", font);
         }
     }
+}
+
+// A page's memory comes from the heap, which keeps what is freed instead of giving it back, and
+// its first megabytes are made now: a page of the client's size needs no new memory from the
+// system while it is built and drawn, as it would not in a process that had shown pages before.
+void keepHeap()
+{
+    constexpr std::size_t kept = std::size_t{16} << 20;
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kept));
+    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kept));
+    auto* block = static_cast<volatile char*>(std::malloc(kept - (1 << 20)));
+    if (!block)
+        return;
+    for (std::size_t offset = 0; offset < kept - (1 << 20); offset += 4096)
+        block[offset] = 0;
+    std::free(const_cast<char*>(block));
 }
 #endif
 
@@ -121,6 +142,7 @@ int main(int argc, char** argv)
     const long long channelFd = optionValue(argc, argv, "--channel");
     const long long parent = optionValue(argc, argv, "--parent");
     const long long addressSpace = optionValue(argc, argv, "--address-space");
+    const long long frameFd = optionValue(argc, argv, "--frame");
     if (channelFd < 0)
         return 2;
     // Ends with the client, even when the client ends without a word.
@@ -141,6 +163,7 @@ int main(int argc, char** argv)
     gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14});
 #else
     warmUp();
+    keepHeap();
 #endif
     [[maybe_unused]] const web::SandboxReport sandbox = web::enterPageSandbox();
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -153,6 +176,8 @@ int main(int argc, char** argv)
     static LogToClient log(channel);
     std::cerr.rdbuf(&log);
     web::PageHost host([channel](const fnd::Value& message) { channel->send(message); });
+    if (frameFd >= 0)
+        host.adoptFrame(static_cast<int>(frameFd));
     std::thread reader([channel, clock, &host] {
         for (;;) {
             auto message = channel->receive();
