@@ -44,8 +44,6 @@ struct PageProcess::State {
     std::string cause;
     std::thread reader;
     std::weak_ptr<PageProcess> owner;
-    // The frame the client let go with the process, kept for another once this one is reaped.
-    std::optional<PageProcess::Frame> frame;
 
     // REQUIRES: mutex held.
     void killLocked(const std::string& why)
@@ -74,16 +72,6 @@ public:
     {
         std::lock_guard lock(mutex_);
         watched_.push_back(std::move(state));
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { run(); });
-    }
-
-    // Takes a process the client let go, whose end is waited for here rather than by the
-    // client: a process ends as its memory is given back, which takes a while for a big page.
-    void retire(std::shared_ptr<PageProcess::State> state)
-    {
-        std::lock_guard lock(mutex_);
-        retired_.push_back(std::move(state));
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });
     }
@@ -130,8 +118,6 @@ public:
         wake_.notify_all();
         if (thread_.joinable())
             thread_.join();
-        for (auto& state : retired_)
-            state->reader.join();
     }
 
 private:
@@ -141,15 +127,6 @@ private:
         while (!stopping_) {
             wake_.wait_for(lock, PageProcess::kWatchInterval);
             std::erase_if(watched_, [](const auto& weak) { return weak.expired(); });
-            std::erase_if(retired_, [](const std::shared_ptr<PageProcess::State>& state) {
-                {
-                    std::lock_guard stateLock(state->mutex);
-                    if (!state->reaped)
-                        return false;
-                }
-                state->reader.join();
-                return true;
-            });
             for (const auto& weak : watched_) {
                 auto state = weak.lock();
                 if (!state)
@@ -178,7 +155,6 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::weak_ptr<PageProcess::State>> watched_;
-    std::vector<std::shared_ptr<PageProcess::State>> retired_;
     std::thread thread_;
     bool stopping_ = false;
 };
@@ -472,8 +448,6 @@ std::shared_ptr<PageProcess> PageProcess::start()
                 state->killLocked("it closed its channel");
             ::waitpid(state->pid, &status, 0);
             state->reaped = true;
-            if (state->frame)
-                FramePool::shared().put(*std::exchange(state->frame, std::nullopt));
             state->ended = true;
             if (state->cause.empty())
                 state->cause = describeEnd(status);
@@ -511,15 +485,11 @@ PageProcess::~PageProcess()
         state_->killLocked("the client let it go");
     }
     state_->channel->shutDown();
-    if (frame_) {
-        std::lock_guard lock(state_->mutex);
-        if (state_->reaped)
-            FramePool::shared().put(*frame_);
-        else
-            state_->frame = frame_;
-    }
     if (state_->reader.joinable())
-        Watchdog::shared().retire(std::move(state_));
+        state_->reader.join();
+    // Reaped: no process maps the frame any more.
+    if (frame_)
+        FramePool::shared().put(*frame_);
 }
 
 std::optional<PageProcess::Frame> PageProcess::takeFrame()
