@@ -2,6 +2,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageProcess.h"
+#include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
@@ -131,13 +132,7 @@ const std::vector<HostilePage> hostilePages = {
             return "div:not(.a" + std::to_string(i) + "):nth-child(3n+1) span{color:#123}\n"; }), "text/css"}}}; }},
 };
 
-class Loads : public ui::WebViewDelegate {
-public:
-    void webViewDidFinishLoad(ui::WebView&) override { ++finishes; }
-    void webViewDidFailLoadWithError(ui::WebView&, const ui::WebViewError& error) override { failures.push_back(error); }
-    int finishes = 0;
-    std::vector<ui::WebViewError> failures;
-};
+using Loads = page_test::PageLoads;
 
 std::size_t residentBytes()
 {

@@ -4,6 +4,7 @@
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageChannel.h"
 #include "platform/web/PageProcess.h"
+#include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
@@ -26,13 +27,7 @@ using testing_support::runUntil;
 
 namespace {
 
-class LoadDelegate : public ui::WebViewDelegate {
-public:
-    void webViewDidFinishLoad(ui::WebView&) override { ++finishes; }
-    void webViewDidFailLoadWithError(ui::WebView&, const ui::WebViewError& error) override { failures.push_back(error); }
-    int finishes = 0;
-    std::vector<ui::WebViewError> failures;
-};
+using LoadDelegate = page_test::PageLoads;
 
 bool gone(int pid)
 {
