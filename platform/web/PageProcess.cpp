@@ -43,7 +43,11 @@ struct PageProcess::State {
     bool killing = false;
     std::string cause;
     std::thread reader;
+    // The reader has done all it does: a join no longer waits on the process.
+    bool readerDone = false;
     std::weak_ptr<PageProcess> owner;
+    // The frame the client let go with the process, kept for another once this one is reaped.
+    std::optional<PageProcess::Frame> frame;
 
     // REQUIRES: mutex held.
     void killLocked(const std::string& why)
@@ -59,13 +63,35 @@ struct PageProcess::State {
 
 namespace {
 
-// Reads what every live page process holds resident and kills one past the bound.
+// Set as the watchdog is destroyed at exit; plain storage, so that it may be read after that.
+std::atomic<bool> watchdogGone{false};
+
+// Reads what every live page process holds resident and kills one past the bound; waits for the
+// end of every process the client let go.
 class Watchdog {
 public:
     static Watchdog& shared()
     {
         static Watchdog watchdog;
         return watchdog;
+    }
+
+    // Takes a process the client let go and killed, whose end is waited for here rather than by
+    // the client: a process ends as its memory is given back, which takes a while for a big page.
+    // Objects destroyed after the watchdog at exit wait for theirs where they are.
+    static void retire(std::shared_ptr<PageProcess::State> state)
+    {
+        if (!watchdogGone.load()) {
+            Watchdog& watchdog = shared();
+            std::lock_guard lock(watchdog.mutex_);
+            if (!watchdog.stopping_) {
+                watchdog.retired_.push_back(std::move(state));
+                if (!watchdog.thread_.joinable())
+                    watchdog.thread_ = std::thread([&watchdog] { watchdog.run(); });
+                return;
+            }
+        }
+        state->reader.join();
     }
 
     void watch(std::weak_ptr<PageProcess::State> state)
@@ -118,6 +144,9 @@ public:
         wake_.notify_all();
         if (thread_.joinable())
             thread_.join();
+        for (auto& state : retired_)
+            state->reader.join();
+        watchdogGone = true;
     }
 
 private:
@@ -127,6 +156,15 @@ private:
         while (!stopping_) {
             wake_.wait_for(lock, PageProcess::kWatchInterval);
             std::erase_if(watched_, [](const auto& weak) { return weak.expired(); });
+            std::erase_if(retired_, [](const std::shared_ptr<PageProcess::State>& state) {
+                {
+                    std::lock_guard stateLock(state->mutex);
+                    if (!state->readerDone)
+                        return false;
+                }
+                state->reader.join();
+                return true;
+            });
             for (const auto& weak : watched_) {
                 auto state = weak.lock();
                 if (!state)
@@ -155,6 +193,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::weak_ptr<PageProcess::State>> watched_;
+    std::vector<std::shared_ptr<PageProcess::State>> retired_;
     std::thread thread_;
     bool stopping_ = false;
 };
@@ -442,17 +481,21 @@ std::shared_ptr<PageProcess> PageProcess::start()
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         int status = 0;
+        std::optional<Frame> frame;
         {
             std::lock_guard lock(state->mutex);
             if (info.si_pid == 0)
                 state->killLocked("it closed its channel");
             ::waitpid(state->pid, &status, 0);
             state->reaped = true;
+            frame = std::exchange(state->frame, std::nullopt);
             state->ended = true;
             if (state->cause.empty())
                 state->cause = describeEnd(status);
             state->changed.notify_all();
         }
+        if (frame)
+            FramePool::shared().put(*frame);
         fnd::RunLoop::main().post([weak = state->owner, state] {
             auto process = weak.lock();
             bool closing = false;
@@ -468,6 +511,7 @@ std::shared_ptr<PageProcess> PageProcess::start()
         {
             std::lock_guard lock(state->mutex);
             state->killing = false;
+            state->readerDone = true;
         }
         --inHand;
     });
@@ -483,13 +527,16 @@ PageProcess::~PageProcess()
         std::lock_guard lock(state_->mutex);
         state_->closing = true;
         state_->killLocked("the client let it go");
+        // The frame is kept once no process maps it: now if the process is reaped, else by the
+        // reader as it reaps it.
+        if (frame_ && !state_->reaped)
+            state_->frame = std::exchange(frame_, std::nullopt);
     }
     state_->channel->shutDown();
-    if (state_->reader.joinable())
-        state_->reader.join();
-    // Reaped: no process maps the frame any more.
     if (frame_)
         FramePool::shared().put(*frame_);
+    if (state_->reader.joinable())
+        Watchdog::retire(std::move(state_));
 }
 
 std::optional<PageProcess::Frame> PageProcess::takeFrame()
