@@ -41,16 +41,22 @@ struct ImageContext::Surface {
     internal::PngWorkspace png;
 };
 
-ImageContext::ImageContext(Size size, bool opaque, double scale)
-    : size_(size), scale_(scale > 0 && std::isfinite(scale) ? scale : 1), opaque_(opaque)
+namespace {
+
+double validScale(double scale)
 {
-    surface_ = std::make_unique<Surface>(internal::pixelsFor(size.width, scale_), internal::pixelsFor(size.height, scale_), opaque);
-    cairo_scale(surface_->cr, scale_, scale_);
-    painter_ = std::make_unique<Painter>(std::make_unique<Painter::Backend>(surface_->cr, scale_));
+    return scale > 0 && std::isfinite(scale) ? scale : 1;
+}
+
+} // namespace
+
+ImageContext::ImageContext(Size size, bool opaque, double scale)
+    : ImageContext(size, opaque, scale, {})
+{
 }
 
 ImageContext::ImageContext(Size size, bool opaque, double scale, std::span<std::uint32_t> pixels)
-    : size_(size), scale_(scale > 0 && std::isfinite(scale) ? scale : 1), opaque_(opaque)
+    : size_(size), scale_(validScale(scale)), opaque_(opaque)
 {
     const auto [width, height] = pixelSizeFor(size, scale_);
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -65,8 +71,7 @@ ImageContext::ImageContext(Size size, bool opaque, double scale, std::span<std::
 
 std::pair<int, int> ImageContext::pixelSizeFor(Size size, double scale)
 {
-    const double valid = scale > 0 && std::isfinite(scale) ? scale : 1;
-    return {internal::pixelsFor(size.width, valid), internal::pixelsFor(size.height, valid)};
+    return {internal::pixelsFor(size.width, validScale(scale)), internal::pixelsFor(size.height, validScale(scale))};
 }
 
 void ImageContext::clear()

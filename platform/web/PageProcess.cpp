@@ -267,17 +267,10 @@ std::shared_ptr<PageProcess>& spare()
     return *kept;
 }
 
-
 std::atomic<std::size_t>& frameBytesNoted()
 {
     static std::atomic<std::size_t> bytes{0};
     return bytes;
-}
-
-void dropFrame(const PageProcess::Frame& frame)
-{
-    ::munmap(frame.memory, frame.bytes);
-    ::close(frame.fd);
 }
 
 // The frame of a page process that has ended, kept for the next: its memory is mapped in the
@@ -296,7 +289,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (kept_)
-            dropFrame(*kept_);
+            kept_->drop();
         kept_ = frame;
     }
 
@@ -323,7 +316,14 @@ std::optional<PageProcess::Frame> makeFrame(std::size_t bytes)
         std::memset(kept->memory, 0, kept->bytes);
         return kept;
     }
-    PageProcess::Frame frame;
+    return PageProcess::Frame::make(bytes);
+}
+
+} // namespace
+
+std::optional<PageProcess::Frame> PageProcess::Frame::make(std::size_t bytes)
+{
+    Frame frame;
     frame.fd = ::memfd_create("page-frame", MFD_CLOEXEC);
     if (frame.fd < 0)
         return std::nullopt;
@@ -341,7 +341,11 @@ std::optional<PageProcess::Frame> makeFrame(std::size_t bytes)
     return frame;
 }
 
-} // namespace
+void PageProcess::Frame::drop() const
+{
+    ::munmap(memory, bytes);
+    ::close(fd);
+}
 
 std::string PageProcess::programPath()
 {
@@ -547,10 +551,9 @@ std::optional<PageProcess::Frame> PageProcess::takeFrame()
 void PageProcess::giveBackFrame(Frame frame)
 {
     if (frame_)
-        dropFrame(*frame_);
+        frame_->drop();
     frame_ = frame;
 }
-
 
 void PageProcess::noteFrameBytes(std::size_t bytes)
 {

@@ -71,6 +71,11 @@ public:
         int fd = -1;
         void* memory = nullptr;
         std::size_t bytes = 0;
+
+        // A new one of `bytes`, mapped; nothing when the system has none to give.
+        static std::optional<Frame> make(std::size_t bytes);
+        // Unmaps and closes it.
+        void drop() const;
     };
     // The frame made with the process, handed over once; none when no page has drawn yet.
     std::optional<Frame> takeFrame();

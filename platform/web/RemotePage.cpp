@@ -49,12 +49,8 @@ RemotePage::RemotePage(std::shared_ptr<PageProcess> process, std::shared_ptr<Scr
     , busy_(std::move(busy))
 {
     // The process has it mapped already.
-    if (auto frame = process_->takeFrame()) {
-        frameFd_ = frame->fd;
-        frame_ = frame->memory;
-        frameBytes_ = frame->bytes;
-        frameSent_ = true;
-    }
+    frame_ = process_->takeFrame();
+    frameSent_ = frame_.has_value();
     process_->onEvent = [this](const fnd::Value& event) {
         if (messageText(event, "event") == "log") {
             // The page's own log lines, told in the client's log.
@@ -90,9 +86,7 @@ RemotePage::~RemotePage()
     process_->onEvent = nullptr;
     process_->onEnded = nullptr;
     if (frame_)
-        process_->giveBackFrame({frameFd_, frame_, frameBytes_});
-    else if (frameFd_ >= 0)
-        ::close(frameFd_);
+        process_->giveBackFrame(*frame_);
 }
 
 std::optional<fnd::Value> RemotePage::ask(fnd::Value request, int fd)
@@ -217,24 +211,15 @@ double RemotePage::layout(double width, double viewportHeight)
 
 bool RemotePage::ensureFrame(std::size_t bytes)
 {
-    if (frame_ && frameBytes_ >= bytes)
+    if (frame_ && frame_->bytes >= bytes)
         return true;
     if (frame_)
-        ::munmap(frame_, frameBytes_);
-    if (frameFd_ >= 0)
-        ::close(frameFd_);
-    frame_ = nullptr;
-    frameBytes_ = 0;
-    frameFd_ = ::memfd_create("page-frame", MFD_CLOEXEC);
-    if (frameFd_ < 0 || ::ftruncate(frameFd_, static_cast<off_t>(bytes)) != 0)
+        frame_->drop();
+    frame_ = PageProcess::Frame::make(bytes);
+    if (!frame_)
         return false;
     // The next process comes with one of this size.
     PageProcess::noteFrameBytes(bytes);
-    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, frameFd_, 0);
-    if (mapped == MAP_FAILED)
-        return false;
-    frame_ = mapped;
-    frameBytes_ = bytes;
     frameSent_ = false;
     return true;
 }
@@ -254,9 +239,9 @@ void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width
         const gfx::Rect band{clip.minX(), top, clip.width(), std::min(bandHeight, clip.maxY() - top)};
         const std::size_t bytes = static_cast<std::size_t>(std::ceil(band.width() * scale) + 1)
             * static_cast<std::size_t>(std::ceil(band.height() * scale) + 1) * 4;
-        if (!ensureFrame(std::max(bytes, frameBytes_)))
+        if (!ensureFrame(std::max(bytes, frame_ ? frame_->bytes : 0)))
             return;
-        const int fd = frameSent_ ? -1 : frameFd_;
+        const int fd = frameSent_ ? -1 : frame_->fd;
         auto reply = ask({{"op", "draw"}, {"clip", rectValue(band)}, {"scale", scale}, {"width", width},
                              {"viewportHeight", viewportHeight}},
             fd);
@@ -269,11 +254,11 @@ void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width
             continue;
         const long long pw = w->get<long long>();
         const long long ph = h->get<long long>();
-        if (pw <= 0 || ph <= 0 || static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4 > frameBytes_)
+        if (pw <= 0 || ph <= 0 || static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4 > frame_->bytes)
             continue;
         // Painted from where the page drew it. The process can still write there, so at worst
         // the client shows wrong pixels of a page gone wrong.
-        painter.drawPixels(static_cast<const std::uint32_t*>(frame_), static_cast<int>(pw), static_cast<int>(ph),
+        painter.drawPixels(static_cast<const std::uint32_t*>(frame_->memory), static_cast<int>(pw), static_cast<int>(ph),
             gfx::Rect{band.minX(), band.minY(), pw / scale, ph / scale});
     }
 }

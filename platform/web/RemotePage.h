@@ -3,6 +3,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
+#include "platform/web/PageProcess.h"
 #include "platform/web/PageSnapshot.h"
 #include "platform/web/WebViewPage.h"
 
@@ -125,9 +126,7 @@ private:
     std::shared_ptr<int> timer_;
     double timerAt_ = 0;
     // The frame shared with the process; sent again when it grows.
-    int frameFd_ = -1;
-    void* frame_ = nullptr;
-    std::size_t frameBytes_ = 0;
+    std::optional<PageProcess::Frame> frame_;
     bool frameSent_ = false;
     // Decodes asked and not yet answered.
     std::size_t decodesAsked_ = 0;
