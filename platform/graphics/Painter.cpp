@@ -53,9 +53,43 @@ void pathEllipse(cairo_t* cr, const Rect& rect)
 }
 
 // Paints part of a surface (source pixels) stretched over a rectangle in user space.
+// Where the part lands on whole device pixels one for one, as a page's frame does on its screen,
+// it is copied at a whole-pixel offset: no resampling, and pixman's straight copy instead of a
+// filtered fetch of every pixel.
+bool copyPixelForPixel(cairo_t* cr, cairo_surface_t* surface, const Rect& source, const Rect& target, double alpha)
+{
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    constexpr double tolerance = 1e-6;
+    auto whole = [](double value) { return std::abs(value - std::round(value)) < tolerance; };
+    if (std::abs(ctm.xy) > tolerance || std::abs(ctm.yx) > tolerance || !whole(source.x()) || !whole(source.y())
+        || !whole(source.width()) || !whole(source.height())
+        || std::abs(target.width() * ctm.xx - source.width()) > tolerance
+        || std::abs(target.height() * ctm.yy - source.height()) > tolerance)
+        return false;
+    double x = target.x();
+    double y = target.y();
+    cairo_user_to_device(cr, &x, &y);
+    if (!whole(x) || !whole(y))
+        return false;
+    x = std::round(x);
+    y = std::round(y);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, x, y, std::round(source.width()), std::round(source.height()));
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, surface, x - std::round(source.x()), y - std::round(source.y()));
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0));
+    cairo_restore(cr);
+    return true;
+}
+
 void paintSurfacePart(cairo_t* cr, cairo_surface_t* surface, const Rect& source, const Rect& target, double alpha)
 {
     if (source.width() <= 0 || source.height() <= 0 || target.width() <= 0 || target.height() <= 0)
+        return;
+    if (copyPixelForPixel(cr, surface, source, target, alpha))
         return;
     // A sub-surface keeps the edge padding inside the part, so stretched caps do not bleed.
     cairo_surface_t* part = cairo_surface_create_for_rectangle(surface, source.x(), source.y(), source.width(), source.height());

@@ -229,8 +229,9 @@ void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width
     if (ended() || clip.isEmpty())
         return;
     layout(width, viewportHeight);
-    const gfx::AffineTransform transform = painter.transform();
-    const double scale = std::max(1.0, std::hypot(transform.a, transform.b));
+    // The screen's pixels, not the points the page is laid out in: a page drawn at fewer and
+    // stretched would blur.
+    const double scale = std::max(1.0, painter.pixelsPerPoint().width);
     const double pixelWidth = std::ceil(clip.width() * scale);
     // Bands of whole pixels, each within the frame's bound.
     const double bandRows = std::max(1.0, std::floor(kMaxFrameBytes / (4 * std::max(1.0, pixelWidth))));

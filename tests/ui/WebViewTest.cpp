@@ -464,6 +464,25 @@ TEST_F(WebViewLayoutTest, APageIsLaidOutWithItsPictureWhereTheHtmlPutsItAndItsLi
     EXPECT_TRUE(delegate->asked.empty());
 }
 
+TEST_F(WebViewLayoutTest, APageIsDrawnAtTheScreensPixelsNotStretchedFromItsPoints)
+{
+    // A one-point bar across a white page, at a point half way in: at two pixels a point its two
+    // rows are black and the rows around them white; drawn at one and stretched, they blur.
+    web->loadHTMLString(R"(<body style="margin:0;background:#fff"><div style="height:11px"></div>)"
+                        R"(<div style="height:1px;background:#000"></div></body>)",
+        "http://m.example.com/");
+    runUntilIdle();
+    web->layoutIfNeeded();
+    const gfx::Image shot = web->snapshot(2);
+    ASSERT_GE(shot.pixelHeight(), 30);
+    for (const int x : {2, 320, 630}) {
+        EXPECT_EQ(shot.colorAt(x, 21), (gfx::Color{1, 1, 1, 1})) << "above, x " << x;
+        EXPECT_EQ(shot.colorAt(x, 22), (gfx::Color{0, 0, 0, 1})) << "x " << x;
+        EXPECT_EQ(shot.colorAt(x, 23), (gfx::Color{0, 0, 0, 1})) << "x " << x;
+        EXPECT_EQ(shot.colorAt(x, 24), (gfx::Color{1, 1, 1, 1})) << "below, x " << x;
+    }
+}
+
 TEST_F(WebViewLayoutTest, ChineseWrapsAtTheViewsWidthAndNoLineStartsWithPunctuation)
 {
     useFixedMetrics();
