@@ -112,14 +112,6 @@ bool isBlankAddress(const std::string& url)
     return fnd::toLower(url) == "about:blank";
 }
 
-std::string originOf(const std::string& url)
-{
-    const auto scheme = url.find("://");
-    if (scheme == std::string::npos)
-        return {};
-    return fnd::toLower(url.substr(0, url.find_first_of("/?#", scheme + 3)));
-}
-
 std::string hostOf(const std::string& url)
 {
     const auto scheme = url.find("://");
@@ -648,7 +640,7 @@ void WebView::fetchStyleSheet(const std::string& url)
 // chain then builds the page again once, not once a link.
 void WebView::prefetchImports(const std::string& sheetURL, const std::string& text)
 {
-    const std::string origin = originOf(page_ ? page_->baseURL : std::string());
+    const std::string origin = web::originOf(page_ ? page_->baseURL : std::string());
     for (std::size_t at = text.find("@import"); at != std::string::npos; at = text.find("@import", at + 7)) {
         std::size_t start = text.find_first_not_of(" \t\r\n", at + 7);
         if (start == std::string::npos)
@@ -664,7 +656,7 @@ void WebView::prefetchImports(const std::string& sheetURL, const std::string& te
         if (end == std::string::npos)
             break;
         const std::string url = web::resolveURL(fnd::trim(text.substr(start, end - start)), sheetURL);
-        if (web::isWebAddress(url) && originOf(url) == origin)
+        if (web::isWebAddress(url) && web::originOf(url) == origin)
             fetchStyleSheet(url);
     }
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace web {
@@ -35,6 +36,13 @@ public:
     // Takes the frame the client made with the process (its shared memory, mapped whole), so
     // that the first screen waits for no memory to be made.
     void adoptFrame(int fd);
+    // Draws, out of sight, the characters the client says a page of the site drew lately, in
+    // the fonts it drew them in ({"scale", "fonts": [{"font", "size", "characters"}]}), so that
+    // their glyphs are made before a page asks for them. No reply: the client waits for none.
+    void warm(const fnd::Value& request);
+    // The five hundred characters Chinese text uses most, its punctuation, digits and Latin
+    // letters: the bulk of what any page shows.
+    static std::string_view commonCharacters();
 
 private:
     bool mapFrame(int fd);
@@ -62,6 +70,8 @@ private:
     // What the client was last told of the layout, to tell it again only when it changed.
     std::size_t toldLayouts_ = static_cast<std::size_t>(-1);
     bool toldBuild_ = false;
+    // How many characters the page had drawn when the client was last told.
+    std::size_t toldDrawn_ = 0;
 };
 
 } // namespace web

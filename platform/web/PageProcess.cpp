@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -450,6 +451,9 @@ std::shared_ptr<PageProcess> PageProcess::start()
     state.pid = pid;
     state.channel = std::make_unique<PageChannel>(ends[0]);
     state.owner = process;
+    // Sent before the reader starts, and answered by nothing.
+    if (auto warm = warmRequest())
+        state.channel->send(*warm);
     state.reader = std::thread([state = process->state_] {
         // What is read is counted as in hand from before it leaves the socket until it is posted,
         // so that a look at the socket, then at the readers, never misses it.
@@ -555,6 +559,64 @@ void PageProcess::giveBackFrame(Frame frame)
     frame_ = frame;
 }
 
+namespace {
+
+struct DrawnFonts {
+    std::string site;
+    // Oldest first.
+    std::vector<fnd::Value> fonts;
+    double scale = 1;
+};
+
+DrawnFonts& drawnFonts()
+{
+    static auto* drawn = new DrawnFonts;
+    return *drawn;
+}
+
+} // namespace
+
+void PageProcess::noteDrawn(const std::string& site, const fnd::Value& fonts, double scale)
+{
+    if (!fonts.is_array() || !std::isfinite(scale))
+        return;
+    auto& drawn = drawnFonts();
+    // One site's characters at a time: what one site's page showed goes to no process that a
+    // page of another site is likelier to get than a page of that one.
+    if (drawn.site != site)
+        drawn.fonts.clear();
+    drawn.site = site;
+    drawn.scale = std::clamp(scale, 1.0, 4.0);
+    // A page process's word: the name of a font the web view makes, a size text is read at, and
+    // a page's characters in it, each once.
+    constexpr std::size_t kNameBytes = 64;
+    constexpr std::size_t kCharacterBytes = 4 * kWarmCharacters;
+    for (const auto& font : fonts) {
+        const auto* name = fnd::member(font, "font");
+        const auto* size = fnd::member(font, "size");
+        const auto* characters = fnd::member(font, "characters");
+        if (!name || !name->is_string() || name->get_ref<const std::string&>().size() > kNameBytes || !size
+            || !size->is_number() || !(size->get<double>() >= 6 && size->get<double>() <= 32) || !characters
+            || !characters->is_string() || characters->get_ref<const std::string&>().size() > kCharacterBytes)
+            continue;
+        std::erase_if(drawn.fonts, [&](const fnd::Value& old) { return old["font"] == *name && old["size"] == *size; });
+        drawn.fonts.push_back({{"font", *name}, {"size", *size}, {"characters", *characters}});
+        if (drawn.fonts.size() > kWarmFonts)
+            drawn.fonts.erase(drawn.fonts.begin());
+    }
+}
+
+std::optional<fnd::Value> PageProcess::warmRequest()
+{
+    const auto& drawn = drawnFonts();
+    if (drawn.fonts.empty())
+        return std::nullopt;
+    fnd::Value fonts = fnd::Value::array();
+    for (const auto& font : drawn.fonts)
+        fonts.push_back(font);
+    return fnd::Value{{"op", "warm"}, {"scale", drawn.scale}, {"fonts", std::move(fonts)}};
+}
+
 void PageProcess::noteFrameBytes(std::size_t bytes)
 {
     frameBytesNoted() = bytes;
@@ -574,8 +636,11 @@ std::optional<fnd::Value> PageProcess::request(fnd::Value message, int fd)
         kill("its channel broke");
         return std::nullopt;
     }
-    const auto worked = workOf(pid_);
     const auto guard = std::chrono::steady_clock::now() + kRequestGuard;
+    // Read only once a request has taken a while, so that the quick ones cost no read of /proc:
+    // what the process worked before then is at most that while, which the deadline then gives
+    // it on top.
+    std::optional<std::chrono::milliseconds> worked;
     std::unique_lock lock(state_->mutex);
     for (;;) {
         const bool answered = state_->changed.wait_for(lock, kWatchInterval, [&] { return state_->reply || state_->ended; });
@@ -586,7 +651,11 @@ std::optional<fnd::Value> PageProcess::request(fnd::Value message, int fd)
         }
         if (answered)
             return std::nullopt;
-        if (workOf(pid_) - worked > kRequestDeadline) {
+        if (!worked) {
+            worked = workOf(pid_);
+            continue;
+        }
+        if (workOf(pid_) - *worked > kRequestDeadline) {
             state_->killLocked("it worked on one request for more than " + std::to_string(kRequestDeadline.count() / 1000) + " s");
             return std::nullopt;
         }

@@ -6,6 +6,7 @@
 #include "platform/graphics/Painter.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/ScriptBusyWindow.h"
+#include "platform/web/WebViewPage.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -152,6 +153,7 @@ std::optional<WebViewPage> RemotePage::load(const Load& load)
         {"styleSheets", std::move(sheets)}});
     if (!reply)
         return std::nullopt;
+    site_ = originOf(load.location.empty() ? load.baseURL : load.location);
     WebViewPage page;
     page.source = load.html;
     page.baseURL = load.baseURL;
@@ -249,6 +251,8 @@ void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width
         if (!reply)
             return;
         frameSent_ = true;
+        if (const auto* drawn = fnd::member(*reply, "drawn"))
+            PageProcess::noteDrawn(site_, *drawn, scale);
         const auto* w = fnd::member(*reply, "pixelWidth");
         const auto* h = fnd::member(*reply, "pixelHeight");
         if (!w || !h || !w->is_number_integer() || !h->is_number_integer())

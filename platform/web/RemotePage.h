@@ -118,6 +118,8 @@ private:
     std::shared_ptr<PageProcess> process_;
     std::shared_ptr<ScriptBusyWindow> busy_;
     PageSnapshot snapshot_;
+    // The origin of the page loaded, whose characters drawn are told on to the next process.
+    std::string site_;
     bool layoutWanted_ = false;
     std::string title_;
     bool scripted_ = false;

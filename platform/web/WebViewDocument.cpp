@@ -18,6 +18,7 @@
 #include <cstring>
 #include <iostream>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace web {
 
@@ -72,15 +73,6 @@ gfx::Color toColor(const litehtml::web_color& color)
 bool sameColor(const litehtml::web_color& a, const litehtml::web_color& b)
 {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-
-std::string originOf(const std::string& url)
-{
-    const auto scheme = url.find("://");
-    if (scheme == std::string::npos)
-        return {};
-    const auto end = url.find_first_of("/?#", scheme + 3);
-    return fnd::toLower(url.substr(0, end));
 }
 
 constexpr std::size_t importedStyleSheetLimit = WebViewTreeLimits::importedStyleSheets;
@@ -225,6 +217,28 @@ struct WebViewDocument::Container final : litehtml::document_container {
         unsigned decoration = 0;
         litehtml::font_metrics metrics;
         std::unordered_map<std::string, int> widths;
+        // The order it was first drawn in among the fonts, from 1 (0 while not drawn), and its
+        // characters drawn, each once, with the UTF-8 bytes of each as a key.
+        mutable std::size_t drawnOrder = 0;
+        mutable std::string drawn;
+        mutable std::unordered_set<std::uint32_t> drawnKeys;
+
+        void noteDrawn(std::string_view text) const
+        {
+            for (std::size_t at = 0; at < text.size() && drawnKeys.size() < WebViewDocument::kDrawnCharacters;) {
+                const auto lead = static_cast<unsigned char>(text[at]);
+                const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+                const std::string_view character = text.substr(at, length);
+                at += character.size();
+                if (character.size() == 1 && lead <= ' ')
+                    continue;
+                std::uint32_t key = 0;
+                for (const char byte : character)
+                    key = key << 8 | static_cast<unsigned char>(byte);
+                if (drawnKeys.insert(key).second)
+                    drawn += character;
+            }
+        }
     };
 
     // Tiles of repeated pictures and copies of them drawn smaller, by the picture's URL, the
@@ -352,6 +366,9 @@ struct WebViewDocument::Container final : litehtml::document_container {
         style.font = font.font;
         style.color = run.color;
         painter.drawText(run.text, {static_cast<double>(run.start), static_cast<double>(run.y), 0, 0}, style);
+        if (font.drawnOrder == 0)
+            font.drawnOrder = ++fontsDrawn;
+        font.noteDrawn(run.text);
         run.text.clear();
         if (font.decoration == 0)
             return;
@@ -809,6 +826,8 @@ struct WebViewDocument::Container final : litehtml::document_container {
     WebViewElements elements;
     std::shared_ptr<const gfx::TextMeasurer> measurer;
     std::vector<std::unique_ptr<FontRecord>> fonts;
+    // How many of them have drawn text.
+    mutable std::size_t fontsDrawn = 0;
     // Of the family texts fonts were asked for with (litehtml keys a font by it, once per size).
     std::size_t longestFontFamily = 0;
     std::vector<PangoLogAttr> attributes;
@@ -1210,6 +1229,28 @@ std::string WebViewDocument::text() const
     if (!container_->document)
         return {};
     return shownText(container_->document->root());
+}
+
+std::vector<WebViewDocument::DrawnText> WebViewDocument::drawnText() const
+{
+    std::vector<const Container::FontRecord*> fonts;
+    for (const auto& font : container_->fonts) {
+        if (font->drawnOrder != 0)
+            fonts.push_back(font.get());
+    }
+    std::sort(fonts.begin(), fonts.end(), [](const auto* a, const auto* b) { return a->drawnOrder < b->drawnOrder; });
+    std::vector<DrawnText> drawn;
+    for (const auto* font : fonts)
+        drawn.push_back({font->font, font->drawn});
+    return drawn;
+}
+
+std::size_t WebViewDocument::drawnCount() const
+{
+    std::size_t count = 0;
+    for (const auto& font : container_->fonts)
+        count += font->drawnKeys.size();
+    return count;
 }
 
 PlacedText WebViewDocument::placedText() const

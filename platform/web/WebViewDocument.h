@@ -2,6 +2,7 @@
 
 // Internal to platform/web.
 
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
@@ -121,6 +122,17 @@ public:
     std::optional<gfx::Rect> textBox(std::string_view text) const;
     // The laid-out text with where each piece shows; empty before the first layout.
     PlacedText placedText() const;
+
+    // Each font's characters drawn so far, each once and at most kDrawnCharacters of them, in
+    // the order the fonts were first drawn in: what the next process for a page of the same site
+    // draws before it is asked. `drawnCount` grows with them.
+    static constexpr std::size_t kDrawnCharacters = 500;
+    struct DrawnText {
+        gfx::Font font;
+        std::string characters;
+    };
+    std::vector<DrawnText> drawnText() const;
+    std::size_t drawnCount() const;
 
     // Pictures (http and https only) and same-origin style sheets the page named that the
     // resources do not hold yet.

@@ -128,6 +128,17 @@ std::string resolveURL(std::string_view reference, std::string_view base)
     return result;
 }
 
+std::string originOf(std::string_view url)
+{
+    const auto scheme = url.find("://");
+    if (scheme == std::string_view::npos)
+        return {};
+    std::string origin(url.substr(0, url.find_first_of("/?#", scheme + 3)));
+    for (char& c : origin)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return origin;
+}
+
 bool isWebAddress(std::string_view url)
 {
     const auto startsWith = [&](std::string_view prefix) {

@@ -34,6 +34,8 @@ std::string resolveURL(std::string_view reference, std::string_view base);
 
 // An http or https address, the only kind a page is fetched from.
 bool isWebAddress(std::string_view url);
+// Its scheme, host and port, lower case; empty for an address without a scheme.
+std::string originOf(std::string_view url);
 
 // The text's white space collapsed, as a browser shows it: runs become one space, none at the
 // ends.

@@ -4,6 +4,7 @@
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageChannel.h"
 #include "platform/web/PageProcess.h"
+#include "platform/web/WebViewPage.h"
 #include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
@@ -248,6 +249,42 @@ TEST_F(PageProcessTest, AFrameKeptFromAnEndedPageComesToTheNextBlank)
         taken.back()->giveBackFrame(*frame);
     }
     EXPECT_GE(framed, 1u) << "each process comes with a frame of the size the page drew";
+}
+
+// What a page drew, each character once in each font, is drawn ahead by the processes started
+// after it; only the latest site's is kept, and of what a process tells only what fits the
+// bounds, for the last fonts told.
+TEST_F(PageProcessTest, WhatAPageDrewIsMadeReadyByTheNextProcessesWithinBounds)
+{
+    loadWhole();
+    ASSERT_GT(greenIn(web->snapshot(2)), 100u);
+    auto warm = web::PageProcess::warmRequest();
+    ASSERT_TRUE(warm.has_value());
+    EXPECT_EQ((*warm)["scale"], 2);
+    const auto fonts = (*warm)["fonts"];
+    ASSERT_EQ(fonts.size(), 1u) << "of this site only: " << fonts.dump();
+    EXPECT_EQ(fonts[0], (fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", "一页"}}));
+    // A page drawn by a process that drew them first draws as it did.
+    loadWhole();
+    EXPECT_GT(greenIn(web->snapshot(2)), 100u);
+    EXPECT_EQ(web->pageText(), "一页");
+
+    web::PageProcess::noteDrawn(web::originOf(site.url("/")),
+        fnd::Value::array({fnd::Value{{"font", std::string(65, 'F')}, {"size", 16}, {"characters", "a"}},
+            fnd::Value{{"font", "Helvetica"}, {"size", 100}, {"characters", "a"}},
+            fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", std::string(4 * web::PageProcess::kWarmCharacters + 1, 'a')}},
+            fnd::Value{{"font", 7}, {"size", 16}, {"characters", "a"}}, fnd::Value("Helvetica")}),
+        2);
+    EXPECT_EQ((*web::PageProcess::warmRequest())["fonts"], fonts) << "none of those kept";
+    fnd::Value many = fnd::Value::array();
+    for (int size = 10; size < 10 + static_cast<int>(web::PageProcess::kWarmFonts) + 2; ++size)
+        many.push_back({{"font", "Helvetica-Bold"}, {"size", size}, {"characters", "字"}});
+    web::PageProcess::noteDrawn("http://other.example.com", many, 1e9);
+    warm = web::PageProcess::warmRequest();
+    EXPECT_EQ((*warm)["scale"], 4) << "at most four pixels a point";
+    ASSERT_EQ((*warm)["fonts"].size(), web::PageProcess::kWarmFonts) << "the other site's only";
+    EXPECT_EQ((*warm)["fonts"][0]["size"], 12) << "the oldest go first";
+    EXPECT_EQ((*warm)["fonts"].back()["size"], 10 + static_cast<int>(web::PageProcess::kWarmFonts) + 1);
 }
 
 // What one end of the channel reads is outside input: a frame past the bound, or one that is not
