@@ -377,7 +377,7 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     connectPage();
     const std::uint64_t serial = loadSerial_;
     auto built = remote_->load({page_->source, page_->baseURL, navigation.entry.request.url, net::HttpRequest::userAgent(),
-        scriptsEnabled_});
+        scriptsEnabled_, {}, bounds().width(), bounds().height()});
     // A process that ended is told of at the next turn, as a failed load.
     if (!built || loadSerial_ != serial)
         return;
@@ -397,7 +397,8 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
         if (loadSerial_ != serial)
             return;
     }
-    if (remote_ && remote_->scripted())
+    // A page without scripts of its own has none to run: no word to its process for them.
+    if (remote_ && remote_->scripted() && !page_->scripts.empty())
         remote_->runScripts();
     if (loadSerial_ == serial)
         awaitFinish();

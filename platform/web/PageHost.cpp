@@ -144,6 +144,9 @@ fnd::Value PageHost::load(const fnd::Value& request)
         script_ = std::make_unique<ScriptContext>(std::move(host), messageText(request, "location"), page.title,
             messageText(request, "userAgent"), busy_);
     }
+    // Laid out where it shows, so that the reply tells that layout and no request asks for it.
+    if (const double width = messageNumber(request, "width"); width >= 1)
+        document_->layout(width, messageNumber(request, "viewportHeight"));
     fnd::Value frames = fnd::Value::array();
     for (const auto& frame : page.frames)
         frames.push_back(frame);

@@ -150,7 +150,7 @@ std::optional<WebViewPage> RemotePage::load(const Load& load)
         sheets[url] = text;
     auto reply = ask({{"op", "load"}, {"html", fnd::makeData(fnd::Bytes(load.html.begin(), load.html.end()))},
         {"baseURL", load.baseURL}, {"location", load.location}, {"userAgent", load.userAgent}, {"scripts", load.scripts},
-        {"styleSheets", std::move(sheets)}});
+        {"styleSheets", std::move(sheets)}, {"width", load.width}, {"viewportHeight", load.viewportHeight}});
     if (!reply)
         return std::nullopt;
     site_ = originOf(load.location.empty() ? load.baseURL : load.location);

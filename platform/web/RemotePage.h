@@ -41,6 +41,10 @@ public:
         bool scripts = true;
         // Style sheets the page is built with from the start, by address.
         std::map<std::string, std::string> styleSheets = {};
+        // Where the page shows, when known: it is laid out there as it is built, and the first
+        // layout() at that width asks nothing more.
+        double width = 0;
+        double viewportHeight = 0;
     };
 
     // Whether a page process has work the client waits on and cannot see otherwise: a word not
