@@ -32,6 +32,9 @@
 #include "share/ShareViewController.h"
 #include "tests/jobs/PostingFixture.h"
 
+#include <atomic>
+#include <memory>
+
 using loopback::Reply;
 
 namespace {
@@ -454,8 +457,20 @@ protected:
 TEST_F(CampusTalkTest, PageShowsThePresentFactsOnceAndAppearancesAskAgain)
 {
     record["campusTalkName"] = std::string(40, 'W');
+    // The first reply held until the screen was looked at without it, however quick the push.
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool>*)> releaseAtEnd(held.get(), [](std::atomic<bool>* h) {
+        *h = false;
+        h->notify_all();
+    });
+    service.on(kDetail, [this, held](const loopback::ReceivedRequest&) {
+        held->wait(true);
+        return Reply::success(record);
+    });
     open();
     EXPECT_FALSE(screen->rightNavItem()->isEnabled()) << "waits for the detail";
+    *held = false;
+    held->notify_all();
     ASSERT_TRUE(loaded());
     EXPECT_EQ(lastParameter(kDetail), (fnd::Value { { "campusTalkId", "C7" }, { "userId", "" } }));
     EXPECT_EQ(screen->actuallyItemList(), (std::vector<std::string> { "举办时间：", "举办城市：", "举办公司：", "举办地点：" }));
