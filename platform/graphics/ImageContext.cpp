@@ -71,7 +71,8 @@ ImageContext::ImageContext(Size size, bool opaque, double scale, std::span<std::
 
 std::pair<int, int> ImageContext::pixelSizeFor(Size size, double scale)
 {
-    return {internal::pixelsFor(size.width, validScale(scale)), internal::pixelsFor(size.height, validScale(scale))};
+    const double valid = validScale(scale);
+    return {internal::pixelsFor(size.width, valid), internal::pixelsFor(size.height, valid)};
 }
 
 void ImageContext::clear()

@@ -52,7 +52,6 @@ void pathEllipse(cairo_t* cr, const Rect& rect)
     cairo_restore(cr);
 }
 
-// Paints part of a surface (source pixels) stretched over a rectangle in user space.
 // Where the part lands on whole device pixels one for one, as a page's frame does on its screen,
 // it is copied at a whole-pixel offset: no resampling, and pixman's straight copy instead of a
 // filtered fetch of every pixel.
@@ -85,6 +84,7 @@ bool copyPixelForPixel(cairo_t* cr, cairo_surface_t* surface, const Rect& source
     return true;
 }
 
+// Paints part of a surface (source pixels) stretched over a rectangle in user space.
 void paintSurfacePart(cairo_t* cr, cairo_surface_t* surface, const Rect& source, const Rect& target, double alpha)
 {
     if (source.width() <= 0 || source.height() <= 0 || target.width() <= 0 || target.height() <= 0)

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
@@ -219,11 +220,6 @@ fnd::Value PageHost::draw(const fnd::Value& request, int fd)
     return reply;
 }
 
-std::string_view PageHost::commonCharacters()
-{
-    return "的一是了不在有人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处队南给色光门即保治北造百规热领七海口东导器压志世金增争济阶油思术极交受联什认六共权收证改清己美再采转更单风切打白教速花带安场身车例真务具万每目至达走积示议声报斗完类八离华名确才科张信马节话米整空元况今集温传土许步群广石记需段研界拉林律叫且究观越织装影算低持音众书布复容儿须际商非验连断深难近矿千周委素技备半办青省列习响约支般史感劳便团往酸历市克何除消构府称太准精值号率族维划选标写存候毛亲快效斯院查江型眼王按格养易置派层片始却专状育厂京识适属圆包火住调满县局照参红细引听该铁价严，。、：；？！“”（）《》0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-}
-
 void PageHost::warm(const fnd::Value& request)
 {
     const double scale = std::clamp(messageNumber(request, "scale"), 1.0, 4.0);
@@ -239,20 +235,13 @@ void PageHost::warm(const fnd::Value& request)
         style.font = gfx::Font{messageText(font, "font"), messageNumber(font, "size")};
         if (!(style.font.pointSize >= 1 && style.font.pointSize <= strip.height / 2))
             continue;
-        const std::string characters = messageText(font, "characters");
+        const auto characters = fnd::wholeCharacters(messageText(font, "characters"));
         const auto perLine = static_cast<std::size_t>(strip.width / style.font.pointSize) - 1;
-        std::size_t start = 0;
-        std::size_t count = 0;
-        for (std::size_t at = 0; at <= characters.size(); ++at) {
-            const bool boundary = at == characters.size() || (static_cast<unsigned char>(characters[at]) & 0xc0) != 0x80;
-            if (!boundary)
-                continue;
-            if (count == perLine || at == characters.size()) {
-                scratch.painter().drawText(std::string_view(characters).substr(start, at - start), {}, style);
-                start = at;
-                count = 0;
-            }
-            ++count;
+        for (std::size_t start = 0; start < characters.size(); start += perLine) {
+            std::string line;
+            for (std::size_t at = start; at < std::min(characters.size(), start + perLine); ++at)
+                line += characters[at];
+            scratch.painter().drawText(line, {}, style);
         }
     }
 }

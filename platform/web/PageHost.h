@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace web {
@@ -40,9 +39,6 @@ public:
     // the fonts it drew them in ({"scale", "fonts": [{"font", "size", "characters"}]}), so that
     // their glyphs are made before a page asks for them. No reply: the client waits for none.
     void warm(const fnd::Value& request);
-    // The five hundred characters Chinese text uses most, its punctuation, digits and Latin
-    // letters: the bulk of what any page shows.
-    static std::string_view commonCharacters();
 
 private:
     bool mapFrame(int fd);

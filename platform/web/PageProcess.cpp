@@ -564,7 +564,7 @@ namespace {
 struct DrawnFonts {
     std::string site;
     // Oldest first.
-    std::vector<fnd::Value> fonts;
+    fnd::Value fonts = fnd::Value::array();
     double scale = 1;
 };
 
@@ -599,7 +599,8 @@ void PageProcess::noteDrawn(const std::string& site, const fnd::Value& fonts, do
             || !size->is_number() || !(size->get<double>() >= 6 && size->get<double>() <= 32) || !characters
             || !characters->is_string() || characters->get_ref<const std::string&>().size() > kCharacterBytes)
             continue;
-        std::erase_if(drawn.fonts, [&](const fnd::Value& old) { return old["font"] == *name && old["size"] == *size; });
+        auto& kept = drawn.fonts.get_ref<fnd::Value::array_t&>();
+        std::erase_if(kept, [&](const fnd::Value& old) { return old["font"] == *name && old["size"] == *size; });
         drawn.fonts.push_back({{"font", *name}, {"size", *size}, {"characters", *characters}});
         if (drawn.fonts.size() > kWarmFonts)
             drawn.fonts.erase(drawn.fonts.begin());
@@ -611,10 +612,7 @@ std::optional<fnd::Value> PageProcess::warmRequest()
     const auto& drawn = drawnFonts();
     if (drawn.fonts.empty())
         return std::nullopt;
-    fnd::Value fonts = fnd::Value::array();
-    for (const auto& font : drawn.fonts)
-        fonts.push_back(font);
-    return fnd::Value{{"op", "warm"}, {"scale", drawn.scale}, {"fonts", std::move(fonts)}};
+    return fnd::Value{{"op", "warm"}, {"scale", drawn.scale}, {"fonts", drawn.fonts}};
 }
 
 void PageProcess::noteFrameBytes(std::size_t bytes)

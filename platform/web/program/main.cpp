@@ -63,13 +63,17 @@ long long optionValue(int argc, char** argv, std::string_view name)
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The five hundred characters Chinese text uses most, its punctuation, digits and Latin letters:
+// the bulk of what any page shows.
+constexpr std::string_view kCommonCharacters = "的一是了不在有人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处队南给色光门即保治北造百规热领七海口东导器压志世金增争济阶油思术极交受联什认六共权收证改清己美再采转更单风切打白教速花带安场身车例真务具万每目至达走积示议声报斗完类八离华名确才科张信马节话米整空元况今集温传土许步群广石记需段研界拉林律叫且究观越织装影算低持音众书布复容儿须际商非验连断深难近矿千周委素技备半办青省列习响约支般史感劳便团往酸历市克何除消构府称太准精值号率族维划选标写存候毛亲快效斯院查江型眼王按格养易置派层片始却专状育厂京识适属圆包火住调满县局照参红细引听该铁价严，。、：；？！“”（）《》0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
 // What every page needs first, done before any page: the fonts found and opened at the sizes and
 // weights pages mostly use, the text most pages are written in, and the layout engine's own
 // start, so that the first screen of a page costs what it costs in a process that has shown
 // pages before.
 void warmUp()
 {
-    const std::string common(web::PageHost::commonCharacters());
+    const std::string common(kCommonCharacters);
     const std::string page = std::string("<html><body style=\"font-family:sans-serif\"><h1>页面 Page</h1><h2>标题 Title</h2>"
         "<h3>小标题</h3><p style=\"font-size:12px\">12 日期 2026-12-14 阅读</p><p style=\"font-size:14px\">14 返回 关闭</p>"
         "<p>正文 Text <b>粗体 Bold</b> <i>斜体 Italic</i> <a href=\"#\">链接</a></p><ul><li>一</li></ul>"
