@@ -9,6 +9,7 @@
 #include "platform/web/PageExtent.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/PictureDecoder.h"
+#include "platform/web/RemotePage.h"
 #include "platform/web/ScriptBusyWindow.h"
 #include "platform/web/ScriptContext.h"
 #include "platform/web/WebViewDocument.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <optional>
 
@@ -29,6 +31,9 @@ namespace {
 
 // What a page tells of the characters it drew is what the client keeps of them.
 static_assert(WebViewDocument::kDrawnCharacters == PageProcess::kWarmCharacters);
+
+// What one event may carry: an address, or an alert's text.
+constexpr std::size_t kMaxEventBytes = 64 << 10;
 
 // A picture handed over is at most what one fetch may bring.
 constexpr std::size_t kMaxPictureBytes = std::size_t{64} << 20;
@@ -133,6 +138,7 @@ fnd::Value PageHost::load(const fnd::Value& request)
     }
     document_ = std::make_shared<WebViewDocument>(messageText(request, "html"), messageText(request, "baseURL"), resources_);
     toldBuild_ = false;
+    toldSnapshotCut_ = false;
     const WebViewPage& page = document_->page();
     title_ = page.title;
     busy_ = std::make_shared<ScriptBusyWindow>();
@@ -140,8 +146,19 @@ fnd::Value PageHost::load(const fnd::Value& request)
         busy_->restore(*busy);
     if (messageFlag(request, "scripts")) {
         ScriptContext::Host host;
-        host.navigate = [this](const std::string& url) { events_.push_back({{"navigate", url}}); };
-        host.alert = [this](const std::string& message) { events_.push_back({{"alert", message}}); };
+        // The client follows the last address a turn of scripts asks for and shows one alert at a
+        // time: a script that asks a million times sends one of each.
+        host.navigate = [this](const std::string& url) {
+            if (url.size() > kMaxEventBytes)
+                return;
+            std::erase_if(events_.get_ref<fnd::Value::array_t&>(), [](const fnd::Value& event) { return event.contains("navigate"); });
+            events_.push_back({{"navigate", url}});
+        };
+        host.alert = [this](const std::string& message) {
+            const auto& events = events_.get_ref<const fnd::Value::array_t&>();
+            if (std::none_of(events.begin(), events.end(), [](const fnd::Value& event) { return event.contains("alert"); }))
+                events_.push_back({{"alert", fnd::utf16Prefix(message, kMaxEventBytes / 4)}});
+        };
         script_ = std::make_unique<ScriptContext>(std::move(host), messageText(request, "location"), page.title,
             messageText(request, "userAgent"), busy_);
     }
@@ -149,8 +166,12 @@ fnd::Value PageHost::load(const fnd::Value& request)
     if (const double width = messageNumber(request, "width"); width >= 1)
         document_->layout(width, messageNumber(request, "viewportHeight"));
     fnd::Value frames = fnd::Value::array();
-    for (const auto& frame : page.frames)
+    // The client asks its delegate of each: a page of thousands names the first.
+    for (const auto& frame : page.frames) {
+        if (frames.size() == RemotePage::kMaxFrames)
+            break;
         frames.push_back(frame);
+    }
     fnd::Value scripts = fnd::Value::array();
     for (const auto& script : page.scripts)
         scripts.push_back({{"text", script.text}, {"src", script.src}});
@@ -301,7 +322,7 @@ fnd::Value PageHost::snapshot()
     toldBuild_ = true;
     toldLayouts_ = document_->costs().layouts;
     PageSnapshot snapshot;
-    const double height = document_->height();
+    const double height = std::min(document_->height(), PageSnapshot::kMaxExtent);
     snapshot.width = document_->laidOutWidth();
     snapshot.height = height;
     snapshot.text = document_->text();
@@ -311,6 +332,11 @@ fnd::Value PageHost::snapshot()
     snapshot.wantedPictures = document_->wantedPictures();
     snapshot.wantedStyleSheets = document_->wantedStyleSheets();
     snapshot.costs = document_->costs();
+    if (snapshot.cutTo(PageSnapshot::kMaxBytes) && !toldSnapshotCut_) {
+        toldSnapshotCut_ = true;
+        std::cerr << "jobclient: the page " << document_->page().baseURL << " told the client only "
+                  << (PageSnapshot::kMaxBytes >> 20) << " MB of its text and links\n";
+    }
     return snapshot.toValue();
 }
 

@@ -66,6 +66,7 @@ private:
     // What the client was last told of the layout, to tell it again only when it changed.
     std::size_t toldLayouts_ = static_cast<std::size_t>(-1);
     bool toldBuild_ = false;
+    bool toldSnapshotCut_ = false;
     // How many characters the page had drawn when the client was last told.
     std::size_t toldDrawn_ = 0;
 };

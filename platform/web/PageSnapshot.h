@@ -39,6 +39,12 @@ std::optional<gfx::Rect> findTextBox(const PlacedText& placed, std::string_view 
 // What a page process tells the client of the page after each build and layout, so that what is
 // read of the page (its text, links, where a text shows, what it still wants) costs no round trip.
 struct PageSnapshot {
+    // What a snapshot may hold, by bytes() (the page leaves out what passes it, the client takes
+    // nothing that passes it), and how far from the page's origin anything in it may lie: as far
+    // as the layout's whole pixels reach.
+    static constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
+    static constexpr double kMaxExtent = 2147483647.0;
+
     // As laid out last; a negative width before the first layout.
     double width = -1;
     double height = 0;
@@ -50,9 +56,18 @@ struct PageSnapshot {
     std::set<std::string> wantedStyleSheets;
     DrawingCosts costs;
 
+    // About what it holds in memory, its texts and addresses counted whole.
+    std::size_t bytes() const;
+    // Leaves out what passes `budget` bytes: links first, then placed text from its end, then
+    // text, then pictures; the sizes and what the page still wants of sheets stay. True when it
+    // left something out.
+    bool cutTo(std::size_t budget);
+
     fnd::Value toValue() const;
-    // From a page process: outside input, read field by field; what does not read is left out.
-    static PageSnapshot fromValue(const fnd::Value& value);
+    // From a page process: outside input, checked whole against the form the page sends (types,
+    // finite numbers within kMaxExtent, pieces within the text, kMaxBytes in all); nothing when
+    // any of it does not hold, which is the page process's fault.
+    static std::optional<PageSnapshot> fromValue(const fnd::Value& value);
 };
 
 // A field of a message between the client and a page process, read as outside input: the text

@@ -3,11 +3,13 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/ScriptBusyWindow.h"
 #include "platform/web/WebViewPage.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -92,39 +94,65 @@ RemotePage::~RemotePage()
 
 std::optional<fnd::Value> RemotePage::ask(fnd::Value request, int fd)
 {
-    if (busy_)
-        request["busy"] = busy_->state();
     auto reply = process_->request(std::move(request), fd);
-    if (reply)
-        apply(*reply);
+    if (reply && !apply(*reply))
+        return std::nullopt;
     return reply;
 }
 
-void RemotePage::apply(const fnd::Value& reply)
+bool RemotePage::apply(const fnd::Value& reply)
 {
-    title_ = messageText(reply, "title");
+    // Checked whole before any of it is taken: a reply out of its form is the process's fault.
+    const auto* title = fnd::member(reply, "title");
+    const auto* snapshotField = fnd::member(reply, "snapshot");
+    const auto* next = fnd::member(reply, "nextTimer");
+    const auto* events = fnd::member(reply, "events");
+    if (!reply.is_object() || (title && (!title->is_string() || title->get_ref<const std::string&>().size() > kMaxTitleBytes))
+        || (next && (!next->is_number() || !std::isfinite(next->get<double>())))
+        || (events && (!events->is_array() || events->size() > kMaxEvents)))
+        return fault("a reply out of its form");
+    std::optional<PageSnapshot> snapshot;
+    if (snapshotField && !(snapshot = PageSnapshot::fromValue(*snapshotField)))
+        return fault("a snapshot out of its form");
+    if (events) {
+        for (const auto& event : *events) {
+            const auto* url = fnd::member(event, "navigate");
+            const auto* message = fnd::member(event, "alert");
+            if (!event.is_object() || event.size() != 1 || (url && !url->is_string()) || (message && !message->is_string())
+                || (!url && !message))
+                return fault("an event out of its form");
+        }
+    }
+
+    title_ = title ? title->get<std::string>() : std::string();
     scripted_ = messageFlag(reply, "scripted");
     stopped_ = messageFlag(reply, "stopped");
+    // The time its scripts ran is the page's to tell; the loads it asked for the client counts.
     if (const auto* busy = fnd::member(reply, "busy"); busy && busy_)
-        busy_->restore(*busy);
-    if (const auto* snapshot = fnd::member(reply, "snapshot")) {
-        snapshot_ = PageSnapshot::fromValue(*snapshot);
-    } else if (const auto* costs = fnd::member(reply, "costs")) {
+        busy_->restoreRuns(*busy);
+    if (snapshot)
+        snapshot_ = std::move(*snapshot);
+    else if (const auto* costs = fnd::member(reply, "costs"))
         snapshot_.costs = costsFrom(*costs);
-    }
-    if (const auto* next = fnd::member(reply, "nextTimer"); next && next->is_number())
+    if (next)
         scheduleTimer(next->get<double>());
     else
         timer_.reset();
-    const auto* events = fnd::member(reply, "events");
-    if (!events || !events->is_array())
-        return;
+    if (!events)
+        return true;
     for (const auto& event : *events) {
-        if (const auto* url = fnd::member(event, "navigate"); url && url->is_string() && onNavigate)
+        if (const auto* url = fnd::member(event, "navigate"); url && onNavigate)
             onNavigate(url->get<std::string>());
-        else if (const auto* message = fnd::member(event, "alert"); message && message->is_string() && onAlert)
+        else if (const auto* message = fnd::member(event, "alert"); message && onAlert)
             onAlert(message->get<std::string>());
     }
+    return true;
+}
+
+bool RemotePage::fault(const std::string& what)
+{
+    process_->kill("it sent " + what);
+    return false;
 }
 
 void RemotePage::scheduleTimer(double at)
@@ -150,7 +178,8 @@ std::optional<WebViewPage> RemotePage::load(const Load& load)
         sheets[url] = text;
     auto reply = ask({{"op", "load"}, {"html", fnd::makeData(fnd::Bytes(load.html.begin(), load.html.end()))},
         {"baseURL", load.baseURL}, {"location", load.location}, {"userAgent", load.userAgent}, {"scripts", load.scripts},
-        {"styleSheets", std::move(sheets)}, {"width", load.width}, {"viewportHeight", load.viewportHeight}});
+        {"styleSheets", std::move(sheets)}, {"width", load.width}, {"viewportHeight", load.viewportHeight},
+        {"busy", busy_ ? busy_->state() : fnd::Value::object()}});
     if (!reply)
         return std::nullopt;
     site_ = originOf(load.location.empty() ? load.baseURL : load.location);
@@ -160,17 +189,25 @@ std::optional<WebViewPage> RemotePage::load(const Load& load)
     const auto* read = fnd::member(*reply, "page");
     if (!read)
         return page;
-    page.title = messageText(*read, "title");
-    if (const auto* frames = fnd::member(*read, "frames"); frames && frames->is_array()) {
-        for (const auto& frame : *frames) {
-            if (frame.is_string())
-                page.frames.push_back(frame.get<std::string>());
+    const auto* title = fnd::member(*read, "title");
+    const auto* frames = fnd::member(*read, "frames");
+    const auto* scripts = fnd::member(*read, "scripts");
+    if (!read->is_object() || (title && !title->is_string()) || (frames && (!frames->is_array() || frames->size() > kMaxFrames))
+        || (scripts && !scripts->is_array())) {
+        fault("a page out of its form");
+        return std::nullopt;
+    }
+    page.title = title ? title->get<std::string>() : std::string();
+    static const auto* none = new fnd::Value(fnd::Value::array());
+    for (const auto& frame : frames ? *frames : *none) {
+        if (!frame.is_string()) {
+            fault("a page out of its form");
+            return std::nullopt;
         }
+        page.frames.push_back(frame.get<std::string>());
     }
-    if (const auto* scripts = fnd::member(*read, "scripts"); scripts && scripts->is_array()) {
-        for (const auto& script : *scripts)
-            page.scripts.push_back({messageText(script, "text"), messageText(script, "src")});
-    }
+    for (const auto& script : scripts ? *scripts : *none)
+        page.scripts.push_back({messageText(script, "text"), messageText(script, "src")});
     return page;
 }
 
@@ -253,14 +290,19 @@ void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width
         frameSent_ = true;
         if (const auto* drawn = fnd::member(*reply, "drawn"))
             PageProcess::noteDrawn(site_, *drawn, scale);
+        // A band it could not draw (its page went, say) is left as it was.
+        if (reply->contains("error"))
+            continue;
+        // The size the page drew is the one asked, which the frame holds: anything else is the
+        // page process's fault, never a size the client reads its memory by.
+        const auto [pw, ph] = gfx::ImageContext::pixelSizeFor(band.size, scale);
         const auto* w = fnd::member(*reply, "pixelWidth");
         const auto* h = fnd::member(*reply, "pixelHeight");
-        if (!w || !h || !w->is_number_integer() || !h->is_number_integer())
-            continue;
-        const long long pw = w->get<long long>();
-        const long long ph = h->get<long long>();
-        if (pw <= 0 || ph <= 0 || static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4 > frame_->bytes)
-            continue;
+        if (!w || !h || !w->is_number_integer() || !h->is_number_integer() || w->get<long long>() != pw
+            || h->get<long long>() != ph || static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4 > frame_->bytes) {
+            fault("a frame out of its form");
+            return;
+        }
         // Painted from where the page drew it. The process can still write there, so at worst
         // the client shows wrong pixels of a page gone wrong.
         painter.drawPixels(static_cast<const std::uint32_t*>(frame_->memory), static_cast<int>(pw), static_cast<int>(ph),
@@ -288,7 +330,7 @@ bool RemotePage::pictureArrived(const std::string& url, std::optional<gfx::Size>
     // may come to a hundred megabytes.
     int fd = -1;
     if (bytes) {
-        fd = ::memfd_create("page-picture", MFD_CLOEXEC);
+        fd = ::memfd_create("page-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
         std::size_t written = 0;
         while (fd >= 0 && written < bytes->size()) {
             const ssize_t wrote = ::write(fd, bytes->data() + written, bytes->size() - written);
@@ -298,6 +340,11 @@ bool RemotePage::pictureArrived(const std::string& url, std::optional<gfx::Size>
                 break;
             }
             written += static_cast<std::size_t>(wrote);
+        }
+        // The page reads it as it stands: nobody may change it once handed over.
+        if (fd >= 0 && ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+            ::close(fd);
+            fd = -1;
         }
         if (fd < 0)
             request["bytes"] = fnd::makeData(*bytes);

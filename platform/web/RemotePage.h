@@ -32,6 +32,12 @@ class ScriptBusyWindow;
 // Main thread only.
 class RemotePage {
 public:
+    // What a reply may hold: a title's bytes, events (the page sends its last navigation and its
+    // first alert of a turn), frames named by a page.
+    static constexpr std::size_t kMaxTitleBytes = 64 << 10;
+    static constexpr std::size_t kMaxEvents = 16;
+    static constexpr std::size_t kMaxFrames = 100;
+
     struct Load {
         std::string html;
         std::string baseURL;
@@ -112,9 +118,13 @@ public:
 
 private:
     explicit RemotePage(std::shared_ptr<PageProcess> process, std::shared_ptr<ScriptBusyWindow> busy);
-    // Sends the request; applies what its reply says of the page and tells its events.
+    // Sends the request; applies what its reply says of the page and tells its events. Nothing
+    // when the process ended, or its reply was out of its form (the process is then ended).
     std::optional<fnd::Value> ask(fnd::Value request, int fd = -1);
-    void apply(const fnd::Value& reply);
+    // False, with the process ended, when the reply is out of its form.
+    bool apply(const fnd::Value& reply);
+    // Ends the process for what it sent; always false.
+    bool fault(const std::string& what);
     void scheduleTimer(double at);
     void tick();
     bool ensureFrame(std::size_t bytes);

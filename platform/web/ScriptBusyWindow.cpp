@@ -1,10 +1,18 @@
 #include "platform/web/ScriptBusyWindow.h"
 
+#include <cmath>
+
 namespace web {
 
 void ScriptBusyWindow::ran(Clock::time_point start, Clock::time_point end)
 {
-    runs_.push_back({ end, end - start });
+    // Runs that end in one slice of the window are kept as one, so that a page of a thousand
+    // timers keeps a hundred runs at most, and what crosses to and from its process stays small.
+    constexpr auto slice = std::chrono::duration_cast<Clock::duration>(kWindow) / kMaxRuns;
+    if (!runs_.empty() && runs_.back().end.time_since_epoch() / slice == end.time_since_epoch() / slice)
+        runs_.back() = {end, runs_.back().length + (end - start)};
+    else
+        runs_.push_back({ end, end - start });
     total_ += end - start;
     while (!runs_.empty() && runs_.front().end < end - kWindow) {
         total_ -= runs_.front().length;
@@ -37,26 +45,39 @@ fnd::Value ScriptBusyWindow::state() const
 
 void ScriptBusyWindow::restore(const fnd::Value& state)
 {
+    restoreRuns(state);
+    navigations_.clear();
+    if (const auto* navigations = fnd::member(state, "navigations"); navigations && navigations->is_array()) {
+        for (const auto& at : *navigations) {
+            if (navigations_.size() > static_cast<std::size_t>(kNavigations))
+                break;
+            if (at.is_number() && std::isfinite(at.get<double>()))
+                navigations_.push_back(at.get<double>());
+        }
+    }
+}
+
+void ScriptBusyWindow::restoreRuns(const fnd::Value& state)
+{
     runs_.clear();
     total_ = {};
-    navigations_.clear();
     const auto* flag = fnd::member(state, "unresponsive");
-    unresponsive_ = flag && fnd::boolValue(*flag);
+    unresponsive_ = unresponsive_ || (flag && flag->is_boolean() && flag->get<bool>());
     if (const auto* runs = fnd::member(state, "runs"); runs && runs->is_array()) {
         for (const auto& run : *runs) {
+            if (runs_.size() >= kMaxRuns)
+                break;
             if (!run.is_array() || run.size() != 2 || !run[0].is_number_integer() || !run[1].is_number_integer())
                 continue;
             const Clock::duration length(run[1].get<Clock::rep>());
+            if (length.count() < 0)
+                continue;
             runs_.push_back({Clock::time_point(Clock::duration(run[0].get<Clock::rep>())), length});
             total_ += length;
         }
     }
-    if (const auto* navigations = fnd::member(state, "navigations"); navigations && navigations->is_array()) {
-        for (const auto& at : *navigations) {
-            if (at.is_number())
-                navigations_.push_back(at.get<double>());
-        }
-    }
+    if (total_ > budget_)
+        unresponsive_ = true;
 }
 
 } // namespace web

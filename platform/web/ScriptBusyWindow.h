@@ -5,6 +5,7 @@
 #include "platform/foundation/Value.h"
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 
 namespace web {
@@ -23,6 +24,8 @@ public:
     static constexpr std::chrono::milliseconds kWindow { 10000 };
     static constexpr std::chrono::milliseconds kBudget { 4000 };
     static constexpr int kNavigations = 10;
+    // Runs ending in one kMaxRuns-th of the window are kept as one.
+    static constexpr std::size_t kMaxRuns = 100;
 
     // `budget` is kBudget for every page; tests may state a larger one.
     explicit ScriptBusyWindow(Clock::duration budget = kBudget)
@@ -39,8 +42,12 @@ public:
     // What the window holds, as the client and a page process hand it to each other: the steady
     // clock is the machine's, the run loop's is the client's, in both.
     fnd::Value state() const;
-    // Holds what `state` says; what does not read is taken as nothing.
+    // Holds what `state` says; what does not read is taken as nothing, and past kMaxRuns runs
+    // the rest.
     void restore(const fnd::Value& state);
+    // The same for the runs alone, from a page process's word: the loads a page asks for are
+    // counted where they are made, never taken back from the page. Unresponsive stays so.
+    void restoreRuns(const fnd::Value& state);
 
 private:
     struct Run {
