@@ -81,6 +81,7 @@ TransferSetup HttpRequest::makeSetup() const
     setup.timeoutSeconds = timeOutSeconds_;
     setup.maxReplyBytes = maxReplyBytes_;
     setup.cutReplyAtMax = cutsReplyAtMax_;
+    setup.cookies = sendsCookies_;
     setup.cancelled = cancelled_;
     return setup;
 }

@@ -60,6 +60,9 @@ public:
     // replyWasCut() then says so.
     void setCutsReplyAtMax(bool cuts) { cutsReplyAtMax_ = cuts; }
     bool replyWasCut() const { return replyCut_; }
+    // Off: the request carries no cookie of the jar, and its replies set none, as a browser
+    // fetches what another site's page asks for without the person's credentials.
+    void setSendsCookies(bool sends) { sendsCookies_ = sends; }
     void setTag(int tag) { tag_ = tag; }
     int tag() const { return tag_; }
     void setUserInfo(fnd::Value userInfo) { userInfo_ = std::move(userInfo); }
@@ -115,6 +118,7 @@ private:
     int tag_ = 0;
     fnd::Value userInfo_;
     bool usesCache_ = false;
+    bool sendsCookies_ = true;
 
     mutable std::mutex delegateMutex_;
     std::weak_ptr<HttpRequestDelegate> delegate_;

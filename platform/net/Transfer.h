@@ -29,6 +29,8 @@ struct TransferSetup {
     std::uint64_t maxReplyBytes = 0;
     // A longer reply is cut there rather than failed: its start is the reply.
     bool cutReplyAtMax = false;
+    // Off: no cookie goes with it and none its replies set is kept, at any hop.
+    bool cookies = true;
     // Set from any thread to abandon the exchange; it then ends with ErrorCode::Cancelled.
     std::shared_ptr<const std::atomic<bool>> cancelled;
 };

@@ -586,14 +586,19 @@ void WebView::fetchResources()
         return;
     // What the page wants changes only as it is built: looked at once a build, not once an
     // arrival.
+    // Which of them are fetched is the client's to decide, by the page's origin, whatever its
+    // process lists: sheets of the page's own origin, pictures of the web.
     if (!wantedScanned_) {
         wantedScanned_ = true;
+        const std::string origin = web::originOf(baseURL());
         const auto sheets = remote_->snapshot().wantedStyleSheets;
-        for (const auto& url : sheets)
-            fetchStyleSheet(url);
+        for (const auto& url : sheets) {
+            if (web::isWebAddress(url) && web::originOf(url) == origin)
+                fetchStyleSheet(url);
+        }
         const auto pictures = remote_->snapshot().wantedPictures;
         for (const auto& url : pictures) {
-            if (fetching_.insert(url).second)
+            if (web::isWebAddress(url) && fetching_.insert(url).second)
                 pictureQueue_.push_back(url);
         }
     }
@@ -697,6 +702,8 @@ void WebView::startPictureFetches()
         request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
         request->setTimeOutSeconds(resourceTimeOutSeconds);
         request->setMaxReplyBytes(room);
+        // Another site's picture comes without the person's cookies: its bytes go to the page.
+        request->setSendsCookies(web::originOf(url) == web::originOf(baseURL()));
         request->onCompleted = [weak, serial, url, room](net::HttpRequest& done) {
             if (done.isCancelled())
                 return;

@@ -227,3 +227,30 @@ TEST_F(PageScriptLimitsTest, ADeepChainOfObjectsMeetsTheHeapsBoundOfBlocks)
     EXPECT_EQ(page.evaluate("1 + 1"), std::optional<std::string>("2"));
     EXPECT_LT(page.heapAllocations(), 2 * fresh) << "what the page let go was freed";
 }
+
+namespace {
+
+// What crosses between the client and a page process of the page's busy window stays small
+// however many timers run, and the loads a page asked for are the client's count alone.
+TEST(ScriptBusyWindowTest, AThousandRunsKeepAHundredAndAPageCannotTakeBackItsLoads)
+{
+    using Clock = web::ScriptBusyWindow::Clock;
+    web::ScriptBusyWindow page;
+    const auto start = Clock::now();
+    for (int i = 0; i < 1000; ++i)
+        page.ran(start + std::chrono::milliseconds(i * 9), start + std::chrono::milliseconds(i * 9 + 1));
+    EXPECT_LE(page.state()["runs"].size(), web::ScriptBusyWindow::kMaxRuns);
+    EXPECT_FALSE(page.unresponsive()) << "one second of work in nine";
+
+    web::ScriptBusyWindow client;
+    for (int i = 0; i < web::ScriptBusyWindow::kNavigations; ++i)
+        client.navigated(i * 0.1);
+    // The page says it asked for nothing and never was unresponsive.
+    client.restoreRuns({{"runs", fnd::Value::array()}, {"navigations", fnd::Value::array()}, {"unresponsive", false}});
+    client.navigated(1.5);
+    EXPECT_TRUE(client.unresponsive());
+    client.restoreRuns({{"unresponsive", false}});
+    EXPECT_TRUE(client.unresponsive()) << "stays so";
+}
+
+} // namespace

@@ -522,8 +522,10 @@ TEST_F(WebViewLayoutTest, APictureFromAnotherSiteIsFetchedWithoutTheTicketOrCook
     loopback::LoopbackService site{"ui-test-key"};
     ASSERT_TRUE(site.start());
     site.onPath("/article", loopback::Reply::raw("<html><body><p>正文</p><img src=\"" + pictures.url("/red.png") + "\"></body></html>"));
-    // The page's site by another name than the picture's, as two sites are.
+    // The page's site by another name than the picture's, as two sites are; the person holds a
+    // cookie of each, and the picture's site's goes with no page of another site.
     net::CookieStore::shared().setCookie({"localhost", "/", "session", "SECRET-COOKIE"});
+    ASSERT_TRUE(net::CookieStore::shared().setCookie({"127.0.0.1", "/", "session", "SECRET-PICTURE-SITE-COOKIE"}));
     auto request = ui::URLRequest::withURL("http://localhost:" + std::to_string(site.port()) + "/article?ticket=SECRET-TICKET");
     request.headers.emplace_back("ticket", "SECRET-TICKET");
     web->loadRequest(request);

@@ -290,7 +290,9 @@ void CurlTransfer::setHeaders()
             return sameHeaderName(h.first, "Authorization") || sameHeaderName(h.first, "Cookie");
         });
     }
-    if (!hasHeader(headers, "Cookie")) {
+    if (!setup_.cookies)
+        std::erase_if(headers, [](const auto& h) { return sameHeaderName(h.first, "Cookie"); });
+    else if (!hasHeader(headers, "Cookie")) {
         std::string cookies = CookieStore::shared().headerForRequest(hopURL_);
         if (!cookies.empty())
             headers.emplace_back("Cookie", std::move(cookies));
@@ -373,7 +375,7 @@ size_t CurlTransfer::receiveHeader(char* data, size_t size, size_t count, void* 
         headers.clear(); // the final response after an interim 1xx
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
         auto& [name, value] = headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
-        if (sameHeaderName(name, "Set-Cookie"))
+        if (sameHeaderName(name, "Set-Cookie") && transfer->setup_.cookies)
             CookieStore::shared().storeFromReply(transfer->hopURL_, value);
     }
     return size * count;
