@@ -375,13 +375,23 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
         return;
     }
     connectPage();
+    std::weak_ptr<View> weak = self;
+    // The view goes on while the page is built; what it showed before stays until then.
+    remote_->load({page_->source, page_->baseURL, navigation.entry.request.url, net::HttpRequest::userAgent(),
+                      scriptsEnabled_, {}, bounds().width(), bounds().height()},
+        [weak, serial = loadSerial_, navigation](std::optional<web::WebViewPage> built) {
+            auto view = std::static_pointer_cast<WebView>(weak.lock());
+            // A process that ended is told of as a failed load.
+            if (view && built && view->loadSerial_ == serial)
+                view->pageBuilt(navigation, std::move(*built));
+        });
+}
+
+void WebView::pageBuilt(const Navigation& navigation, web::WebViewPage built)
+{
+    auto self = sharedView();
     const std::uint64_t serial = loadSerial_;
-    auto built = remote_->load({page_->source, page_->baseURL, navigation.entry.request.url, net::HttpRequest::userAgent(),
-        scriptsEnabled_, {}, bounds().width(), bounds().height()});
-    // A process that ended is told of at the next turn, as a failed load.
-    if (!built || loadSerial_ != serial)
-        return;
-    *page_ = std::move(*built);
+    *page_ = std::move(built);
     wantedScanned_ = false;
     pageText_ = remote_->snapshot().text;
     scrollView_->setContentOffset(scrollView_->minimumContentOffset());
@@ -420,6 +430,10 @@ void WebView::connectPage()
     remote_->onDecoded = [viewOf](const std::string& url, std::optional<gfx::Size> pixels) {
         if (auto view = viewOf())
             view->pictureDecoded(url, pixels);
+    };
+    remote_->onLaidOut = [viewOf] {
+        if (auto view = viewOf())
+            view->updateContent();
     };
     remote_->onEnded = [viewOf](const std::string& cause) {
         if (auto view = viewOf())
@@ -742,11 +756,14 @@ void WebView::pictureFetched(const std::string& url, std::optional<std::vector<s
         held.hasBytes = true;
         held.size = *size;
         pictures_[url] = {*size, std::nullopt};
-        if (remote_->pictureArrived(url, *size, &*bytes))
-            awaitingLayout_.insert(url);
-        else
-            toDecode_.insert(url);
-        postSettle();
+        std::weak_ptr<View> weak = sharedView();
+        remote_->pictureArrived(url, *size, &*bytes, [weak, serial = loadSerial_, url](bool awaits) {
+            auto view = std::static_pointer_cast<WebView>(weak.lock());
+            if (!view || view->loadSerial_ != serial)
+                return;
+            (awaits ? view->awaitingLayout_ : view->toDecode_).insert(url);
+            view->postSettle();
+        });
     }
     startPictureFetches();
 }
@@ -921,11 +938,22 @@ void WebView::pictureBytesChanged()
 void WebView::pictureArrived(const std::string& url, std::optional<gfx::Size> size)
 {
     auto self = sharedView();
-    fetching_.erase(url);
     pictures_[url] = {size.value_or(gfx::Size{}), std::nullopt};
-    if (remote_ && remote_->pictureArrived(url, size, nullptr))
-        awaitingLayout_.insert(url);
-    postSettle();
+    if (!remote_) {
+        fetching_.erase(url);
+        return;
+    }
+    // Still fetching until the page has it: the finish waits for the layout with its box.
+    std::weak_ptr<View> weak = self;
+    remote_->pictureArrived(url, size, nullptr, [weak, serial = loadSerial_, url](bool awaits) {
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (!view || view->loadSerial_ != serial)
+            return;
+        view->fetching_.erase(url);
+        if (awaits)
+            view->awaitingLayout_.insert(url);
+        view->postSettle();
+    });
 }
 
 void WebView::styleSheetArrived(const std::string& url, std::string text)
@@ -954,12 +982,15 @@ void WebView::styleSheetArrived(const std::string& url, std::string text)
         if (!styleSheets_.contains(wanted))
             return;
     }
-    remote_->styleSheetsArrived();
-    if (!remote_)
-        return;
-    wantedScanned_ = false;
-    pageText_ = remote_->snapshot().text;
-    updateContent();
+    std::weak_ptr<View> weak = sharedView();
+    remote_->styleSheetsArrived([weak, serial = loadSerial_] {
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (!view || view->loadSerial_ != serial || !view->remote_)
+            return;
+        view->wantedScanned_ = false;
+        view->pageText_ = view->remote_->snapshot().text;
+        view->updateContent();
+    });
 }
 
 WebView::PageCosts WebView::pageCosts() const
@@ -1075,7 +1106,10 @@ gfx::Size WebView::sizeThatFits(gfx::Size size) const
 {
     if (!remote_)
         return {size.width, 0};
-    const double height = remote_->layout(size.width, bounds().height());
+    // At its own width the view goes on with the height it has until the layout is in; asked
+    // of another, the answer is waited for, as a script's is.
+    const double height = size.width == bounds().width() ? remote_->layoutSoon(size.width, bounds().height())
+                                                         : remote_->layout(size.width, bounds().height());
     // A page with nothing to show takes no room, whatever its margins.
     if (pageText_.empty() && pictures_.empty() && remote_->snapshot().wantedPictures.empty())
         return {size.width, 0};

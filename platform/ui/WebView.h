@@ -160,6 +160,7 @@ private:
     void scheduleNavigation(Navigation navigation);
     void navigate(Navigation navigation);
     void finishLoad(const Navigation& navigation, std::string html, const std::string& baseURL);
+    void pageBuilt(const Navigation& navigation, web::WebViewPage built);
     void failLoad(WebViewError error);
     void connectPage();
     void pageProcessEnded(const std::string& cause);

@@ -171,22 +171,24 @@ void RemotePage::tick()
     ask({{"op", "tick"}});
 }
 
-std::optional<WebViewPage> RemotePage::load(const Load& load)
+fnd::Value RemotePage::loadRequest(const Load& load)
 {
     fnd::Value sheets = fnd::Value::object();
     for (const auto& [url, text] : load.styleSheets)
         sheets[url] = text;
-    auto reply = ask({{"op", "load"}, {"html", fnd::makeData(fnd::Bytes(load.html.begin(), load.html.end()))},
+    site_ = originOf(load.location.empty() ? load.baseURL : load.location);
+    return {{"op", "load"}, {"html", fnd::makeData(fnd::Bytes(load.html.begin(), load.html.end()))},
         {"baseURL", load.baseURL}, {"location", load.location}, {"userAgent", load.userAgent}, {"scripts", load.scripts},
         {"styleSheets", std::move(sheets)}, {"width", load.width}, {"viewportHeight", load.viewportHeight},
-        {"busy", busy_ ? busy_->state() : fnd::Value::object()}});
-    if (!reply)
-        return std::nullopt;
-    site_ = originOf(load.location.empty() ? load.baseURL : load.location);
+        {"busy", busy_ ? busy_->state() : fnd::Value::object()}};
+}
+
+std::optional<WebViewPage> RemotePage::builtPage(const Load& load, const fnd::Value& reply)
+{
     WebViewPage page;
     page.source = load.html;
     page.baseURL = load.baseURL;
-    const auto* read = fnd::member(*reply, "page");
+    const auto* read = fnd::member(reply, "page");
     if (!read)
         return page;
     const auto* title = fnd::member(*read, "title");
@@ -209,6 +211,34 @@ std::optional<WebViewPage> RemotePage::load(const Load& load)
     for (const auto& script : scripts ? *scripts : *none)
         page.scripts.push_back({messageText(script, "text"), messageText(script, "src")});
     return page;
+}
+
+std::optional<WebViewPage> RemotePage::load(const Load& load)
+{
+    auto reply = ask(loadRequest(load));
+    if (!reply)
+        return std::nullopt;
+    return builtPage(load, *reply);
+}
+
+void RemotePage::load(const Load& load, std::function<void(std::optional<WebViewPage>)> built)
+{
+    ++building_;
+    askThen(loadRequest(load), -1, [this, load, built = std::move(built)](const fnd::Value* reply) {
+        --building_;
+        built(reply ? builtPage(load, *reply) : std::nullopt);
+    });
+}
+
+void RemotePage::askThen(fnd::Value request, int fd, std::function<void(const fnd::Value*)> then)
+{
+    // Until the process answers apart from the asking, the reply is waited for here and only
+    // what follows it waits for a later turn, as it will when it comes on its own.
+    auto reply = ask(std::move(request), fd);
+    fnd::RunLoop::main().post([alive = std::weak_ptr<int>(alive_), reply = std::move(reply), then = std::move(then)] {
+        if (alive.lock())
+            then(reply ? &*reply : nullptr);
+    });
 }
 
 void RemotePage::runScripts()
@@ -239,13 +269,33 @@ void RemotePage::dropScripts()
 
 double RemotePage::layout(double width, double viewportHeight)
 {
-    const int pixels = std::max(1, static_cast<int>(std::floor(width)));
-    if (snapshot_.width == pixels && !layoutWanted_)
-        return snapshot_.height;
-    const bool again = layoutWanted_;
-    layoutWanted_ = false;
-    ask({{"op", "layout"}, {"width", width}, {"viewportHeight", viewportHeight}, {"again", again}});
+    if (layoutNeeded(width)) {
+        const bool again = std::exchange(layoutWanted_, false);
+        ask({{"op", "layout"}, {"width", width}, {"viewportHeight", viewportHeight}, {"again", again}});
+    }
     return snapshot_.height;
+}
+
+double RemotePage::layoutSoon(double width, double viewportHeight)
+{
+    // A page being built is laid out at the width it shows at as it is built.
+    if (building_ == 0 && !layoutAsked_ && layoutNeeded(width)) {
+        const bool again = std::exchange(layoutWanted_, false);
+        layoutAsked_ = true;
+        askThen({{"op", "layout"}, {"width", width}, {"viewportHeight", viewportHeight}, {"again", again}}, -1,
+            [this](const fnd::Value* reply) {
+                layoutAsked_ = false;
+                if (reply && onLaidOut)
+                    onLaidOut();
+            });
+    }
+    return snapshot_.height;
+}
+
+bool RemotePage::layoutNeeded(double width) const
+{
+    const int pixels = std::max(1, static_cast<int>(std::floor(width)));
+    return snapshot_.width != pixels || layoutWanted_;
 }
 
 bool RemotePage::ensureFrame(std::size_t bytes)
@@ -321,14 +371,14 @@ std::optional<std::string> RemotePage::linkAt(gfx::Point point) const
     return std::nullopt;
 }
 
-bool RemotePage::pictureArrived(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes)
+fnd::Value RemotePage::pictureRequest(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes, int& fd)
 {
     fnd::Value request{{"op", "picture"}, {"url", url}};
     if (size)
         request["size"] = {size->width, size->height};
     // The bytes go over in shared memory, not through the message's encoding: a page's pictures
     // may come to a hundred megabytes.
-    int fd = -1;
+    fd = -1;
     if (bytes) {
         fd = ::memfd_create("page-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
         std::size_t written = 0;
@@ -349,10 +399,29 @@ bool RemotePage::pictureArrived(const std::string& url, std::optional<gfx::Size>
         if (fd < 0)
             request["bytes"] = fnd::makeData(*bytes);
     }
+    return request;
+}
+
+bool RemotePage::pictureArrived(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes)
+{
+    int fd = -1;
+    auto request = pictureRequest(url, size, bytes, fd);
     auto reply = ask(std::move(request), fd);
     if (fd >= 0)
         ::close(fd);
     return reply && messageFlag(*reply, "awaits");
+}
+
+void RemotePage::pictureArrived(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes,
+    std::function<void(bool awaits)> then)
+{
+    int fd = -1;
+    auto request = pictureRequest(url, size, bytes, fd);
+    askThen(std::move(request), fd, [then = std::move(then)](const fnd::Value* reply) {
+        then(reply && messageFlag(*reply, "awaits"));
+    });
+    if (fd >= 0)
+        ::close(fd);
 }
 
 void RemotePage::decode(const std::string& url, std::uint64_t maxPixels)
@@ -372,9 +441,12 @@ void RemotePage::addStyleSheet(const std::string& url, const std::string& text)
     ask({{"op", "styleSheet"}, {"url", url}, {"text", fnd::makeData(fnd::Bytes(text.begin(), text.end()))}});
 }
 
-void RemotePage::styleSheetsArrived()
+void RemotePage::styleSheetsArrived(std::function<void()> rebuilt)
 {
-    ask({{"op", "styleSheetsArrived"}});
+    askThen({{"op", "styleSheetsArrived"}}, -1, [rebuilt = std::move(rebuilt)](const fnd::Value* reply) {
+        if (reply)
+            rebuilt();
+    });
 }
 
 std::optional<fnd::Value> RemotePage::extent()

@@ -65,8 +65,11 @@ public:
     RemotePage(const RemotePage&) = delete;
     RemotePage& operator=(const RemotePage&) = delete;
 
-    // Builds the page; its title, frames and scripts. Nothing when the process ended.
+    // Builds the page; its title, frames and scripts. Nothing when the process ended. Waits for
+    // the process: for tests and measures; the web view asks with `built`, which hears at a
+    // later turn of the main run loop. Callbacks given to a page are dropped with it.
     std::optional<WebViewPage> load(const Load& load);
+    void load(const Load& load, std::function<void(std::optional<WebViewPage>)> built);
     // Runs the page's inline scripts in order.
     void runScripts();
     std::optional<std::string> evaluate(std::string_view script);
@@ -77,6 +80,9 @@ public:
     // As WebViewDocument's (see there); the height from the process's last layout when the width
     // is the same and nothing came since.
     double layout(double width, double viewportHeight);
+    // The height from the process's last layout, a layout at `width` asked when it was at
+    // another (onLaidOut hears when it is in).
+    double layoutSoon(double width, double viewportHeight);
     void layoutAgain() { layoutWanted_ = true; }
     // Draws what meets `clip` (page points) at the painter's scale, with the page's top left at
     // the painter's origin, from the picture the process drew into the shared frame.
@@ -92,11 +98,14 @@ public:
     // A picture came: its encoded bytes and the size it states, or only its size (left empty),
     // or neither (it failed). True when the layout waits for it.
     bool pictureArrived(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes);
+    void pictureArrived(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes,
+        std::function<void(bool awaits)> then);
     // Decodes the picture's bytes at most `maxPixels` large; onDecoded hears how it went.
     void decode(const std::string& url, std::uint64_t maxPixels);
     void dropBytes(const std::string& url);
     void addStyleSheet(const std::string& url, const std::string& text);
-    void styleSheetsArrived();
+    // `rebuilt` hears once the page is built again with them.
+    void styleSheetsArrived(std::function<void()> rebuilt);
 
     // What the built page holds and what its layout cost (see web::extentFrom); nothing once the
     // process ended.
@@ -113,6 +122,8 @@ public:
     std::function<void(const std::string& message)> onAlert;
     // A decode ended: the pixel size it was decoded at, or nothing when it failed.
     std::function<void(const std::string& url, std::optional<gfx::Size> pixels)> onDecoded;
+    // A layout asked by layoutSoon is in.
+    std::function<void()> onLaidOut;
     // The process ended, and with it the page: why.
     std::function<void(const std::string& cause)> onEnded;
 
@@ -123,6 +134,14 @@ private:
     std::optional<fnd::Value> ask(fnd::Value request, int fd = -1);
     // False, with the process ended, when the reply is out of its form.
     bool apply(const fnd::Value& reply);
+    // Sends the request; `then` hears its reply, applied (nothing when there is none), at a later
+    // turn of the main run loop, unless the page went first.
+    void askThen(fnd::Value request, int fd, std::function<void(const fnd::Value*)> then);
+    fnd::Value loadRequest(const Load& load);
+    std::optional<WebViewPage> builtPage(const Load& load, const fnd::Value& reply);
+    fnd::Value pictureRequest(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes,
+        int& fd);
+    bool layoutNeeded(double width) const;
     // Ends the process for what it sent; always false.
     bool fault(const std::string& what);
     void scheduleTimer(double at);
@@ -135,6 +154,11 @@ private:
     // The origin of the page loaded, whose characters drawn are told on to the next process.
     std::string site_;
     bool layoutWanted_ = false;
+    bool layoutAsked_ = false;
+    // Loads asked and not yet answered.
+    int building_ = 0;
+    // Held while the page is: what a callback of it checks.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::string title_;
     bool scripted_ = false;
     bool stopped_ = false;
