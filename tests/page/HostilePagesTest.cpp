@@ -39,6 +39,11 @@ struct HostilePage {
     bool budgeted = false;
 };
 
+void PrintTo(const HostilePage& page, std::ostream* out)
+{
+    *out << page.name;
+}
+
 std::string bytesText(const std::optional<gfx::Image::Bytes>& bytes)
 {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();

@@ -74,6 +74,11 @@ const Misbehaviour misbehaviours[] = {
     {"forking a child that holds the channel", "forking", Ends::Fails},
 };
 
+void PrintTo(const Misbehaviour& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 // The client's log as it writes it, the first megabyte kept: a page may write a million lines.
 class LogCapture final : public std::streambuf {
 public:
@@ -129,8 +134,11 @@ struct Watched {
     std::chrono::steady_clock::duration longestHeld{};
 };
 
+// A page process that holds the client holds its work under way too: the wait ends at its own
+// bound, not at the harness's last guard.
 Watched watchedWait(const std::function<bool()>& condition, double seconds)
 {
+    const testing_support::WorkHold bounded;
     Watched watched;
     auto last = std::chrono::steady_clock::now();
     watched.met = runUntil(
@@ -200,7 +208,7 @@ protected:
         ::close(input);
         ::close(typedEnd);
         web::PageProcess::take().reset();
-        runUntil([] { return web::PageProcess::liveCount() == 0; }, 30);
+        watchedWait([] { return web::PageProcess::liveCount() == 0; }, 30);
         // A row that failed leaves nothing running for the next.
         for (const int pid : standInsAlive())
             ::kill(pid, SIGKILL);
@@ -276,8 +284,9 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
         EXPECT_TRUE(failed.met) << "the page never failed";
         EXPECT_LE(failed.longestHeld, kAnswer) << "the main thread was held " << seconds(failed.longestHeld) << " s";
     }
-    // What did not happen, once the replies were handled.
-    testing_support::runUntilQuiet();
+    // What did not happen, once the replies were handled; a page that loads itself without end
+    // is seen at once.
+    runUntil([&] { return site.requestCount() > mostFetches; }, 5);
     if (!loads->failures.empty()) {
         EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
         EXPECT_TRUE(log.holds("jobclient: the page " + site.url("/")));
@@ -300,7 +309,7 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
     web.reset();
     // And the spare, started meanwhile.
     web::PageProcess::take().reset();
-    EXPECT_TRUE(runUntil([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30))
+    EXPECT_TRUE(watchedWait([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30).met)
         << web::PageProcess::liveCount() << " page processes kept, " << standInsAlive().size() << " stand-in processes alive";
     // Nobody took what was typed.
     std::string left(kTyped.size(), '\0');

@@ -200,6 +200,8 @@ private:
             if (space != std::string::npos)
                 argument_ = named.substr(space + 1, named.find_last_not_of(' ') - space);
         }
+        if (mode_ == "never-answering")
+            return;
         fnd::Value answer = reply(request);
         const double width = web::messageNumber(request, "width");
         web::PageSnapshot page = snapshot(width);
