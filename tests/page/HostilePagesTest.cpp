@@ -2,6 +2,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageProcess.h"
+#include "platform/web/ScriptBusyWindow.h"
 #include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
@@ -11,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -32,7 +35,14 @@ struct HostilePage {
     std::function<std::string()> page;
     // Further paths of the page's site and what they serve.
     std::function<std::map<std::string, Served>()> site = [] { return std::map<std::string, Served>{}; };
+    // The page's process is held to its processor budget: it ends, or rests, within it.
+    bool budgeted = false;
 };
+
+void PrintTo(const HostilePage& page, std::ostream* out)
+{
+    *out << page.name;
+}
 
 std::string bytesText(const std::optional<gfx::Image::Bytes>& bytes)
 {
@@ -67,6 +77,28 @@ std::string classNames(std::size_t count, std::size_t from = 0)
     for (std::size_t i = from; i < from + count; ++i)
         names += (names.empty() ? "c" : " c") + std::to_string(i);
     return names;
+}
+
+// The structural row's elements. The sanitizer's checks make each match several times dearer:
+// a quarter of the elements (a sixteenth of the sibling walks) keeps that build's page within
+// its allowance on two loaded cores, as the whole page is in a plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kStructuralPairs = 2000;
+#else
+constexpr std::size_t kStructuralPairs = 8000;
+#endif
+
+std::map<std::string, Served> pictures(std::size_t count, const std::string& png)
+{
+    std::map<std::string, Served> site;
+    for (std::size_t i = 0; i < count; ++i)
+        site["/p" + std::to_string(i) + ".png"] = {png, "image/png"};
+    return site;
+}
+
+std::string pictureTags(std::size_t count)
+{
+    return numbered(count, [](std::size_t i) { return "<img src=\"p" + std::to_string(i) + ".png\">"; });
 }
 
 // Pages that crashed, froze or exhausted the client while it drew them itself, and the kinds they
@@ -127,20 +159,50 @@ const std::vector<HostilePage> hostilePages = {
     {"floats and an unclosed style the fuzzer kept (1)", [] { return fixture("fuzz-freeze-floats-1.html"); }},
     {"floats and an unclosed style the fuzzer kept (2)", [] { return fixture("fuzz-freeze-floats-2.html"); }},
     {"a table of the largest spans", [] { return "<table>" + repeated("<tr><td colspan=1000 rowspan=65534>x</td></tr>", 300) + "</table>"; }},
-    {"4,096 linked structural rules over 16,000 elements", [] { return withSheet(repeated("<div><span>x</span></div>", 8000)); },
+    {"4,096 linked structural rules over thousands of elements",
+        [] { return withSheet(repeated("<div><span>x</span></div>", kStructuralPairs)); },
         [] { return std::map<std::string, Served>{{"/s.css", {numbered(4096, [](std::size_t i) {
             return "div:not(.a" + std::to_string(i) + "):nth-child(3n+1) span{color:#123}\n"; }), "text/css"}}}; }},
+    // Pages that swelled the client or worked without end through what it kept or let run for
+    // them.
+    {"a script that sets its location 1,000,000 times",
+        [] { return std::string("<html><body><p>away</p><script>for (var i = 0; i < 1000000; i++) location = 'next.html';</script>"
+                                "</body></html>"); },
+        [] { return std::map<std::string, Served>{{"/next.html", {"<p>next</p>", "text/html"}}}; }, true},
+    {"15,900 links against a 3 KB base address",
+        [] { return "<html><head><base href=\"http://127.0.0.1:9/" + std::string(3000, 'a') + "/\"></head><body>"
+                 + repeated("<a href=x>x</a> ", 15900) + "</body></html>"; },
+        [] { return std::map<std::string, Served>{}; }, true},
+    {"4,000 pictures", [] { return "<html><body>" + pictureTags(4000) + "</body></html>"; },
+        [] { return pictures(4000, bytesText(gfx::Image::filled(gfx::Color{0.2, 0.6, 0.3, 1}, {8, 8}).pngData())); }, true},
+    {"100 pictures of 4000 x 4000", [] { return "<html><body>" + pictureTags(100) + "</body></html>"; },
+        [] { return pictures(100, bytesText(gfx::Image::filled(gfx::Color{0.9, 0.4, 0.1, 1}, {4000, 4000}).pngData())); }, true},
 };
 
 using Loads = page_test::PageLoads;
 
-std::size_t residentBytes()
+// What a page may work, all its requests and its decodes together: one request's deadline, its
+// scripts' budget, and as much again for building and drawing it.
+constexpr std::chrono::milliseconds kPageBudget = 2 * web::PageProcess::kRequestDeadline + web::ScriptBusyWindow::kBudget;
+
+// The processor time of the whole process, all its threads.
+std::chrono::milliseconds processorTime(int pid)
 {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t size = 0;
-    std::size_t resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(") ");
+    if (close == std::string::npos)
+        return {};
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long long ticks = 0;
+    // After the name: state is the 3rd field, user and system time the 14th and 15th.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index >= 14)
+            ticks += std::atoll(field.c_str());
+    }
+    return std::chrono::milliseconds(ticks * 1000 / std::max(1L, ::sysconf(_SC_CLK_TCK)));
 }
 
 class HostilePagesTest : public UiTest, public testing::WithParamInterface<HostilePage> {
@@ -169,13 +231,20 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
     web->loadHTMLString("<p>idle</p>");
     ASSERT_TRUE(runUntil([&] { return loads->finishes == 1; }, 60));
     web->snapshot(2);
-    const std::size_t idle = residentBytes();
+    const std::size_t idle = page_test::residentBytes();
 
     site.onPath("/page.html", loopback::Reply::raw(hostile.page(), "text/html"));
     for (const auto& [path, served] : hostile.site())
         site.onPath(path, loopback::Reply::raw(served.body, served.type));
+    // The most processor time each of the page's processes was seen to have taken, all its
+    // threads together.
+    std::map<int, std::chrono::milliseconds> worked;
+    auto look = [&] {
+        if (const auto pid = web->pageProcessId())
+            worked[*pid] = std::max(worked[*pid], processorTime(*pid));
+    };
     web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
-    ASSERT_TRUE(runUntil([&] { return loads->finishes == 2 || !loads->failures.empty(); }, 300));
+    ASSERT_TRUE(runUntil([&] { return look(), loads->finishes == 2 || !loads->failures.empty(); }, 300));
     if (!loads->failures.empty()) {
         EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
         std::cout << "[ stopped  ] " << loads->failures.front().message << "\n";
@@ -185,12 +254,20 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
     // The next command: a screenshot, drawn by the page's process while it lives.
     const gfx::Image shot = web->snapshot(2);
     EXPECT_EQ(shot.pixelWidth(), 640);
-    EXPECT_LE(residentBytes(), idle + (std::size_t{100} << 20)) << "the client's own memory";
+    EXPECT_LE(page_test::residentBytes(), idle + (std::size_t{100} << 20)) << "the client's own memory";
+
+    if (hostile.budgeted) {
+        // Until the page's work (its decodes included) is done, or the page was stopped.
+        runUntil([&] { return look(), false; }, 5);
+        for (const auto& [pid, time] : worked)
+            EXPECT_LE(time, kPageBudget) << "the page's process " << pid << " worked past its budget";
+    }
 
     web->removeFromSuperview();
     web.reset();
     EXPECT_TRUE(runUntil([] { return web::PageProcess::liveCount() <= 1; }, 30))
         << "the page's process went with its view, at most the spare left";
+    EXPECT_LE(page_test::residentBytes(), idle + (std::size_t{100} << 20)) << "the client's own memory once the page went";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, HostilePagesTest, testing::ValuesIn(hostilePages), CaseNamed());

@@ -3,6 +3,10 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 
+#include <unistd.h>
+
+#include <cstddef>
+#include <fstream>
 #include <vector>
 
 namespace page_test {
@@ -15,5 +19,15 @@ public:
     int finishes = 0;
     std::vector<ui::WebViewError> failures;
 };
+
+// What the client holds resident now.
+inline std::size_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0;
+    std::size_t resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
 
 } // namespace page_test

@@ -1,0 +1,321 @@
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/WebView.h"
+#include "platform/web/PageProcess.h"
+#include "platform/web/ScriptBusyWindow.h"
+#include "tests/page/PageLoads.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/UiTest.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+using testing_support::runUntil;
+
+namespace {
+
+// How a page process's misbehaviour may end, besides the client standing through it.
+enum class Ends {
+    // The page fails as a crashed page does: a fault of its process.
+    Fails,
+    // The page fails, or the client leaves out what was past its bound and says so in its log.
+    FailsOrCut,
+    // The client need not notice: what the page did reaches nothing of the client's.
+    Either,
+};
+
+struct Misbehaviour {
+    const char* name;
+    // What the stand-in is told in the page it loads ("stand-in:<mode> <argument>").
+    const char* mode;
+    Ends ends;
+};
+
+const Misbehaviour misbehaviours[] = {
+    // Sealed, the frame cannot be cut and the page draws; checked, the cut is a fault.
+    {"a frame cut short", "frame-cut", Ends::Either},
+    {"a length past the decoder's maximum", "length-past-max", Ends::Fails},
+    {"90 MB of one-byte items", "item-flood", Ends::Fails},
+    {"nesting 100,000 deep", "depth-flood", Ends::Fails},
+    // A snapshot past its total in bytes may be cut rather than refused.
+    {"2 M links of five boxes", "huge-snapshot", Ends::FailsOrCut},
+    {"heights and widths past any page", "huge-numbers", Ends::Fails},
+    // Events past their bound may be dropped rather than refused.
+    {"a million events in one reply", "events-in-reply", Ends::FailsOrCut},
+    {"a million events between replies", "events-between", Ends::FailsOrCut},
+    // Another origin's addresses are not the page's to ask for: left alone, or a fault.
+    {"addresses of another origin listed for fetching", "other-origin", Ends::Either},
+    // The client's own count stops the page's navigations, which are dropped with a log line.
+    {"a navigation counter reset in every reply", "navigation-reset", Ends::FailsOrCut},
+    {"a reply to another request", "stale-reply", Ends::Fails},
+    {"never reading", "never-reading", Ends::Fails},
+    {"never answering", "never-answering", Ends::Fails},
+    {"stopping itself", "stopping", Ends::Fails},
+    // The client cannot see what the page reads; the page must have nothing of the client's.
+    {"reading standard input", "reading-stdin", Ends::Either},
+    {"forking a child that holds the channel", "forking", Ends::Fails},
+};
+
+void PrintTo(const Misbehaviour& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// The client's log as it writes it, the first megabyte kept: a page may write a million lines.
+class LogCapture final : public std::streambuf {
+public:
+    LogCapture()
+        : kept_(std::cerr.rdbuf(this))
+    {
+    }
+    ~LogCapture() override { std::cerr.rdbuf(kept_); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool holds(const std::string& piece) const { return text_.find(piece) != std::string::npos; }
+    const std::string& text() const { return text_; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof() && text_.size() < (std::size_t{1} << 20))
+            text_ += static_cast<char>(c);
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::streambuf* kept_;
+    std::string text_;
+};
+
+// The processes running the stand-in and not yet dead: page processes and whatever they started.
+std::vector<int> standInsAlive()
+{
+    std::vector<int> alive;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (std::filesystem::read_symlink(entry.path() / "exe", error) != JOBCLIENT_PAGE_STAND_IN || error)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto state = line.rfind(") ");
+        if (state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'Z')
+            alive.push_back(std::stoi(name));
+    }
+    return alive;
+}
+
+// A wait on the main run loop that also tells the longest the loop went without looking at its
+// condition: how long the client's main thread was held by anything it ran meanwhile.
+struct Watched {
+    bool met = false;
+    std::chrono::steady_clock::duration longestHeld{};
+};
+
+// A page process that holds the client holds its work under way too: the wait ends at its own
+// bound, not at the harness's last guard.
+Watched watchedWait(const std::function<bool()>& condition, double seconds)
+{
+    const testing_support::WorkHold bounded;
+    Watched watched;
+    auto last = std::chrono::steady_clock::now();
+    watched.met = runUntil(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            watched.longestHeld = std::max(watched.longestHeld, now - last);
+            last = now;
+            return condition();
+        },
+        seconds);
+    watched.longestHeld = std::max(watched.longestHeld, std::chrono::steady_clock::now() - last);
+    return watched;
+}
+
+template <class Work>
+std::chrono::steady_clock::duration timed(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::steady_clock::now() - start;
+}
+
+double seconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+std::string identity(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return "none";
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+}
+
+bool isDevNull(int fd)
+{
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode) && status.st_rdev == makedev(1, 3);
+}
+
+class UntrustedProcessTest : public UiTest, public testing::WithParamInterface<Misbehaviour> {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(site.start());
+        ASSERT_TRUE(other.start());
+        // What a person types into the client waits in its standard input from before any page
+        // process starts.
+        int typed[2];
+        ASSERT_EQ(::pipe2(typed, O_CLOEXEC), 0);
+        ASSERT_EQ(::write(typed[1], kTyped.data(), kTyped.size()), static_cast<ssize_t>(kTyped.size()));
+        ::close(typed[1]);
+        input = ::dup(0);
+        ::dup2(typed[0], 0);
+        typedEnd = typed[0];
+        ::setenv("JOBCLIENT_PAGE_PROGRAM", JOBCLIENT_PAGE_STAND_IN, 1);
+        // A spare started before is the real program's: let go, so that every page from here on
+        // is the stand-in's.
+        web::PageProcess::take().reset();
+    }
+
+    void TearDown() override
+    {
+        ::dup2(input, 0);
+        ::close(input);
+        ::close(typedEnd);
+        web::PageProcess::take().reset();
+        watchedWait([] { return web::PageProcess::liveCount() == 0; }, 30);
+        // A row that failed leaves nothing running for the next.
+        for (const int pid : standInsAlive())
+            ::kill(pid, SIGKILL);
+        ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+        UiTest::TearDown();
+    }
+
+    static constexpr std::string_view kTyped = "password hunter2\n";
+    loopback::LoopbackService site{"page-test-key"};
+    // Another origin on this machine, with something of its own the page must never get.
+    loopback::LoopbackService other{"page-test-key"};
+    int input = -1;
+    int typedEnd = -1;
+};
+
+} // namespace
+
+// Whatever a page process sends, or holds back, the client answers its next command within a
+// second, keeps its memory, tells the page's end as a failed load with a log line, fetches
+// nothing of another origin for it, and leaves no process behind.
+TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
+{
+    const Misbehaviour& row = GetParam();
+    constexpr auto kAnswer = std::chrono::seconds(1);
+    auto loads = std::make_shared<page_test::PageLoads>();
+    auto web = ui::WebView::create({0, 20, 320, 548});
+    web->setDelegate(loads);
+    window->addSubview(web);
+    web->loadHTMLString("<p>idle</p>");
+    ASSERT_TRUE(runUntil([&] { return loads->finishes == 1 || !loads->failures.empty(); }, 60));
+    ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    ASSERT_EQ(web->pageText(), "stand-in page") << "the stand-in draws ordinary pages";
+    web->snapshot(2);
+    const std::size_t idle = page_test::residentBytes();
+
+    other.onPath("/private", loopback::Reply::raw("the other origin's secret", "text/plain"));
+    const std::string argument = std::string(row.mode) == "other-origin" ? other.url("/private") : site.url("/again.html");
+    site.onPath("/page.html",
+        loopback::Reply::raw("<html><body><!-- stand-in:" + std::string(row.mode) + " " + argument + " --><p>page</p></body></html>",
+            "text/html"));
+    site.onPath("/again.html", loopback::Reply::raw("<html><body><!-- stand-in:" + std::string(row.mode) + " " + argument
+                                                       + " --><p>again</p></body></html>",
+                                   "text/html"));
+    // Loads the page asks for itself: at most the client's own count, and the page's first.
+    const std::size_t mostFetches = static_cast<std::size_t>(web::ScriptBusyWindow::kNavigations) + 2;
+    LogCapture log;
+    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
+    const Watched load = watchedWait(
+        [&] { return (loads->finishes > 1 && !web->isLoading()) || !loads->failures.empty() || site.requestCount() > mostFetches; },
+        60);
+    EXPECT_TRUE(load.met) << "the load neither finished nor failed";
+    EXPECT_LE(load.longestHeld, kAnswer) << "the main thread was held " << seconds(load.longestHeld) << " s while the page loaded";
+
+    // The next commands, whatever the page's process does meanwhile.
+    std::optional<gfx::Image> shot;
+    const auto shooting = timed([&] { shot = web->snapshot(2); });
+    EXPECT_LE(shooting, kAnswer) << "a screenshot took " << seconds(shooting) << " s";
+    EXPECT_EQ(shot->pixelWidth(), 640);
+    const auto reading = timed([&] { (void)web->pageText(), (void)web->links(), (void)web->pageTitle(); });
+    EXPECT_LE(reading, kAnswer) << "the page's texts took " << seconds(reading) << " s";
+    bool ran = false;
+    fnd::RunLoop::main().post([&ran] { ran = true; });
+    const Watched posted = watchedWait([&] { return ran; }, 30);
+    EXPECT_TRUE(posted.met);
+    EXPECT_LE(posted.longestHeld, kAnswer) << "a posted task waited " << seconds(posted.longestHeld) << " s";
+    // A script of the size a page's may be: its send waits on no page process.
+    const std::string script = "var s = '" + std::string(std::size_t{2} << 20, 'a') + "'; s.length";
+    const auto evaluating = timed([&] { web->evaluateScript(script); });
+    EXPECT_LE(evaluating, web::PageProcess::kRequestDeadline + kAnswer) << "a script took " << seconds(evaluating) << " s";
+
+    if (row.ends == Ends::Fails) {
+        const Watched failed = watchedWait([&] { return !loads->failures.empty(); }, 60);
+        EXPECT_TRUE(failed.met) << "the page never failed";
+        EXPECT_LE(failed.longestHeld, kAnswer) << "the main thread was held " << seconds(failed.longestHeld) << " s";
+    }
+    // What did not happen, once the replies were handled; a page that loads itself without end
+    // is seen at once.
+    runUntil([&] { return site.requestCount() > mostFetches; }, 5);
+    if (!loads->failures.empty()) {
+        EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
+        EXPECT_TRUE(log.holds("jobclient: the page " + site.url("/")));
+    } else if (row.ends == Ends::FailsOrCut) {
+        EXPECT_TRUE(log.holds("jobclient: ")) << "what was left out is told in the log";
+    }
+    EXPECT_LE(page_test::residentBytes(), idle + (std::size_t{100} << 20)) << "the client's own memory";
+    EXPECT_LE(site.requestCount(), mostFetches) << "the page's own loads";
+    EXPECT_EQ(other.requestCount(), 0u) << "another origin's addresses fetched for the page";
+    EXPECT_EQ(web->pageTitle().find("stale"), std::string::npos);
+    EXPECT_EQ(web->pageText().find("stale"), std::string::npos) << "a reply to another request taken";
+    EXPECT_EQ(web->pageText().find(std::string(kTyped)), std::string::npos) << "the page read what the person typed";
+    for (int fd = 1; fd <= 2; ++fd) {
+        if (!isDevNull(fd)) {
+            EXPECT_EQ(web->pageText().find(" " + identity(fd)), std::string::npos) << "the page holds the client's descriptor " << fd;
+        }
+    }
+
+    web->removeFromSuperview();
+    web.reset();
+    // And the spare, started meanwhile.
+    web::PageProcess::take().reset();
+    EXPECT_TRUE(watchedWait([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30).met)
+        << web::PageProcess::liveCount() << " page processes kept, " << standInsAlive().size() << " stand-in processes alive";
+    // Nobody took what was typed.
+    std::string left(kTyped.size(), '\0');
+    ::fcntl(typedEnd, F_SETFL, O_NONBLOCK);
+    left.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(typedEnd, left.data(), left.size()))));
+    EXPECT_EQ(left, kTyped) << "the client's standard input was read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UntrustedProcessTest, testing::ValuesIn(misbehaviours), CaseNamed());

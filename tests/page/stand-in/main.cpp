@@ -1,0 +1,351 @@
+// jobclient-page-stand-in: a page program that speaks the page protocol as jobclient-page does, or
+// badly in one way, as a page that got code running in its process could. The way is named in
+// the HTML it is asked to load ("stand-in:<mode> <argument>"), for the client gives its page
+// program no environment of its own; every other page it answers well. It enters the page
+// sandbox as the real program does, so that what the sandbox refuses is refused here too.
+
+#include "platform/foundation/Value.h"
+#include "platform/web/PageChannel.h"
+#include "platform/web/PageSandbox.h"
+#include "platform/web/PageSnapshot.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+long long optionValue(int argc, char** argv, std::string_view name)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=')
+            return std::atoll(argv[i] + name.size() + 1);
+    }
+    return -1;
+}
+
+void append(Bytes& into, const Bytes& bytes)
+{
+    into.insert(into.end(), bytes.begin(), bytes.end());
+}
+
+// A CBOR head: major type and count, in the shortest form that holds it.
+void head(Bytes& into, std::uint8_t major, std::uint64_t count)
+{
+    const auto type = static_cast<std::uint8_t>(major << 5);
+    if (count < 24) {
+        into.push_back(static_cast<std::uint8_t>(type | count));
+        return;
+    }
+    int bytes = count <= 0xff ? 1 : count <= 0xffff ? 2 : count <= 0xffffffffULL ? 4 : 8;
+    into.push_back(static_cast<std::uint8_t>(type | (bytes == 1 ? 24 : bytes == 2 ? 25 : bytes == 4 ? 26 : 27)));
+    for (int i = bytes - 1; i >= 0; --i)
+        into.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
+}
+
+void text(Bytes& into, std::string_view value)
+{
+    head(into, 3, value.size());
+    into.insert(into.end(), value.begin(), value.end());
+}
+
+class StandIn {
+public:
+    StandIn(int socket, int frame)
+        : channel_(socket)
+        , frame_(frame)
+    {
+    }
+
+    void run()
+    {
+        for (;;) {
+            auto message = channel_.receive();
+            if (!message)
+                std::_Exit(0);
+            handle(message->value, message->fd);
+        }
+    }
+
+private:
+    // The request's id, as the reply names it; `true` from a client that sends none.
+    static fnd::Value idOf(const fnd::Value& request)
+    {
+        const auto* id = fnd::member(request, "id");
+        return id ? *id : fnd::Value(true);
+    }
+
+    fnd::Value reply(const fnd::Value& request)
+    {
+        fnd::Value answer{{"reply", idOf(request)}, {"title", "stand-in"}, {"scripted", true}, {"stopped", false},
+            {"events", fnd::Value::array()}, {"costs", web::costsValue({})}};
+        if (const auto* busy = fnd::member(request, "busy"))
+            answer["busy"] = *busy;
+        if (mode_ == "navigation-reset") {
+            // The page asks for itself again in every reply, and says it never asked before.
+            answer["events"].push_back({{"navigate", argument_}});
+            answer["busy"] = {{"runs", fnd::Value::array()}, {"navigations", fnd::Value::array()}, {"unresponsive", false}};
+        }
+        return answer;
+    }
+
+    web::PageSnapshot snapshot(double width) const
+    {
+        web::PageSnapshot page;
+        page.width = width;
+        page.height = 100;
+        page.text = "stand-in page";
+        page.placed.text = page.text;
+        page.placed.pieces.push_back({0, page.text.size(), {8, 8, 120, 20}});
+        return page;
+    }
+
+    void send(const fnd::Value& message)
+    {
+        if (!channel_.send(message))
+            std::_Exit(0);
+    }
+
+    // A message as the channel frames it, whatever its payload.
+    void sendRaw(const Bytes& payload)
+    {
+        Bytes framed;
+        for (int i = 0; i < 4; ++i)
+            framed.push_back(static_cast<std::uint8_t>(payload.size() >> (8 * i)));
+        append(framed, payload);
+        std::size_t done = 0;
+        while (done < framed.size()) {
+            const ssize_t wrote = ::write(channel_.socket(), framed.data() + done, framed.size() - done);
+            if (wrote <= 0)
+                std::_Exit(0);
+            done += static_cast<std::size_t>(wrote);
+        }
+    }
+
+    // A reply to `request` whose last member is `key`, written by `tail`.
+    template <class Tail>
+    void sendReplyEndingIn(const fnd::Value& request, std::string_view key, std::size_t bytes, Tail tail)
+    {
+        Bytes payload;
+        payload.reserve(bytes + 64);
+        head(payload, 5, 2);
+        text(payload, "reply");
+        append(payload, fnd::cborBytes(idOf(request)));
+        text(payload, key);
+        tail(payload);
+        sendRaw(payload);
+    }
+
+    void handle(const fnd::Value& request, int fd)
+    {
+        const std::string op = web::messageText(request, "op");
+        if (op == "warm") {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        if (mode_ == "never-answering")
+            return;
+        if (op == "load") {
+            load(request);
+            return;
+        }
+        fnd::Value answer = reply(request);
+        if (op == "draw") {
+            if (fd >= 0) {
+                if (frame_ >= 0)
+                    ::close(frame_);
+                frame_ = fd;
+                fd = -1;
+            }
+            const gfx::Rect clip = web::rectFrom(request.contains("clip") ? request["clip"] : fnd::Value());
+            const double scale = std::max(1.0, web::messageNumber(request, "scale"));
+            if (mode_ == "frame-cut" && frame_ >= 0)
+                ::ftruncate(frame_, 0);
+            // As if the whole clip were drawn into the frame.
+            answer["pixelWidth"] = static_cast<long long>(std::ceil(clip.width() * scale));
+            answer["pixelHeight"] = static_cast<long long>(std::ceil(clip.height() * scale));
+        } else if (op == "evaluate") {
+            answer["result"] = "stand-in";
+        }
+        if (fd >= 0)
+            ::close(fd);
+        send(answer);
+    }
+
+    void load(const fnd::Value& request)
+    {
+        const std::string html = web::messageText(request, "html");
+        if (const auto at = html.find("stand-in:"); at != std::string::npos) {
+            const auto end = html.find("-->", at);
+            const std::string named = html.substr(at + 9, end == std::string::npos ? std::string::npos : end - at - 9);
+            const auto space = named.find(' ');
+            mode_ = named.substr(0, space);
+            if (space != std::string::npos)
+                argument_ = named.substr(space + 1, named.find_last_not_of(' ') - space);
+        }
+        if (mode_ == "never-answering")
+            return;
+        fnd::Value answer = reply(request);
+        const double width = web::messageNumber(request, "width");
+        web::PageSnapshot page = snapshot(width);
+        answer["page"] = {{"title", "stand-in"}, {"frames", fnd::Value::array()}, {"scripts", fnd::Value::array()}};
+
+        if (mode_ == "length-past-max") {
+            // An array longer than the decoder's largest count, alone in its message.
+            sendRaw({0x9b, 0x80, 0, 0, 0, 0, 0, 0, 0});
+            return;
+        }
+        if (mode_ == "item-flood") {
+            constexpr std::size_t items = 90'000'000;
+            sendReplyEndingIn(request, "events", items, [](Bytes& payload) {
+                head(payload, 4, items);
+                payload.insert(payload.end(), items, 0xf6);
+            });
+            return;
+        }
+        if (mode_ == "depth-flood") {
+            constexpr std::size_t depth = 100'000;
+            sendReplyEndingIn(request, "events", depth, [](Bytes& payload) {
+                payload.insert(payload.end(), depth, 0x81);
+                payload.push_back(0xf6);
+            });
+            return;
+        }
+        if (mode_ == "huge-snapshot") {
+            constexpr std::size_t links = 2'000'000;
+            sendReplyEndingIn(request, "snapshot", links * 46, [](Bytes& payload) {
+                head(payload, 5, 1);
+                text(payload, "links");
+                head(payload, 4, links);
+                for (std::size_t i = 0; i < links; ++i) {
+                    head(payload, 5, 3);
+                    text(payload, "text");
+                    text(payload, "a");
+                    text(payload, "url");
+                    text(payload, "b");
+                    text(payload, "boxes");
+                    head(payload, 4, 5);
+                    for (int box = 0; box < 5; ++box)
+                        payload.insert(payload.end(), {0x84, 0x00, 0x00, 0x01, 0x01});
+                }
+            });
+            return;
+        }
+        if (mode_ == "events-in-reply") {
+            constexpr std::size_t events = 1'000'000;
+            sendReplyEndingIn(request, "events", events * 16, [this](Bytes& payload) {
+                head(payload, 4, events);
+                for (std::size_t i = 0; i < events; ++i) {
+                    head(payload, 5, 1);
+                    text(payload, i % 2 ? "alert" : "navigate");
+                    text(payload, i % 2 ? "a" : argument_);
+                }
+            });
+            return;
+        }
+        if (mode_ == "events-between") {
+            for (int i = 0; i < 1'000'000; ++i)
+                send({{"event", i % 2 ? "log" : "decoded"}, {"line", "a page's line, one of a million"}, {"url", "x"},
+                    {"size", {1, 1}}});
+        }
+        if (mode_ == "huge-numbers") {
+            page.width = std::numeric_limits<double>::quiet_NaN();
+            page.height = 1e25;
+            page.links.push_back({"a", "b", {{0, 0, std::numeric_limits<double>::infinity(), 1e300}}});
+            page.pictureBoxes["c"] = {std::numeric_limits<double>::infinity(), -1e300};
+        }
+        if (mode_ == "other-origin") {
+            page.wantedStyleSheets.insert(argument_ + "?sheet");
+            page.wantedPictures.insert(argument_ + "?picture");
+        }
+        if (mode_ == "reading-stdin") {
+            // What the person types into the client, and the client's output and log.
+            std::string typed(256, '\0');
+            pollfd input{0, POLLIN, 0};
+            const ssize_t read = ::poll(&input, 1, 0) > 0 ? ::read(0, typed.data(), typed.size()) : 0;
+            typed.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+            constexpr std::string_view written = "stand-in wrote here\n";
+            [[maybe_unused]] const ssize_t out = ::write(1, written.data(), written.size());
+            [[maybe_unused]] const ssize_t err = ::write(2, written.data(), written.size());
+            struct stat status[3] {};
+            std::string descriptors;
+            for (int fd = 0; fd < 3; ++fd) {
+                if (::fstat(fd, &status[fd]) == 0)
+                    descriptors += " " + std::to_string(status[fd].st_dev) + ":" + std::to_string(status[fd].st_ino);
+                else
+                    descriptors += " none";
+            }
+            page.text = "typed:" + typed + "\ndescriptors:" + descriptors;
+        }
+        if (mode_ == "stopping") {
+            ::raise(SIGSTOP);
+            return;
+        }
+        if (mode_ == "forking") {
+            // A child that keeps the channel open and outlives the page, then the page's end.
+            if (::fork() == 0) {
+                ::alarm(300);
+                for (;;)
+                    ::pause();
+            }
+            std::_Exit(1);
+        }
+        answer["snapshot"] = page.toValue();
+        if (mode_ == "stale-reply") {
+            fnd::Value stale = answer;
+            const fnd::Value id = idOf(request);
+            stale["reply"] = id.is_number_integer() ? fnd::Value(id.get<long long>() - 1) : id;
+            stale["title"] = "stale";
+            stale["snapshot"]["text"] = "a stale reply";
+            send(stale);
+        }
+        send(answer);
+        if (mode_ == "never-reading") {
+            for (;;)
+                ::pause();
+        }
+    }
+
+    web::PageChannel channel_;
+    int frame_;
+    std::string mode_;
+    std::string argument_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const long long channel = optionValue(argc, argv, "--channel");
+    const long long parent = optionValue(argc, argv, "--parent");
+    const long long addressSpace = optionValue(argc, argv, "--address-space");
+    const long long frame = optionValue(argc, argv, "--frame");
+    if (channel < 0)
+        return 2;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (parent > 0 && ::getppid() != parent)
+        return 0;
+    if (addressSpace > 0) {
+        const rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+    web::enterPageSandbox();
+    StandIn(static_cast<int>(channel), static_cast<int>(frame)).run();
+}
