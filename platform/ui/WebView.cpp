@@ -140,6 +140,45 @@ std::string escapedNonAscii(const std::string& url)
     return escaped;
 }
 
+// Whether `text` (a page's markup, or its sheet) writes `url`, which may be written without its
+// scheme and with its ampersands escaped as markup escapes them.
+bool writes(std::string_view text, const std::string& url)
+{
+    const auto schemeEnd = url.find("//");
+    if (schemeEnd == std::string::npos)
+        return false;
+    const std::string_view written = std::string_view(url).substr(schemeEnd);
+    if (text.find(written) != std::string_view::npos)
+        return true;
+    std::string escaped;
+    for (const char c : written)
+        escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
+    return escaped.size() != written.size() && text.find(escaped) != std::string_view::npos;
+}
+
+// The origin of the page's <base href>, which its relative addresses resolve against; empty
+// when it has none.
+std::string baseOriginIn(std::string_view markup, const std::string& pageURL)
+{
+    const std::string lower = fnd::toLower(std::string(markup.substr(0, std::min<std::size_t>(markup.size(), 64 << 10))));
+    const auto base = lower.find("<base");
+    if (base == std::string::npos)
+        return {};
+    const auto end = lower.find('>', base);
+    auto href = lower.find("href", base);
+    if (href == std::string::npos || href > end)
+        return {};
+    href = lower.find_first_not_of(" \t\r\n=", href + 4);
+    if (href == std::string::npos || href > end)
+        return {};
+    const char quote = markup[href] == '"' || markup[href] == '\'' ? markup[href] : '\0';
+    const auto start = quote ? href + 1 : href;
+    const auto stop = quote ? markup.find(quote, start) : markup.find_first_of(" \t\r\n>", start);
+    if (stop == std::string::npos)
+        return {};
+    return web::originOf(web::resolveURL(fnd::trim(std::string(markup.substr(start, stop - start))), pageURL));
+}
+
 const std::string& emptyText()
 {
     static const std::string empty;
@@ -198,6 +237,7 @@ void WebView::dropPageResources()
     pictureBytes_ = 0;
     peakPictureBytes_ = 0;
     styleSheetBytesRead_ = 0;
+    sheetPictures_.clear();
     styleSheetsFetched_ = 0;
     styleSheetsInFlight_ = 0;
 }
@@ -610,9 +650,17 @@ void WebView::fetchResources()
             if (web::isWebAddress(url) && web::originOf(url) == origin)
                 fetchStyleSheet(url);
         }
+        // Another origin's only where the page's own words name it.
+        const std::string baseOrigin = baseOriginIn(page_->source, baseURL());
         const auto pictures = remote_->snapshot().wantedPictures;
         for (const auto& url : pictures) {
-            if (web::isWebAddress(url) && fetching_.insert(url).second)
+            if (!web::isWebAddress(url))
+                continue;
+            const std::string pictureOrigin = web::originOf(url);
+            if (pictureOrigin != origin && pictureOrigin != baseOrigin && !writes(page_->source, url)
+                && !sheetPictures_.contains(url))
+                continue;
+            if (fetching_.insert(url).second)
                 pictureQueue_.push_back(url);
         }
     }
@@ -678,6 +726,25 @@ void WebView::prefetchImports(const std::string& sheetURL, const std::string& te
         const std::string url = web::resolveURL(fnd::trim(text.substr(start, end - start)), sheetURL);
         if (web::isWebAddress(url) && web::originOf(url) == origin)
             fetchStyleSheet(url);
+    }
+}
+
+// The pictures a sheet of the page names, which may be of another origin.
+void WebView::notePictures(const std::string& sheetURL, const std::string& text)
+{
+    for (std::size_t at = text.find("url("); at != std::string::npos; at = text.find("url(", at + 4)) {
+        std::size_t start = text.find_first_not_of(" \t\r\n", at + 4);
+        if (start == std::string::npos)
+            break;
+        const char quote = text[start] == '"' || text[start] == '\'' ? text[start] : '\0';
+        if (quote)
+            ++start;
+        const std::size_t end = quote ? text.find(quote, start) : text.find_first_of(") \t\r\n", start);
+        if (end == std::string::npos)
+            break;
+        const std::string url = web::resolveURL(fnd::trim(text.substr(start, end - start)), sheetURL);
+        if (web::isWebAddress(url))
+            sheetPictures_.insert(url);
     }
 }
 
@@ -971,6 +1038,7 @@ void WebView::styleSheetArrived(const std::string& url, std::string text)
     }
     styleSheetBytesRead_ += text.size();
     prefetchImports(url, text);
+    notePictures(url, text);
     if (!remote_)
         return;
     styleSheets_.insert(url);

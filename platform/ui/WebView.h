@@ -172,6 +172,7 @@ private:
     void fetchResources();
     void fetchStyleSheet(const std::string& url);
     void prefetchImports(const std::string& sheetURL, const std::string& text);
+    void notePictures(const std::string& sheetURL, const std::string& text);
     void startPictureFetches();
     void pictureFetched(const std::string& url, std::optional<std::vector<std::uint8_t>> bytes, std::size_t room);
     // The picture failed (no size), or is left empty at its size.
@@ -205,6 +206,9 @@ private:
     std::map<std::string, PagePicture> pictures_;
     // Style sheets handed to the page.
     std::set<std::string> styleSheets_;
+    // Pictures the page's sheets name: what the page may have of another origin besides what
+    // its markup names.
+    std::set<std::string> sheetPictures_;
     std::string pageText_;
     // Pictures and style sheets on their way, for the page shown.
     std::vector<std::shared_ptr<net::HttpRequest>> resourceFetches_;

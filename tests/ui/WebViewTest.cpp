@@ -538,6 +538,34 @@ TEST_F(WebViewLayoutTest, APictureFromAnotherSiteIsFetchedWithoutTheTicketOrCook
     }
 }
 
+// Another site's picture is fetched where the page's own words name it: its markup (escaped as
+// markup escapes an address), its <base>, or a sheet of its own. What only its process lists is
+// not: the process may be a page's code.
+TEST_F(WebViewLayoutTest, AnotherSitesPictureIsFetchedWhereThePageNamesIt)
+{
+    loopback::LoopbackService site{"ui-test-key"};
+    ASSERT_TRUE(site.start());
+    const std::string other = "http://127.0.0.1:" + std::to_string(pictures.port());
+    for (const char* path : {"/markup.png", "/base.png", "/sheet.png"})
+        pictures.onPath(path, loopback::Reply::raw(png(gfx::Color{0, 0, 1, 1}, {20, 20}), "image/png"));
+    site.onPath("/site.css", loopback::Reply::raw(".s { background: url('" + other + "/sheet.png'); height: 20px; }", "text/css"));
+    site.onPath("/page", loopback::Reply::raw("<html><head><link rel=\"stylesheet\" href=\"/site.css\"></head><body>"
+                                              "<img src=\"" + other + "/markup.png?a=1&amp;b=2\"><div class=\"s\"></div></body></html>"));
+    site.onPath("/based", loopback::Reply::raw("<html><head><base href=\"" + other + "/\"></head><body><img src=\"base.png\">"
+                                               "</body></html>"));
+    auto asked = [&] {
+        std::set<std::string> paths;
+        for (const auto& request : pictures.requests())
+            paths.insert(request.path);
+        return paths;
+    };
+    web->loadRequest(ui::URLRequest::withURL("http://localhost:" + std::to_string(site.port()) + "/page"));
+    ASSERT_TRUE(runUntil([&] { return asked().size() == 2; }, 10)) << asked().size();
+    web->loadRequest(ui::URLRequest::withURL("http://localhost:" + std::to_string(site.port()) + "/based"));
+    ASSERT_TRUE(runUntil([&] { return asked().size() == 3; }, 10));
+    EXPECT_EQ(asked(), (std::set<std::string>{"/markup.png", "/base.png", "/sheet.png"}));
+}
+
 } // namespace
 
 namespace {
