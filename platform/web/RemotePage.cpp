@@ -25,6 +25,8 @@ namespace {
 
 // A frame the page draws into is at most this big; a taller area is drawn in bands.
 constexpr std::size_t kMaxFrameBytes = std::size_t{16} << 20;
+// A picture is decoded at most this many pixels across or down (it has 2^22 pixels at most).
+constexpr std::uint64_t kMaxDecodedSide = std::uint64_t{1} << 22;
 
 std::atomic<std::size_t>& decodesUnderWayCount()
 {
@@ -62,15 +64,22 @@ RemotePage::RemotePage(std::shared_ptr<PageProcess> process, std::shared_ptr<Scr
         }
         if (messageText(event, "event") != "decoded")
             return;
-        if (decodesAsked_ > 0) {
-            --decodesAsked_;
-            --decodesUnderWayCount();
+        // One decoded picture for each decode asked, of at most the pixels any decode is asked.
+        const auto* size = fnd::member(event, "size");
+        const bool sized = size && size->is_array() && size->size() == 2 && (*size)[0].is_number_unsigned()
+            && (*size)[1].is_number_unsigned() && (*size)[0].get<std::uint64_t>() <= kMaxDecodedSide
+            && (*size)[1].get<std::uint64_t>() <= kMaxDecodedSide;
+        if (decodesAsked_ == 0 || !fnd::member(event, "url") || !fnd::member(event, "url")->is_string()
+            || !(sized || (size && size->is_null()))) {
+            fault("a decode out of its form");
+            return;
         }
+        --decodesAsked_;
+        --decodesUnderWayCount();
         if (!onDecoded)
             return;
         std::optional<gfx::Size> pixels;
-        if (const auto* size = fnd::member(event, "size"); size && size->is_array() && size->size() == 2
-            && (*size)[0].is_number() && (*size)[1].is_number())
+        if (sized)
             pixels = gfx::Size{(*size)[0].get<double>(), (*size)[1].get<double>()};
         onDecoded(messageText(event, "url"), pixels);
     };
