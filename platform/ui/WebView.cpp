@@ -308,6 +308,9 @@ void WebView::navigate(Navigation navigation)
     if (navigation.byScript && scriptBusy_) {
         scriptBusy_->navigated(fnd::Clock::current().monotonic());
         if (scriptBusy_->unresponsive()) {
+            std::cerr << "jobclient: the page " << baseURL() << " asked for more than " << web::ScriptBusyWindow::kNavigations
+                      << " loads within " << web::ScriptBusyWindow::kWindow.count() / 1000
+                      << " s; its scripts are stopped and what it asks is dropped\n";
             if (remote_)
                 remote_->stopScripts();
             return;
@@ -573,7 +576,7 @@ void WebView::scriptAskedFor(const std::string& url)
         // A page stopped for holding the main thread, or for asking for loads too often, asks
         // for nothing more, another load of itself included: only a person's navigation (or the
         // client's) loads it again.
-        if (view->remote_ && view->remote_->scriptsStopped())
+        if ((view->remote_ && view->remote_->scriptsStopped()) || (view->scriptBusy_ && view->scriptBusy_->unresponsive()))
             return;
         view->navigate({Entry{URLRequest::withURL(std::move(target)), std::nullopt}, WebViewNavigationType::Other,
             HistoryMove::Push, true});
