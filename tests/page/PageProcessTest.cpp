@@ -120,11 +120,15 @@ public:
     KillAfter(int pid, double seconds)
         : thread_([this, pid, seconds] {
             std::unique_lock lock(mutex_);
-            if (!released_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return done_; }))
+            if (!released_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return done_; })) {
+                fired_ = true;
                 ::kill(pid, SIGKILL);
+            }
         })
     {
     }
+    // Whether the test, not the client, ended the process.
+    bool fired() const { return fired_; }
     ~KillAfter()
     {
         {
@@ -139,6 +143,7 @@ private:
     std::mutex mutex_;
     std::condition_variable released_;
     bool done_ = false;
+    std::atomic<bool> fired_{false};
     std::thread thread_;
 };
 
@@ -307,12 +312,11 @@ TEST_F(PageProcessTest, AProcessThatStopsAnsweringIsKilledAtTheDeadline)
     const auto pid = web->pageProcessId();
     ASSERT_TRUE(pid.has_value());
     ::kill(*pid, SIGSTOP);
-    {
-        // Past the hang bound and before the guard by the clock.
-        const KillAfter guard(*pid, std::chrono::duration<double>(web::PageProcess::kHangTimeout + web::PageProcess::kRequestGuard).count() / 2);
-        EXPECT_FALSE(web->evaluateScript("1 + 1").has_value());
-    }
+    // Past the hang bound (5 s, longer under a sanitizer) and before the guard by the clock.
+    const KillAfter guard(*pid, 5.0 * web::PageProcess::kSanitizerMemory + 10);
+    EXPECT_FALSE(web->evaluateScript("1 + 1").has_value());
     ASSERT_TRUE(runUntil([&] { return !delegate->failures.empty(); }, 30));
+    EXPECT_FALSE(guard.fired()) << "ended by the test, not by the client";
     EXPECT_EQ(delegate->failures.back().code, ui::WebViewErrorCode::PageProcessGone);
     EXPECT_NE(delegate->failures.back().message.find("made no progress"), std::string::npos) << delegate->failures.back().message;
     EXPECT_TRUE(runUntil([&] { return gone(*pid); }, 30));
@@ -492,7 +496,10 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         EXPECT_TRUE(web::PageProcess::workUnderWay());
         // In real time: a page growing with no request waiting is no work the client sees under
         // way, which a test's wait would pass over.
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; }, 60)) << procText(pid, "stat");
+        if (!fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; }, 40)) {
+            ADD_FAILURE() << "not ended: " << procText(pid, "stat");
+            continue;
+        }
         EXPECT_EQ(replies, 1);
         EXPECT_EQ(reply.has_value(), row.answered);
         EXPECT_NE(cause->find(row.cause), std::string::npos) << *cause;
@@ -544,7 +551,8 @@ TEST(PageProcessLimitsTest, AProcessLetGoIsKilledWhateverItDoes)
     EXPECT_EQ(::getpgid(pid), pid) << "a process group of its own";
     ::kill(pid, SIGSTOP);
     process.reset();
-    EXPECT_TRUE(runUntil([&] { return gone(pid); }, 30));
+    // In real time: the end is waited for on the watchdog's thread.
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return gone(pid); }, 30));
 }
 
 // The frame is sealed at its size: a page process that cuts it short or grows it cannot, and the
@@ -581,7 +589,18 @@ TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
     std::ofstream(file) << "the user's session";
     const int held = ::open(file.c_str(), O_RDONLY);
     ASSERT_GE(held, 0) << "a descriptor without close-on-exec, as a library may leave one";
+    // The client's standard descriptors are the file too while the process starts, whatever
+    // the test was started with.
+    int saved[3];
+    for (int fd = 0; fd < 3; ++fd) {
+        saved[fd] = ::dup(fd);
+        ::dup2(held, fd);
+    }
     auto process = web::PageProcess::start(web::PageProcess::programPath());
+    for (int fd = 0; fd < 3; ++fd) {
+        ::dup2(saved[fd], fd);
+        ::close(saved[fd]);
+    }
     ::close(held);
     ::unsetenv("JOBCLIENT_SERVICE_KEY");
     ASSERT_TRUE(process);

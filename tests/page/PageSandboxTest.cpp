@@ -178,26 +178,25 @@ struct SandboxExpectations {
 #ifndef JC_SANDBOX_TEST_SANITIZED
         ::execl("/bin/sh", "sh", "-c", "echo 'not so: /bin/sh ran' >&2; exit 99", static_cast<char*>(nullptr));
         check(errno == EPERM, "no program runs: " + errorName(errno));
-        // No process is made, however asked; a child that was is let go at once.
-        struct Making {
-            const char* how;
-            std::function<long()> make;
-        };
-        const Making makings[] = {
-            {"fork", [] { return static_cast<long>(::fork()); }},
-            {"vfork", [] { return static_cast<long>(::vfork()); }},
-            {"clone", [] { return ::syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, 0); }},
-        };
-        for (const Making& making : makings) {
-            errno = 0;
-            const long child = making.make();
-            if (child == 0)
-                ::_exit(0);
-            const int error = errno;
+        // No process is made, however asked; a child that was ends at once, in the frame that
+        // made it (a vforked child shares it).
+        auto madeNone = [&](const char* how, long child, int error) {
             if (child > 0)
                 ::waitpid(static_cast<pid_t>(child), nullptr, 0);
-            check(child < 0 && error == EPERM, std::string("no process is made by ") + making.how + ": " + errorName(child < 0 ? error : 0));
-        }
+            check(child < 0 && error == EPERM, std::string("no process is made by ") + how + ": " + errorName(child < 0 ? error : 0));
+        };
+        const long forked = ::fork();
+        if (forked == 0)
+            ::_exit(0);
+        madeNone("fork", forked, errno);
+        const long vforked = ::vfork();
+        if (vforked == 0)
+            ::_exit(0);
+        madeNone("vfork", vforked, errno);
+        const long cloned = ::syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, 0);
+        if (cloned == 0)
+            ::_exit(0);
+        madeNone("clone", cloned, errno);
 #endif
     }
     check(handsOverSharedMemory(sockets[0], sockets[1]), "shared memory goes over the process's own socket");
