@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/PageChannel.h"
+#include "platform/web/PageSnapshot.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -75,6 +76,8 @@ struct PageProcess::State {
     std::chrono::milliseconds workThen{};
     std::chrono::milliseconds workLast{};
 
+    // Decodes asked and not yet told of: a decode's end is told once, and only when asked.
+    std::size_t decodesAsked = 0;
     // Events posted to the main thread and not yet handled; log lines of the current second.
     std::atomic<std::size_t> queuedEvents{0};
     std::chrono::steady_clock::time_point logSecond;
@@ -569,7 +572,12 @@ bool takeEvent(const std::shared_ptr<PageProcess::State>& state, fnd::Value even
         return false;
     {
         std::lock_guard lock(state->mutex);
-        if (name == "log") {
+        // The ends of decodes are as many as the client asked for, however many it asks.
+        if (name == "decoded" && state->decodesAsked == 0)
+            return false;
+        if (name == "decoded") {
+            --state->decodesAsked;
+        } else {
             const auto now = std::chrono::steady_clock::now();
             if (now - state->logSecond >= std::chrono::seconds(1)) {
                 state->logSecond = now;
@@ -579,10 +587,10 @@ bool takeEvent(const std::shared_ptr<PageProcess::State>& state, fnd::Value even
                 tellFloodOnce(*state, "wrote more than " + std::to_string(PageProcess::kLogLinesPerSecond) + " log lines a second");
                 return true;
             }
-        }
-        if (state->queuedEvents.load() >= PageProcess::kQueuedEventLimit) {
-            tellFloodOnce(*state, "sent more than " + std::to_string(PageProcess::kQueuedEventLimit) + " events at once");
-            return true;
+            if (state->queuedEvents.load() >= PageProcess::kQueuedEventLimit) {
+                tellFloodOnce(*state, "sent more than " + std::to_string(PageProcess::kQueuedEventLimit) + " log lines at once");
+                return true;
+            }
         }
         ++state->queuedEvents;
     }
@@ -650,7 +658,7 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
                     fault = "answered a request it was not asked, or not the oldest";
             } else if (isEvent && !isReply) {
                 if (!takeEvent(state, std::move(value)))
-                    fault = "sent an event of no kind the client knows";
+                    fault = "sent an event of no kind the client knows, or the end of a decode not asked";
             } else {
                 fault = "sent a message that is neither a reply nor an event";
             }
@@ -907,6 +915,8 @@ std::uint64_t PageProcess::send(fnd::Value message, int fd, std::function<void(s
         if (state_->ended || !state_->cause.empty())
             return 0;
         id = state_->nextId++;
+        if (messageText(message, "op") == "decode")
+            ++state_->decodesAsked;
         // Listed before it is sent, so that its reply finds it.
         state_->pending.push_back({id, std::move(onReply)});
     }

@@ -47,8 +47,9 @@ public:
     static constexpr std::chrono::milliseconds kRequestDeadline{2000 * kSanitizerTime};
     static constexpr std::chrono::milliseconds kHangTimeout{5000 * kSanitizerMemory};
     static constexpr std::chrono::milliseconds kRequestGuard{30000};
-    // What the page sends between replies: events waiting for the main thread at once, and log
-    // lines a second; past either the rest are dropped, told once in the log.
+    // What the page sends between replies: log lines waiting for the main thread at once, and a
+    // second; past either the rest are dropped, told once in the log. The ends of decodes are
+    // as many as were asked ({"op": "decode"}): one more is a fault.
     static constexpr std::size_t kQueuedEventLimit = 256;
     static constexpr int kLogLinesPerSecond = 100;
 
@@ -119,7 +120,8 @@ public:
     // let the process go. `fd` is lent for the send.
     void requestAsync(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply);
     // What the process sends between replies (a picture decoded, a log line), on the main
-    // thread; only those two kinds: any other message is a fault that ends the process.
+    // thread; only those two kinds: any other message, or a decode's end not asked for, is a
+    // fault that ends the process.
     std::function<void(const fnd::Value&)> onEvent;
     // Once, on the main thread, after the process ended for any reason but the client's own
     // end of it: why, in a few words.

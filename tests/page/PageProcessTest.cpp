@@ -64,6 +64,8 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
             channel.send({{"reply", id->get<std::uint64_t>() + 1}});
         else if (mode == "unknown-event")
             channel.send({{"event", "shout"}});
+        else if (mode == "decoded-unasked")
+            channel.send({{"event", "decoded"}, {"url", "http://pages.test/a.png"}});
         else if (mode == "neither")
             channel.send({{"page", 1}});
         else if (mode == "stop")
@@ -478,6 +480,7 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         {"other-id", "answered a request it was not asked"},
         {"unasked", "answered a request it was not asked"},
         {"unknown-event", "sent an event of no kind the client knows"},
+        {"decoded-unasked", "the end of a decode not asked"},
         {"neither", "neither a reply nor an event"},
     };
     for (const Row& row : rows) {
