@@ -3,7 +3,9 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/PageChannel.h"
+#include "platform/web/PageSnapshot.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -17,6 +19,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -34,10 +37,13 @@ struct PageProcess::State {
     std::condition_variable changed;
     std::unique_ptr<PageChannel> channel;
     int pid = -1;
-    std::optional<fnd::Value> reply;
     bool ended = false;
     // Waited for: its pid may belong to another process now.
     bool reaped = false;
+    // Known to have exited, and about to be reaped once no reader of /proc holds its pid.
+    bool reaping = false;
+    // Readers of /proc/<pid> at work, which a reap waits for.
+    int pidUses = 0;
     // The client let it go: nobody hears of its end.
     bool closing = false;
     // A kill was asked and the end is not yet told.
@@ -50,25 +56,118 @@ struct PageProcess::State {
     // The frame the client let go with the process, kept for another once this one is reaped.
     std::optional<PageProcess::Frame> frame;
 
+    // Requests sent and not yet answered, oldest first; the synchronous one has no callback.
+    struct Pending {
+        std::uint64_t id = 0;
+        std::function<void(std::optional<fnd::Value>)> onReply;
+    };
+    std::uint64_t nextId = 1;
+    std::deque<Pending> pending;
+    // The synchronous request's reply, once read.
+    std::optional<fnd::Value> reply;
+    // Replies read for callbacks not yet called.
+    std::deque<std::pair<std::function<void(std::optional<fnd::Value>)>, fnd::Value>> answered;
+
+    // The watchdog's view of the oldest request: since when, and the process's work then and
+    // when it last grew.
+    std::uint64_t watchedId = 0;
+    std::chrono::steady_clock::time_point watchedSince;
+    std::chrono::steady_clock::time_point progressedAt;
+    std::chrono::milliseconds workThen{};
+    std::chrono::milliseconds workLast{};
+
+    // Decodes asked and not yet told of: a decode's end is told once, and only when asked.
+    std::size_t decodesAsked = 0;
+    // Events posted to the main thread and not yet handled; log lines of the current second.
+    std::atomic<std::size_t> queuedEvents{0};
+    std::chrono::steady_clock::time_point logSecond;
+    int logLines = 0;
+    bool floodTold = false;
+
     // REQUIRES: mutex held.
     void killLocked(const std::string& why)
     {
-        if (reaped || ended)
+        if (reaped || reaping || ended)
             return;
         if (cause.empty())
             cause = why;
         killing = true;
+        // The whole group: whatever it may have started before its sandbox goes with it.
+        ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
+    }
+
+    // REQUIRES: mutex held. Whether its pid is still its own and a kill not yet decided; when so,
+    // the pid stays so until releasePid().
+    bool holdPid()
+    {
+        if (reaped || reaping || ended || !cause.empty())
+            return false;
+        ++pidUses;
+        return true;
+    }
+    // REQUIRES: mutex held.
+    void releasePid()
+    {
+        if (--pidUses == 0)
+            changed.notify_all();
     }
 };
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Set as the watchdog is destroyed at exit; plain storage, so that it may be read after that.
 std::atomic<bool> watchdogGone{false};
 
-// Reads what every live page process holds resident and kills one past the bound; waits for the
-// end of every process the client let go.
+// The processor time the process has taken, all its threads together (those that ended too).
+std::chrono::milliseconds workOf(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return {};
+    const auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return {};
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long long user = 0;
+    long long system = 0;
+    // After the name: state, then eleven more before utime (the 14th field) and stime.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14)
+            user = std::atoll(field.c_str());
+        else if (index == 15)
+            system = std::atoll(field.c_str());
+    }
+    static const long ticks = ::sysconf(_SC_CLK_TCK);
+    return std::chrono::milliseconds((user + system) * 1000 / std::max(1L, ticks));
+}
+
+std::size_t residentOf(int pid)
+{
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    std::size_t size = 0;
+    std::size_t resident = 0;
+    if (!(statm >> size >> resident))
+        return 0;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+std::string seconds(std::chrono::milliseconds time)
+{
+    return std::to_string(time.count() / 1000) + " s";
+}
+
+// Reads what every live page process holds resident and kills one past the bound, or one whose
+// oldest request has waited past the bounds; waits for the end of every process the client let
+// go, and as the client exits, for the end of every one.
 class Watchdog {
 public:
     static Watchdog& shared()
@@ -92,7 +191,7 @@ public:
                 return;
             }
         }
-        state->reader.join();
+        joinBy(*state, std::chrono::steady_clock::now() + kExitWait);
     }
 
     void watch(std::weak_ptr<PageProcess::State> state)
@@ -111,7 +210,8 @@ public:
             if (!state)
                 continue;
             std::lock_guard stateLock(state->mutex);
-            if (!state->reaped && (state->killing || state->channel->readable()))
+            if (!state->reaped
+                && (state->killing || !state->pending.empty() || !state->answered.empty() || state->channel->readable()))
                 return true;
         }
         return readersInHand() > 0;
@@ -136,6 +236,7 @@ public:
         return live;
     }
 
+    // No page process outlives the client: each is killed, and its end waited for.
     ~Watchdog()
     {
         {
@@ -145,12 +246,41 @@ public:
         wake_.notify_all();
         if (thread_.joinable())
             thread_.join();
+        for (const auto& weak : watched_) {
+            if (auto state = weak.lock()) {
+                std::lock_guard stateLock(state->mutex);
+                state->closing = true;
+                state->killLocked("the client ended");
+            }
+        }
+        const auto until = std::chrono::steady_clock::now() + kExitWait;
+        for (const auto& weak : watched_) {
+            if (auto state = weak.lock()) {
+                std::unique_lock stateLock(state->mutex);
+                state->changed.wait_until(stateLock, until, [&] { return state->reaped; });
+            }
+        }
         for (auto& state : retired_)
-            state->reader.join();
+            joinBy(*state, until);
         watchdogGone = true;
     }
 
 private:
+    // What the client's end waits for a killed process's end at most: a kill that does not land
+    // holds no exit.
+    static constexpr std::chrono::seconds kExitWait{10};
+
+    static void joinBy(PageProcess::State& state, std::chrono::steady_clock::time_point until)
+    {
+        std::unique_lock lock(state.mutex);
+        const bool done = state.changed.wait_until(lock, until, [&] { return state.readerDone; });
+        lock.unlock();
+        if (done)
+            state.reader.join();
+        else
+            state.reader.detach();
+    }
+
     void run()
     {
         std::unique_lock lock(mutex_);
@@ -166,31 +296,59 @@ private:
                 state->reader.join();
                 return true;
             });
+            std::vector<std::shared_ptr<PageProcess::State>> live;
             for (const auto& weak : watched_) {
-                auto state = weak.lock();
-                if (!state)
-                    continue;
-                std::lock_guard stateLock(state->mutex);
-                if (state->ended || state->reaped)
-                    continue;
-                if (residentOf(state->pid) > PageProcess::kResidentLimit)
-                    state->killLocked("it held more than " + std::to_string(PageProcess::kResidentLimit >> 20) + " MB");
+                if (auto state = weak.lock())
+                    live.push_back(std::move(state));
             }
+            // /proc is read under no lock the client's threads take.
+            lock.unlock();
+            for (const auto& state : live)
+                look(*state);
+            live.clear();
+            lock.lock();
         }
     }
 
-public:
-    static std::size_t residentOf(int pid)
+    // Reads the process's /proc outside its lock, while its pid is held.
+    static void look(PageProcess::State& state)
     {
-        std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-        std::size_t size = 0;
-        std::size_t resident = 0;
-        if (!(statm >> size >> resident))
-            return 0;
-        return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        bool asked = false;
+        {
+            std::lock_guard stateLock(state.mutex);
+            if (!state.holdPid())
+                return;
+            asked = !state.pending.empty();
+        }
+        const std::size_t resident = residentOf(state.pid);
+        const auto work = asked ? workOf(state.pid) : std::chrono::milliseconds{};
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard stateLock(state.mutex);
+        state.releasePid();
+        if (resident > PageProcess::kResidentLimit) {
+            state.killLocked("it held more than " + std::to_string(PageProcess::kResidentLimit >> 20) + " MB");
+            return;
+        }
+        if (state.pending.empty())
+            return;
+        if (state.watchedId != state.pending.front().id) {
+            state.watchedId = state.pending.front().id;
+            state.watchedSince = state.progressedAt = now;
+            state.workThen = state.workLast = work;
+            return;
+        }
+        if (work > state.workLast) {
+            state.workLast = work;
+            state.progressedAt = now;
+        }
+        if (work - state.workThen > PageProcess::kRequestDeadline)
+            state.killLocked("it worked on one request for more than " + seconds(PageProcess::kRequestDeadline));
+        else if (now - state.progressedAt > PageProcess::kHangTimeout)
+            state.killLocked("it did not answer within " + seconds(PageProcess::kHangTimeout) + " and made no progress: hung");
+        else if (now - state.watchedSince > PageProcess::kRequestGuard)
+            state.killLocked("it did not answer within " + seconds(PageProcess::kRequestGuard) + ": hung");
     }
 
-private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::weak_ptr<PageProcess::State>> watched_;
@@ -198,31 +356,6 @@ private:
     std::thread thread_;
     bool stopping_ = false;
 };
-
-// The processor time the process's main thread (the one that answers requests) has taken.
-std::chrono::milliseconds workOf(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return {};
-    const auto close = line.rfind(')');
-    if (close == std::string::npos)
-        return {};
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    long long user = 0;
-    long long system = 0;
-    // After the name: state, then eleven more before utime (the 14th field) and stime.
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index == 14)
-            user = std::atoll(field.c_str());
-        else if (index == 15)
-            system = std::atoll(field.c_str());
-    }
-    static const long ticks = ::sysconf(_SC_CLK_TCK);
-    return std::chrono::milliseconds((user + system) * 1000 / std::max(1L, ticks));
-}
 
 std::string describeEnd(int status)
 {
@@ -325,10 +458,13 @@ std::optional<PageProcess::Frame> makeFrame(std::size_t bytes)
 std::optional<PageProcess::Frame> PageProcess::Frame::make(std::size_t bytes)
 {
     Frame frame;
-    frame.fd = ::memfd_create("page-frame", MFD_CLOEXEC);
+    frame.fd = ::memfd_create("page-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (frame.fd < 0)
         return std::nullopt;
-    if (::ftruncate(frame.fd, static_cast<off_t>(bytes)) != 0) {
+    // Sealed at its size before either end maps it: a page process that cuts it short would
+    // make the client's next read of it fault.
+    if (::ftruncate(frame.fd, static_cast<off_t>(bytes)) != 0
+        || ::fcntl(frame.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
         ::close(frame.fd);
         return std::nullopt;
     }
@@ -377,14 +513,14 @@ std::shared_ptr<PageProcess> PageProcess::take()
     auto taken = std::move(spare());
     spare() = nullptr;
     if (!taken || taken->ended())
-        taken = start();
+        taken = start(programPath());
     // The next spare starts once the page just opened has had its time, so that the two do not
     // share the processor while the page is built and drawn.
     static auto* token = new std::shared_ptr<int>;
     *token = std::make_shared<int>(0);
     fnd::RunLoop::main().performAfter(kSpareDelaySeconds, *token, [] {
         if (!spare() || spare()->ended())
-            spare() = start();
+            spare() = start(programPath());
     });
     return taken;
 }
@@ -392,16 +528,222 @@ std::shared_ptr<PageProcess> PageProcess::take()
 bool PageProcess::warmSpare()
 {
     if (!spare() || spare()->ended())
-        spare() = start();
+        spare() = start(programPath());
     return spare() && spare()->request({{"op", "ping"}}).has_value();
 }
 
-std::shared_ptr<PageProcess> PageProcess::start()
+namespace {
+
+// A message from the page that is no part of the protocol: the page is ended as a crash ends it.
+// REQUIRES: mutex held.
+void faultLocked(PageProcess::State& state, const std::string& what)
+{
+    state.killLocked("it " + what);
+}
+
+// One line of the log for the first of what is dropped.
+void tellFloodOnce(PageProcess::State& state, const std::string& what)
+{
+    if (std::exchange(state.floodTold, true))
+        return;
+    std::cerr << "jobclient: page process " << state.pid << " " << what << "; the rest dropped\n";
+}
+
+// Hands the replies read so far to their callbacks, in order. Main thread.
+void deliverReplies(PageProcess::State& state)
+{
+    for (;;) {
+        std::unique_lock lock(state.mutex);
+        if (state.answered.empty())
+            return;
+        auto [onReply, reply] = std::move(state.answered.front());
+        state.answered.pop_front();
+        lock.unlock();
+        onReply(std::move(reply));
+    }
+}
+
+// An event for the main thread, within the bounds on events; false when it is a fault.
+bool takeEvent(const std::shared_ptr<PageProcess::State>& state, fnd::Value event)
+{
+    const auto* kind = fnd::member(event, "event");
+    const std::string name = kind && kind->is_string() ? kind->get<std::string>() : std::string();
+    if (name != "log" && name != "decoded")
+        return false;
+    {
+        std::lock_guard lock(state->mutex);
+        // The ends of decodes are as many as the client asked for, however many it asks.
+        if (name == "decoded" && state->decodesAsked == 0)
+            return false;
+        if (name == "decoded") {
+            --state->decodesAsked;
+        } else {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - state->logSecond >= std::chrono::seconds(1)) {
+                state->logSecond = now;
+                state->logLines = 0;
+            }
+            if (++state->logLines > PageProcess::kLogLinesPerSecond) {
+                tellFloodOnce(*state, "wrote more than " + std::to_string(PageProcess::kLogLinesPerSecond) + " log lines a second");
+                return true;
+            }
+            if (state->queuedEvents.load() >= PageProcess::kQueuedEventLimit) {
+                tellFloodOnce(*state, "sent more than " + std::to_string(PageProcess::kQueuedEventLimit) + " log lines at once");
+                return true;
+            }
+        }
+        ++state->queuedEvents;
+    }
+    fnd::RunLoop::main().post([weak = state->owner, state, event = std::move(event)] {
+        --state->queuedEvents;
+        auto process = weak.lock();
+        if (process && !process->ended() && process->onEvent)
+            process->onEvent(event);
+    });
+    return true;
+}
+
+// A reply, taken only as the answer to the oldest request, which it names; false when it is a
+// fault.
+bool takeReply(const std::shared_ptr<PageProcess::State>& state, fnd::Value reply)
+{
+    std::unique_lock lock(state->mutex);
+    const auto& id = reply["reply"];
+    if (state->pending.empty() || !id.is_number_unsigned() || id.get<std::uint64_t>() != state->pending.front().id)
+        return false;
+    auto onReply = std::move(state->pending.front().onReply);
+    state->pending.pop_front();
+    if (!onReply) {
+        state->reply = std::move(reply);
+        state->changed.notify_all();
+        return true;
+    }
+    state->answered.emplace_back(std::move(onReply), std::move(reply));
+    lock.unlock();
+    fnd::RunLoop::main().post([weak = state->owner, state] {
+        if (weak.lock())
+            deliverReplies(*state);
+    });
+    return true;
+}
+
+} // namespace
+
+void PageProcess::readReplies(const std::shared_ptr<State>& state)
+{
+    // What is read is counted as in hand from before it leaves the socket until it is posted,
+    // so that a look at the socket, then at the readers, never misses it.
+    auto& inHand = Watchdog::readersInHand();
+    for (;;) {
+        state->channel->waitReadable();
+        ++inHand;
+        auto message = state->channel->receive();
+        if (!message)
+            break;
+        if (message->fd >= 0)
+            ::close(message->fd);
+        bool ending = false;
+        {
+            std::lock_guard lock(state->mutex);
+            ending = !state->cause.empty();
+        }
+        // What a process being ended still sends is not taken.
+        if (!ending) {
+            auto& value = message->value;
+            const bool isReply = value.is_object() && value.contains("reply");
+            const bool isEvent = value.is_object() && value.contains("event");
+            std::string fault;
+            if (isReply && !isEvent) {
+                if (!takeReply(state, std::move(value)))
+                    fault = "answered a request it was not asked, or not the oldest";
+            } else if (isEvent && !isReply) {
+                if (!takeEvent(state, std::move(value)))
+                    fault = "sent an event of no kind the client knows, or the end of a decode not asked";
+            } else {
+                fault = "sent a message that is neither a reply nor an event";
+            }
+            if (!fault.empty()) {
+                std::lock_guard lock(state->mutex);
+                faultLocked(*state, fault);
+            }
+        }
+        --inHand;
+    }
+    // Its end of the channel closed: it is ending, or ended. Waited for without reaping, so that
+    // its pid is never some other process's while a kill or a read of /proc may still aim at it.
+    siginfo_t info{};
+    for (int tries = 0; tries < 100; ++tries) {
+        info = {};
+        if (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (info.si_pid == 0) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->killLocked("it closed its channel");
+        }
+        info = {};
+        while (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        }
+    }
+    {
+        std::unique_lock lock(state->mutex);
+        state->reaping = true;
+        state->changed.wait(lock, [&] { return state->pidUses == 0; });
+    }
+    int status = 0;
+    while (::waitpid(state->pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::optional<Frame> frame;
+    {
+        std::lock_guard lock(state->mutex);
+        state->reaped = true;
+        frame = std::exchange(state->frame, std::nullopt);
+        state->ended = true;
+        if (state->cause.empty())
+            state->cause = describeEnd(status);
+        state->changed.notify_all();
+    }
+    if (frame)
+        FramePool::shared().put(*frame);
+    fnd::RunLoop::main().post([weak = state->owner, state] {
+        auto process = weak.lock();
+        if (!process)
+            return;
+        deliverReplies(*state);
+        std::deque<State::Pending> unanswered;
+        bool closing = false;
+        std::string cause;
+        {
+            std::lock_guard lock(state->mutex);
+            unanswered = std::exchange(state->pending, {});
+            closing = state->closing;
+            cause = state->cause;
+        }
+        if (closing)
+            return;
+        for (auto& request : unanswered) {
+            if (request.onReply)
+                request.onReply(std::nullopt);
+        }
+        if (process->onEnded)
+            process->onEnded(cause);
+    });
+    {
+        std::lock_guard lock(state->mutex);
+        state->killing = false;
+        state->readerDone = true;
+        state->changed.notify_all();
+    }
+    --inHand;
+}
+
+std::shared_ptr<PageProcess> PageProcess::start(const std::string& program)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return nullptr;
-    const std::string program = programPath();
     auto frame = makeFrame(frameBytesNoted());
     const std::string frameArgument = "--frame=" + std::to_string(frame ? 4 : -1);
     const std::string parent = "--parent=" + std::to_string(::getpid());
@@ -416,6 +758,12 @@ std::shared_ptr<PageProcess> PageProcess::start()
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // Nothing typed to the client, nor its output: the page's log lines come over the channel.
+    // Sanitizer builds keep the client's standard error for their reports.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!kSanitized)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
     if (frame)
         posix_spawn_file_actions_adddup2(&actions, frame->fd, 4);
@@ -429,7 +777,9 @@ std::shared_ptr<PageProcess> PageProcess::start()
     sigset_t defaults;
     sigfillset(&defaults);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own, ended whole with it, and apart from the client's.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
     const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), variables.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -454,75 +804,7 @@ std::shared_ptr<PageProcess> PageProcess::start()
     // Sent before the reader starts, and answered by nothing.
     if (auto warm = warmRequest())
         state.channel->send(*warm);
-    state.reader = std::thread([state = process->state_] {
-        // What is read is counted as in hand from before it leaves the socket until it is posted,
-        // so that a look at the socket, then at the readers, never misses it.
-        auto& inHand = Watchdog::readersInHand();
-        for (;;) {
-            state->channel->waitReadable();
-            ++inHand;
-            auto message = state->channel->receive();
-            if (!message)
-                break;
-            if (message->fd >= 0)
-                ::close(message->fd);
-            if (message->value.is_object() && message->value.contains("reply")) {
-                std::lock_guard lock(state->mutex);
-                state->reply = std::move(message->value);
-                state->changed.notify_all();
-            } else {
-                fnd::RunLoop::main().post([weak = state->owner, event = std::move(message->value)] {
-                    auto process = weak.lock();
-                    if (process && !process->ended() && process->onEvent)
-                        process->onEvent(event);
-                });
-            }
-            --inHand;
-        }
-        // Its end of the channel closed: it is ending, or ended. Waited for without reaping, so
-        // that its pid is never some other process's while a kill may still aim at it.
-        siginfo_t info{};
-        for (int tries = 0; tries < 100; ++tries) {
-            info = {};
-            if (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        int status = 0;
-        std::optional<Frame> frame;
-        {
-            std::lock_guard lock(state->mutex);
-            if (info.si_pid == 0)
-                state->killLocked("it closed its channel");
-            ::waitpid(state->pid, &status, 0);
-            state->reaped = true;
-            frame = std::exchange(state->frame, std::nullopt);
-            state->ended = true;
-            if (state->cause.empty())
-                state->cause = describeEnd(status);
-            state->changed.notify_all();
-        }
-        if (frame)
-            FramePool::shared().put(*frame);
-        fnd::RunLoop::main().post([weak = state->owner, state] {
-            auto process = weak.lock();
-            bool closing = false;
-            std::string cause;
-            {
-                std::lock_guard lock(state->mutex);
-                closing = state->closing;
-                cause = state->cause;
-            }
-            if (process && !closing && process->onEnded)
-                process->onEnded(cause);
-        });
-        {
-            std::lock_guard lock(state->mutex);
-            state->killing = false;
-            state->readerDone = true;
-        }
-        --inHand;
-    });
+    state.reader = std::thread([state = process->state_] { readReplies(state); });
     Watchdog::shared().watch(process->state_);
     return process;
 }
@@ -531,10 +813,15 @@ PageProcess::~PageProcess()
 {
     if (!state_)
         return;
+    // Callbacks that are never to be called go here, on the main thread, with what they hold.
+    std::deque<State::Pending> unanswered;
+    decltype(State::answered) unread;
     {
         std::lock_guard lock(state_->mutex);
         state_->closing = true;
         state_->killLocked("the client let it go");
+        unanswered = std::exchange(state_->pending, {});
+        unread = std::exchange(state_->answered, {});
         // The frame is kept once no process maps it: now if the process is reaped, else by the
         // reader as it reaps it.
         if (frame_ && !state_->reaped)
@@ -620,48 +907,60 @@ void PageProcess::noteFrameBytes(std::size_t bytes)
     frameBytesNoted() = bytes;
 }
 
-std::optional<fnd::Value> PageProcess::request(fnd::Value message, int fd)
+std::uint64_t PageProcess::send(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply)
 {
+    std::uint64_t id = 0;
     {
         std::lock_guard lock(state_->mutex);
-        if (state_->ended)
-            return std::nullopt;
-        state_->reply.reset();
+        if (state_->ended || !state_->cause.empty())
+            return 0;
+        id = state_->nextId++;
+        if (messageText(message, "op") == "decode")
+            ++state_->decodesAsked;
+        // Listed before it is sent, so that its reply finds it.
+        state_->pending.push_back({id, std::move(onReply)});
     }
+    message["id"] = id;
     message["now"] = fnd::Clock::current().now();
     message["monotonic"] = fnd::Clock::current().monotonic();
     if (!state_->channel->send(message, fd)) {
-        kill("its channel broke");
+        std::lock_guard lock(state_->mutex);
+        std::erase_if(state_->pending, [id](const State::Pending& pending) { return pending.id == id; });
+        state_->killLocked("its channel broke, or it read too little of it");
+        return 0;
+    }
+    return id;
+}
+
+void PageProcess::requestAsync(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply)
+{
+    auto shared = std::make_shared<std::function<void(std::optional<fnd::Value>)>>(std::move(onReply));
+    if (send(std::move(message), fd, [shared](std::optional<fnd::Value> reply) { (*shared)(std::move(reply)); }) != 0)
+        return;
+    // Never sent: told as an end is, after the caller has returned.
+    fnd::RunLoop::main().post([shared] { (*shared)(std::nullopt); });
+}
+
+std::optional<fnd::Value> PageProcess::request(fnd::Value message, int fd)
+{
+    if (send(std::move(message), fd, nullptr) == 0)
         return std::nullopt;
+    // The watchdog ends a process past the bounds; this bound only holds where it cannot.
+    const auto guard = std::chrono::steady_clock::now() + kRequestGuard + kHangTimeout;
+    std::optional<fnd::Value> reply;
+    {
+        std::unique_lock lock(state_->mutex);
+        while (!state_->reply && state_->cause.empty() && !state_->ended) {
+            if (std::chrono::steady_clock::now() > guard)
+                state_->killLocked("it did not answer within " + seconds(kRequestGuard) + ": hung");
+            else
+                state_->changed.wait_for(lock, kWatchInterval);
+        }
+        reply = std::exchange(state_->reply, std::nullopt);
     }
-    const auto guard = std::chrono::steady_clock::now() + kRequestGuard;
-    // Read only once a request has taken a while, so that the quick ones cost no read of /proc:
-    // what the process worked before then is at most that while, which the deadline then gives
-    // it on top.
-    std::optional<std::chrono::milliseconds> worked;
-    std::unique_lock lock(state_->mutex);
-    for (;;) {
-        const bool answered = state_->changed.wait_for(lock, kWatchInterval, [&] { return state_->reply || state_->ended; });
-        if (state_->reply) {
-            auto reply = std::move(*state_->reply);
-            state_->reply.reset();
-            return reply;
-        }
-        if (answered)
-            return std::nullopt;
-        if (!worked) {
-            worked = workOf(pid_);
-            continue;
-        }
-        if (workOf(pid_) - *worked > kRequestDeadline) {
-            state_->killLocked("it worked on one request for more than " + std::to_string(kRequestDeadline.count() / 1000) + " s");
-            return std::nullopt;
-        }
-        if (std::chrono::steady_clock::now() > guard) {
-            state_->killLocked("it did not answer within " + std::to_string(kRequestGuard.count() / 1000) + " s");
-            return std::nullopt;
-        }
-    }
+    // Replies to the requests sent before this one come first.
+    deliverReplies(*state_);
+    return reply;
 }
 
 void PageProcess::kill(const std::string& cause)
@@ -678,9 +977,15 @@ bool PageProcess::ended() const
 
 std::size_t PageProcess::residentBytes() const
 {
-    if (ended())
-        return 0;
-    return Watchdog::residentOf(pid_);
+    {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->holdPid())
+            return 0;
+    }
+    const std::size_t resident = residentOf(pid_);
+    std::lock_guard lock(state_->mutex);
+    state_->releasePid();
+    return resident;
 }
 
 } // namespace web

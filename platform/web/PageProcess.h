@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,13 +39,22 @@ public:
     static constexpr std::chrono::milliseconds kWatchInterval{50};
     // The kernel's bound on its address space, where the build allows one.
     static constexpr std::size_t kAddressSpaceLimit = std::size_t{2} << 30;
-    // Each request is answered within a page script's budget and a second more of the work of the
-    // page's main thread: its processor time, which a loaded machine does not stretch as it
-    // stretches the clock's. One that takes longer by the clock is waited for up to kRequestGuard,
-    // for a process that stands still (stopped, or waiting on nothing) works not at all.
+    // Each request is answered within a page script's budget and a second more of the page's
+    // work: the processor time of all its threads (its decoders' too), which a loaded machine
+    // does not stretch as it stretches the clock's. A process that gains no processor time for
+    // kHangTimeout while a request waits (stopped, starved, waiting on nothing) is hung, and so
+    // is one that leaves a request unanswered kRequestGuard by the clock, whatever it works.
     static constexpr std::chrono::milliseconds kRequestDeadline{2000 * kSanitizerTime};
+    static constexpr std::chrono::milliseconds kHangTimeout{5000 * kSanitizerMemory};
     static constexpr std::chrono::milliseconds kRequestGuard{30000};
+    // What the page sends between replies: log lines waiting for the main thread at once, and a
+    // second; past either the rest are dropped, told once in the log. The ends of decodes are
+    // as many as were asked ({"op": "decode"}): one more is a fault.
+    static constexpr std::size_t kQueuedEventLimit = 256;
+    static constexpr int kLogLinesPerSecond = 100;
 
+    // A process of `program` started now, apart from the spare; nothing when it cannot be.
+    static std::shared_ptr<PageProcess> start(const std::string& program);
     // A started process: the spare, kept started so that a page waits for no start, and a new
     // spare started in its place kSpareDelaySeconds later (of the client's clock). Nothing when
     // the page program cannot be started.
@@ -57,10 +67,10 @@ public:
     // else the one the build made.
     static std::string programPath();
     // Every process started and not yet reaped (the spare included); for tests that show none is
-    // left behind.
+    // left behind. The client waits for the end of every one as it exits.
     static std::size_t liveCount();
-    // Whether a page process has said something the client has not yet taken in, or is ending
-    // and its end not yet told: work under way that a wait for the client to rest must see.
+    // Whether a page process has a request unanswered, has said something the client has not
+    // yet taken in, or is ending and its end not yet told: work under way that a wait for the client to rest must see.
     // Looked at in the order work moves (the socket, the reader, the main loop's tasks). Any
     // thread.
     static bool workUnderWay();
@@ -100,10 +110,18 @@ public:
     PageProcess& operator=(const PageProcess&) = delete;
 
     // Sends a request and waits for its reply; the client's clock goes along, the page's only
-    // clock. Nothing when the process has ended, or did not answer within the deadline (it is
-    // then killed). `fd` is lent for the send.
+    // clock. Nothing when the process has ended, or did not answer within the bounds above (it
+    // is then killed). `fd` is lent for the send. Replies to requests sent before it reach their
+    // callbacks before it returns.
     std::optional<fnd::Value> request(fnd::Value message, int fd = -1);
-    // What the process sends between replies (a picture decoded), on the main thread.
+    // Sends a request and returns at once. `onReply` is called once, on the main thread, with
+    // the reply, or with nothing once the process has ended or was ended (past a bound above, or
+    // for a fault). Replies come in the order requests were sent. Not called once the client
+    // let the process go. `fd` is lent for the send.
+    void requestAsync(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply);
+    // What the process sends between replies (a picture decoded, a log line), on the main
+    // thread; only those two kinds: any other message, or a decode's end not asked for, is a
+    // fault that ends the process.
     std::function<void(const fnd::Value&)> onEvent;
     // Once, on the main thread, after the process ended for any reason but the client's own
     // end of it: why, in a few words.
@@ -120,8 +138,9 @@ public:
 
 private:
     PageProcess() = default;
-    static std::shared_ptr<PageProcess> start();
-    void readReplies();
+    // The id the request went with; 0 when it could not be sent (the process is then ended).
+    std::uint64_t send(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply);
+    static void readReplies(const std::shared_ptr<State>& state);
 
     int pid_ = -1;
     std::shared_ptr<State> state_;

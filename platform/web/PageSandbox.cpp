@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -210,8 +211,13 @@ std::vector<long> seccompRefusedCalls()
         SYS_io_uring_setup, SYS_io_uring_enter, SYS_io_uring_register,
         // The kernel's keyrings hold the user's keys.
         SYS_keyctl, SYS_add_key, SYS_request_key};
-    if (!sandboxUnderSanitizer)
+    if (!sandboxUnderSanitizer) {
         calls.insert(calls.end(), {SYS_execve, SYS_execveat, SYS_ptrace});
+#if defined(SYS_fork)
+        // A child would hold the channel open past the page's end, and outlive the client.
+        calls.insert(calls.end(), {SYS_fork, SYS_vfork});
+#endif
+    }
     return calls;
 }
 
@@ -246,6 +252,17 @@ void enterSeccomp(SandboxReport& report)
 #endif
     for (const long call : seccompRefusedCalls())
         refuseWhen(BPF_JEQ, static_cast<std::uint32_t>(call));
+    // clone3's flags are in memory, out of the filter's sight: unknown to the kernel as far as
+    // the C library can tell, which then makes its threads with clone.
+    filter.push_back(bpfJump(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1));
+    filter.push_back(bpfStatement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS));
+    if (!sandboxUnderSanitizer) {
+        // clone makes threads, never processes (the sanitizers' own helpers are processes).
+        filter.push_back(bpfJump(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 3));
+        filter.push_back(bpfStatement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
+        filter.push_back(bpfJump(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 1, 0));
+        filter.push_back(bpfStatement(BPF_RET | BPF_K, refuse));
+    }
     filter.push_back(bpfStatement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
 
     const sock_fprog program {.len = static_cast<unsigned short>(filter.size()), .filter = filter.data()};
@@ -277,7 +294,7 @@ SandboxReport enterPageSandbox()
     enterLandlock(report);
     enterSeccomp(report);
     if (sandboxUnderSanitizer)
-        addSandboxNote(report, "sanitizer build: /proc and /usr readable, programs and ptrace allowed");
+        addSandboxNote(report, "sanitizer build: /proc and /usr readable, programs, processes and ptrace allowed");
     return report;
 }
 

@@ -12,9 +12,10 @@ struct SandboxReport {
     bool landlock = false;
     // The kernel's Landlock ABI version, 0 when it offers none.
     int landlockAbi = 0;
-    // Sockets (making, connecting, binding, accepting), io_uring, programs, tracing, other
-    // processes' memory and the kernel's keyrings are refused with EPERM; the sockets the
-    // process already holds keep working.
+    // Sockets (making, connecting, binding, accepting), io_uring, programs, new processes (fork,
+    // vfork, clone without CLONE_THREAD), tracing, other processes' memory and the kernel's
+    // keyrings are refused with EPERM; clone3 fails with ENOSYS, so that threads are made with
+    // clone. The sockets the process already holds keep working.
     bool seccomp = false;
     // What was skipped or weakened, and why; empty when everything is in place.
     std::string note;

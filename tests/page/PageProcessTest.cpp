@@ -12,15 +12,25 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -29,6 +39,126 @@ using testing_support::runUntil;
 namespace {
 
 using LoadDelegate = page_test::PageLoads;
+
+// A stand-in page program: this test program, started under a name that says how it speaks the
+// protocol badly (page-stand-in-<mode>). It answers a request as told, or not.
+constexpr std::string_view kStandInPrefix = "page-stand-in-";
+
+[[noreturn]] void runStandIn(const std::string& mode)
+{
+    web::PageChannel channel(3);
+    if (mode == "unasked")
+        channel.send({{"reply", 99}});
+    std::vector<std::thread> spinners;
+    std::vector<char*> held;
+    for (;;) {
+        auto message = channel.receive();
+        if (!message)
+            std::_Exit(0);
+        const auto* id = fnd::member(message->value, "id");
+        if (!id)
+            continue;
+        if (mode == "answer")
+            channel.send({{"reply", *id}});
+        else if (mode == "other-id")
+            channel.send({{"reply", id->get<std::uint64_t>() + 1}});
+        else if (mode == "unknown-event")
+            channel.send({{"event", "shout"}});
+        else if (mode == "decoded-unasked")
+            channel.send({{"event", "decoded"}, {"url", "http://pages.test/a.png"}});
+        else if (mode == "neither")
+            channel.send({{"page", 1}});
+        else if (mode == "stop")
+            ::raise(SIGSTOP);
+        else if (mode == "hold") {
+            // Answered first, so that no request's deadline can end it: past the bound, touched,
+            // and kept.
+            channel.send({{"reply", *id}});
+            for (std::size_t made = 0; made < web::PageProcess::kResidentLimit + (std::size_t{64} << 20); made += 16 << 20) {
+                auto* block = static_cast<char*>(std::malloc(16 << 20));
+                std::memset(block, 1, 16 << 20);
+                held.push_back(block);
+            }
+        } else if (mode == "spin-threads") {
+            // The work is its threads', not the main thread's, which waits for the next request.
+            for (int i = 0; i < 2; ++i)
+                spinners.emplace_back([] {
+                    std::atomic<unsigned long> spun{0};
+                    for (;;)
+                        spun.fetch_add(1, std::memory_order_relaxed);
+                });
+        } else if (mode == "log-flood") {
+            for (int i = 0; i < 5000; ++i)
+                channel.send({{"event", "log"}, {"line", "line " + std::to_string(i)}});
+            channel.send({{"reply", *id}});
+        }
+    }
+}
+
+// Runs the stand-in before the test program's own start, when started as one.
+[[maybe_unused]] const bool standInChecked = [] {
+    std::ifstream file("/proc/self/cmdline");
+    std::string first;
+    std::getline(file, first, '\0');
+    const std::string name = std::filesystem::path(first).filename().string();
+    if (name.starts_with(kStandInPrefix))
+        runStandIn(name.substr(kStandInPrefix.size()));
+    return true;
+}();
+
+std::string standIn(const std::string& mode)
+{
+    const auto path = testing_support::tempDir() / (std::string(kStandInPrefix) + mode);
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), path);
+    return path.string();
+}
+
+// Ends a call that would otherwise hold the test: the page process is killed once `seconds` pass
+// without the guard being let go, so that a wait that no longer holds fails instead.
+class KillAfter {
+public:
+    KillAfter(int pid, double seconds)
+        : thread_([this, pid, seconds] {
+            std::unique_lock lock(mutex_);
+            if (!released_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return done_; })) {
+                fired_ = true;
+                ::kill(pid, SIGKILL);
+            }
+        })
+    {
+    }
+    // Whether the test, not the client, ended the process.
+    bool fired() const { return fired_; }
+    ~KillAfter()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        released_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool done_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+// A file of the process's /proc, runs of spaces made one.
+std::string procText(int pid, const char* file)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::stringstream read;
+    read << in.rdbuf();
+    std::string text = read.str();
+    text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }), text.end());
+    return text;
+}
 
 bool gone(int pid)
 {
@@ -176,17 +306,21 @@ TEST_F(PageProcessTest, APageWhoseProcessIsKilledFailsAsALoadFailsAndAReloadDraw
     }
 }
 
-// A process that stops answering is killed once a request passes its guard, and the page fails.
+// A process that stops answering is killed once a request has waited past the hang bound with
+// no work done, and the page fails.
 TEST_F(PageProcessTest, AProcessThatStopsAnsweringIsKilledAtTheDeadline)
 {
     loadWhole();
     const auto pid = web->pageProcessId();
     ASSERT_TRUE(pid.has_value());
     ::kill(*pid, SIGSTOP);
+    // Past the hang bound (5 s, longer under a sanitizer) and before the guard by the clock.
+    const KillAfter guard(*pid, 5.0 * web::PageProcess::kSanitizerMemory + 10);
     EXPECT_FALSE(web->evaluateScript("1 + 1").has_value());
     ASSERT_TRUE(runUntil([&] { return !delegate->failures.empty(); }, 30));
+    EXPECT_FALSE(guard.fired()) << "ended by the test, not by the client";
     EXPECT_EQ(delegate->failures.back().code, ui::WebViewErrorCode::PageProcessGone);
-    EXPECT_NE(delegate->failures.back().message.find("did not answer"), std::string::npos) << delegate->failures.back().message;
+    EXPECT_NE(delegate->failures.back().message.find("made no progress"), std::string::npos) << delegate->failures.back().message;
     EXPECT_TRUE(runUntil([&] { return gone(*pid); }, 30));
 }
 
@@ -328,4 +462,211 @@ TEST(PageChannelTest, AFrameThatDoesNotReadEndsTheChannel)
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->value, sent);
     EXPECT_EQ(read->fd, -1);
+}
+
+// A page process past a limit, or one that speaks out of turn, is ended with its cause in a few
+// words; the request waiting on it is told it got nothing, and the client goes on.
+TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
+{
+    struct Row {
+        const char* mode;
+        const char* cause;
+        bool answered = false;
+    };
+    const Row rows[] = {
+        {"hold", "held more than", true},
+        {"spin-threads", "worked on one request for more than"},
+        {"stop", "made no progress"},
+        {"other-id", "answered a request it was not asked"},
+        {"unasked", "answered a request it was not asked"},
+        {"unknown-event", "sent an event of no kind the client knows"},
+        {"decoded-unasked", "the end of a decode not asked"},
+        {"neither", "neither a reply nor an event"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        auto process = web::PageProcess::start(standIn(row.mode));
+        ASSERT_TRUE(process);
+        const int pid = process->pid();
+        std::optional<std::string> cause;
+        int replies = 0;
+        std::optional<fnd::Value> reply;
+        process->onEnded = [&](const std::string& why) { cause = why; };
+        process->requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> answer) {
+            ++replies;
+            reply = std::move(answer);
+        });
+        EXPECT_TRUE(web::PageProcess::workUnderWay());
+        // In real time: a page growing with no request waiting is no work the client sees under
+        // way, which a test's wait would pass over.
+        if (!fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; }, 40)) {
+            ADD_FAILURE() << "not ended: " << procText(pid, "stat");
+            continue;
+        }
+        EXPECT_EQ(replies, 1);
+        EXPECT_EQ(reply.has_value(), row.answered);
+        EXPECT_NE(cause->find(row.cause), std::string::npos) << *cause;
+        EXPECT_TRUE(process->ended());
+        EXPECT_FALSE(process->request({{"op", "ping"}}).has_value()) << "nothing more is asked of it";
+        EXPECT_TRUE(gone(pid)) << "reaped before its end was told";
+    }
+}
+
+// Requests sent without waiting are answered in order, each callback once; one that waits has
+// those sent before it answered first, and log lines past their bound are dropped, not taken
+// as a fault.
+TEST(PageProcessLimitsTest, RepliesComeInTheOrderAskedAndALogFloodIsNoFault)
+{
+    for (const bool standInFlood : {false, true}) {
+        SCOPED_TRACE(standInFlood ? "a log flood" : "the page program");
+        auto process = standInFlood ? web::PageProcess::start(standIn("log-flood")) : web::PageProcess::take();
+        ASSERT_TRUE(process);
+        int events = 0;
+        process->onEvent = [&](const fnd::Value&) { ++events; };
+        std::vector<int> order;
+        const auto began = std::chrono::steady_clock::now();
+        for (int i = 0; i < 3; ++i)
+            process->requestAsync({{"op", "ping"}}, -1, [&order, i](std::optional<fnd::Value> reply) {
+                EXPECT_TRUE(reply.has_value());
+                order.push_back(i);
+            });
+        EXPECT_TRUE(web::PageProcess::workUnderWay());
+        ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+        EXPECT_FALSE(process->ended());
+        if (standInFlood) {
+            testing_support::runUntilIdle();
+            const auto windows = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count() + 1;
+            EXPECT_GT(events, 0);
+            EXPECT_LE(events, web::PageProcess::kLogLinesPerSecond * windows) << "of 20,000 lines, a second's each second";
+        }
+    }
+}
+
+// A process the client lets go is killed with all its group, however it stands (stopped here),
+// and reaped apart from the main thread.
+TEST(PageProcessLimitsTest, AProcessLetGoIsKilledWhateverItDoes)
+{
+    auto process = web::PageProcess::start(standIn("answer"));
+    ASSERT_TRUE(process);
+    ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
+    const int pid = process->pid();
+    EXPECT_EQ(::getpgid(pid), pid) << "a process group of its own";
+    ::kill(pid, SIGSTOP);
+    process.reset();
+    // In real time: the end is waited for on the watchdog's thread.
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return gone(pid); }, 30));
+}
+
+// The frame is sealed at its size: a page process that cuts it short or grows it cannot, and the
+// client's mapping reads whole.
+TEST(PageProcessLimitsTest, AFrameCannotBeCutShortByThePage)
+{
+    const auto frame = web::PageProcess::Frame::make(std::size_t{1} << 20);
+    ASSERT_TRUE(frame.has_value());
+    std::memset(frame->memory, 7, frame->bytes);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool cut = ::ftruncate(frame->fd, 0) == 0 || ::ftruncate(frame->fd, 2 << 20) == 0;
+        ::_exit(cut ? 1 : 0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child changed the frame's size";
+    struct stat file {};
+    ASSERT_EQ(::fstat(frame->fd, &file), 0);
+    ASSERT_EQ(static_cast<std::size_t>(file.st_size), frame->bytes) << "read past its end, the mapping would fault";
+    const auto* bytes = static_cast<const unsigned char*>(frame->memory);
+    EXPECT_TRUE(std::all_of(bytes, bytes + frame->bytes, [](unsigned char byte) { return byte == 7; }));
+    frame->drop();
+}
+
+// The page program holds nothing of the client's: no secret of its environment, none of its
+// descriptors, standard input and output on /dev/null; it runs confined, its address space
+// bounded, in a group of its own.
+TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
+{
+    ::setenv("JOBCLIENT_SERVICE_KEY", "service-key-never-in-a-page", 1);
+    const auto file = testing_support::tempDir() / "session";
+    std::ofstream(file) << "the user's session";
+    const int held = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0) << "a descriptor without close-on-exec, as a library may leave one";
+    // The client's standard descriptors are the file too while the process starts, whatever
+    // the test was started with.
+    int saved[3];
+    for (int fd = 0; fd < 3; ++fd) {
+        saved[fd] = ::dup(fd);
+        ::dup2(held, fd);
+    }
+    auto process = web::PageProcess::start(web::PageProcess::programPath());
+    for (int fd = 0; fd < 3; ++fd) {
+        ::dup2(saved[fd], fd);
+        ::close(saved[fd]);
+    }
+    ::close(held);
+    ::unsetenv("JOBCLIENT_SERVICE_KEY");
+    ASSERT_TRUE(process);
+    // Answered: it reads requests only once confined.
+    ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
+    const int pid = process->pid();
+
+    struct Row {
+        const char* what;
+        const char* file;
+        std::string text;
+        bool present;
+    };
+    const Row rows[] = {
+        {"the client's secret", "environ", "service-key-never-in-a-page", false},
+        {"seccomp", "status", "Seccomp:\t2", true},
+        {"no new privileges", "status", "NoNewPrivs:\t1", true},
+        {"its address space bounded", "limits", "Max address space " + std::to_string(web::PageProcess::kAddressSpaceLimit),
+            web::PageProcess::kLimitsAddressSpace},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(procText(pid, row.file).find(row.text) != std::string::npos, row.present) << row.what;
+
+    // Of the client's, only its end of the channel: the test's file nowhere, nor its standard
+    // input and output.
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds))
+        EXPECT_NE(std::filesystem::read_symlink(entry.path()), file) << entry.path();
+    const int quiet = web::PageProcess::kSanitizerTime == 1 ? 3 : 2;
+    for (int fd = 0; fd < quiet; ++fd)
+        EXPECT_EQ(std::filesystem::read_symlink(fds + "/" + std::to_string(fd)), "/dev/null") << fd;
+}
+
+// No page process outlives the client: as it exits, it kills each and waits for its end. The
+// client here is a child of the test, which takes in what the child leaves behind.
+TEST(PageProcessLimitsTest, NoPageProcessOutlivesTheClient)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this test again up to its statement: the parent's file is the one kept.
+    ::setenv("JOBCLIENT_TEST_PAGE_PID_FILE", (testing_support::tempDir() / "page-pid").c_str(), 0);
+    const std::string pidFile = std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE");
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    EXPECT_EXIT(
+        {
+            auto process = web::PageProcess::take();
+            if (!process || !process->request({{"op", "ping"}}))
+                std::_Exit(3);
+            std::ofstream(std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE")) << process->pid();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    ::unsetenv("JOBCLIENT_TEST_PAGE_PID_FILE");
+    int pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    // Reaped by the client, it is no child of the test's: left behind, it came to the test.
+    siginfo_t info{};
+    const int waited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG);
+    const int error = errno;
+    if (waited == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(waited != 0 && error == ECHILD) << "the page process outlived the client";
 }

@@ -31,6 +31,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -177,10 +178,30 @@ struct SandboxExpectations {
 #ifndef JC_SANDBOX_TEST_SANITIZED
         ::execl("/bin/sh", "sh", "-c", "echo 'not so: /bin/sh ran' >&2; exit 99", static_cast<char*>(nullptr));
         check(errno == EPERM, "no program runs: " + errorName(errno));
+        // No process is made, however asked; a child that was ends at once, in the frame that
+        // made it (a vforked child shares it).
+        auto madeNone = [&](const char* how, long child, int error) {
+            if (child > 0)
+                ::waitpid(static_cast<pid_t>(child), nullptr, 0);
+            check(child < 0 && error == EPERM, std::string("no process is made by ") + how + ": " + errorName(child < 0 ? error : 0));
+        };
+        const long forked = ::fork();
+        if (forked == 0)
+            ::_exit(0);
+        madeNone("fork", forked, errno);
+        const long vforked = ::vfork();
+        if (vforked == 0)
+            ::_exit(0);
+        madeNone("vfork", vforked, errno);
+        const long cloned = ::syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, 0);
+        if (cloned == 0)
+            ::_exit(0);
+        madeNone("clone", cloned, errno);
 #endif
     }
     check(handsOverSharedMemory(sockets[0], sockets[1]), "shared memory goes over the process's own socket");
 
+    // Threads are still made (clone3 refused, the C library falls back to clone).
     // On a thread started inside, with a font map of its own: the CJK face is opened only now.
     double width = 0;
     std::thread([&] { width = chineseWidth(); }).join();
@@ -216,7 +237,7 @@ std::string sharedWithTheChild(const char* variable, const std::function<std::st
 
 // Confined, the page process still reads the fonts, measures Chinese with a face it opens only
 // then and hands shared memory over its own socket; it reads, writes, connects to, runs and
-// signals nothing else.
+// signals nothing else, and makes no process.
 TEST(PageSandboxTest, ThePageProcessReadsOnlyFontsAndTalksOnlyOverItsOwnSocket)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -173,15 +173,16 @@ int main(int argc, char** argv)
     keepHeap();
 #endif
     [[maybe_unused]] const web::SandboxReport sandbox = web::enterPageSandbox();
+
+    auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd));
+    // Lines are written by the main thread, where the page is built. Its standard error is the
+    // client's only in sanitizer builds, for their reports.
+    static LogToClient log(channel);
+    std::cerr.rdbuf(&log);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     if (!sandbox.landlock || !sandbox.seccomp)
         std::cerr << "jobclient-page: " << sandbox.note << "\n";
 #endif
-
-    auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd));
-    // Lines are written by the main thread, where the page is built.
-    static LogToClient log(channel);
-    std::cerr.rdbuf(&log);
     web::PageHost host([channel](const fnd::Value& message) { channel->send(message); });
     if (frameFd >= 0)
         host.adoptFrame(static_cast<int>(frameFd));
@@ -202,7 +203,10 @@ int main(int argc, char** argv)
                     return;
                 }
                 clock->set(message.value);
-                const fnd::Value reply = host.handle(message.value, message.fd);
+                fnd::Value reply = host.handle(message.value, message.fd);
+                // The client takes a reply only as the answer to the request it names.
+                if (const auto* id = fnd::member(message.value, "id"))
+                    reply["reply"] = *id;
                 if (!channel->send(reply))
                     std::_Exit(0);
             });
