@@ -874,7 +874,8 @@ void WebView::settlePictures()
 // grew past what they were decoded for again.
 void WebView::decodePictures()
 {
-    if (!remote_)
+    // Decoded at the boxes the next layout gives them, once it is in.
+    if (!remote_ || remote_->layoutPending())
         return;
     const std::size_t layouts = remote_->snapshot().costs.layouts;
     if (layouts == 0)

@@ -71,6 +71,8 @@ struct PageProcess::State {
     // The watchdog's view of the oldest request: since when, and the process's work then and
     // when it last grew.
     std::uint64_t watchedId = 0;
+    // It said it is ready: what it works from then on is its pages', not its start's.
+    bool ready = false;
     std::chrono::steady_clock::time_point watchedSince;
     std::chrono::steady_clock::time_point progressedAt;
     std::chrono::milliseconds workThen{};
@@ -341,6 +343,9 @@ private:
             state.workLast = work;
             state.progressedAt = now;
         }
+        // A request that came while the process still started counts from its start's end.
+        if (!state.ready)
+            state.workThen = work;
         if (work - state.workThen > PageProcess::kRequestDeadline)
             state.killLocked("it worked on one request for more than " + seconds(PageProcess::kRequestDeadline));
         else if (now - state.progressedAt > PageProcess::kHangTimeout)
@@ -568,6 +573,11 @@ bool takeEvent(const std::shared_ptr<PageProcess::State>& state, fnd::Value even
 {
     const auto* kind = fnd::member(event, "event");
     const std::string name = kind && kind->is_string() ? kind->get<std::string>() : std::string();
+    if (name == "ready") {
+        std::lock_guard lock(state->mutex);
+        // Once: a process that says it again is not starting.
+        return !std::exchange(state->ready, true);
+    }
     if (name != "log" && name != "decoded")
         return false;
     {
@@ -619,6 +629,7 @@ bool takeReply(const std::shared_ptr<PageProcess::State>& state, fnd::Value repl
         return true;
     }
     state->answered.emplace_back(std::move(onReply), std::move(reply));
+    state->changed.notify_all();
     lock.unlock();
     fnd::RunLoop::main().post([weak = state->owner, state] {
         if (weak.lock())
@@ -961,6 +972,17 @@ std::optional<fnd::Value> PageProcess::request(fnd::Value message, int fd)
     // Replies to the requests sent before this one come first.
     deliverReplies(*state_);
     return reply;
+}
+
+bool PageProcess::awaitReplies(std::chrono::milliseconds bound)
+{
+    {
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait_for(lock, bound, [&] { return state_->pending.empty() || state_->ended || !state_->cause.empty(); });
+    }
+    deliverReplies(*state_);
+    std::lock_guard lock(state_->mutex);
+    return state_->pending.empty();
 }
 
 void PageProcess::kill(const std::string& cause)

@@ -119,6 +119,10 @@ public:
     // for a fault). Replies come in the order requests were sent. Not called once the client
     // let the process go. `fd` is lent for the send.
     void requestAsync(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply);
+    // Waits at most `bound` for the replies to the requests sent, and hands those that came to
+    // their callbacks now. True when none is left unanswered. For what a person is shown at
+    // once (a screenshot), never for longer than a glance.
+    bool awaitReplies(std::chrono::milliseconds bound);
     // What the process sends between replies (a picture decoded, a log line), on the main
     // thread; only those two kinds: any other message, or a decode's end not asked for, is a
     // fault that ends the process.

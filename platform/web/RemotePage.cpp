@@ -25,6 +25,8 @@ namespace {
 
 // A frame the page draws into is at most this big; a taller area is drawn in bands.
 constexpr std::size_t kMaxFrameBytes = std::size_t{16} << 20;
+// How long a screen waits for the page's new picture before it shows the last one.
+constexpr std::chrono::milliseconds kFrameWait{500};
 // A picture is decoded at most this many pixels across or down (it has 2^22 pixels at most).
 constexpr std::uint64_t kMaxDecodedSide = std::uint64_t{1} << 22;
 
@@ -76,6 +78,7 @@ RemotePage::RemotePage(std::shared_ptr<PageProcess> process, std::shared_ptr<Scr
         }
         --decodesAsked_;
         --decodesUnderWayCount();
+        ++generation_;
         if (!onDecoded)
             return;
         std::optional<gfx::Size> pixels;
@@ -139,8 +142,12 @@ bool RemotePage::apply(const fnd::Value& reply)
     // The time its scripts ran is the page's to tell; the loads it asked for the client counts.
     if (const auto* busy = fnd::member(reply, "busy"); busy && busy_)
         busy_->restoreRuns(*busy);
-    if (snapshot)
+    if (snapshot) {
         snapshot_ = std::move(*snapshot);
+        ++generation_;
+        if (snapshot_.width >= 1)
+            heightAt_[static_cast<int>(snapshot_.width)] = snapshot_.height;
+    }
     else if (const auto* costs = fnd::member(reply, "costs"))
         snapshot_.costs = costsFrom(*costs);
     if (next)
@@ -241,13 +248,14 @@ void RemotePage::load(const Load& load, std::function<void(std::optional<WebView
 
 void RemotePage::askThen(fnd::Value request, int fd, std::function<void(const fnd::Value*)> then)
 {
-    // Until the process answers apart from the asking, the reply is waited for here and only
-    // what follows it waits for a later turn, as it will when it comes on its own.
-    auto reply = ask(std::move(request), fd);
-    fnd::RunLoop::main().post([alive = std::weak_ptr<int>(alive_), reply = std::move(reply), then = std::move(then)] {
-        if (alive.lock())
+    process_->requestAsync(std::move(request), fd,
+        [this, alive = std::weak_ptr<int>(alive_), then = std::move(then)](std::optional<fnd::Value> reply) {
+            if (!alive.lock())
+                return;
+            if (reply && !apply(*reply))
+                reply.reset();
             then(reply ? &*reply : nullptr);
-    });
+        });
 }
 
 void RemotePage::runScripts()
@@ -298,7 +306,14 @@ double RemotePage::layoutSoon(double width, double viewportHeight)
                     onLaidOut();
             });
     }
-    return snapshot_.height;
+    // The height last laid out at that width, while the page is laid out at another.
+    const auto known = heightAt_.find(std::max(1, static_cast<int>(std::floor(width))));
+    return known != heightAt_.end() ? known->second : snapshot_.height;
+}
+
+bool RemotePage::layoutPending() const
+{
+    return building_ > 0 || layoutAsked_ || layoutWanted_;
 }
 
 bool RemotePage::layoutNeeded(double width) const
@@ -326,47 +341,63 @@ void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width
 {
     if (ended() || clip.isEmpty())
         return;
-    layout(width, viewportHeight);
     // The screen's pixels, not the points the page is laid out in: a page drawn at fewer and
     // stretched would blur.
     const double scale = std::max(1.0, painter.pixelsPerPoint().width);
-    const double pixelWidth = std::ceil(clip.width() * scale);
-    // Bands of whole pixels, each within the frame's bound.
-    const double bandRows = std::max(1.0, std::floor(kMaxFrameBytes / (4 * std::max(1.0, pixelWidth))));
-    const double bandHeight = bandRows / scale;
-    for (double top = clip.minY(); top < clip.maxY(); top += bandHeight) {
-        const gfx::Rect band{clip.minX(), top, clip.width(), std::min(bandHeight, clip.maxY() - top)};
-        const std::size_t bytes = static_cast<std::size_t>(std::ceil(band.width() * scale) + 1)
-            * static_cast<std::size_t>(std::ceil(band.height() * scale) + 1) * 4;
-        if (!ensureFrame(std::max(bytes, frame_ ? frame_->bytes : 0)))
-            return;
-        const int fd = frameSent_ ? -1 : frame_->fd;
-        auto reply = ask({{"op", "draw"}, {"clip", rectValue(band)}, {"scale", scale}, {"width", width},
-                             {"viewportHeight", viewportHeight}},
-            fd);
-        if (!reply)
-            return;
-        frameSent_ = true;
-        if (const auto* drawn = fnd::member(*reply, "drawn"))
-            PageProcess::noteDrawn(site_, *drawn, scale);
-        // A band it could not draw (its page went, say) is left as it was.
-        if (reply->contains("error"))
-            continue;
-        // The size the page drew is the one asked, which the frame holds: anything else is the
-        // page process's fault, never a size the client reads its memory by.
-        const auto [pw, ph] = gfx::ImageContext::pixelSizeFor(band.size, scale);
-        const auto* w = fnd::member(*reply, "pixelWidth");
-        const auto* h = fnd::member(*reply, "pixelHeight");
-        if (!w || !h || !w->is_number_integer() || !h->is_number_integer() || w->get<long long>() != pw
-            || h->get<long long>() != ph || static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4 > frame_->bytes) {
-            fault("a frame out of its form");
-            return;
-        }
-        // Painted from where the page drew it. The process can still write there, so at worst
-        // the client shows wrong pixels of a page gone wrong.
-        painter.drawPixels(static_cast<const std::uint32_t*>(frame_->memory), static_cast<int>(pw), static_cast<int>(ph),
-            gfx::Rect{band.minX(), band.minY(), pw / scale, ph / scale});
+    // What shows, within the frame's bound (a taller area keeps its top).
+    const double rows = std::max(1.0, std::floor(kMaxFrameBytes / (4 * std::max(1.0, std::ceil(clip.width() * scale) + 1))) - 1);
+    const gfx::Rect area{clip.minX(), clip.minY(), clip.width(), std::min(clip.height(), rows / scale)};
+    const Shown wanted{area, scale, width, viewportHeight, generation_};
+    if (!(shown_.pixels.size() && shown_.same(wanted)) && !drawAsked_) {
+        askDraw(wanted);
+        // A screen is shown at once: the page's new picture is waited for a glance at most, and
+        // the last one stands in until it comes.
+        process_->awaitReplies(kFrameWait);
     }
+    if (shown_.pixels.empty())
+        return;
+    painter.drawPixels(shown_.pixels.data(), shown_.pixelWidth, shown_.pixelHeight,
+        gfx::Rect{shown_.area.minX(), shown_.area.minY(), shown_.pixelWidth / shown_.scale, shown_.pixelHeight / shown_.scale});
+}
+
+void RemotePage::askDraw(const Shown& wanted)
+{
+    const auto [pw, ph] = gfx::ImageContext::pixelSizeFor(wanted.area.size, wanted.scale);
+    const std::size_t bytes = static_cast<std::size_t>(pw + 1) * static_cast<std::size_t>(ph + 1) * 4;
+    if (!ensureFrame(std::max(bytes, frame_ ? frame_->bytes : 0)))
+        return;
+    drawAsked_ = true;
+    const int fd = frameSent_ ? -1 : frame_->fd;
+    frameSent_ = true;
+    askThen({{"op", "draw"}, {"clip", rectValue(wanted.area)}, {"scale", wanted.scale}, {"width", wanted.width},
+                {"viewportHeight", wanted.viewportHeight}},
+        fd, [this, wanted, pw = pw, ph = ph](const fnd::Value* reply) {
+            drawAsked_ = false;
+            if (!reply)
+                return;
+            if (const auto* drawn = fnd::member(*reply, "drawn"))
+                PageProcess::noteDrawn(site_, *drawn, wanted.scale);
+            // An area it could not draw (its page went, say) is left as it was.
+            if (reply->contains("error"))
+                return;
+            // The size the page drew is the one asked, which the frame holds: anything else is the
+            // page process's fault, never a size the client reads its memory by.
+            const auto* w = fnd::member(*reply, "pixelWidth");
+            const auto* h = fnd::member(*reply, "pixelHeight");
+            if (!w || !h || !w->is_number_integer() || !h->is_number_integer() || w->get<long long>() != pw
+                || h->get<long long>() != ph || static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4 > frame_->bytes) {
+                fault("a frame out of its form");
+                return;
+            }
+            // Taken out of the memory the process shares, which it may write again at any time.
+            const auto* from = static_cast<const std::uint32_t*>(frame_->memory);
+            shown_ = wanted;
+            // The layout its reply told is the one drawn.
+            shown_.generation = generation_;
+            shown_.pixelWidth = pw;
+            shown_.pixelHeight = ph;
+            shown_.pixels.assign(from, from + static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph));
+        });
 }
 
 std::optional<std::string> RemotePage::linkAt(gfx::Point point) const

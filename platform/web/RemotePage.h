@@ -83,6 +83,8 @@ public:
     // The height from the process's last layout, a layout at `width` asked when it was at
     // another (onLaidOut hears when it is in).
     double layoutSoon(double width, double viewportHeight);
+    // A build or layout is asked and not yet in: what the page's boxes are is about to change.
+    bool layoutPending() const;
     void layoutAgain() { layoutWanted_ = true; }
     // Draws what meets `clip` (page points) at the painter's scale, with the page's top left at
     // the painter's origin, from the picture the process drew into the shared frame.
@@ -142,6 +144,25 @@ private:
     fnd::Value pictureRequest(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes,
         int& fd);
     bool layoutNeeded(double width) const;
+    // What the page last drew, as the client keeps it: the area, in page points, at a scale, of
+    // a layout at a width, as the page stood (generation_).
+    struct Shown {
+        gfx::Rect area;
+        double scale = 0;
+        double width = 0;
+        double viewportHeight = 0;
+        std::uint64_t generation = 0;
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        std::vector<std::uint32_t> pixels = {};
+
+        bool same(const Shown& other) const
+        {
+            return area == other.area && scale == other.scale && width == other.width
+                && viewportHeight == other.viewportHeight && generation == other.generation;
+        }
+    };
+    void askDraw(const Shown& wanted);
     // Ends the process for what it sent; always false.
     bool fault(const std::string& what);
     void scheduleTimer(double at);
@@ -155,6 +176,12 @@ private:
     std::string site_;
     bool layoutWanted_ = false;
     bool layoutAsked_ = false;
+    // The height of the last layout at each width the page was laid out at.
+    std::map<int, double> heightAt_;
+    // Bumped as what the page shows changes: a layout told, a picture decoded.
+    std::uint64_t generation_ = 0;
+    Shown shown_;
+    bool drawAsked_ = false;
     // Loads asked and not yet answered.
     int building_ = 0;
     // Held while the page is: what a callback of it checks.

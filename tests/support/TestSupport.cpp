@@ -137,9 +137,25 @@ void useSystemClock()
     current().clock.reset();
 }
 
+namespace {
+
+// Real time ends a wait on work under way only as a last guard: a loaded machine may take any
+// time over a worker's encoding or a big reply, and what a test waits on is that work.
+constexpr double kLastGuardSeconds = 300;
+
+} // namespace
+
 void runUntilIdle()
 {
-    fnd::RunLoop::main().runUntilIdle();
+    auto& loop = fnd::RunLoop::main();
+    loop.runUntilIdle();
+    // A page process answers in real time, whatever the test's clock: what the client asked of
+    // it is part of what runs until idle. Its watchdog ends a page that never answers.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLastGuardSeconds);
+    while (web::RemotePage::workUnderWay() && std::chrono::steady_clock::now() < guard) {
+        loop.runUntil([&] { return !web::RemotePage::workUnderWay() || loop.hasPostedTasks(); }, kLastGuardSeconds);
+        loop.runUntilIdle();
+    }
 }
 
 namespace {
@@ -187,10 +203,6 @@ bool runUntilHeldOrQuiet(const std::function<bool()>& condition, std::chrono::st
             return false;
     }
 }
-
-// Real time ends a wait on work under way only as a last guard: a loaded machine may take any
-// time over a worker's encoding or a big reply, and what a test waits on is that work.
-constexpr double kLastGuardSeconds = 300;
 
 std::atomic<int>& holdsAlive()
 {

@@ -22,6 +22,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -183,33 +185,63 @@ int main(int argc, char** argv)
     if (!sandbox.landlock || !sandbox.seccomp)
         std::cerr << "jobclient-page: " << sandbox.note << "\n";
 #endif
+    // Its start done: the client counts what it works from here against its requests.
+    channel->send({{"event", "ready"}});
     web::PageHost host([channel](const fnd::Value& message) { channel->send(message); });
     if (frameFd >= 0)
         host.adoptFrame(static_cast<int>(frameFd));
-    std::thread reader([channel, clock, &host] {
+    // Requests are answered one after another, in the order they came: the client sends the
+    // next before the last is answered, and a request's own turns of the loop (the page's timers
+    // it runs) must not take up the next.
+    struct Inbox {
+        std::mutex mutex;
+        std::deque<web::PageChannel::Message> messages;
+        bool answering = false;
+    };
+    static Inbox inbox;
+    auto answerAll = [channel, clock, &host] {
+        if (inbox.answering)
+            return;
+        inbox.answering = true;
+        for (;;) {
+            web::PageChannel::Message message;
+            {
+                std::lock_guard lock(inbox.mutex);
+                if (inbox.messages.empty())
+                    break;
+                message = std::move(inbox.messages.front());
+                inbox.messages.pop_front();
+            }
+            // A word ahead, which has no reply.
+            if (web::messageText(message.value, "op") == "warm") {
+                if (message.fd >= 0)
+                    ::close(message.fd);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+                host.warm(message.value);
+#endif
+                continue;
+            }
+            clock->set(message.value);
+            fnd::Value reply = host.handle(message.value, message.fd);
+            // The client takes a reply only as the answer to the request it names.
+            if (const auto* id = fnd::member(message.value, "id"))
+                reply["reply"] = *id;
+            if (!channel->send(reply))
+                std::_Exit(0);
+        }
+        inbox.answering = false;
+    };
+    std::thread reader([channel, answerAll] {
         for (;;) {
             auto message = channel->receive();
             // The client is gone, or spoke nonsense: nothing of the page is worth keeping.
             if (!message)
                 std::_Exit(0);
-            fnd::RunLoop::main().post([channel, clock, &host, message = std::move(*message)] {
-                // A word ahead, which has no reply.
-                if (web::messageText(message.value, "op") == "warm") {
-                    if (message.fd >= 0)
-                        ::close(message.fd);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-                    host.warm(message.value);
-#endif
-                    return;
-                }
-                clock->set(message.value);
-                fnd::Value reply = host.handle(message.value, message.fd);
-                // The client takes a reply only as the answer to the request it names.
-                if (const auto* id = fnd::member(message.value, "id"))
-                    reply["reply"] = *id;
-                if (!channel->send(reply))
-                    std::_Exit(0);
-            });
+            {
+                std::lock_guard lock(inbox.mutex);
+                inbox.messages.push_back(std::move(*message));
+            }
+            fnd::RunLoop::main().post(answerAll);
         }
     });
     reader.detach();
