@@ -21,12 +21,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <deque>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -186,30 +189,56 @@ int main(int argc, char** argv)
     web::PageHost host([channel](const fnd::Value& message) { channel->send(message); });
     if (frameFd >= 0)
         host.adoptFrame(static_cast<int>(frameFd));
-    std::thread reader([channel, clock, &host] {
+    // Requests are answered one at a time in the order sent, as the client takes their replies:
+    // a request's work runs the page's tasks, where the next request must not start.
+    struct Inbox {
+        std::mutex mutex;
+        std::deque<web::PageChannel::Message> messages;
+        bool answering = false;
+    };
+    auto inbox = std::make_shared<Inbox>();
+    auto answer = [channel, clock, &host, inbox] {
+        if (std::exchange(inbox->answering, true))
+            return;
+        for (;;) {
+            web::PageChannel::Message message;
+            {
+                std::lock_guard lock(inbox->mutex);
+                if (inbox->messages.empty())
+                    break;
+                message = std::move(inbox->messages.front());
+                inbox->messages.pop_front();
+            }
+            // A word ahead, which has no reply.
+            if (web::messageText(message.value, "op") == "warm") {
+                if (message.fd >= 0)
+                    ::close(message.fd);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+                host.warm(message.value);
+#endif
+                continue;
+            }
+            clock->set(message.value);
+            fnd::Value reply = host.handle(message.value, message.fd);
+            // The client takes a reply only as the answer to the request it names.
+            if (const auto* id = fnd::member(message.value, "id"))
+                reply["reply"] = *id;
+            if (!channel->send(reply))
+                std::_Exit(0);
+        }
+        inbox->answering = false;
+    };
+    std::thread reader([channel, inbox, answer] {
         for (;;) {
             auto message = channel->receive();
             // The client is gone, or spoke nonsense: nothing of the page is worth keeping.
             if (!message)
                 std::_Exit(0);
-            fnd::RunLoop::main().post([channel, clock, &host, message = std::move(*message)] {
-                // A word ahead, which has no reply.
-                if (web::messageText(message.value, "op") == "warm") {
-                    if (message.fd >= 0)
-                        ::close(message.fd);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-                    host.warm(message.value);
-#endif
-                    return;
-                }
-                clock->set(message.value);
-                fnd::Value reply = host.handle(message.value, message.fd);
-                // The client takes a reply only as the answer to the request it names.
-                if (const auto* id = fnd::member(message.value, "id"))
-                    reply["reply"] = *id;
-                if (!channel->send(reply))
-                    std::_Exit(0);
-            });
+            {
+                std::lock_guard lock(inbox->mutex);
+                inbox->messages.push_back(std::move(*message));
+            }
+            fnd::RunLoop::main().post(answer);
         }
     });
     reader.detach();
