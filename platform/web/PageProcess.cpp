@@ -69,8 +69,11 @@ struct PageProcess::State {
     std::deque<std::pair<std::function<void(std::optional<fnd::Value>)>, fnd::Value>> answered;
 
     // The watchdog's view of the oldest request: since when, and the process's work then and
-    // when it last grew.
+    // when it last grew. Its work is read from the second look on, so that a quick request costs
+    // no read of /proc: what the process worked before then is at most a look's interval, which
+    // the deadline gives it on top.
     std::uint64_t watchedId = 0;
+    bool workRead = false;
     // It said it is ready: what it works from then on is its pages', not its start's.
     bool ready = false;
     std::chrono::steady_clock::time_point watchedSince;
@@ -315,15 +318,15 @@ private:
     // Reads the process's /proc outside its lock, while its pid is held.
     static void look(PageProcess::State& state)
     {
-        bool asked = false;
+        bool seen = false;
         {
             std::lock_guard stateLock(state.mutex);
             if (!state.holdPid())
                 return;
-            asked = !state.pending.empty();
+            seen = !state.pending.empty() && state.pending.front().id == state.watchedId;
         }
         const std::size_t resident = residentOf(state.pid);
-        const auto work = asked ? workOf(state.pid) : std::chrono::milliseconds{};
+        const auto work = seen ? workOf(state.pid) : std::chrono::milliseconds{};
         const auto now = std::chrono::steady_clock::now();
         std::lock_guard stateLock(state.mutex);
         state.releasePid();
@@ -333,10 +336,16 @@ private:
         }
         if (state.pending.empty())
             return;
-        if (state.watchedId != state.pending.front().id) {
+        if (state.watchedId != state.pending.front().id || !seen) {
             state.watchedId = state.pending.front().id;
             state.watchedSince = state.progressedAt = now;
+            state.workRead = false;
+            return;
+        }
+        if (!state.workRead) {
+            state.workRead = true;
             state.workThen = state.workLast = work;
+            state.progressedAt = now;
             return;
         }
         if (work > state.workLast) {

@@ -30,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <numeric>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -522,17 +523,25 @@ TEST(PageProcessLimitsTest, RepliesComeInTheOrderAskedAndALogFloodIsNoFault)
         auto process = standInFlood ? web::PageProcess::start(standIn("log-flood")) : web::PageProcess::take();
         ASSERT_TRUE(process);
         int events = 0;
+        std::string cause;
         process->onEvent = [&](const fnd::Value&) { ++events; };
+        process->onEnded = [&](const std::string& why) { cause = why; };
         std::vector<int> order;
         const auto began = std::chrono::steady_clock::now();
-        for (int i = 0; i < 3; ++i)
+        // Enough that some arrive while the page still works on one before.
+        constexpr int kAsked = 20;
+        for (int i = 0; i < kAsked; ++i)
             process->requestAsync({{"op", "ping"}}, -1, [&order, i](std::optional<fnd::Value> reply) {
                 EXPECT_TRUE(reply.has_value());
                 order.push_back(i);
             });
         EXPECT_TRUE(web::PageProcess::workUnderWay());
-        ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
-        EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+        const bool answered = process->request({{"op", "ping"}}).has_value();
+        testing_support::runUntilIdle();
+        ASSERT_TRUE(answered) << cause;
+        std::vector<int> asked(kAsked);
+        std::iota(asked.begin(), asked.end(), 0);
+        EXPECT_EQ(order, asked);
         EXPECT_FALSE(process->ended());
         if (standInFlood) {
             testing_support::runUntilIdle();

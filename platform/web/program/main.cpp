@@ -21,14 +21,15 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <deque>
-#include <mutex>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -190,27 +191,25 @@ int main(int argc, char** argv)
     web::PageHost host([channel](const fnd::Value& message) { channel->send(message); });
     if (frameFd >= 0)
         host.adoptFrame(static_cast<int>(frameFd));
-    // Requests are answered one after another, in the order they came: the client sends the
-    // next before the last is answered, and a request's own turns of the loop (the page's timers
-    // it runs) must not take up the next.
+    // Requests are answered one at a time in the order sent, as the client takes their replies:
+    // a request's work runs the page's tasks, where the next request must not start.
     struct Inbox {
         std::mutex mutex;
         std::deque<web::PageChannel::Message> messages;
         bool answering = false;
     };
-    static Inbox inbox;
-    auto answerAll = [channel, clock, &host] {
-        if (inbox.answering)
+    auto inbox = std::make_shared<Inbox>();
+    auto answer = [channel, clock, &host, inbox] {
+        if (std::exchange(inbox->answering, true))
             return;
-        inbox.answering = true;
         for (;;) {
             web::PageChannel::Message message;
             {
-                std::lock_guard lock(inbox.mutex);
-                if (inbox.messages.empty())
+                std::lock_guard lock(inbox->mutex);
+                if (inbox->messages.empty())
                     break;
-                message = std::move(inbox.messages.front());
-                inbox.messages.pop_front();
+                message = std::move(inbox->messages.front());
+                inbox->messages.pop_front();
             }
             // A word ahead, which has no reply.
             if (web::messageText(message.value, "op") == "warm") {
@@ -229,19 +228,19 @@ int main(int argc, char** argv)
             if (!channel->send(reply))
                 std::_Exit(0);
         }
-        inbox.answering = false;
+        inbox->answering = false;
     };
-    std::thread reader([channel, answerAll] {
+    std::thread reader([channel, inbox, answer] {
         for (;;) {
             auto message = channel->receive();
             // The client is gone, or spoke nonsense: nothing of the page is worth keeping.
             if (!message)
                 std::_Exit(0);
             {
-                std::lock_guard lock(inbox.mutex);
-                inbox.messages.push_back(std::move(*message));
+                std::lock_guard lock(inbox->mutex);
+                inbox->messages.push_back(std::move(*message));
             }
-            fnd::RunLoop::main().post(answerAll);
+            fnd::RunLoop::main().post(answer);
         }
     });
     reader.detach();
