@@ -1,6 +1,7 @@
 #include "platform/web/PageSnapshot.h"
 
 #include <cmath>
+#include <limits>
 
 namespace web {
 
@@ -12,6 +13,13 @@ double numberIn(const fnd::Value& value)
         return 0;
     const double number = value.get<double>();
     return std::isfinite(number) ? number : 0;
+}
+
+// A whole count of a number that is not negative: past the range of size_t, its largest.
+std::size_t wholeCount(double number)
+{
+    constexpr double past = 18446744073709551616.0; // 2^64
+    return number >= past ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(number);
 }
 
 const fnd::Value& arrayAt(const fnd::Value& object, std::string_view key)
@@ -50,7 +58,7 @@ double messageNumber(const fnd::Value& message, std::string_view key)
 std::size_t messageCount(const fnd::Value& message, std::string_view key)
 {
     const double number = messageNumber(message, key);
-    return number > 0 ? static_cast<std::size_t>(number) : 0;
+    return number > 0 ? wholeCount(number) : 0;
 }
 
 fnd::Value costsValue(const DrawingCosts& costs)
@@ -150,7 +158,7 @@ PageSnapshot PageSnapshot::fromValue(const fnd::Value& value)
         const double end = numberIn(piece[1]);
         if (begin < 0 || end < begin)
             continue;
-        snapshot.placed.pieces.push_back({static_cast<std::size_t>(begin), static_cast<std::size_t>(end), rectFrom(piece[2])});
+        snapshot.placed.pieces.push_back({wholeCount(begin), wholeCount(end), rectFrom(piece[2])});
     }
     if (const auto* boxes = fnd::member(value, "pictureBoxes"); boxes && boxes->is_object()) {
         for (const auto& [url, size] : boxes->items()) {

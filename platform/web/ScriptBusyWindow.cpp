@@ -1,5 +1,8 @@
 #include "platform/web/ScriptBusyWindow.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace web {
 
 void ScriptBusyWindow::ran(Clock::time_point start, Clock::time_point end)
@@ -46,14 +49,18 @@ void ScriptBusyWindow::restore(const fnd::Value& state)
         for (const auto& run : *runs) {
             if (!run.is_array() || run.size() != 2 || !run[0].is_number_integer() || !run[1].is_number_integer())
                 continue;
-            const Clock::duration length(run[1].get<Clock::rep>());
+            // Outside input: a length is taken as no longer than the window (all of it that
+            // counts), so that the total stays well within range.
+            const Clock::duration length = std::min<Clock::duration>(Clock::duration(run[1].get<Clock::rep>()), kWindow);
+            if (length < Clock::duration::zero())
+                continue;
             runs_.push_back({Clock::time_point(Clock::duration(run[0].get<Clock::rep>())), length});
             total_ += length;
         }
     }
     if (const auto* navigations = fnd::member(state, "navigations"); navigations && navigations->is_array()) {
         for (const auto& at : *navigations) {
-            if (at.is_number())
+            if (at.is_number() && std::isfinite(at.get<double>()))
                 navigations_.push_back(at.get<double>());
         }
     }

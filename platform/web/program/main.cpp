@@ -178,7 +178,7 @@ int main(int argc, char** argv)
         std::cerr << "jobclient-page: " << sandbox.note << "\n";
 #endif
 
-    auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd));
+    auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd), web::PageChannel::Limits::fromClient());
     // Lines are written by the main thread, where the page is built.
     static LogToClient log(channel);
     std::cerr.rdbuf(&log);
