@@ -6,8 +6,10 @@ import datetime
 import json
 import os
 import plistlib
+import math
 import re
 import shutil
+import struct
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORPUS = os.path.join(ROOT, "fuzz", "corpus")
@@ -294,3 +296,94 @@ web_page.update({
                   "location.href='/a'</script>",
 })
 seeds("web_page", web_page)
+
+
+def cbor(value):
+    """CBOR as the client and the page program write it (nlohmann::json's to_cbor): the shortest
+    head, a float in single precision when that holds it exactly."""
+    def head(major, n):
+        if n < 24:
+            return bytes([major << 5 | n])
+        for info, size in ((24, 1), (25, 2), (26, 4), (27, 8)):
+            if n < 1 << (8 * size):
+                return bytes([major << 5 | info]) + n.to_bytes(size, "big")
+        raise ValueError(n)
+    if value is None:
+        return b"\xf6"
+    if value is True:
+        return b"\xf5"
+    if value is False:
+        return b"\xf4"
+    if isinstance(value, int):
+        return head(0, value) if value >= 0 else head(1, -1 - value)
+    if isinstance(value, float):
+        if math.isnan(value):
+            return b"\xf9\x7e\x00"
+        if math.isinf(value):
+            return b"\xf9\x7c\x00" if value > 0 else b"\xf9\xfc\x00"
+        try:
+            single = struct.pack(">f", value)
+            if struct.unpack(">f", single)[0] == value:
+                return b"\xfa" + single
+        except OverflowError:
+            pass
+        return b"\xfb" + struct.pack(">d", value)
+    if isinstance(value, str):
+        return head(3, len(value.encode("utf-8"))) + value.encode("utf-8")
+    if isinstance(value, bytes):
+        return head(2, len(value)) + value
+    if isinstance(value, list):
+        return head(4, len(value)) + b"".join(cbor(item) for item in value)
+    if isinstance(value, dict):
+        return head(5, len(value)) + b"".join(cbor(key) + cbor(item) for key, item in value.items())
+    raise TypeError(value)
+
+
+def message(value):
+    """One message of the page channel: its length, four bytes little-endian, then its CBOR (or
+    the bytes given)."""
+    body = value if isinstance(value, bytes) else cbor(value)
+    return len(body).to_bytes(4, "little") + body
+
+
+# Replies of the page program, as it sent them for a page of sample text (PageProcess::request
+# of load, evaluate and extent), each byte for byte what cbor() makes of it.
+REAL_LOAD = json.loads("{\"page\":{\"title\":\"职位 Campus jobs\",\"frames\":[],\"scripts\":[{\"text\":\"document.title = '职位 ' + document.title; setTimeout(function(){}, 500); console.log('loaded');\",\"src\":\"\"}]},\"reply\":true,\"events\":[],\"title\":\"职位 Campus jobs\",\"scripted\":true,\"stopped\":false,\"busy\":{\"runs\":[],\"navigations\":[],\"unresponsive\":false},\"costs\":{\"layouts\":1,\"fonts\":3,\"tiles\":0,\"tileBytes\":0,\"paintedArea\":0.0,\"styleSheetBytes\":0,\"styleSheetRules\":0},\"snapshot\":{\"width\":375.0,\"height\":261.0,\"text\":\"Campus jobs\\nSoftware engineer at Example Co, Beijing.\\nApply here before June.\",\"links\":[{\"text\":\"Example Co\",\"url\":\"https://m.example.com/company/7\",\"boxes\":[[159.0,80.0,86.0,19.0]]},{\"text\":\"here\",\"url\":\"https://m.example.com/jobs/1?from=list\",\"boxes\":[[52.0,115.0,32.0,19.0]]}],\"placedText\":\"Campus jobs\\nSoftware engineer at Example Co, Beijing.\\nApply here before June.\\n\",\"pieces\":[[0,6,[8.0,22.0,126.0,37.0]],[6,11,[143.0,22.0,66.0,37.0]],[12,20,[8.0,80.0,64.0,19.0]],[20,29,[76.0,80.0,62.0,19.0]],[29,32,[142.0,80.0,13.0,19.0]],[32,40,[159.0,80.0,62.0,19.0]],[40,43,[225.0,80.0,20.0,19.0]],[43,44,[245.0,80.0,4.0,19.0]],[44,53,[253.0,80.0,52.0,19.0]],[54,59,[8.0,115.0,40.0,19.0]],[59,64,[52.0,115.0,32.0,19.0]],[64,71,[88.0,115.0,45.0,19.0]],[71,77,[137.0,115.0,39.0,19.0]]],\"pictureBoxes\":{\"https://m.example.com/jobs/banner.jpg\":[300.0,80.0],\"https://m.example.com/jobs/logo.png\":[120.0,0.0]},\"wantedPictures\":[\"https://m.example.com/jobs/banner.jpg\",\"https://m.example.com/jobs/logo.png\"],\"wantedStyleSheets\":[\"https://m.example.com/jobs/more.css\"],\"costs\":{\"layouts\":1,\"fonts\":3,\"tiles\":0,\"tileBytes\":0,\"paintedArea\":0.0,\"styleSheetBytes\":0,\"styleSheetRules\":0}}}")
+REAL_EVALUATE = json.loads("{\"result\":\"职位 职位 Campus jobs\",\"reply\":true,\"events\":[],\"title\":\"职位 职位 Campus jobs\",\"scripted\":true,\"stopped\":false,\"busy\":{\"runs\":[[3036809330723,81384],[3036809698363,16792]],\"navigations\":[],\"unresponsive\":false},\"nextTimer\":0.5,\"costs\":{\"layouts\":1,\"fonts\":3,\"tiles\":0,\"tileBytes\":0,\"paintedArea\":0.0,\"styleSheetBytes\":0,\"styleSheetRules\":0}}")
+REAL_EXTENT = json.loads("{\"extent\":{\"elements\":42,\"depth\":5,\"importedStyleSheets\":1,\"layoutWork\":{\"selectorSteps\":23,\"selectorsTried\":1526,\"selectorsMatched\":23,\"selectorsLeftOut\":0,\"selectorsStopped\":0,\"memoEntriesKept\":0,\"floatsKept\":0,\"floatsUnfloated\":0,\"tablesDemoted\":0,\"spansClamped\":0,\"gridsTooLarge\":0,\"gridCellsBuilt\":0,\"largestGrid\":0}},\"reply\":true,\"events\":[],\"title\":\"职位 职位 Campus jobs\",\"scripted\":true,\"stopped\":false,\"busy\":{\"runs\":[[3036809330723,81384],[3036809698363,16792]],\"navigations\":[],\"unresponsive\":false},\"nextTimer\":0.5,\"costs\":{\"layouts\":1,\"fonts\":3,\"tiles\":0,\"tileBytes\":0,\"paintedArea\":0.0,\"styleSheetBytes\":0,\"styleSheetRules\":0}}")
+NINE_BYTES = b"\x9b\x80\x00\x00\x00\x00\x00\x00\x00"
+COSTS = REAL_LOAD["costs"]
+seeds("page_channel", {
+    "real-load": message(REAL_LOAD),
+    "real-session": b"".join(message(m) for m in [
+        REAL_LOAD, {"event": "log", "line": "loaded"}, REAL_EVALUATE,
+        {"event": "decoded", "url": "https://m.example.com/jobs/logo.png", "size": [120, 40]}, REAL_EXTENT]),
+    "draw": message({"pixelWidth": 750, "pixelHeight": 522, "drawn": [
+        {"font": "Helvetica", "size": 16, "characters": "Campus jobs职位"},
+        {"font": "Helvetica-Bold", "size": 32.0, "characters": "Apply"}], "reply": True, "events": [],
+        "title": "职位", "scripted": False, "stopped": False, "costs": COSTS}),
+    "events": message({"reply": True, "events": [{"navigate": "https://m.example.com/next"}, {"alert": "已投递"}],
+                       "title": "", "scripted": True, "stopped": True, "busy": {
+                           "runs": [[2**62, 2**40], [-5, 7]], "navigations": [1.5, 1e300], "unresponsive": True},
+                       "nextTimer": 0.25, "awaits": True, "result": None}),
+    "decoded-no-size": message({"event": "decoded", "url": "https://m.example.com/jobs/banner.jpg"}),
+    "data-as-text": message({"event": "log", "line": b"\xe8\x81\x8c\xff bytes"}),
+    # Hostile: the array of 2^63 elements the library threw on, as a message and as the bytes
+    # alone; a length past the bound; cut short; a key twice; floods and depth.
+    "nine-bytes": message(NINE_BYTES),
+    "nine-bytes-alone": NINE_BYTES,
+    "length-past-bound": b"\xff\xff\xff\x7f" + cbor(None),
+    "cut-short": message(REAL_EVALUATE)[:100],
+    "key-twice": message(b"\xa2\x65reply\xf5\x65reply\xf4"),
+    "in-parts": message(b"\xbf\x65reply\xf5\x68snapshot\xbf\x64text\x7f\x62ab\x61c\xff\x65links\x9f\xbf\x63url"
+                        b"\x7f\x61h\xff\x65boxes\x9f\x84\xf9\x3c\x00\xf9\x7c\x00\xf9\x7e\x00\xf9\x80\x01\xff\xff\xff\xff\xff"),
+    "flood": message(b"\x9f" + b"\xf6" * 4000 + b"\xff"),
+    "deep": message(b"\x81" * 600 + b"\x01"),
+    "text-past-its-bytes": message(b"\x7a\x00\x10\x00\x00abc"),
+    # What the fuzzer found: counts past the range of size_t; a busy window whose runs add up
+    # past the range of its total.
+    "huge-counts": message({"reply": True, "costs": {"layouts": 4.6e24, "tiles": 1e300},
+                            "snapshot": {"placedText": "a", "pieces": [[1e19, 1e300, [0, 0, 1, 1]]]}}),
+    "busy-overflow": message({"reply": True, "busy": {"runs": [[0, 2**63 - 1], [0, 2**63 - 1], [-2**63, 2**64 - 1]],
+                                                      "navigations": [float("inf"), float("nan"), 1e308]}}),
+})

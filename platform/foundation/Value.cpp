@@ -4,8 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -951,48 +954,342 @@ Bytes cborBytes(const Value& value)
 
 namespace {
 
-// The library's own reader, refusing values nested past the bound: CBOR from another process
-// is outside input, and the library's reader recurses once a level.
-class BoundedCborReader : public nlohmann::detail::json_sax_dom_parser<Value> {
+// What a block of `bytes` takes of the heap: glibc adds a word and rounds to 16, 32 at least.
+constexpr std::size_t cborBlock(std::size_t bytes)
+{
+    return std::max<std::size_t>(32, (bytes + 8 + 15) & ~std::size_t{15});
+}
+
+// CBOR (RFC 8949) read straight into a value, for CBOR from another process: outside input. What
+// each part costs is counted before it is made, so that a stated length or count is never taken
+// on trust, and a map's members are appended without the library's look-up of each key (which
+// takes as long as the map: a map of many keys would take their square).
+class CborReader {
 public:
-    explicit BoundedCborReader(Value& result)
-        : json_sax_dom_parser(result, false)
+    CborReader(std::span<const std::uint8_t> bytes, const CborBounds& bounds)
+        : at_(bytes.data())
+        , end_(bytes.data() + bytes.size())
+        , items_(bounds.items)
+        , memory_(bounds.decodedBytes)
+        , depth_(bounds.depth)
     {
     }
 
-    bool start_object(std::size_t elements)
-    {
-        return ++depth_ <= kMaxJsonDepth && json_sax_dom_parser::start_object(elements);
-    }
-    bool end_object()
-    {
-        --depth_;
-        return json_sax_dom_parser::end_object();
-    }
-    bool start_array(std::size_t elements)
-    {
-        return ++depth_ <= kMaxJsonDepth && json_sax_dom_parser::start_array(elements);
-    }
-    bool end_array()
-    {
-        --depth_;
-        return json_sax_dom_parser::end_array();
-    }
+    bool readWhole(Value& into) { return charge(kSlotBytes) && read(into, 0) && at_ == end_; }
 
 private:
-    int depth_ = 0;
+    // The memory a value read takes, as the library lays it out (libstdc++, 64 bits) and as
+    // glibc hands out blocks (cborBlock): a value's slot in its array, a map's member (its key's
+    // string beside the value), and the blocks that each container, text and data has of its
+    // own. Text of up to kInlineText bytes lives inside its string.
+    static constexpr auto block = cborBlock;
+    static constexpr std::size_t kSlotBytes = sizeof(Value);
+    static constexpr std::size_t kMemberBytes = sizeof(Value::object_t::value_type);
+    static constexpr std::size_t kArrayBytes = block(sizeof(Value::array_t));
+    static constexpr std::size_t kObjectBytes = block(sizeof(Value::object_t));
+    static constexpr std::size_t kInlineText = 15;
+    // What a block of elements takes on top of the elements.
+    static constexpr std::size_t kStorageBytes = 16;
+
+    static std::size_t keyCost(std::size_t length) { return length > kInlineText ? block(length + 1) : 0; }
+    static std::size_t textCost(std::size_t length) { return block(sizeof(Value::string_t)) + keyCost(length); }
+    static std::size_t dataCost(std::size_t length) { return block(sizeof(Value::binary_t)) + (length > 0 ? block(length) : 0); }
+
+    enum Major : std::uint8_t { kUnsigned, kNegative, kData, kText, kArray, kMap, kTag, kSimple };
+    static constexpr std::uint8_t kBreak = 0xff;
+
+    struct Head {
+        std::uint8_t major = 0;
+        std::uint8_t info = 0;
+        std::uint64_t argument = 0;
+        bool indefinite = false;
+    };
+
+    std::size_t left() const { return static_cast<std::size_t>(end_ - at_); }
+
+    bool head(Head& out)
+    {
+        if (at_ == end_)
+            return false;
+        const std::uint8_t initial = *at_++;
+        out.major = initial >> 5;
+        out.info = initial & 0x1f;
+        out.argument = 0;
+        out.indefinite = out.info == 31;
+        if (out.info < 24) {
+            out.argument = out.info;
+            return true;
+        }
+        if (out.indefinite)
+            return true;
+        if (out.info > 27)
+            return false;
+        const std::size_t size = std::size_t{1} << (out.info - 24);
+        if (left() < size)
+            return false;
+        for (std::size_t i = 0; i < size; ++i)
+            out.argument = out.argument << 8 | *at_++;
+        return true;
+    }
+
+    bool count(std::uint64_t items)
+    {
+        if (items > items_)
+            return false;
+        items_ -= static_cast<std::size_t>(items);
+        return true;
+    }
+
+    bool charge(std::size_t bytes)
+    {
+        if (bytes > memory_)
+            return false;
+        memory_ -= bytes;
+        return true;
+    }
+
+    bool chargeEach(std::uint64_t many, std::size_t each)
+    {
+        if (many > memory_ / each)
+            return false;
+        memory_ -= static_cast<std::size_t>(many) * each;
+        return true;
+    }
+
+    bool read(Value& into, int depth)
+    {
+        Head at;
+        if (!count(1) || !head(at))
+            return false;
+        switch (at.major) {
+        case kUnsigned:
+            if (at.indefinite)
+                return false;
+            into = static_cast<Value::number_unsigned_t>(at.argument);
+            return true;
+        case kNegative:
+            if (at.indefinite || at.argument > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                return false;
+            into = static_cast<Value::number_integer_t>(-1 - static_cast<std::int64_t>(at.argument));
+            return true;
+        case kData: {
+            Bytes bytes;
+            if (!readString(at, bytes, &dataCost))
+                return false;
+            into = Value::binary(std::move(bytes));
+            return true;
+        }
+        case kText: {
+            std::string text;
+            if (!readString(at, text, &textCost))
+                return false;
+            into = std::move(text);
+            return true;
+        }
+        case kArray:
+            return readArray(at, into, depth + 1);
+        case kMap:
+            return readMap(at, into, depth + 1);
+        case kSimple:
+            return readSimple(at, into);
+        default:
+            // Tags: nothing of ours writes them.
+            return false;
+        }
+    }
+
+    // A text's or data's bytes: one run of the stated length, or runs of that kind, each of a
+    // stated length, until a break. Their whole length is known, within the bytes left, before
+    // its cost is counted and room made for it, just that (no reserve, which rounds up).
+    template <typename Out>
+    bool readString(const Head& first, Out& out, std::size_t (*cost)(std::size_t))
+    {
+        if (!first.indefinite) {
+            if (first.argument > left() || !charge(cost(static_cast<std::size_t>(first.argument))))
+                return false;
+            const auto length = static_cast<std::size_t>(first.argument);
+            out = Out(length, typename Out::value_type{});
+            if (length > 0)
+                std::memcpy(out.data(), at_, length);
+            at_ += length;
+            return true;
+        }
+        const std::uint8_t* const parts = at_;
+        std::size_t length = 0;
+        for (;;) {
+            if (at_ == end_)
+                return false;
+            if (*at_ == kBreak)
+                break;
+            Head part;
+            if (!count(1) || !head(part) || part.major != first.major || part.indefinite || part.argument > left())
+                return false;
+            length += static_cast<std::size_t>(part.argument);
+            at_ += part.argument;
+        }
+        const std::uint8_t* const after = at_ + 1;
+        if (!charge(cost(length)))
+            return false;
+        out = Out(length, typename Out::value_type{});
+        std::size_t filled = 0;
+        for (at_ = parts; at_ + 1 != after;) {
+            Head part;
+            (void)head(part);
+            const auto partLength = static_cast<std::size_t>(part.argument);
+            if (partLength > 0)
+                std::memcpy(out.data() + filled, at_, partLength);
+            filled += partLength;
+            at_ += partLength;
+        }
+        at_ = after;
+        return true;
+    }
+
+    // The elements of an array or the members of a map, each read by `readOne`: as many as
+    // stated, each taking `itemsEach` items and as many bytes or more of what is left, room made
+    // for all at once; or until a break, room made as the vector grows.
+    template <typename Elements, typename ReadOne>
+    bool readElements(const Head& at, Elements& elements, std::size_t slotBytes, std::size_t itemsEach, ReadOne readOne)
+    {
+        if (!at.indefinite) {
+            if (at.argument > left() / itemsEach || at.argument > items_ / itemsEach || !chargeEach(at.argument, slotBytes)
+                || !charge(at.argument > 0 ? kStorageBytes : 0))
+                return false;
+            elements.reserve(static_cast<std::size_t>(at.argument));
+            for (std::uint64_t i = 0; i < at.argument; ++i) {
+                if (!readOne())
+                    return false;
+            }
+            return true;
+        }
+        for (;;) {
+            if (at_ == end_)
+                return false;
+            if (*at_ == kBreak) {
+                ++at_;
+                return true;
+            }
+            if (elements.size() == elements.capacity()) {
+                const std::size_t more = std::max<std::size_t>(elements.capacity(), 4);
+                if (!chargeEach(more, slotBytes) || !charge(elements.capacity() == 0 ? kStorageBytes : 0))
+                    return false;
+                elements.reserve(elements.capacity() + more);
+            }
+            if (!readOne())
+                return false;
+        }
+    }
+
+    bool readArray(const Head& at, Value& into, int depth)
+    {
+        if (depth > depth_ || !charge(kArrayBytes))
+            return false;
+        into = Value::array();
+        auto& elements = into.get_ref<Value::array_t&>();
+        return readElements(at, elements, kSlotBytes, 1, [&] { return read(elements.emplace_back(), depth); });
+    }
+
+    bool readMap(const Head& at, Value& into, int depth)
+    {
+        if (depth > depth_ || !charge(kObjectBytes))
+            return false;
+        into = Value::object();
+        // The map's own vector, appended to; its keys are checked once all are read.
+        Value::object_t::Container& members = into.get_ref<Value::object_t&>();
+        const bool whole = readElements(at, members, kMemberBytes, 2, [&] {
+            Head keyAt;
+            std::string key;
+            if (!count(1) || !head(keyAt) || keyAt.major != kText || !readString(keyAt, key, &keyCost))
+                return false;
+            return read(members.emplace_back(std::move(key), nullptr).second, depth);
+        });
+        return whole && distinctKeys(members);
+    }
+
+    static bool distinctKeys(const Value::object_t::Container& members)
+    {
+        if (members.size() <= 8) {
+            for (auto it = members.begin(); it != members.end(); ++it) {
+                if (std::any_of(members.begin(), it, [&](const auto& before) { return before.first == it->first; }))
+                    return false;
+            }
+            return true;
+        }
+        std::vector<std::string_view> keys;
+        keys.reserve(members.size());
+        for (const auto& member : members)
+            keys.emplace_back(member.first);
+        std::sort(keys.begin(), keys.end());
+        return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+    }
+
+    static bool readSimple(const Head& at, Value& into)
+    {
+        switch (at.info) {
+        case 20:
+            into = false;
+            return true;
+        case 21:
+            into = true;
+            return true;
+        case 22:
+            into = nullptr;
+            return true;
+        case 25: {
+            // RFC 8949, appendix D.
+            const auto half = static_cast<unsigned>(at.argument);
+            const int exponent = static_cast<int>((half >> 10) & 0x1f);
+            const unsigned mantissa = half & 0x3ff;
+            double value = 0;
+            if (exponent == 0)
+                value = std::ldexp(mantissa, -24);
+            else if (exponent == 31)
+                value = mantissa == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+            else
+                value = std::ldexp(mantissa + 1024, exponent - 25);
+            into = (half & 0x8000) ? -value : value;
+            return true;
+        }
+        case 26: {
+            const auto bits = static_cast<std::uint32_t>(at.argument);
+            float value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            into = static_cast<double>(value);
+            return true;
+        }
+        case 27: {
+            double value = 0;
+            std::memcpy(&value, &at.argument, sizeof value);
+            into = value;
+            return true;
+        }
+        default:
+            // Undefined, the other simple values, and a break where a value belongs.
+            return false;
+        }
+    }
+
+    const std::uint8_t* at_;
+    const std::uint8_t* const end_;
+    std::size_t items_;
+    std::size_t memory_;
+    const int depth_;
 };
 
 } // namespace
 
-std::optional<Value> parseCbor(std::span<const std::uint8_t> bytes)
+std::optional<Value> parseCbor(std::span<const std::uint8_t> bytes, const CborBounds& bounds)
 {
-    Value result;
-    BoundedCborReader reader(result);
-    const bool read = Value::sax_parse(bytes.begin(), bytes.end(), &reader, Value::input_format_t::cbor, true);
-    if (!read || reader.is_errored())
+    // Nothing the reader asks for can pass the bounds, but an allocation may still fail.
+    try {
+        Value result;
+        CborReader reader(bytes, bounds);
+        if (!reader.readWhole(result))
+            return std::nullopt;
+        return result;
+    } catch (...) {
         return std::nullopt;
-    return result;
+    }
 }
 
 } // namespace fnd

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,7 +46,23 @@ std::string jsonText(const Value& value, bool pretty = false);
 
 // CBOR, the binary form that keeps data as data: what one process of ours hands another.
 Bytes cborBytes(const Value& value);
-// Nothing for bytes that are not the CBOR of one value, or that nest deeper than 512 levels.
-std::optional<Value> parseCbor(std::span<const std::uint8_t> bytes);
+
+// What reading CBOR may build, for CBOR from outside: the data items read (a map's keys and
+// values, and each part of a text or data sent in parts, count one each), an estimate of the
+// memory the value takes once read (each value's slot in its array or map, the blocks of each
+// container, text and data with their elements or bytes, as the library lays them out and glibc
+// hands them out), and the containers' nesting. The reader's stack grows with the nesting: keep
+// it to hundreds.
+struct CborBounds {
+    std::size_t items = std::size_t{1} << 20;
+    std::size_t decodedBytes = std::size_t{64} << 20;
+    int depth = 512;
+};
+// Nothing for bytes that are not the CBOR of one value, or whose value passes a bound. Tags,
+// undefined and the other simple values, integers below -2^63, a text or data in parts with a
+// part that is not a plain one of its kind, and a map with a key twice or a key that is not text
+// do not read. A stated length or count is held to the bytes left and to the bounds before
+// anything is made for it. Never throws.
+std::optional<Value> parseCbor(std::span<const std::uint8_t> bytes, const CborBounds& bounds = {});
 
 } // namespace fnd

@@ -1,6 +1,8 @@
 #include "platform/web/PageChannel.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -8,17 +10,77 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace web {
 
-PageChannel::PageChannel(int socket)
-    : socket_(socket)
+namespace {
+
+// How often a waiter looks at what waits to be sent when the channel could not make its wake-up
+// descriptor (out of descriptors): sends are then noticed this late, never lost.
+constexpr int kUnwokenWaitMs = 20;
+
+// One sendmsg of `length` bytes, with `fd` beside them unless it is -1.
+ssize_t sendPart(int socket, const std::uint8_t* data, std::size_t length, int fd, int flags)
 {
+    iovec part{const_cast<std::uint8_t*>(data), length};
+    msghdr header{};
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+    if (fd >= 0) {
+        header.msg_control = control.data();
+        header.msg_controllen = control.size();
+        cmsghdr* entry = CMSG_FIRSTHDR(&header);
+        entry->cmsg_level = SOL_SOCKET;
+        entry->cmsg_type = SCM_RIGHTS;
+        entry->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(entry), &fd, sizeof(int));
+    }
+    return ::sendmsg(socket, &header, flags | MSG_NOSIGNAL);
+}
+
+bool wouldBlock()
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+} // namespace
+
+PageChannel::Limits PageChannel::Limits::fromPage()
+{
+    Limits limits;
+    limits.messageBytes = std::size_t{16} << 20;
+    // The largest reply a page can make, at every bound of the page process at once, is 9 MB
+    // of 850,000 items, 34 MB once read (PageChannelTest).
+    limits.value.items = std::size_t{2} << 20;
+    limits.value.decodedBytes = std::size_t{64} << 20;
+    limits.queuedBytes = std::size_t{32} << 20;
+    return limits;
+}
+
+PageChannel::Limits PageChannel::Limits::fromClient()
+{
+    return Limits();
+}
+
+PageChannel::PageChannel(int socket, const Limits& limits)
+    : socket_(socket)
+    , limits_(limits)
+{
+    if (queues())
+        wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 PageChannel::~PageChannel()
 {
+    for (const Pending& pending : queue_) {
+        if (pending.fd >= 0)
+            ::close(pending.fd);
+    }
+    if (wake_ >= 0)
+        ::close(wake_);
     if (socket_ >= 0)
         ::close(socket_);
 }
@@ -30,14 +92,7 @@ void PageChannel::shutDown()
 
 bool PageChannel::waitReadable()
 {
-    pollfd watched{socket_, POLLIN, 0};
-    for (;;) {
-        const int ready = ::poll(&watched, 1, -1);
-        if (ready > 0)
-            return true;
-        if (ready < 0 && errno != EINTR)
-            return false;
-    }
+    return awaitInput();
 }
 
 bool PageChannel::readable() const
@@ -48,50 +103,146 @@ bool PageChannel::readable() const
 
 bool PageChannel::send(const fnd::Value& message, int fd)
 {
-    const fnd::Bytes payload = fnd::cborBytes(message);
-    if (payload.size() > kMaxMessageBytes)
+    // The length goes first, written once the CBOR is: one buffer for both, which a send that
+    // queues keeps as it is.
+    fnd::Bytes frame(4);
+    fnd::Value::to_cbor(message, frame);
+    const std::size_t length = frame.size() - 4;
+    if (length > kMaxMessageBytes)
         return false;
-    std::array<std::uint8_t, 4> header{};
     for (int i = 0; i < 4; ++i)
-        header[i] = static_cast<std::uint8_t>(payload.size() >> (8 * i));
+        frame[i] = static_cast<std::uint8_t>(length >> (8 * i));
+    return queues() ? sendQueued(std::move(frame), fd) : sendBlocking(frame, fd);
+}
 
-    std::array<iovec, 2> parts{iovec{header.data(), header.size()},
-        iovec{const_cast<std::uint8_t*>(payload.data()), payload.size()}};
+bool PageChannel::sendBlocking(const fnd::Bytes& frame, int fd)
+{
     std::lock_guard lock(sending_);
-    std::size_t part = 0;
-    bool fdSent = fd < 0;
-    while (part < parts.size()) {
-        msghdr header{};
-        header.msg_iov = &parts[part];
-        header.msg_iovlen = parts.size() - part;
-        alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-        if (!fdSent) {
-            header.msg_control = control.data();
-            header.msg_controllen = control.size();
-            cmsghdr* entry = CMSG_FIRSTHDR(&header);
-            entry->cmsg_level = SOL_SOCKET;
-            entry->cmsg_type = SCM_RIGHTS;
-            entry->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(entry), &fd, sizeof(int));
-        }
-        const ssize_t sent = ::sendmsg(socket_, &header, MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR)
-                continue;
+    std::size_t sent = 0;
+    while (sent < frame.size()) {
+        // The descriptor goes with the first byte of its message, and once.
+        const ssize_t wrote = sendPart(socket_, frame.data() + sent, frame.size() - sent, sent == 0 ? fd : -1, 0);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
             return false;
-        }
-        fdSent = true;
-        auto left = static_cast<std::size_t>(sent);
-        while (part < parts.size() && left >= parts[part].iov_len) {
-            left -= parts[part].iov_len;
-            ++part;
-        }
-        if (part < parts.size()) {
-            parts[part].iov_base = static_cast<char*>(parts[part].iov_base) + left;
-            parts[part].iov_len -= left;
-        }
+        sent += static_cast<std::size_t>(wrote);
     }
     return true;
+}
+
+bool PageChannel::sendQueued(fnd::Bytes frame, int fd)
+{
+    {
+        std::lock_guard lock(sending_);
+        flushLocked();
+        if (broken_)
+            return false;
+        std::size_t sent = 0;
+        // Straight to the socket when nothing waits before it.
+        while (queue_.empty()) {
+            const ssize_t wrote = sendPart(socket_, frame.data(), frame.size(), fd, MSG_DONTWAIT);
+            if (wrote >= 0) {
+                sent = static_cast<std::size_t>(wrote);
+                break;
+            }
+            if (errno == EINTR)
+                continue;
+            if (wouldBlock())
+                break;
+            breakLocked();
+            return false;
+        }
+        if (sent == frame.size())
+            return true;
+        const std::size_t waiting = frame.size() - sent;
+        if (waiting > limits_.queuedBytes - queued_.load()) {
+            // The other end does not read: it is held to the bound, and any part of the message
+            // already sent cannot be taken back.
+            breakLocked();
+            return false;
+        }
+        Pending pending{std::move(frame), sent, -1};
+        if (fd >= 0 && sent == 0) {
+            // A descriptor that is only lent: the caller may close it once the send returns.
+            pending.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (pending.fd < 0) {
+                breakLocked();
+                return false;
+            }
+        }
+        queue_.push_back(std::move(pending));
+        queued_ += waiting;
+    }
+    // A thread waiting on the channel polls for input only while nothing waits to be sent.
+    if (wake_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t woken = ::write(wake_, &one, sizeof one);
+    }
+    return true;
+}
+
+void PageChannel::flushLocked()
+{
+    while (!queue_.empty() && !broken_) {
+        Pending& front = queue_.front();
+        const ssize_t wrote = sendPart(socket_, front.bytes.data() + front.sent, front.bytes.size() - front.sent, front.fd, MSG_DONTWAIT);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0 && wouldBlock())
+            return;
+        if (wrote <= 0) {
+            breakLocked();
+            return;
+        }
+        if (front.fd >= 0) {
+            ::close(front.fd);
+            front.fd = -1;
+        }
+        front.sent += static_cast<std::size_t>(wrote);
+        queued_ -= static_cast<std::size_t>(wrote);
+        if (front.sent == front.bytes.size())
+            queue_.pop_front();
+    }
+}
+
+void PageChannel::breakLocked()
+{
+    broken_ = true;
+    for (const Pending& pending : queue_) {
+        if (pending.fd >= 0)
+            ::close(pending.fd);
+    }
+    queue_.clear();
+    queued_ = 0;
+    // The other end may be waiting for the rest of a message: it reads the end instead.
+    ::shutdown(socket_, SHUT_WR);
+}
+
+bool PageChannel::awaitInput()
+{
+    for (;;) {
+        bool waiting = false;
+        if (queues()) {
+            // Emptied before the queue is looked at: a send that queues after that wakes the poll.
+            if (wake_ >= 0) {
+                std::uint64_t sends = 0;
+                [[maybe_unused]] const ssize_t emptied = ::read(wake_, &sends, sizeof sends);
+            }
+            std::lock_guard lock(sending_);
+            flushLocked();
+            waiting = !queue_.empty();
+        }
+        std::array<pollfd, 2> watched{pollfd{socket_, static_cast<short>(POLLIN | (waiting ? POLLOUT : 0)), 0},
+            pollfd{wake_, POLLIN, 0}};
+        const nfds_t count = wake_ >= 0 ? 2 : 1;
+        const int ready = ::poll(watched.data(), count, queues() && wake_ < 0 ? kUnwokenWaitMs : -1);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0)
+            return true;
+        // Else the socket takes more, or a send queued: round again to send it.
+    }
 }
 
 bool PageChannel::readFully(std::byte* into, std::size_t length, int* fd)
@@ -105,9 +256,15 @@ bool PageChannel::readFully(std::byte* into, std::size_t length, int* fd)
         alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
         header.msg_control = control.data();
         header.msg_controllen = control.size();
-        const ssize_t read = ::recvmsg(socket_, &header, MSG_CMSG_CLOEXEC);
+        const ssize_t read = ::recvmsg(socket_, &header, MSG_CMSG_CLOEXEC | (queues() ? MSG_DONTWAIT : 0));
         if (read < 0 && errno == EINTR)
             continue;
+        if (read < 0 && queues() && wouldBlock()) {
+            // What waits to be sent goes while the rest of this message is waited for.
+            if (!awaitInput())
+                return false;
+            continue;
+        }
         if (read <= 0)
             return false;
         for (cmsghdr* entry = CMSG_FIRSTHDR(&header); entry; entry = CMSG_NXTHDR(&header, entry)) {
@@ -131,6 +288,11 @@ bool PageChannel::readFully(std::byte* into, std::size_t length, int* fd)
 
 std::optional<PageChannel::Message> PageChannel::receive()
 {
+    if (queues()) {
+        // Sent on as messages are read, even by a reader that never has to wait for one.
+        std::lock_guard lock(sending_);
+        flushLocked();
+    }
     Message message;
     std::array<std::byte, 4> header{};
     if (!readFully(header.data(), header.size(), &message.fd))
@@ -143,12 +305,18 @@ std::optional<PageChannel::Message> PageChannel::receive()
             ::close(message.fd);
         return std::nullopt;
     };
-    if (length > kMaxMessageBytes)
+    if (length > limits_.messageBytes)
         return fail();
-    std::vector<std::uint8_t> payload(length);
-    if (!readFully(reinterpret_cast<std::byte*>(payload.data()), length, &message.fd))
+    // Not filled in first: a length the other end then does not send costs no memory it does not.
+    std::unique_ptr<std::uint8_t[]> payload;
+    try {
+        payload = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+    } catch (const std::bad_alloc&) {
         return fail();
-    auto value = fnd::parseCbor(payload);
+    }
+    if (!readFully(reinterpret_cast<std::byte*>(payload.get()), length, &message.fd))
+        return fail();
+    auto value = fnd::parseCbor({payload.get(), length}, limits_.value);
     if (!value)
         return fail();
     message.value = std::move(*value);

@@ -2,7 +2,9 @@
 
 #include "platform/foundation/Value.h"
 
+#include <atomic>
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <optional>
 
@@ -10,12 +12,35 @@ namespace web {
 
 // One end of the socket pair between the client and a page process: messages are values, each
 // sent as its length (four bytes, little-endian) and its CBOR, optionally with one file
-// descriptor beside it. Either end's messages are outside input to the other: a message longer
-// than the bound, or one that does not read, ends the channel. Sends may come from any thread;
-// two receives may not run at once.
+// descriptor beside it. Either end's messages are outside input to the other, read within the
+// limits of that end: a message past them, or one that does not read, ends the channel. Sends
+// may come from any thread; two receives may not run at once.
 class PageChannel {
 public:
+    // The longest message either end sends.
     static constexpr std::size_t kMaxMessageBytes = std::size_t{96} << 20;
+
+    // What one end reads of the other, and holds for it; as they default, the page program's.
+    struct Limits {
+        // One message read: its CBOR, and what its value may make (fnd::parseCbor). The client's
+        // messages are mostly their texts and data, each as long read as sent.
+        std::size_t messageBytes = kMaxMessageBytes;
+        fnd::CborBounds value{std::size_t{4} << 20, 2 * kMaxMessageBytes, 512};
+        // Zero: a send waits until the socket took the whole message. Else sends never wait:
+        // what the socket does not take at once waits in the channel, sent as whoever waits on
+        // the channel (waitReadable, receive) finds the socket writable; a send that would leave
+        // more than this many bytes waiting fails instead, and the channel sends nothing more.
+        std::size_t queuedBytes = 0;
+
+        // The client's end, which reads a page process: untrusted, which must not crash, hold or
+        // swell the client. A page at every bound of the page process at once replies 9 MB of
+        // 850,000 items, 34 MB once read. What the page does not read of the client's waits for
+        // it, up to 32 MB.
+        static Limits fromPage();
+        // The page program's end, which reads the client (a page's HTML, 1.5 MB and more, and its
+        // sheets; pictures go in memfds, or inline when none can be made). Sends wait.
+        static Limits fromClient();
+    };
 
     struct Message {
         fnd::Value value;
@@ -24,27 +49,58 @@ public:
     };
 
     // Takes the socket.
-    explicit PageChannel(int socket);
+    explicit PageChannel(int socket, const Limits& limits = Limits::fromClient());
     ~PageChannel();
     PageChannel(const PageChannel&) = delete;
     PageChannel& operator=(const PageChannel&) = delete;
 
-    // False once the other end is gone. `fd` is lent, not given.
+    // False once the other end is gone, or past the bound of bytes queued; the channel sends
+    // nothing more then. `fd` is lent, not given: the channel keeps a duplicate of it while its
+    // message waits.
     bool send(const fnd::Value& message, int fd = -1);
-    // Blocks for the next message; nothing once the other end is gone or broke the framing.
+    // Blocks for the next message; nothing once the other end is gone or broke the framing or the
+    // limits.
     std::optional<Message> receive();
     // Blocks until a message, or the other end's going, can be read; false when the channel broke.
     bool waitReadable();
     // Whether a message, or the other end's going, waits to be read. Any thread.
     bool readable() const;
+    // Bytes sent but not yet taken by the socket. Any thread.
+    std::size_t queuedBytes() const { return queued_.load(); }
     // Wakes a receive() blocked on another thread; the channel is finished after it.
     void shutDown();
     int socket() const { return socket_; }
+    const Limits& limits() const { return limits_; }
 
 private:
+    // Part of a message that waits: `bytes` from `sent` on, and the descriptor (the channel's
+    // own duplicate) that goes with its first byte, -1 once sent or when it has none.
+    struct Pending {
+        fnd::Bytes bytes;
+        std::size_t sent = 0;
+        int fd = -1;
+    };
+
+    bool queues() const { return limits_.queuedBytes > 0; }
+    bool sendBlocking(const fnd::Bytes& frame, int fd);
+    bool sendQueued(fnd::Bytes frame, int fd);
+    // Sends what the socket takes of the queue now. REQUIRES: sending_ held.
+    void flushLocked();
+    // Ends sending: the queue dropped, every later send failing. REQUIRES: sending_ held.
+    void breakLocked();
+    // Waits until the socket can be read or has ended, sending what waits as the socket takes it.
+    bool awaitInput();
     bool readFully(std::byte* into, std::size_t length, int* fd);
+
     int socket_;
+    const Limits limits_;
+    // Written by a send that queued, to wake a thread waiting on the channel to send it too; -1
+    // when sends wait instead.
+    int wake_ = -1;
     std::mutex sending_;
+    std::deque<Pending> queue_;
+    std::atomic<std::size_t> queued_{0};
+    bool broken_ = false;
 };
 
 } // namespace web

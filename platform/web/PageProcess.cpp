@@ -819,7 +819,7 @@ std::shared_ptr<PageProcess> PageProcess::start(const std::string& program)
     process->state_ = std::make_shared<State>();
     State& state = *process->state_;
     state.pid = pid;
-    state.channel = std::make_unique<PageChannel>(ends[0]);
+    state.channel = std::make_unique<PageChannel>(ends[0], PageChannel::Limits::fromPage());
     state.owner = process;
     // Sent before the reader starts, and answered by nothing.
     if (auto warm = warmRequest())

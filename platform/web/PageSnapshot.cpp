@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 
 namespace web {
 
@@ -44,8 +45,12 @@ double messageNumber(const fnd::Value& message, std::string_view key)
 
 std::size_t messageCount(const fnd::Value& message, std::string_view key)
 {
+    // Past the range of a count, its largest.
+    constexpr double past = 18446744073709551616.0; // 2^64
     const double number = messageNumber(message, key);
-    return number > 0 ? static_cast<std::size_t>(number) : 0;
+    if (!(number > 0))
+        return 0;
+    return number >= past ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(number);
 }
 
 fnd::Value costsValue(const DrawingCosts& costs)

@@ -1,5 +1,6 @@
 #include "platform/web/ScriptBusyWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace web {
@@ -69,8 +70,10 @@ void ScriptBusyWindow::restoreRuns(const fnd::Value& state)
                 break;
             if (!run.is_array() || run.size() != 2 || !run[0].is_number_integer() || !run[1].is_number_integer())
                 continue;
-            const Clock::duration length(run[1].get<Clock::rep>());
-            if (length.count() < 0)
+            // Outside input: a length is taken as no longer than the window (all of it that
+            // counts), so that the total stays well within range.
+            const Clock::duration length = std::min<Clock::duration>(Clock::duration(run[1].get<Clock::rep>()), kWindow);
+            if (length < Clock::duration::zero())
                 continue;
             runs_.push_back({Clock::time_point(Clock::duration(run[0].get<Clock::rep>())), length});
             total_ += length;

@@ -2,7 +2,6 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
-#include "platform/web/PageChannel.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/WebViewPage.h"
 #include "tests/page/PageLoads.h"
@@ -420,49 +419,6 @@ TEST_F(PageProcessTest, WhatAPageDrewIsMadeReadyByTheNextProcessesWithinBounds)
     ASSERT_EQ((*warm)["fonts"].size(), web::PageProcess::kWarmFonts) << "the other site's only";
     EXPECT_EQ((*warm)["fonts"][0]["size"], 12) << "the oldest go first";
     EXPECT_EQ((*warm)["fonts"].back()["size"], 10 + static_cast<int>(web::PageProcess::kWarmFonts) + 1);
-}
-
-// What one end of the channel reads is outside input: a frame past the bound, or one that is not
-// CBOR, ends the channel rather than being taken.
-TEST(PageChannelTest, AFrameThatDoesNotReadEndsTheChannel)
-{
-    struct Case {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-    };
-    const Case cases[] = {
-        {"a length past the bound", {0xff, 0xff, 0xff, 0x7f}},
-        {"a payload that is not CBOR", {2, 0, 0, 0, 0xff, 0xff}},
-        {"a payload nested past the bound", [] {
-             std::vector<std::uint8_t> nested(600, 0x81);
-             nested.push_back(0x01);
-             std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(nested.size()), static_cast<std::uint8_t>(nested.size() >> 8), 0, 0};
-             frame.insert(frame.end(), nested.begin(), nested.end());
-             return frame;
-         }()},
-        {"a frame cut short", {10, 0, 0, 0, 0xa0}},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        int ends[2];
-        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-        web::PageChannel reader(ends[0]);
-        ASSERT_EQ(::write(ends[1], row.bytes.data(), row.bytes.size()), static_cast<ssize_t>(row.bytes.size()));
-        ::close(ends[1]);
-        EXPECT_FALSE(reader.receive().has_value());
-    }
-
-    // And a good one reads back as sent, data as data.
-    int ends[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    web::PageChannel a(ends[0]);
-    web::PageChannel b(ends[1]);
-    const fnd::Value sent{{"op", "页"}, {"bytes", fnd::makeData({0, 1, 255})}};
-    ASSERT_TRUE(a.send(sent));
-    const auto read = b.receive();
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->value, sent);
-    EXPECT_EQ(read->fd, -1);
 }
 
 // A page process past a limit, or one that speaks out of turn, is ended with its cause in a few

@@ -177,7 +177,7 @@ int main(int argc, char** argv)
 #endif
     [[maybe_unused]] const web::SandboxReport sandbox = web::enterPageSandbox();
 
-    auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd));
+    auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd), web::PageChannel::Limits::fromClient());
     // Lines are written by the main thread, where the page is built. Its standard error is the
     // client's only in sanitizer builds, for their reports.
     static LogToClient log(channel);
