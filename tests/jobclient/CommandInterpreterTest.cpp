@@ -347,11 +347,12 @@ TEST_F(CommandInterpreterTest, CommandsReachWhatAPersonSees)
               follow->setTag(31);
               screen.addSubview(follow);
           },
-          { "tap +关注", "expect-not +关注" }, 0,
+          { "tap +关注", "expect +关注" }, 0,
           [&] {
               EXPECT_EQ(followTaps, 1);
               auto follow = std::static_pointer_cast<ui::Button>(ui::ViewQuery::findOnScreenByTag(31));
               follow->setTitle("已关注");
+              EXPECT_EQ(run({ "expect-not +关注" }), 0) << "a button that shows a text reads as it";
               EXPECT_EQ(run({ "tap +关注" }), 1) << "a button that shows a text is found by it";
               EXPECT_EQ(followTaps, 1);
           } },
@@ -424,9 +425,13 @@ TEST_F(CommandInterpreterTest, CommandsReachWhatAPersonSees)
           [&](ui::View& screen, ui::Window&) { list = rowsList(screen); },
           { "scroll until 第40行" }, 0,
           [&] {
-              // The row (2000 to 2040) whole inside the list's 440 points.
-              EXPECT_GE(list->contentOffset().y, 2040 - 440 - 0.5);
-              EXPECT_LE(list->contentOffset().y, 2000 + 0.5);
+              // The row's words (drawn in the middle of its 2000 to 2040) whole inside the list's
+              // 440 points.
+              auto row = std::static_pointer_cast<ui::Label>(ui::ViewQuery::findByText(*list, "第40行"));
+              ASSERT_TRUE(row);
+              const double words = row->textSizeInWidth(300, 1).height;
+              EXPECT_GE(list->contentOffset().y, 2020 + words / 2 - 440 - 0.5);
+              EXPECT_LE(list->contentOffset().y, 2020 - words / 2 + 0.5);
           } },
         { "scroll until goes back up when the text is not below, and fails when no view shows it",
           [&](ui::View& screen, ui::Window&) {

@@ -201,7 +201,8 @@ TEST_F(ScreenDriving, ScrollUntilLooksThroughAListAViewAtATime)
 
     const double start = fnd::Clock::current().monotonic();
     EXPECT_EQ(run({ "scroll until 活动13" }), 0) << err.str();
-    EXPECT_TRUE(inSight(*table, { 0, 13 * 270, 320, 270 }, *table)) << table->contentOffset().y;
+    // The row's words, drawn in the middle of its 270 points.
+    EXPECT_TRUE(inSight(*table, { 0, 13 * 270 + 125, 320, 20 }, *table)) << table->contentOffset().y;
     EXPECT_GT(fnd::Clock::current().monotonic() - start, 0.3);
     EXPECT_LT(fnd::Clock::current().monotonic() - start, 2);
 
@@ -342,8 +343,9 @@ TEST_F(ScreenDriving, ATapOnACoveredControlFailsNamingTheCoverAsTextsShowsItAndT
         EXPECT_EQ(run({ "tap 2 有时" }), 1);
         EXPECT_NE(err.str().find("tap: \"2 有时\" " + c.said), std::string::npos) << err.str();
         EXPECT_EQ(taps, 0);
-        // A point is a point: the cover takes the tap.
-        EXPECT_EQ(run({ "tap 120,420" }), 0) << err.str();
+        // A point is a point: the cover takes the tap, does nothing with it, and that is said.
+        EXPECT_EQ(run({ "tap 120,420" }), 1);
+        EXPECT_NE(err.str().find("tap: nothing at the point 120,420 takes a touch"), std::string::npos) << err.str();
         EXPECT_EQ(taps, 0);
 
         // Moved down so that half of the control is clear of it: the finger goes to that half.
@@ -660,9 +662,11 @@ TEST_F(ScreenDriving, ATextTapLandsOnWhatTakesATouchOrFailsTouchingNothing)
                       + " (no control, row or field there); nothing was tapped\n");
         EXPECT_EQ(ground->touches, 0);
     }
-    // A point is a point: the finger lands there, on what lies there.
-    EXPECT_EQ(run({ "tap 160,179" }), 0) << err.str();
+    // A point is a point: the finger lands there, on what lies there; nothing that takes a touch
+    // lies there and nothing changed, so the command says so.
+    EXPECT_EQ(run({ "tap 160,179" }), 1);
     EXPECT_EQ(ground->touches, 1);
+    EXPECT_NE(err.str().find("tap: nothing at the point 160,179 takes a touch"), std::string::npos) << err.str();
 
     // A row takes it, and so does a tab bar item.
     EXPECT_EQ(run({ "tap 活动1" }), 0) << err.str();
