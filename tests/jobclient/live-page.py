@@ -263,7 +263,7 @@ def main():
         program.wait_for_text("添加成功!")
         shown = browser.frame_shown()
         program.send("alert 确定", "wait idle")
-        program.wait_for_text("2023-09-01-2016")
+        program.wait_for_text("2025-09-01-2027")
         browser.wait_for_new_frame(shown)
         browser.screenshot(os.path.join(work, "live-saved.png"))
     finally:
