@@ -694,10 +694,12 @@ CommandInterpreter::Status CommandInterpreter::back()
         && ui::ControllerDriver::tabShows(*tabs, tabs->selectedIndex())) {
         auto selected = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
         if (navigation == selected && (!selected || selected->viewControllers().size() <= 1)) {
+            // A page the tab shows may have gone on to another of its pages, with its own way back.
             const auto count = tabs->tabBar()->items().size();
+            const auto page = ScreenReader::wayOut(false);
             return fail("back: this is the first screen of tab " + std::to_string(tabs->selectedIndex())
-                        + "; nothing lies behind it (`tab 0` to `tab " + std::to_string(count ? count - 1 : 0)
-                        + "` switch tabs)");
+                        + "; nothing lies behind it (" + (page.starts_with("the page's own way out") ? page + "; " : "")
+                        + "`tab 0` to `tab " + std::to_string(count ? count - 1 : 0) + "` switch tabs)");
         }
     }
     if (!navigation || navigation->isNavigationBarHidden() || !ui::ViewQuery::isVisibleOnScreen(*navigation->navigationBar()))
