@@ -3,7 +3,10 @@
 # the screen in pixels; with LOG_EXPECT (regular expressions joined by "|||"), that each matches
 # in the request log the run left as requests.jsonl; with ERR_EXPECT, that it ends with status 1
 # and each of its patterns matches one of the failures, of which there are no more.
-#   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... "-DOPTIONS=--demo" [-DSHOT=home.png] -P RunScript.cmake
+#   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... -DSECONDS=100 "-DOPTIONS=--demo" [-DSHOT=home.png] -P RunScript.cmake
+if(NOT SECONDS)
+  set(SECONDS 100)
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 # Files named as the script (resume-video.mov beside resume-video.jcs) are what it picks.
@@ -20,7 +23,7 @@ execute_process(
   RESULT_VARIABLE status
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors
-  TIMEOUT 100)
+  TIMEOUT ${SECONDS})
 if(ERR_EXPECT)
   # The script's failures are its subject: each pattern matches one of them, and there are no
   # others.
