@@ -83,9 +83,11 @@ public:
     // What takes a tap at the point, as a person names it ("a row of its list").
     static std::string describeTaker(gfx::Point screenPoint);
     // What leads out of the front-most screen, read from it, as a phrase naming the commands:
-    // the first-run guide's way, an alert's or action sheet's buttons, a picture chooser's, else
+    // an alert's or action sheet's buttons, the first-run guide's way, a picture chooser's, else
     // the front-most of a page's link back, the navigation bar's back button (unless not
-    // `withBack`) and a control showing 取消, 返回 or 关闭. Empty when the screen shows none.
+    // `withBack`) and a control showing 取消, 返回 or 关闭; else a shown page's links (or that it
+    // has none), else the buttons a finger reaches on the front-most screen or overlay. Empty when
+    // the screen shows none.
     static std::string wayOut(bool withBack);
     // While an alert or action sheet shows, the phrase naming its buttons ("an alert shows:
     // `alert 确定`"); empty when none shows.
