@@ -206,8 +206,11 @@ void UserLoginViewController::viewDidLoad()
     auto line = ui::ImageView::create({10, 0, width - 20, 15});
     if (auto image = Common::fileLoadPNGWithName("text"))
         line->setImage(*image);
+    // Words and a button drawn only as pictures are read by their labels.
+    line->setAccessibilityLabel("使用QQ账号登录");
     strip->addSubview(line);
     qqBtn_ = imageButton({width / 2 - 20, 35, 40, 40}, "qq");
+    qqBtn_->setAccessibilityLabel("QQ登录");
     qqBtn_->addTarget(weakSelf, on(&UserLoginViewController::qqLoginBtnClick), ui::ControlEvent::TouchUpInside);
     strip->addSubview(qqBtn_);
     view()->addSubview(strip);

@@ -327,7 +327,8 @@ void BaseViewController::initBindView()
     auto title = ui::Label::create({5, 10, 270, 30});
     title->setBackgroundColor(gfx::Color::clear());
     title->setText("亲爱的QQ用户，欢迎登录Corvana！");
-    title->setFont(gfx::Font::helveticaBold(17));
+    // Whole on one line of the card.
+    title->setFont(gfx::Font::helveticaBold(15));
     title->setTextColor(grey);
     card->addSubview(title);
 

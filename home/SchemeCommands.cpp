@@ -31,6 +31,12 @@ std::vector<std::string> splitAtSeparator(const std::string& text, std::string_v
 
 } // namespace
 
+const std::vector<std::string>& SchemeCommands::commandWords()
+{
+    static const std::vector<std::string> words { "jobdetail", "careertalk", "videospeech", "microinterview", "article" };
+    return words;
+}
+
 std::shared_ptr<SchemeCommands> SchemeCommands::create(std::weak_ptr<ui::ViewController> homeScreen)
 {
     return std::make_shared<SchemeCommands>(std::move(homeScreen));
@@ -87,13 +93,13 @@ void SchemeCommands::receivedSchemaURLOpenNSNotification(const fnd::Value& comma
             gotoSecondView(command);
     } else if (word == "jobdetail") {
         gotoHomeView();
-        fnd::RunLoop::main().performAfter(kDetailDelaySeconds, weak, [weak, argument] {
+        fnd::RunLoop::main().performScreenChangeAfter(kDetailDelaySeconds, weak, [weak, argument] {
             if (auto self = weak.lock())
                 self->partTime(argument);
         });
     } else if (word == "careertalk") {
         gotoHomeView();
-        fnd::RunLoop::main().performAfter(kDetailDelaySeconds, weak, [weak, argument] {
+        fnd::RunLoop::main().performScreenChangeAfter(kDetailDelaySeconds, weak, [weak, argument] {
             if (auto self = weak.lock())
                 self->careerTalk(argument);
         });

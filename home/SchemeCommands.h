@@ -29,6 +29,9 @@ public:
     static constexpr const char* kParamSeparator = "?param=";
     static constexpr double kDetailDelaySeconds = 2.0;
 
+    // The words of the commands it runs, as an address names them ("jobdetail").
+    static const std::vector<std::string>& commandWords();
+
     // `homeScreen` gives the navigation stack and the tab frame (it is tab 0).
     static std::shared_ptr<SchemeCommands> create(std::weak_ptr<ui::ViewController> homeScreen);
     ~SchemeCommands();

@@ -376,6 +376,10 @@ void PartTimeViewController::requestFinished(const std::shared_ptr<net::HttpRequ
     if (!judged.succeeded()) {
         if (tag == Company)
             showNoCompany();
+        // A posting the service does not know (one gone, an address with a wrong id) leaves
+        // nothing to show but that.
+        if (tag == Detail)
+            handleDetail(fnd::Value());
         return;
     }
     switch (tag) {

@@ -54,9 +54,9 @@ std::string PostingContent::salaryText(const fnd::Value& minSalary, const fnd::V
     if (minimum == 0 && maximum == 0)
         return "面议";
     if (maximum == 0)
-        return text(minSalary) + "以上元/月";
+        return text(minSalary) + "元以上/月";
     if (minimum == 0)
-        return text(maxSalary) + "以下元/月";
+        return text(maxSalary) + "元以下/月";
     return text(minSalary) + "-" + text(maxSalary) + "元/月";
 }
 

@@ -28,7 +28,7 @@ public:
     // Titles of the company page's rows by kind.
     static const std::vector<std::string>& exceptCompList();
 
-    // "面议", "<min>以上元/月", "<max>以下元/月" or "<min>-<max>元/月", the amounts as the
+    // "面议", "<min>元以上/月", "<max>元以下/月" or "<min>-<max>元/月", the amounts as the
     // posting gives them.
     static std::string salaryText(const fnd::Value& minSalary, const fnd::Value& maxSalary);
     // "<n>人", or "若干" when the number is 0 or no number.

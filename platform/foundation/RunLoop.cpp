@@ -27,6 +27,7 @@ struct Entry {
     std::weak_ptr<const void> target;
     const void* targetKey = nullptr;
     bool hasTarget = false;
+    bool changesScreen = false;
 };
 
 // On the system clock one call of runUntilIdle() runs for about this long at most: work that
@@ -100,6 +101,16 @@ void RunLoop::postAfter(double delaySeconds, std::function<void()> task)
 
 void RunLoop::performAfter(double delaySeconds, std::weak_ptr<const void> target, std::function<void()> task)
 {
+    schedulePerform(delaySeconds, std::move(target), std::move(task), false);
+}
+
+void RunLoop::performScreenChangeAfter(double delaySeconds, std::weak_ptr<const void> target, std::function<void()> task)
+{
+    schedulePerform(delaySeconds, std::move(target), std::move(task), true);
+}
+
+void RunLoop::schedulePerform(double delaySeconds, std::weak_ptr<const void> target, std::function<void()> task, bool changesScreen)
+{
     double at = Clock::current().monotonic() + std::max(0.0, delaySeconds);
     {
         std::lock_guard lock(state_->mutex);
@@ -109,6 +120,7 @@ void RunLoop::performAfter(double delaySeconds, std::weak_ptr<const void> target
             entry.targetKey = strong.get();
         entry.target = std::move(target);
         entry.hasTarget = true;
+        entry.changesScreen = changesScreen;
         state_->scheduled.emplace(std::make_pair(at, state_->sequence++), std::move(entry));
     }
     state_->wake.notify_all();
@@ -338,6 +350,14 @@ bool RunLoop::hasPostedTasks() const
 {
     std::lock_guard lock(state_->mutex);
     return !state_->posted.empty();
+}
+
+bool RunLoop::hasScreenChangePending() const
+{
+    std::lock_guard lock(state_->mutex);
+    return std::any_of(state_->scheduled.begin(), state_->scheduled.end(), [](const auto& item) {
+        return item.second.changesScreen && !item.second.target.expired();
+    });
 }
 
 double RunLoop::nextFireTime() const

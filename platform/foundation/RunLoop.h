@@ -57,6 +57,9 @@ public:
     void postAfter(double delaySeconds, std::function<void()> task);
     // Runs `task` after the delay unless `target` has gone away or its performs were cancelled.
     void performAfter(double delaySeconds, std::weak_ptr<const void> target, std::function<void()> task);
+    // A perform whose task changes what the screen shows (a screen pushed a while after a
+    // command): whoever waits for the screen to settle waits for it, as for a reply.
+    void performScreenChangeAfter(double delaySeconds, std::weak_ptr<const void> target, std::function<void()> task);
     void cancelPerforms(const void* target);
 
     // Runs every posted task and every due timer until nothing more is ready. Does not move time.
@@ -86,6 +89,8 @@ public:
     // The clock's monotonic time of the earliest scheduled entry (it may be one that will not
     // run, such as an invalidated timer); infinity when nothing is scheduled.
     double nextFireTime() const;
+    // Whether a perform that changes the screen waits to run (its target still there).
+    bool hasScreenChangePending() const;
     // How many posted tasks, timers and performs have run: while it stands still, nothing the
     // loop runs has changed anything. Main thread only.
     std::uint64_t workDone() const { return workDone_; }
@@ -97,6 +102,7 @@ private:
     struct State;
     friend class Timer;
     void schedule(std::shared_ptr<Timer> timer, double fireAt);
+    void schedulePerform(double delaySeconds, std::weak_ptr<const void> target, std::function<void()> task, bool changesScreen);
     bool runReady(const std::optional<std::chrono::steady_clock::time_point>& deadline);
     std::unique_ptr<State> state_;
     std::uint64_t workDone_ = 0;

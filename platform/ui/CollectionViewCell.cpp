@@ -1,7 +1,10 @@
 #include "platform/ui/CollectionViewCell.h"
 
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Touch.h"
+
+#include <cmath>
 
 namespace ui {
 
@@ -33,12 +36,23 @@ void CollectionViewCell::layoutSubviews()
     contentView()->setFrame(bounds());
 }
 
-void CollectionViewCell::touchesBegan(const TouchSet&, const Event&)
+void CollectionViewCell::touchesBegan(const TouchSet& touches, const Event&)
 {
     auto self = sharedView();
     tracking_ = true;
+    dragged_ = false;
+    if (!touches.empty())
+        touchStart_ = (*touches.begin())->locationInView(nullptr);
     if (auto collection = collectionView_.lock())
         collection->cellTouchBegan(*this);
+}
+
+void CollectionViewCell::touchesMoved(const TouchSet& touches, const Event&)
+{
+    for (const auto& touch : touches) {
+        const auto at = touch->locationInView(nullptr);
+        dragged_ = dragged_ || std::hypot(at.x - touchStart_.x, at.y - touchStart_.y) >= PanGestureRecognizer::hysteresis;
+    }
 }
 
 void CollectionViewCell::touchesEnded(const TouchSet& touches, const Event&)
@@ -47,9 +61,12 @@ void CollectionViewCell::touchesEnded(const TouchSet& touches, const Event&)
         return;
     auto self = sharedView();
     tracking_ = false;
-    bool inside = true;
-    for (const auto& touch : touches)
-        inside = inside && bounds().contains(touch->locationInView(this));
+    bool inside = !dragged_;
+    for (const auto& touch : touches) {
+        const auto at = touch->locationInView(nullptr);
+        inside = inside && bounds().contains(touch->locationInView(this))
+            && std::hypot(at.x - touchStart_.x, at.y - touchStart_.y) < PanGestureRecognizer::hysteresis;
+    }
     if (auto collection = collectionView_.lock())
         collection->cellTouchEnded(*this, inside);
 }

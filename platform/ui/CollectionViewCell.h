@@ -32,6 +32,7 @@ public:
 
     void layoutSubviews() override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
     std::vector<std::string> describedState() const override;
@@ -45,6 +46,10 @@ private:
     bool selected_ = false;
     bool highlighted_ = false;
     bool tracking_ = false;
+    // Where the touch came down, in window points; a touch moved past the tap slop from there is
+    // a drag, never a tap on the item.
+    gfx::Point touchStart_;
+    bool dragged_ = false;
 };
 
 } // namespace ui

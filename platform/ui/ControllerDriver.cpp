@@ -5,6 +5,7 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/RefreshView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
@@ -53,7 +54,17 @@ bool ControllerDriver::stroke(View& view, gfx::Point delta, double seconds, bool
     // Start on the side the finger moves away from, so that the stroke stays on the view.
     const gfx::Point start{area.midX() - delta.x / 2, area.midY() - delta.y / 2};
     const gfx::Point from = screenPoint(view, start);
+    const double length = std::hypot(delta.x, delta.y);
+    if (length < 0.5)
+        return true;
     Driver::Finger finger = Driver::Finger::down(from);
+    // A finger that moves less than the tap slop taps what it touched; to drag a short way it
+    // goes past the slop first and comes back, as a drag on a phone does.
+    if (length < PanGestureRecognizer::hysteresis) {
+        const double past = (PanGestureRecognizer::hysteresis + 2) / length;
+        fnd::RunLoop::main().advance(seconds / strokeSteps);
+        finger.moveTo({from.x + delta.x * past, from.y + delta.y * past});
+    }
     for (int step = 1; step <= strokeSteps; ++step) {
         fnd::RunLoop::main().advance(seconds / strokeSteps);
         const double t = static_cast<double>(step) / strokeSteps;

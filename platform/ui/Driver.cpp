@@ -11,6 +11,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -149,6 +150,52 @@ std::optional<gfx::Rect> seenPart(const View& view)
     return seen;
 }
 
+// Whether `front` is drawn over `back`: later among the windows, else later in its window's
+// drawing order (a view is drawn before what it holds).
+bool drawnOver(const View& front, const View& back)
+{
+    auto frontWindow = front.window();
+    auto backWindow = back.window();
+    if (frontWindow != backWindow) {
+        const auto windows = Application::shared().windows();
+        const auto rank = [&](const std::shared_ptr<Window>& window) {
+            return std::find(windows.begin(), windows.end(), window) - windows.begin();
+        };
+        return rank(frontWindow) > rank(backWindow);
+    }
+    if (front.isDescendantOfView(&back))
+        return true;
+    if (back.isDescendantOfView(&front) || &front == &back)
+        return false;
+    // The two branches of the nearest view holding both: the later subview is drawn over.
+    std::vector<const View*> backChain;
+    for (const View* view = &back; view; view = view->superview().get())
+        backChain.push_back(view);
+    const View* frontBranch = &front;
+    for (auto outer = front.superview(); outer; frontBranch = outer.get(), outer = outer->superview()) {
+        auto found = std::find(backChain.begin(), backChain.end(), outer.get());
+        if (found == backChain.end())
+            continue;
+        const View* backBranch = *(found - 1);
+        for (const auto& subview : outer->subviews()) {
+            if (subview.get() == frontBranch)
+                return false;
+            if (subview.get() == backBranch)
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// Whether a finger put on the view at a point that reaches `hit` does what a person means: it
+// reaches the view, or the view lets the touch through to what lies under it (a label over its
+// row or button). A view drawn over it is a cover.
+bool landsThrough(const std::shared_ptr<View>& hit, const View& view)
+{
+    return reaches(hit, view) || (hit && !drawnOver(*hit, view));
+}
+
 gfx::Point toScreen(const View& view, gfx::Point local)
 {
     gfx::Point point = view.convertPointToView(local, nullptr);
@@ -159,6 +206,11 @@ gfx::Point toScreen(const View& view, gfx::Point local)
 
 } // namespace
 
+bool Driver::isDrawnOver(const View& front, const View& back)
+{
+    return drawnOver(front, back);
+}
+
 Driver::Landing Driver::landingOn(const View& view)
 {
     Landing landing;
@@ -166,8 +218,9 @@ Driver::Landing Driver::landingOn(const View& view)
         return landing;
     const gfx::Point centre = screenCenter(view);
     auto hit = viewAt(centre);
-    if (reaches(hit, view)) {
+    if (landsThrough(hit, view)) {
         landing.point = centre;
+        landing.through = !reaches(hit, view);
         return landing;
     }
     const auto seen = seenPart(view);
@@ -185,9 +238,10 @@ Driver::Landing Driver::landingOn(const View& view)
     for (const auto& local : points) {
         const gfx::Point point = toScreen(view, local);
         auto there = viewAt(point);
-        if (reaches(there, view)) {
+        if (landsThrough(there, view)) {
             landing.point = point;
             landing.cover = nullptr;
+            landing.through = !reaches(there, view);
             return landing;
         }
         if (!landing.cover)

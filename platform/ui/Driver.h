@@ -53,14 +53,19 @@ public:
     // What a touch at the point would reach, found without touching; nothing when none takes it.
     static std::shared_ptr<View> viewAt(gfx::Point screenPoint);
     // Where a finger must go to land on the view. `point` is its centre when a touch there
-    // reaches the view, a view inside it or a view that holds it, else the first such point of
-    // the part a person sees; without one, `cover` is what the centre (or the seen part) hits,
-    // nothing when the view shows nowhere on the screen.
+    // reaches the view, a view inside it or a view that holds it, or goes through the view to
+    // one drawn under it (a label over its row or button), else the first such point of the part
+    // a person sees; without one, `cover` is what the centre (or the seen part) hits: a view
+    // drawn over it; nothing when the view shows nowhere on the screen or nothing takes a touch.
     struct Landing {
         std::optional<gfx::Point> point;
         std::shared_ptr<View> cover;
+        // The point reaches a view drawn under this one, which lets the touch through.
+        bool through = false;
     };
     static Landing landingOn(const View& view);
+    // Whether `front` is drawn over `back`: in a later window, else later in drawing order.
+    static bool isDrawnOver(const View& front, const View& back);
     // A tap that lands on the view or does not happen: nothing is touched when no point of the
     // view takes it. The landing says where it went or what covered the view.
     static Landing tapLanding(const View& view);

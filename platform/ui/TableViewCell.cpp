@@ -4,10 +4,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -349,10 +351,13 @@ void TableViewCell::drawBorder(gfx::Painter& painter)
         std::max(0.0, area.width() - separator_.left - separator_.right), 0.5});
 }
 
-void TableViewCell::touchesBegan(const TouchSet&, const Event&)
+void TableViewCell::touchesBegan(const TouchSet& touches, const Event&)
 {
     auto self = sharedView();
     tracking_ = true;
+    dragged_ = false;
+    if (!touches.empty())
+        touchStart_ = (*touches.begin())->locationInView(nullptr);
     if (auto table = tableView())
         table->cellTouchBegan(*this);
 }
@@ -362,7 +367,9 @@ void TableViewCell::touchesMoved(const TouchSet& touches, const Event&)
     if (!tracking_)
         return;
     for (const auto& touch : touches) {
-        if (!bounds().contains(touch->locationInView(this)))
+        const auto at = touch->locationInView(nullptr);
+        dragged_ = dragged_ || std::hypot(at.x - touchStart_.x, at.y - touchStart_.y) >= PanGestureRecognizer::hysteresis;
+        if (dragged_ || !bounds().contains(touch->locationInView(this)))
             setHighlighted(false);
     }
 }
@@ -373,9 +380,12 @@ void TableViewCell::touchesEnded(const TouchSet& touches, const Event&)
         return;
     auto self = sharedView();
     tracking_ = false;
-    bool inside = true;
-    for (const auto& touch : touches)
-        inside = inside && bounds().contains(touch->locationInView(this));
+    bool inside = !dragged_;
+    for (const auto& touch : touches) {
+        const auto at = touch->locationInView(nullptr);
+        inside = inside && bounds().contains(touch->locationInView(this))
+            && std::hypot(at.x - touchStart_.x, at.y - touchStart_.y) < PanGestureRecognizer::hysteresis;
+    }
     if (auto table = tableView())
         table->cellTouchEnded(*this, inside);
 }

@@ -112,6 +112,10 @@ private:
     bool selected_ = false;
     bool highlighted_ = false;
     bool tracking_ = false;
+    // Where the touch came down, in window points; a touch moved past the tap slop from there is
+    // a drag, never a tap on the row.
+    gfx::Point touchStart_;
+    bool dragged_ = false;
     std::shared_ptr<Button> deleteButton_;
     Separator separator_;
     std::weak_ptr<TableView> table_;

@@ -347,11 +347,12 @@ TEST_F(CommandInterpreterTest, CommandsReachWhatAPersonSees)
               follow->setTag(31);
               screen.addSubview(follow);
           },
-          { "tap +关注", "expect-not +关注" }, 0,
+          { "tap +关注", "expect +关注" }, 0,
           [&] {
               EXPECT_EQ(followTaps, 1);
               auto follow = std::static_pointer_cast<ui::Button>(ui::ViewQuery::findOnScreenByTag(31));
               follow->setTitle("已关注");
+              EXPECT_EQ(run({ "expect-not +关注" }), 0) << "a button that shows a text reads as it";
               EXPECT_EQ(run({ "tap +关注" }), 1) << "a button that shows a text is found by it";
               EXPECT_EQ(followTaps, 1);
           } },
@@ -424,9 +425,13 @@ TEST_F(CommandInterpreterTest, CommandsReachWhatAPersonSees)
           [&](ui::View& screen, ui::Window&) { list = rowsList(screen); },
           { "scroll until 第40行" }, 0,
           [&] {
-              // The row (2000 to 2040) whole inside the list's 440 points.
-              EXPECT_GE(list->contentOffset().y, 2040 - 440 - 0.5);
-              EXPECT_LE(list->contentOffset().y, 2000 + 0.5);
+              // The row's words (drawn in the middle of its 2000 to 2040) whole inside the list's
+              // 440 points.
+              auto row = std::static_pointer_cast<ui::Label>(ui::ViewQuery::findByText(*list, "第40行"));
+              ASSERT_TRUE(row);
+              const double words = row->textSizeInWidth(300, 1).height;
+              EXPECT_GE(list->contentOffset().y, 2020 + words / 2 - 440 - 0.5);
+              EXPECT_LE(list->contentOffset().y, 2020 - words / 2 + 0.5);
           } },
         { "scroll until goes back up when the text is not below, and fails when no view shows it",
           [&](ui::View& screen, ui::Window&) {
@@ -528,13 +533,16 @@ TEST_F(CommandInterpreterTest, HelpListsEveryCommandItRuns)
 
 namespace {
 
-// Keeps the addresses a page asks to load, and loads none of them.
+// Keeps the addresses a page asks to load, and loads none of them; an address of another site
+// is handed to the system, as an article's link to the web is.
 struct LoadRecorder : ui::WebViewDelegate {
     bool webViewShouldStartLoadWithRequestNavigationType(ui::WebView&, const ui::URLRequest& request,
                                                          ui::WebViewNavigationType type) override
     {
         if (type == ui::WebViewNavigationType::LinkClicked)
             asked.push_back(request.url);
+        if (type == ui::WebViewNavigationType::LinkClicked && request.url.starts_with("https://careers.example.org/"))
+            ui::Application::shared().openURL(request.url);
         return type != ui::WebViewNavigationType::LinkClicked;
     }
     std::vector<std::string> asked;
@@ -547,14 +555,19 @@ TEST_F(CommandInterpreterTest, LinkFollowsTheLinkOfThatTextInTheFrontPage)
     auto recorder = std::make_shared<LoadRecorder>();
     page->setDelegate(recorder);
     window->addSubview(page);
-    page->loadHTMLString(R"(<a href="/user/login3?code=A">小明</a> <a href="/user/login3?code=B">小红</a>)",
+    page->loadHTMLString(R"(<a href="/user/login3?code=A">小明</a> <a href="/user/login3?code=B">小红</a> )"
+                         R"(<a href="https://careers.example.org/guide/5101">校园招聘指南</a>)",
                          "http://qq.example/");
     testing_support::runUntilIdle();
 
     EXPECT_EQ(run({ "link 小红" }), 0) << err.str();
     EXPECT_EQ(recorder->asked, Lines{ "http://qq.example/user/login3?code=B" });
+    EXPECT_EQ(out.str(), "");
     EXPECT_EQ(run({ "link 小刚" }), 1);
-    EXPECT_NE(err.str().find("no link \"小刚\""), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("no link \"小刚\" (`link 小明`, `link 小红`, `link 校园招聘指南`)"), std::string::npos) << err.str();
+    // A link that leaves the client says where it went.
+    EXPECT_EQ(run({ "link 校园招聘指南" }), 0) << err.str();
+    EXPECT_EQ(out.str(), "link: \"校园招聘指南\" left the client: the system opened https://careers.example.org/guide/5101\n");
     page->removeFromSuperview();
     EXPECT_EQ(run({ "link 小明" }), 1) << "no page is shown";
 }

@@ -1,8 +1,12 @@
 # Runs a script through the built jobclient in a fresh sandbox of its own and expects exit
 # status 0; with SHOT, also checks that the screenshot the script took is a PNG the size of
 # the screen in pixels; with LOG_EXPECT (regular expressions joined by "|||"), that each matches
-# in the request log the run left as requests.jsonl.
-#   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... "-DOPTIONS=--demo" [-DSHOT=home.png] -P RunScript.cmake
+# in the request log the run left as requests.jsonl; with ERR_EXPECT, that it ends with status 1
+# and each of its patterns matches one of the failures, of which there are no more.
+#   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... -DSECONDS=100 "-DOPTIONS=--demo" [-DSHOT=home.png] -P RunScript.cmake
+if(NOT SECONDS)
+  set(SECONDS 100)
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 # Files named as the script (resume-video.mov beside resume-video.jcs) are what it picks.
@@ -19,8 +23,26 @@ execute_process(
   RESULT_VARIABLE status
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors
-  TIMEOUT 100)
-if(NOT status EQUAL 0)
+  TIMEOUT ${SECONDS})
+if(ERR_EXPECT)
+  # The script's failures are its subject: each pattern matches one of them, and there are no
+  # others.
+  if(NOT status EQUAL 1)
+    message(FATAL_ERROR "jobclient ended with ${status}, not 1\n${output}\n${errors}")
+  endif()
+  string(REPLACE "|||" ";" patterns "${ERR_EXPECT}")
+  foreach(pattern IN LISTS patterns)
+    if(NOT errors MATCHES "${pattern}")
+      message(FATAL_ERROR "no failure said ${pattern}\n${errors}")
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "line [0-9]+: " said "${errors}")
+  list(LENGTH said said_count)
+  list(LENGTH patterns pattern_count)
+  if(NOT said_count EQUAL pattern_count)
+    message(FATAL_ERROR "${said_count} commands failed, not ${pattern_count}\n${errors}")
+  endif()
+elseif(NOT status EQUAL 0)
   message(FATAL_ERROR "jobclient ended with ${status}\n${output}\n${errors}")
 endif()
 if(LOG_EXPECT)

@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpRequest.h"
@@ -362,6 +363,105 @@ TEST_F(SampleCatalogueTest, ATalksRowAndItsDetailAgreeAndARegionListsOnlyItsTalk
     ASSERT_FALSE(school["campusTalkList"].empty());
     for (const auto& row : school["campusTalkList"])
         EXPECT_EQ(text(row, "universityName"), "北京大学");
+}
+
+TEST_F(SampleCatalogueTest, TalksAreHeldAtTheHoursTalksAreHeldEachNamedOnceInItsCityAndDay)
+{
+    std::map<std::string, int> byHour;
+    std::set<std::string> named;
+    int talks = 0;
+    for (const char* over : { "", "1" }) {
+        const auto found = ask("/campusTalk/search", { { "cityCode", "9000000000" }, { "keyWord", "" }, { "isOver", over },
+                                                       { "beginIndex", "0" }, { "endIndex", "1000" } });
+        for (const auto& row : found["campusTalkList"]) {
+            const auto start = text(row, "startTime");
+            ASSERT_EQ(start.size(), 19u) << start;
+            ++byHour[start.substr(11, 5)];
+            ++talks;
+            EXPECT_TRUE(named.insert(text(row, "cityName") + start.substr(0, 10) + text(row, "campusTalkName")).second)
+                << text(row, "campusTalkName") << " twice in " << text(row, "cityName") << " on " << start.substr(0, 10);
+        }
+    }
+    ASSERT_GT(talks, 50);
+    // Mornings, afternoons and evenings, no hour holding more than a fifth of them.
+    EXPECT_GE(byHour.size(), 6u);
+    for (const auto& [hour, count] : byHour)
+        EXPECT_LE(count * 5, talks) << count << " talks at " << hour;
+}
+
+TEST_F(SampleCatalogueTest, NamesOfASeasonAreDatedInItsSeason)
+{
+    // The sample is written for the middle of December 2026: a talk, fair or activity named for
+    // a season falls in that season's months, and the banners of today name no other season.
+    testing_support::virtualClock()->setNow(1797307200);
+    const std::vector<std::pair<std::string, std::set<int>>> seasons
+        = { { "春季", { 2, 3, 4, 5 } }, { "夏季", { 6, 7, 8 } }, { "秋季", { 8, 9, 10, 11, 12 } }, { "冬季", { 11, 12, 1, 2 } } };
+    const auto inSeason = [&](const std::string& name, const std::string& date) {
+        const int month = std::stoi(date.substr(5, 2));
+        for (const auto& [word, months] : seasons) {
+            if (name.find(word) != std::string::npos && !months.contains(month))
+                return false;
+        }
+        return true;
+    };
+    int dated = 0;
+    const auto talks = ask("/campusTalk/search", { { "cityCode", "9000000000" }, { "keyWord", "" }, { "beginIndex", "0" }, { "endIndex", "1000" } });
+    for (const auto& row : talks["campusTalkList"]) {
+        EXPECT_TRUE(inSeason(text(row, "campusTalkName"), text(row, "startTime"))) << text(row, "campusTalkName") << " " << text(row, "startTime");
+        ++dated;
+    }
+    const auto fairs = ask("/recruit/search", { { "cityCode", "9000000000" }, { "keyWord", "" }, { "beginIndex", "0" }, { "endIndex", "1000" } });
+    for (const auto& row : fairs["recruitList"]) {
+        EXPECT_TRUE(inSeason(text(row, "recuritName"), text(row, "startTime"))) << text(row, "recuritName") << " " << text(row, "startTime");
+        ++dated;
+    }
+    const auto cards = ask("/travel/activityList", fnd::Value::object());
+    for (const auto& card : cards["activityList"]) {
+        const auto begins = text(card, "beginTime");
+        if (begins.size() >= 10 && begins[4] == '-') {
+            EXPECT_TRUE(inSeason(text(card, "name"), begins)) << text(card, "name") << " " << begins;
+        }
+        ++dated;
+    }
+    EXPECT_GT(dated, 100);
+    const auto banners = ask("/indexPage/GetList", fnd::Value::object());
+    ASSERT_FALSE(banners["pages"].empty());
+    for (const auto& banner : banners["pages"])
+        EXPECT_TRUE(inSeason(text(banner, "title"), "2026-12-15")) << text(banner, "title");
+}
+
+TEST_F(SampleCatalogueTest, TheDemoStudentIsA2027GraduateWhoseResumeEndsThen)
+{
+    const auto education = ask("/resume/edu/list", { { "userId", kDemoUser } });
+    ASSERT_FALSE(education.empty());
+    for (const auto& entry : education) {
+        EXPECT_EQ(text(entry, "graduateDate").substr(0, 4), "2027");
+        EXPECT_EQ(text(entry, "enrolDate").substr(0, 4), "2023");
+    }
+    // What the student did at school lies within the years of study.
+    std::vector<std::string> dates;
+    for (const char* kind : { "1", "2", "3", "4", "5" }) {
+        const auto practice = ask("/resume/practice/list", { { "userId", kDemoUser }, { "type", kind } });
+        for (const auto& entry : practice["list"]) {
+            for (const char* key : { "startTime", "endTime" })
+                dates.push_back(text(entry, key));
+        }
+    }
+    const auto work = ask("/resume/work/list", { { "userId", kDemoUser } });
+    for (const auto& entry : work) {
+        for (const char* key : { "startDate", "endDate" })
+            dates.push_back(text(entry, key));
+    }
+    ASSERT_GT(dates.size(), 4u);
+    std::string latest;
+    for (const auto& date : dates) {
+        if (date.empty())
+            continue;
+        EXPECT_GE(date, "2023-09-01") << date;
+        EXPECT_LE(date, "2027-07-01") << date;
+        latest = std::max(latest, date);
+    }
+    EXPECT_EQ(latest.substr(0, 4), "2027");
 }
 
 TEST_F(SampleCatalogueTest, AReminderIsInMyCareerTalksAndTheDetailUntilCancelled)

@@ -1,5 +1,6 @@
 #include "model/SearchJob.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ApplicationMain.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
@@ -201,7 +203,8 @@ TEST_F(ScreenDriving, ScrollUntilLooksThroughAListAViewAtATime)
 
     const double start = fnd::Clock::current().monotonic();
     EXPECT_EQ(run({ "scroll until 活动13" }), 0) << err.str();
-    EXPECT_TRUE(inSight(*table, { 0, 13 * 270, 320, 270 }, *table)) << table->contentOffset().y;
+    // The row's words, drawn in the middle of its 270 points.
+    EXPECT_TRUE(inSight(*table, { 0, 13 * 270 + 125, 320, 20 }, *table)) << table->contentOffset().y;
     EXPECT_GT(fnd::Clock::current().monotonic() - start, 0.3);
     EXPECT_LT(fnd::Clock::current().monotonic() - start, 2);
 
@@ -342,8 +345,9 @@ TEST_F(ScreenDriving, ATapOnACoveredControlFailsNamingTheCoverAsTextsShowsItAndT
         EXPECT_EQ(run({ "tap 2 有时" }), 1);
         EXPECT_NE(err.str().find("tap: \"2 有时\" " + c.said), std::string::npos) << err.str();
         EXPECT_EQ(taps, 0);
-        // A point is a point: the cover takes the tap.
-        EXPECT_EQ(run({ "tap 120,420" }), 0) << err.str();
+        // A point is a point: the cover takes the tap, does nothing with it, and that is said.
+        EXPECT_EQ(run({ "tap 120,420" }), 1);
+        EXPECT_NE(err.str().find("tap: nothing at the point 120,420 takes a touch"), std::string::npos) << err.str();
         EXPECT_EQ(taps, 0);
 
         // Moved down so that half of the control is clear of it: the finger goes to that half.
@@ -477,6 +481,31 @@ TEST_F(ScreenDriving, AFailedTabOrBackNamesWhatLeadsOutOfTheScreenReadFromIt)
           { { "tab 1", "tab: the tab bar is covered (the page's own way out: `link 关闭`)" },
             { "back", "back: the front navigation bar has no back button that a tap reaches (the page's own way out: "
                       "`link 关闭`)" } } },
+        // A page without a way back names the links it has, or that it has none.
+        { "on a page whose links only lead on",
+          [&] { pageOver(R"(<p><a href="/resume/edit">编辑简历</a> <a href="/resume/view">查看简历</a></p>)"); },
+          { { "tab 1", "tab: the tab bar is covered (a page shows; its links lead on: `link 编辑简历`, `link 查看简历`)" } } },
+        { "on a page without links", [&] { pageOver("<p>客服电话：400-800-2015</p>"); },
+          { { "tab 1", "tab: the tab bar is covered (a page shows that has no links)" } } },
+        // An overlay laid on the window, left only by its own buttons (an account to bind).
+        { "under an overlay with buttons of its own",
+          [&] {
+              auto dim = ui::View::create({ 0, 0, 320, 568 });
+              dim->setBackgroundColor(gfx::Color::black().withAlpha(0.4));
+              application->window->addSubview(dim);
+              auto card = ui::View::create({ 20, 160, 280, 170 });
+              card->setBackgroundColor(gfx::Color::white());
+              application->window->addSubview(card);
+              int ignored = 0;
+              card->addSubview(countingButton({ 155, 100, 100, 40 }, "不用了", ignored));
+              card->addSubview(countingButton({ 25, 100, 100, 40 }, "绑定", ignored));
+              testing_support::runUntilIdle();
+          },
+          { { "tab 1", "tab: the tab bar is covered (its buttons lead on: `tap 绑定` or `tap 不用了`)" },
+            { "back", "back: the front navigation bar has no back button that a tap reaches (its buttons lead on: `tap 绑定` "
+                      "or `tap 不用了`)" } } },
+        { "on a tab's first screen", [] {},
+          { { "back", "back: this is the first screen of tab 0; nothing lies behind it (`tab 0` to `tab 1` switch tabs)" } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -660,14 +689,171 @@ TEST_F(ScreenDriving, ATextTapLandsOnWhatTakesATouchOrFailsTouchingNothing)
                       + " (no control, row or field there); nothing was tapped\n");
         EXPECT_EQ(ground->touches, 0);
     }
-    // A point is a point: the finger lands there, on what lies there.
-    EXPECT_EQ(run({ "tap 160,179" }), 0) << err.str();
+    // A point is a point: the finger lands there, on what lies there; nothing that takes a touch
+    // lies there and nothing changed, so the command says so.
+    EXPECT_EQ(run({ "tap 160,179" }), 1);
     EXPECT_EQ(ground->touches, 1);
+    EXPECT_NE(err.str().find("tap: nothing at the point 160,179 takes a touch"), std::string::npos) << err.str();
 
     // A row takes it, and so does a tab bar item.
     EXPECT_EQ(run({ "tap 活动1" }), 0) << err.str();
     EXPECT_EQ(selected->rows, std::vector<int> { 1 });
     EXPECT_EQ(run({ "tap 我", "expect 个人中心" }), 0) << err.str();
+}
+
+// Hears a row's selection and takes it back at once, doing nothing else (a row of facts).
+struct RowsThatDoNothing : ui::TableViewDelegate {
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+    {
+        table.deselectRowAtIndexPath(path, false);
+    }
+};
+
+// A label laid over a control it names, taking no touch, as a count over its button.
+std::shared_ptr<ui::Label> labelOver(ui::View& screen, const gfx::Rect& frame, const std::string& text)
+{
+    auto label = ui::Label::create(frame);
+    label->setText(text);
+    label->setTextAlignment(gfx::TextAlignment::Center);
+    screen.addSubview(label);
+    return label;
+}
+
+TEST_F(ScreenDriving, ACommandDoesWhatAFingerDoesThereAndFailsSayingWhyWhereThatIsNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ui::View& screen)> fixture;
+        // Each command in turn: "" when it runs, else what its failure says.
+        std::vector<std::pair<std::string, std::string>> said;
+    };
+    int taps = 0;
+    auto selected = std::make_shared<SelectedRows>();
+    auto quiet = std::make_shared<RowsThatDoNothing>();
+    auto rows = std::make_shared<TallRows>();
+    const auto list = [&](ui::View& screen, std::shared_ptr<ui::TableViewDelegate> delegate) {
+        auto table = ui::TableView::create({ 0, 64, 320, 400 });
+        table->setRowHeight(50);
+        table->setDataSource(rows);
+        table->setDelegate(delegate);
+        screen.addSubview(table);
+        table->reloadData();
+        return table;
+    };
+    const Case cases[] = {
+        { "a label over its button is tapped through to the button",
+          [&](ui::View& screen) {
+              auto button = countingButton({ 200, 300, 100, 40 }, "", taps);
+              std::weak_ptr<ui::View> parent = screen.sharedView();
+              button->addAction([parent](ui::Control&) {
+                  auto opened = ui::Label::create({ 20, 120, 280, 30 });
+                  opened->setText("会员等级");
+                  if (auto shown = parent.lock())
+                      shown->addSubview(opened);
+              }, ui::ControlEvent::TouchUpInside);
+              screen.addSubview(button);
+              labelOver(screen, { 200, 300, 100, 40 }, "我要升级");
+          },
+          { { "tap 我要升级", "" }, { "expect 会员等级", "" } } },
+        { "a heading over a row that does nothing with a tap",
+          [&](ui::View& screen) {
+              list(screen, quiet);
+              labelOver(screen, { 0, 64, 320, 50 }, "北京最近宣讲会");
+          },
+          { { "tap 北京最近宣讲会", "tap: \"北京最近宣讲会\" takes no touch of its own; the tap went through it to a row of "
+                                   "its list, which did nothing with it" } } },
+        { "a pull a few points short of a list's end opens no row",
+          [&](ui::View& screen) {
+              auto table = list(screen, selected);
+              table->setContentOffset({ 0, table->maximumContentOffset().y - 5 });
+          },
+          { { "pull", "" }, { "scroll 0,-4", "" } } },
+        { "under an alert, gestures and points outside it",
+          [&](ui::View&) { run({ "tap 提示" }); },
+          { { "swipe left", "swipe: an alert shows: `alert 取消`; a swipe over the screen does nothing; nothing was touched" },
+            { "scroll 0,100", "scroll: an alert shows: `alert 取消`; nothing under it can be scrolled; nothing was touched" },
+            { "pull", "pull: an alert shows: `alert 取消`; nothing under it can be pulled; nothing was touched" },
+            { "tap 10,500", "tap: an alert shows: `alert 取消`; a tap at the point 10,500 outside it does nothing; nothing "
+                            "was tapped" } } },
+        { "a coach mark's veil over a button names the tap that takes it away",
+          [&](ui::View& screen) {
+              screen.addSubview(countingButton({ 20, 400, 200, 40 }, "2 有时", taps));
+              auto veil = ui::View::create({ 0, 0, 320, 568 });
+              veil->setBackgroundColor(gfx::Color::black().withAlpha(0.5));
+              std::weak_ptr<ui::View> weak = veil;
+              veil->addGestureRecognizer(ui::TapGestureRecognizer::create(weak, [weak](ui::GestureRecognizer&) {
+                  if (auto shown = weak.lock())
+                      shown->removeFromSuperview();
+              }));
+              screen.addSubview(veil);
+          },
+          { { "tap 2 有时", "tap: \"2 有时\" is covered by a see-through veil at 0,0 (320×568) (`texts` reads nothing of "
+                          "it); it takes a tap itself: `tap 160,284` (a veil that takes a tap closes with it); nothing was "
+                          "tapped" },
+            { "tap 160,284", "" },
+            { "tap 2 有时", "" } } },
+        { "a point where nothing takes a touch",
+          [&](ui::View&) {},
+          { { "tap 300,500", "tap: nothing at the point 300,500 takes a touch (no control, row or field there) and "
+                             "nothing changed" } } },
+        { "a page's words are no views: its links are followed by `link`",
+          [&](ui::View& screen) {
+              auto page = ui::WebView::create({ 0, 250, 320, 150 });
+              screen.addSubview(page);
+              page->loadHTMLString(R"(<p>授权后将登录</p><a href="/user/login3?code=A">小明</a>)", "http://qq.example/");
+              testing_support::runUntilIdle();
+          },
+          { { "tap 授权后将登录", "tap: \"授权后将登录\" is text of the shown web page, which takes taps only on its links "
+                                 "(`link 小明`)" },
+            { "tap 小明", "tap: \"小明\" is a link of the shown web page: `link 小明` follows it" } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        taps = 0;
+        selected->rows.clear();
+        c.fixture(*screen);
+        testing_support::runUntilIdle();
+        for (const auto& [command, said] : c.said) {
+            SCOPED_TRACE(command);
+            EXPECT_EQ(run({ command }), said.empty() ? 0 : 1) << err.str();
+            if (!said.empty()) {
+                EXPECT_EQ(err.str().substr(0, std::min(err.str().size(), 8 + said.size())), "line 1: " + said) << err.str();
+            }
+        }
+        // Only the button under its label and the one the veil let through were pressed.
+        const std::string name = c.name;
+        EXPECT_EQ(taps, name.starts_with("a label over") || name.starts_with("a coach mark") ? 1 : 0);
+        EXPECT_TRUE(selected->rows.empty()) << "a drag selected row " << selected->rows.front();
+        TearDown();
+    }
+}
+
+TEST_F(ScreenDriving, WaitIdleWaitsForAScreenThatAPerformWillShow)
+{
+    // As an own-scheme address pushes its detail a while after the command.
+    std::weak_ptr<ui::View> parent = screen;
+    fnd::RunLoop::main().performScreenChangeAfter(2, screen, [parent] {
+        auto label = ui::Label::create({ 20, 200, 280, 30 });
+        label->setText("职位详情");
+        if (auto shown = parent.lock())
+            shown->addSubview(label);
+    });
+    EXPECT_EQ(run({ "wait idle", "expect 职位详情" }), 0) << err.str();
+}
+
+TEST_F(ScreenDriving, ScrollUntilJudgesALabelByTheWordsItDraws)
+{
+    // A heading's label that runs past the screen's edge, its words whole inside it.
+    auto scroller = ui::ScrollView::create({ 0, 64, 320, 400 });
+    scroller->setContentSize({ 320, 2000 });
+    auto heading = ui::Label::create({ 14, 1500, 320, 20 });
+    heading->setText("北京最近宣讲会");
+    scroller->addSubview(heading);
+    screen->addSubview(scroller);
+    testing_support::runUntilIdle();
+    EXPECT_EQ(run({ "scroll until 北京最近宣讲会", "expect 北京最近宣讲会" }), 0) << err.str();
+    EXPECT_TRUE(inSight(*heading, heading->bounds(), *scroller)) << scroller->contentOffset().y;
 }
 
 TEST_F(ScreenDriving, APagesTitleIsReadOnlyWhereThePageShowsIt)

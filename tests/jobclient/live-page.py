@@ -251,19 +251,19 @@ def main():
                      "wait idle")
         program.wait_for_text("确定")
         shown = browser.frame_shown()
-        # From 2012 to 2023: eleven rows of 36 points up, on the year wheel (the left third of
-        # the panel that slid up to 320).
-        browser.drag(50, 440, 52, 440 - 11 * 36)
-        program.wait_for_text("2023-01-01")
+        # From 2023 to 2025: two rows of 36 points up, on the year wheel (the left third of the
+        # panel that slid up to 320).
+        browser.drag(50, 440, 52, 440 - 2 * 36)
+        program.wait_for_text("2025-01-01")
         browser.wait_for_new_frame(shown)
         browser.screenshot(os.path.join(work, "live-year-wheel.png"))
         program.send("tap 确定", "wait idle", "tap 保存", "wait idle")
-        program.wait_for_text("2023-2016")
+        program.wait_for_text("2025-2027")
         program.send("tap 保存", "wait idle", "wait idle")
         program.wait_for_text("添加成功!")
         shown = browser.frame_shown()
         program.send("alert 确定", "wait idle")
-        program.wait_for_text("2023-09-01-2016")
+        program.wait_for_text("2025-09-01-2027")
         browser.wait_for_new_frame(shown)
         browser.screenshot(os.path.join(work, "live-saved.png"))
     finally:

@@ -1,5 +1,7 @@
 #include "tools/jobclient/CommandInterpreter.h"
 
+#include "app/AppDelegate.h"
+#include "home/SchemeCommands.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -117,12 +119,12 @@ CommandInterpreter::Status CommandInterpreter::usage(const std::string& message)
 
 namespace {
 
-// Nothing under way could change the screen while no time passes: no worker item, exchange or
-// posted task (looked at in the order work moves between them).
+// Nothing under way could change the screen: no worker item, exchange or posted task (looked at
+// in the order work moves between them), and no screen a perform will push.
 bool nothingUnderWay()
 {
     return !web::RemotePage::workUnderWay() && fnd::DispatchQueue::workerItemCount() == 0 && net::TransferWorker::sharedActiveCount() == 0
-        && !fnd::RunLoop::main().hasPostedTasks();
+        && !fnd::RunLoop::main().hasPostedTasks() && !fnd::RunLoop::main().hasScreenChangePending();
 }
 
 } // namespace
@@ -311,6 +313,7 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
     auto [text, wasQuoted] = textArgument(argument);
     std::optional<gfx::Point> at;
     std::shared_ptr<ui::View> control;
+    bool throughText = false;
     std::string what;
     if (!wasQuoted && text.size() > 1 && text.front() == '#' && integer(std::string_view(text).substr(1))) {
         auto shown = ScreenReader::findByTag(*integer(std::string_view(text).substr(1)));
@@ -337,8 +340,20 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
             message.pop_back();
             return fail(message);
         }
-        if (!found.target)
+        if (!found.target) {
+            // A page's words are no views: its links are followed by `link`.
+            if (auto page = ScreenReader::pageShowing(text)) {
+                const auto pageLinks = page->links();
+                const bool isLink = std::any_of(pageLinks.begin(), pageLinks.end(),
+                                                [&](const ui::WebView::Link& link) { return link.text == text; });
+                if (isLink)
+                    return fail("tap: " + inQuotes(text) + " is a link of the shown web page: `link " + text + "` follows it");
+                const auto links = ScreenReader::pageLinks(6);
+                return fail("tap: " + inQuotes(text) + " is text of the shown web page, which takes taps only on its links"
+                            + (links.empty() ? std::string(" (it has none)") : " (" + links + ")"));
+            }
             return fail("tap: no visible view shows " + inQuotes(text) + " (as its text, placeholder or label)");
+        }
         control = found.target->view;
         what = inQuotes(text);
     }
@@ -356,6 +371,7 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
                         + "; nothing was tapped");
         }
         at = landing.point;
+        throughText = landing.through;
         // A text or tag names what a person means to work: a plain text or heading there (no
         // control, no row) would take the finger and do nothing.
         if (!ScreenReader::takesTapAt(*at)) {
@@ -364,10 +380,33 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
                         + " (no control, row or field there); nothing was tapped");
         }
     }
+    if (control) {
+        const auto before = ui::ViewQuery::describeScreen();
+        const auto taker = ScreenReader::describeTaker(*at);
+        auto hit = ui::Driver::tapAt(*at);
+        settle();
+        if (!hit)
+            return fail("tap: nothing on the screen takes a touch at " + what);
+        // A text that is no control of its own (a heading over a row) is tapped through to what
+        // lies under it; when that does nothing with the tap, the tap did nothing a person meant.
+        if (throughText && ui::ViewQuery::describeScreen() == before)
+            return fail("tap: " + what + " takes no touch of its own; the tap went through it to " + taker
+                        + ", which did nothing with it");
+        return Status::Ran;
+    }
+    // An alert or action sheet takes every touch outside it and does nothing with it.
+    if (auto box = ScreenReader::modalBox(); !box.empty() && !ScreenReader::onModalBox(*at))
+        return fail("tap: " + box + "; a tap at " + what + " outside it does nothing; nothing was tapped");
+    const bool taken = ScreenReader::takesTapAt(*at);
+    const auto before = ui::ViewQuery::describeScreen();
     auto hit = ui::Driver::tapAt(*at);
     settle();
     if (!hit)
-        return fail("tap: nothing on the screen takes a touch at " + what);
+        return fail("tap: nothing on the screen takes a touch at " + what + wayOutHint(true));
+    // A view that takes touches in its own way (a pop-up's veil that closes it) shows it did.
+    if (!taken && ui::ViewQuery::describeScreen() == before)
+        return fail("tap: nothing at " + what + " takes a touch (no control, row or field there) and nothing changed"
+                    + wayOutHint(true));
     return Status::Ran;
 }
 
@@ -387,6 +426,8 @@ CommandInterpreter::Status CommandInterpreter::longPress(std::string_view argume
             return fail("longpress: no visible view shows " + inQuotes(text));
         at = shown->screenRect.center();
     }
+    if (auto box = ScreenReader::modalBox(); !box.empty() && !ScreenReader::onModalBox(*at))
+        return fail("longpress: " + box + "; a finger outside it does nothing; nothing was touched");
     auto hit = ui::Driver::longPressAt(*at, *seconds);
     settle();
     if (!hit)
@@ -417,6 +458,8 @@ CommandInterpreter::Status CommandInterpreter::swipe(std::string_view direction)
     } else {
         return usage("swipe needs left, right, up or down");
     }
+    if (auto box = ScreenReader::modalBox(); !box.empty())
+        return fail("swipe: " + box + "; a swipe over the screen does nothing; nothing was touched");
     auto hit = ui::Driver::drag(from, to, 0.2);
     settle();
     if (!hit)
@@ -428,6 +471,8 @@ CommandInterpreter::Status CommandInterpreter::pull(std::string_view direction)
 {
     if (!direction.empty() && direction != "up" && direction != "down")
         return usage("pull takes up or down (up when left out)");
+    if (auto box = ScreenReader::modalBox(); !box.empty())
+        return fail("pull: " + box + "; nothing under it can be pulled; nothing was touched");
     std::shared_ptr<ui::ScrollView> list = ScreenReader::frontPullableView(direction != "down");
     if (!list)
         list = ScreenReader::frontTableView();
@@ -465,6 +510,8 @@ CommandInterpreter::Status CommandInterpreter::scroll(std::string_view argument)
     auto delta = point(argument);
     if (!delta)
         return usage("scroll needs DX,DY in points");
+    if (auto box = ScreenReader::modalBox(); !box.empty())
+        return fail("scroll: " + box + "; nothing under it can be scrolled; nothing was touched");
     auto scrollView = ScreenReader::scrollViewAt(ui::Screen::main().orientedBounds().center(), *delta);
     if (!scrollView)
         return fail("scroll: no scroll view lies under the screen's centre");
@@ -642,6 +689,19 @@ CommandInterpreter::Status CommandInterpreter::deleteBackward(int count)
 CommandInterpreter::Status CommandInterpreter::back()
 {
     auto navigation = ScreenReader::frontNavigationController();
+    // The first screen of a tab leads nowhere back; the tab bar leads to the others.
+    if (auto tabs = ScreenReader::tabBarController(); tabs && ui::ViewQuery::isVisibleOnScreen(*tabs->tabBar())
+        && ui::ControllerDriver::tabShows(*tabs, tabs->selectedIndex())) {
+        auto selected = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+        if (navigation == selected && (!selected || selected->viewControllers().size() <= 1)) {
+            // A page the tab shows may have gone on to another of its pages, with its own way back.
+            const auto count = tabs->tabBar()->items().size();
+            const auto page = ScreenReader::wayOut(false);
+            return fail("back: this is the first screen of tab " + std::to_string(tabs->selectedIndex())
+                        + "; nothing lies behind it (" + (page.starts_with("the page's own way out") ? page + "; " : "")
+                        + "`tab 0` to `tab " + std::to_string(count ? count - 1 : 0) + "` switch tabs)");
+        }
+    }
     if (!navigation || navigation->isNavigationBarHidden() || !ui::ViewQuery::isVisibleOnScreen(*navigation->navigationBar()))
         return fail("back: no navigation bar shows" + wayOutHint(false));
     auto control = ScreenReader::backControl(*navigation);
@@ -802,11 +862,27 @@ CommandInterpreter::Status CommandInterpreter::open(std::string_view url)
 {
     const std::string address = textArgument(url).first;
     if (!hasScheme(address))
-        return usage("open needs an address that starts with its scheme, such as tovanapp://jobdetail?param=1");
+        return usage("open needs an address that starts with its scheme, such as tovanapp://jobdetail?param=880101");
     auto& application = ui::Application::shared();
     auto delegate = application.delegate();
     if (!delegate)
         return fail("open: the application has no delegate");
+    // The application takes every address of its own scheme and quietly drops a command it does
+    // not run: say so rather than report an open that changes nothing.
+    if (std::dynamic_pointer_cast<AppDelegate>(delegate) && address.starts_with(AppDelegate::kOwnScheme)) {
+        const std::string_view command = std::string_view(address).substr(AppDelegate::kOwnScheme.size());
+        const auto separator = command.find(SchemeCommands::kParamSeparator);
+        const auto& words = SchemeCommands::commandWords();
+        if (separator == std::string_view::npos
+            || std::find(words.begin(), words.end(), command.substr(0, separator)) == words.end()) {
+            std::string listed;
+            for (const auto& word : words)
+                listed += std::string(listed.empty() ? "" : ", ") + word;
+            return fail("open: the application runs no command " + inQuotes(command) + " (its own addresses are "
+                        + std::string(AppDelegate::kOwnScheme) + "WORD" + SchemeCommands::kParamSeparator
+                        + "ARGUMENT, WORD one of " + listed + "); nothing was opened");
+        }
+    }
     const bool taken = delegate->applicationOpenURL(application, address, "");
     settle();
     if (taken)
@@ -826,9 +902,17 @@ CommandInterpreter::Status CommandInterpreter::link(std::string_view argument)
     }
     if (!page)
         return fail("link: no web page is shown");
-    if (!page->tapLink(text))
-        return fail("link: the page has no link " + inQuotes(text));
+    const auto opened = ui::Application::shared().openedURLs().size();
+    if (!page->tapLink(text)) {
+        const auto links = ScreenReader::pageLinks(6);
+        return fail("link: the page has no link " + inQuotes(text) + (links.empty() ? std::string(" (it has none)") : " (" + links + ")"));
+    }
     settle();
+    // A link the client hands to the system leaves it: say where it went.
+    const auto& handed = ui::Application::shared().openedURLs();
+    for (auto index = opened; index < handed.size(); ++index)
+        out_ << "link: " << inQuotes(text) << " left the client: the system opened " << handed[index] << "\n";
+    out_.flush();
     return Status::Ran;
 }
 

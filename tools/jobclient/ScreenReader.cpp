@@ -11,6 +11,7 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationBar.h"
@@ -71,8 +72,8 @@ std::string placeholderShown(const ui::View& view)
 }
 
 // What `texts` reads of the view itself: its own text, else an empty field's placeholder, else
-// the label of a picture that takes no touch (a mark drawn as words, as a screen reader says
-// it; a tappable picture's label is for `tap`).
+// the label of a picture that takes no touch (a mark drawn as words) or of a button that shows
+// only a picture, as a screen reader says them.
 std::string readText(const ui::View& view)
 {
     if (auto text = ownText(view); !text.empty())
@@ -82,6 +83,8 @@ std::string readText(const ui::View& view)
     auto* picture = dynamic_cast<const ui::ImageView*>(&view);
     if (picture && picture->image() && !picture->isUserInteractionEnabled())
         return picture->accessibilityLabel();
+    if (auto* button = dynamic_cast<const ui::Button*>(&view); button && button->displayedText().empty())
+        return button->accessibilityLabel();
     return {};
 }
 
@@ -248,6 +251,26 @@ gfx::Rect fromScreen(const ui::View& view, gfx::Rect rect)
 
 // The first view inside `view`, in drawing order, that matches `text` at `level` and is shown
 // as far as its own and its super views' hidden flags and alpha go.
+// The part of the view that shows what a person reads of it, in its own coordinates: a label's
+// text where it is drawn (a heading's label may run past the screen's edge while its words show
+// whole), else the whole view.
+gfx::Rect drawnExtent(const ui::View& view)
+{
+    const auto bounds = view.bounds();
+    auto* label = dynamic_cast<const ui::Label*>(&view);
+    if (!label || label->text().empty())
+        return bounds;
+    const auto text = label->textSizeInWidth(bounds.width(), label->numberOfLines());
+    const double width = std::min(text.width, bounds.width());
+    const double height = std::min(text.height, bounds.height());
+    double x = bounds.x();
+    if (label->textAlignment() == gfx::TextAlignment::Center)
+        x += (bounds.width() - width) / 2;
+    else if (label->textAlignment() == gfx::TextAlignment::Right)
+        x += bounds.width() - width;
+    return { x, bounds.y() + (bounds.height() - height) / 2, width, height };
+}
+
 std::shared_ptr<ui::View> firstMatchInside(const ui::View& view, std::string_view text, int level)
 {
     for (const auto& subview : view.subviews()) {
@@ -403,12 +426,14 @@ ScreenReader::TapTarget ScreenReader::findTapTarget(std::string_view text)
         for (const auto& shown : views) {
             if (matchLevel(*shown.view, text) != level)
                 continue;
-            auto owner = tapOwner(hitAt(shown.screenRect.center()));
+            auto hit = hitAt(shown.screenRect.center());
+            auto owner = tapOwner(hit);
             if (!owner)
                 continue;
-            // The tap must land on the view itself, inside it or on what holds it.
+            // The tap must land on the view itself, inside it, on what holds it or, through a
+            // text that takes no touch, on what lies under it (a label over its button).
             if (owner != shown.view && !owner->isDescendantOfView(shown.view.get())
-                && !shown.view->isDescendantOfView(owner.get()))
+                && !shown.view->isDescendantOfView(owner.get()) && ui::Driver::isDrawnOver(*hit, *shown.view))
                 continue;
             bool known = std::any_of(takers.begin(), takers.end(), [&](const Candidate& c) { return c.owner == owner; });
             if (!known)
@@ -569,23 +594,40 @@ std::string ScreenReader::describeCover(const ui::View& cover, const ui::View& c
     const auto screen = ui::Screen::main().orientedBounds();
     const auto whole = toScreen(*outer, outer->bounds());
     const auto seen = whole.intersection(screen).value_or(whole);
-    std::string name = "a " + kindOf(*outer, seen, screen) + " at " + placeText(seen);
+    const auto kind = kindOf(*outer, seen, screen);
+    std::string name = "a " + kind + " at " + placeText(seen);
+    // A cover that takes a tap of its own (a coach mark's veil) is how it goes away.
+    std::string ownTap;
+    if (outer != &covered && !covered.isDescendantOfView(outer)) {
+        const auto centre = seen.center();
+        auto owner = tapOwner(hitAt(centre));
+        if (owner && (owner.get() == outer || owner->isDescendantOfView(outer)) && !dynamic_cast<ui::Control*>(owner.get()))
+            ownTap = "; it takes a tap itself: `tap " + std::to_string(std::lround(centre.x)) + ","
+                + std::to_string(std::lround(centre.y)) + "`" + (kind == "see-through veil" ? " (a veil that takes a tap closes with it)" : "");
+    }
     if (!text.empty())
-        return name + " showing \"" + text + "\"";
+        return name + " showing \"" + text + "\"" + ownTap;
     // Words drawn in a picture (a coach mark) are nothing `texts` can read: where the picture
     // lies is what a person can go by.
     if (auto picture = firstPicture(*outer); picture && picture != outer)
         name += " holding a picture at " + placeText(toScreen(*picture, picture->bounds()));
-    return name + " (`texts` reads nothing of it)";
+    return name + " (`texts` reads nothing of it)" + ownTap;
 }
 
-std::string ScreenReader::wayOut(bool withBack)
+std::string ScreenReader::describeTaker(gfx::Point screenPoint)
 {
-    if (auto shown = guide()) {
-        return shown->page + 1 < shown->pages
-            ? "the first-run guide shows: `swipe left` to its last page, then `tap 160,300`"
-            : "the first-run guide shows: `tap 160,300` closes it";
-    }
+    auto owner = tapOwner(hitAt(screenPoint));
+    if (!owner)
+        return "nothing that takes a touch";
+    if (dynamic_cast<ui::TableViewCell*>(owner.get()) || dynamic_cast<ui::CollectionViewCell*>(owner.get()))
+        return "a row of its list";
+    if (dynamic_cast<ui::Control*>(owner.get()))
+        return "a control";
+    return "a view that takes taps";
+}
+
+std::string ScreenReader::modalBox()
+{
     auto& application = ui::Application::shared();
     // The cancel button alone when there is one: it only closes the box.
     const auto buttonsOf = [](const auto& box) {
@@ -607,6 +649,68 @@ std::string ScreenReader::wayOut(bool withBack)
         if ((*sheet)->isVisible() && (*sheet)->numberOfButtons() > 0)
             return "an action sheet shows: " + buttonsOf(**sheet);
     }
+    return {};
+}
+
+bool ScreenReader::onModalBox(gfx::Point screenPoint)
+{
+    for (auto view = hitAt(screenPoint); view; view = view->superview()) {
+        if (dynamic_cast<ui::AlertView*>(view.get()) || dynamic_cast<ui::ActionSheet*>(view.get()))
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<ui::WebView> ScreenReader::pageShowing(std::string_view text)
+{
+    if (text.empty())
+        return nullptr;
+    for (const auto& shown : shownViews()) {
+        auto page = std::dynamic_pointer_cast<ui::WebView>(shown.view);
+        if (!page)
+            continue;
+        if (page->pageText().find(text) != std::string::npos)
+            return page;
+        for (const auto& link : page->links()) {
+            if (link.text.find(text) != std::string::npos)
+                return page;
+        }
+    }
+    return nullptr;
+}
+
+std::string ScreenReader::pageLinks(std::size_t count)
+{
+    for (const auto& shown : shownViews()) {
+        auto* page = dynamic_cast<ui::WebView*>(shown.view.get());
+        if (!page)
+            continue;
+        std::string listed;
+        std::set<std::string> named;
+        for (const auto& link : page->links()) {
+            if (link.text.empty() || !named.insert(link.text).second)
+                continue;
+            if (named.size() > count) {
+                listed += "…";
+                break;
+            }
+            listed += std::string(listed.empty() ? "" : ", ") + "`link " + link.text + "`";
+        }
+        return listed;
+    }
+    return {};
+}
+
+std::string ScreenReader::wayOut(bool withBack)
+{
+    // An alert lies in front of everything, the first-run guide included.
+    if (auto box = modalBox(); !box.empty())
+        return box;
+    if (auto shown = guide()) {
+        return shown->page + 1 < shown->pages
+            ? "the first-run guide shows: `swipe left` to its last page, then `tap 160,300`"
+            : "the first-run guide shows: `tap 160,300` closes it";
+    }
     if (ui::ImagePickerController::visiblePicker())
         return "a picture chooser shows: `pick FILE` or `pick cancel`";
 
@@ -621,6 +725,10 @@ std::string ScreenReader::wayOut(bool withBack)
     }
     // Else the front-most of: a page's link back, the bar's back button, a control that closes.
     bool pageShows = false;
+    // Failing those, the buttons a finger reaches on the front-most screen or overlay: a screen
+    // whose only ways on are its buttons (a panel asking to bind an account) is left by one.
+    std::vector<std::pair<gfx::Rect, std::string>> buttons;
+    const ui::View* buttonsScreen = nullptr;
     for (const auto& shown : shownViews()) {
         auto& view = *shown.view;
         if (auto* page = dynamic_cast<ui::WebView*>(&view)) {
@@ -633,11 +741,34 @@ std::string ScreenReader::wayOut(bool withBack)
             return "`back` leads out of this screen";
         if (!dynamic_cast<ui::Control*>(&view))
             continue;
+        const bool isButton = dynamic_cast<ui::Button*>(&view) != nullptr && !(bar && view.isDescendantOfView(bar.get()));
         const auto name = ownText(view).empty() ? view.accessibilityLabel() : ownText(view);
-        if ((name == "取消" || name == "返回" || name == "关闭") && ui::Driver::landingOn(view).point)
+        if (name.empty() || !ui::Driver::landingOn(view).point)
+            continue;
+        if (name == "取消" || name == "返回" || name == "关闭")
             return "`tap " + name + "` leads out of this screen";
+        if (!isButton)
+            continue;
+        if (!buttonsScreen)
+            buttonsScreen = screenOf(view);
+        const std::string way = "`tap " + name + "`";
+        const bool known = std::any_of(buttons.begin(), buttons.end(), [&](const auto& each) { return each.second == way; });
+        if (screenOf(view) == buttonsScreen && buttons.size() < 4 && !known)
+            buttons.emplace_back(shown.screenRect, way);
     }
-    return pageShows ? "a page shows: its links lead on, `link TEXT`" : "";
+    std::stable_sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(std::round(a.first.y()), a.first.x()) < std::make_pair(std::round(b.first.y()), b.first.x());
+    });
+    if (pageShows) {
+        const auto links = pageLinks(6);
+        return links.empty() ? "a page shows that has no links" : "a page shows; its links lead on: " + links;
+    }
+    if (buttons.empty())
+        return "";
+    std::string listed;
+    for (const auto& [place, way] : buttons)
+        listed += std::string(listed.empty() ? "" : " or ") + way;
+    return "its buttons lead on: " + listed;
 }
 
 std::optional<ScreenReader::Guide> ScreenReader::guide()
@@ -691,9 +822,10 @@ std::optional<ScreenReader::Shown> ScreenReader::findWhole(std::string_view text
         for (const auto& shown : views) {
             if (matchLevel(*shown.view, text) != level)
                 continue;
-            const auto whole = shown.view->convertRectToView(shown.view->bounds(), nullptr);
+            const auto whole = toScreen(*shown.view, drawnExtent(*shown.view));
+            const auto seen = whole.intersection(shown.screenRect);
             // The seen part and the whole may differ by rounding.
-            if (shown.screenRect.width() >= whole.width() - 0.5 && shown.screenRect.height() >= whole.height() - 0.5)
+            if (seen && seen->width() >= whole.width() - 0.5 && seen->height() >= whole.height() - 0.5)
                 return shown;
         }
     }
@@ -728,7 +860,7 @@ std::optional<gfx::Rect> ScreenReader::placeInContent(ui::ScrollView& scrollView
         return std::nullopt;
     for (int level = 0; level < 2; ++level) {
         if (auto view = firstMatchInside(scrollView, text, level))
-            return view->convertRectToView(view->bounds(), &scrollView);
+            return view->convertRectToView(drawnExtent(*view), &scrollView);
     }
     std::vector<ui::WebView*> pages;
     if (auto* page = dynamic_cast<ui::WebView*>(scrollView.superview().get()); page && page->scrollView().get() == &scrollView)

@@ -18,6 +18,7 @@ class ScrollView;
 class TabBarController;
 class TableView;
 class View;
+class WebView;
 } // namespace ui
 
 // What a person sees on the screen, read from the application's windows: views that are
@@ -79,11 +80,25 @@ public:
     // over `covered` (not holding it), by what a person takes it for, where it lies on the screen
     // and the first text `texts` reads of it, else the picture it holds.
     static std::string describeCover(const ui::View& cover, const ui::View& covered);
+    // What takes a tap at the point, as a person names it ("a row of its list").
+    static std::string describeTaker(gfx::Point screenPoint);
     // What leads out of the front-most screen, read from it, as a phrase naming the commands:
-    // the first-run guide's way, an alert's or action sheet's buttons, a picture chooser's, else
+    // an alert's or action sheet's buttons, the first-run guide's way, a picture chooser's, else
     // the front-most of a page's link back, the navigation bar's back button (unless not
-    // `withBack`) and a control showing 取消, 返回 or 关闭. Empty when the screen shows none.
+    // `withBack`) and a control showing 取消, 返回 or 关闭; else a shown page's links (or that it
+    // has none), else the buttons a finger reaches on the front-most screen or overlay. Empty when
+    // the screen shows none.
     static std::string wayOut(bool withBack);
+    // While an alert or action sheet shows, the phrase naming its buttons ("an alert shows:
+    // `alert 确定`"); empty when none shows.
+    static std::string modalBox();
+    // Whether a touch at the point reaches the shown alert or action sheet itself.
+    static bool onModalBox(gfx::Point screenPoint);
+    // The front-most shown web page that shows `text` in its lines or links; nothing when none.
+    static std::shared_ptr<ui::WebView> pageShowing(std::string_view text);
+    // "`link A`, `link B`…" for the front-most shown page's links (at most `count`); empty when
+    // no page shows or it has none.
+    static std::string pageLinks(std::size_t count);
 
     // The first-run guide while it shows over the screen: full-screen pictures on a paging
     // scroll view, nothing to read. Its page from 0 and its count of pages.
