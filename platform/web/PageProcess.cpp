@@ -352,8 +352,9 @@ private:
             state.workLast = work;
             state.progressedAt = now;
         }
-        // A request that came while the process still started counts from its start's end.
-        if (!state.ready)
+        // A request that came while the process still started counts from its start's end, or
+        // from the most a start may take, whichever comes first.
+        if (!state.ready && work < PageProcess::kStartWork)
             state.workThen = work;
         if (work - state.workThen > PageProcess::kRequestDeadline)
             state.killLocked("it worked on one request for more than " + seconds(PageProcess::kRequestDeadline));

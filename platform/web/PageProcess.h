@@ -45,7 +45,10 @@ public:
     // kHangTimeout while a request waits (stopped, starved, waiting on nothing) is hung, and so
     // is one that leaves a request unanswered kRequestGuard by the clock, whatever it works.
     static constexpr std::chrono::milliseconds kRequestDeadline{2000 * kSanitizerTime};
-    static constexpr std::chrono::milliseconds kHangTimeout{5000 * kSanitizerMemory};
+    static constexpr std::chrono::milliseconds kHangTimeout{2000 * kSanitizerMemory};
+    // What the process may work before it says it is ready (its fonts found, its warm-up),
+    // counted against no request.
+    static constexpr std::chrono::milliseconds kStartWork{1500 * kSanitizerTime};
     static constexpr std::chrono::milliseconds kRequestGuard{30000};
     // What the page sends between replies: log lines waiting for the main thread at once, and a
     // second; past either the rest are dropped, told once in the log. The ends of decodes are

@@ -112,9 +112,12 @@ fnd::Value PageSnapshot::toValue() const
     fnd::Value pieces = fnd::Value::array();
     for (const auto& piece : placed.pieces)
         pieces.push_back({piece.begin, piece.end, rectValue(piece.box)});
+    // Each added at the end: the map's addresses are distinct, and a lookup each would cost a
+    // page of thousands of pictures their square.
     fnd::Value boxes = fnd::Value::object();
+    auto& entries = boxes.get_ref<fnd::Value::object_t&>();
     for (const auto& [url, size] : pictureBoxes)
-        boxes[url] = {size.width, size.height};
+        entries.emplace_back(url, fnd::Value::array({size.width, size.height}));
     fnd::Value pictures = fnd::Value::array();
     for (const auto& url : wantedPictures)
         pictures.push_back(url);

@@ -42,7 +42,7 @@ struct PageSnapshot {
     // What a snapshot may hold, by bytes() (the page leaves out what passes it, the client takes
     // nothing that passes it), and how far from the page's origin anything in it may lie: as far
     // as the layout's whole pixels reach.
-    static constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kMaxBytes = std::size_t{12} << 20;
     static constexpr double kMaxExtent = 2147483647.0;
 
     // As laid out last; a negative width before the first layout.

@@ -470,7 +470,8 @@ TEST(PageChannelTest, APagesNumbersReadWithinRange)
     window.navigated(1000);
     EXPECT_TRUE(window.unresponsive()) << "two windows' worth of runs";
     const fnd::Value state = window.state();
-    ASSERT_EQ(state["runs"].size(), 3u);
+    // The run just made joins the last, which ended in the same slice of the window.
+    ASSERT_EQ(state["runs"].size(), 2u);
     EXPECT_EQ(state["runs"][0][1], std::chrono::duration_cast<web::ScriptBusyWindow::Clock::duration>(web::ScriptBusyWindow::kWindow).count());
     EXPECT_EQ(state["navigations"], fnd::Value::array({1e308, 1000}));
 }

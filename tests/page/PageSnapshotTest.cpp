@@ -56,7 +56,7 @@ const Broken broken[] = {
     {"text past the bound", [](fnd::Value& v) { v["text"] = std::string(web::PageSnapshot::kMaxBytes + 1, 'a'); }},
     {"links past the bound together",
         [](fnd::Value& v) {
-            for (int i = 0; i < 9; ++i)
+            for (std::size_t i = 0; i <= web::PageSnapshot::kMaxBytes >> 20; ++i)
                 v["links"].push_back({{"text", ""}, {"url", std::string(1 << 20, 'u')}, {"boxes", fnd::Value::array()}});
         }},
     {"not a map", [](fnd::Value& v) { v = fnd::Value::array({1, 2}); }},
@@ -75,13 +75,13 @@ TEST(PageSnapshotTest, APageCutsItsSnapshotToTheBoundLinksFirstAndItReadsBack)
 {
     auto snapshot = ordinary();
     // A page of thousands of links against a long base address.
-    for (int i = 0; i < 4000; ++i)
+    for (std::size_t i = 0; i < web::PageSnapshot::kMaxBytes / 2000; ++i)
         snapshot.links.push_back({"链接", std::string(3000, 'b') + std::to_string(i), {{0, 0, 10, 10}}});
     ASSERT_GT(snapshot.bytes(), web::PageSnapshot::kMaxBytes);
 
     ASSERT_TRUE(snapshot.cutTo(web::PageSnapshot::kMaxBytes));
     EXPECT_LE(snapshot.bytes(), web::PageSnapshot::kMaxBytes);
-    EXPECT_GT(snapshot.links.size(), 1000u);
+    EXPECT_GT(snapshot.links.size(), web::PageSnapshot::kMaxBytes / 4000);
     EXPECT_EQ(snapshot.text, "标题\n正文");
     EXPECT_EQ(snapshot.placed.pieces.size(), 2u);
     EXPECT_TRUE(web::PageSnapshot::fromValue(snapshot.toValue()));
