@@ -1085,6 +1085,11 @@ WebView::PageCosts WebView::pageCosts() const
     return costs;
 }
 
+bool WebView::pictureBehind() const
+{
+    return remote_ && remote_->drawing();
+}
+
 std::optional<int> WebView::pageProcessId() const
 {
     if (!remote_ || remote_->ended())

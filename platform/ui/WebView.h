@@ -130,6 +130,8 @@ public:
     PageCosts pageCosts() const;
     // The pixel size the picture at that address is kept decoded at; nothing when it is not.
     std::optional<gfx::Size> decodedPictureSize(const std::string& url) const;
+    // The page's process has not yet drawn what was last asked of it: a screen shows its last.
+    bool pictureBehind() const;
     // The process of the page shown; nothing when none runs (no page, or it ended).
     std::optional<int> pageProcessId() const;
 

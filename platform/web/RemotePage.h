@@ -83,6 +83,8 @@ public:
     // The height from the process's last layout, a layout at `width` asked when it was at
     // another (onLaidOut hears when it is in).
     double layoutSoon(double width, double viewportHeight);
+    // A draw is asked and not yet in.
+    bool drawing() const { return drawAsked_; }
     // A build or layout is asked and not yet in: what the page's boxes are is about to change.
     bool layoutPending() const;
     void layoutAgain() { layoutWanted_ = true; }

@@ -824,7 +824,14 @@ CommandInterpreter::Status CommandInterpreter::shot(std::string_view file)
     auto path = textArgument(file).first;
     if (!path.ends_with(".png"))
         return usage("shot needs a file name ending in .png");
-    return ScreenReader::writeScreenshot(path) ? Status::Ran : fail("shot: cannot write " + inQuotes(path));
+    if (!ScreenReader::writeScreenshot(path))
+        return fail("shot: cannot write " + inQuotes(path));
+    // A page's process is not waited on: its picture came late, and the shot shows its last.
+    for (const auto& shown : ScreenReader::shownViews()) {
+        if (auto page = std::dynamic_pointer_cast<ui::WebView>(shown.view); page && page->pictureBehind())
+            out_ << "shot: the page's new picture did not come within half a second; its last one shows\n";
+    }
+    return Status::Ran;
 }
 
 namespace {
