@@ -179,6 +179,30 @@ std::string baseOriginIn(std::string_view markup, const std::string& pageURL)
     return web::originOf(web::resolveURL(fnd::trim(std::string(markup.substr(start, stop - start))), pageURL));
 }
 
+// The web addresses a sheet writes after `keyword` ("@import", "url("), quoted or not, resolved
+// against the sheet's own.
+std::vector<std::string> sheetAddresses(const std::string& text, std::string_view keyword, const std::string& sheetURL)
+{
+    std::vector<std::string> addresses;
+    for (std::size_t at = text.find(keyword); at != std::string::npos; at = text.find(keyword, at + keyword.size())) {
+        std::size_t start = text.find_first_not_of(" \t\r\n", at + keyword.size());
+        if (start != std::string::npos && text.compare(start, 4, "url(") == 0)
+            start = text.find_first_not_of(" \t\r\n", start + 4);
+        if (start == std::string::npos)
+            break;
+        const char quote = text[start] == '"' || text[start] == '\'' ? text[start] : '\0';
+        if (quote)
+            ++start;
+        const std::size_t end = quote ? text.find(quote, start) : text.find_first_of(") \t\r\n;", start);
+        if (end == std::string::npos)
+            break;
+        std::string url = web::resolveURL(fnd::trim(text.substr(start, end - start)), sheetURL);
+        if (web::isWebAddress(url))
+            addresses.push_back(std::move(url));
+    }
+    return addresses;
+}
+
 const std::string& emptyText()
 {
     static const std::string empty;
@@ -712,22 +736,8 @@ void WebView::fetchStyleSheet(const std::string& url)
 void WebView::prefetchImports(const std::string& sheetURL, const std::string& text)
 {
     const std::string origin = web::originOf(page_ ? page_->baseURL : std::string());
-    for (std::size_t at = text.find("@import"); at != std::string::npos; at = text.find("@import", at + 7)) {
-        std::size_t start = text.find_first_not_of(" \t\r\n", at + 7);
-        if (start == std::string::npos)
-            break;
-        if (text.compare(start, 4, "url(") == 0)
-            start = text.find_first_not_of(" \t\r\n", start + 4);
-        if (start == std::string::npos)
-            break;
-        const char quote = text[start] == '"' || text[start] == '\'' ? text[start] : '\0';
-        if (quote)
-            ++start;
-        const std::size_t end = quote ? text.find(quote, start) : text.find_first_of(") \t\r\n;", start);
-        if (end == std::string::npos)
-            break;
-        const std::string url = web::resolveURL(fnd::trim(text.substr(start, end - start)), sheetURL);
-        if (web::isWebAddress(url) && web::originOf(url) == origin)
+    for (const auto& url : sheetAddresses(text, "@import", sheetURL)) {
+        if (web::originOf(url) == origin)
             fetchStyleSheet(url);
     }
 }
@@ -735,20 +745,8 @@ void WebView::prefetchImports(const std::string& sheetURL, const std::string& te
 // The pictures a sheet of the page names, which may be of another origin.
 void WebView::notePictures(const std::string& sheetURL, const std::string& text)
 {
-    for (std::size_t at = text.find("url("); at != std::string::npos; at = text.find("url(", at + 4)) {
-        std::size_t start = text.find_first_not_of(" \t\r\n", at + 4);
-        if (start == std::string::npos)
-            break;
-        const char quote = text[start] == '"' || text[start] == '\'' ? text[start] : '\0';
-        if (quote)
-            ++start;
-        const std::size_t end = quote ? text.find(quote, start) : text.find_first_of(") \t\r\n", start);
-        if (end == std::string::npos)
-            break;
-        const std::string url = web::resolveURL(fnd::trim(text.substr(start, end - start)), sheetURL);
-        if (web::isWebAddress(url))
-            sheetPictures_.insert(url);
-    }
+    for (auto& url : sheetAddresses(text, "url(", sheetURL))
+        sheetPictures_.insert(std::move(url));
 }
 
 // The page's pictures are fetched a few at a time, each with room for what it may bring taken
