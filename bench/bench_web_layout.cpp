@@ -20,8 +20,8 @@
 #include "platform/web/PageProcess.h"
 #include "platform/web/RemotePage.h"
 #include "platform/web/ScriptBusyWindow.h"
-#include "platform/web/WebViewDocument.h"
-#include "platform/web/WebViewStyleSheet.h"
+#include "platform/web/engine/WebViewDocument.h"
+#include "platform/web/engine/WebViewStyleSheet.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

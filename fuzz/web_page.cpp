@@ -6,8 +6,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
-#include "platform/web/WebViewDocument.h"
-#include "platform/web/WebViewTree.h"
+#include "platform/web/engine/WebViewDocument.h"
+#include "platform/web/engine/WebViewTree.h"
 
 #include <memory>
 #include <string>

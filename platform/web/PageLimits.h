@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/web/WebViewDocument.h"
-#include "platform/web/WebViewTree.h"
+#include "platform/web/engine/WebViewDocument.h"
+#include "platform/web/engine/WebViewTree.h"
 
 #include <cstddef>
 

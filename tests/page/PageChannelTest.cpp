@@ -2,7 +2,7 @@
 #include "platform/web/PageChannel.h"
 #include "platform/web/PageSnapshot.h"
 #include "platform/web/ScriptBusyWindow.h"
-#include "platform/web/WebViewTree.h"
+#include "platform/web/engine/WebViewTree.h"
 #include "tests/foundation/HostileCbor.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "platform/graphics/PangoTextMeasurer.h"
 #include "platform/graphics/Rect.h"
 #include "platform/web/PageChannel.h"
-#include "platform/web/PageSandbox.h"
-#include "platform/web/ScriptContext.h"
-#include "platform/web/WebViewDocument.h"
+#include "platform/web/engine/PageSandbox.h"
+#include "platform/web/engine/ScriptContext.h"
+#include "platform/web/engine/WebViewDocument.h"
 #include "tests/support/TestSupport.h"
 
 #include <fontconfig/fontconfig.h>

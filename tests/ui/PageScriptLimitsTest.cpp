@@ -1,7 +1,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/ScriptBusyWindow.h"
-#include "platform/web/ScriptContext.h"
+#include "platform/web/engine/ScriptContext.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"

@@ -4,7 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/WebView.h"
-#include "platform/web/ScriptContext.h"
+#include "platform/web/engine/ScriptContext.h"
 #include "tests/support/TestSupport.h"
 
 #include <string>

@@ -4,12 +4,12 @@
 
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
-#include "platform/web/PageExtent.h"
+#include "platform/web/engine/PageExtent.h"
 #include "platform/web/RemotePage.h"
 #include "platform/web/ScriptBusyWindow.h"
-#include "platform/web/WebViewDocument.h"
-#include "platform/web/WebViewElement.h"
-#include "platform/web/WebViewTree.h"
+#include "platform/web/engine/WebViewDocument.h"
+#include "platform/web/engine/WebViewElement.h"
+#include "platform/web/engine/WebViewTree.h"
 #include "tests/ui/RecordingMeasurer.h"
 #include "tests/ui/UiTest.h"
 

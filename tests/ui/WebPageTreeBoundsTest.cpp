@@ -2,8 +2,8 @@
 // page cut between paragraphs and said so, and what a browser that runs scripts leaves unread.
 
 #include "platform/ui/WebView.h"
-#include "platform/web/WebViewDocument.h"
-#include "platform/web/WebViewTree.h"
+#include "platform/web/engine/WebViewDocument.h"
+#include "platform/web/engine/WebViewTree.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 

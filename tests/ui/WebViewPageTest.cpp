@@ -4,9 +4,9 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
 #include "platform/ui/WebView.h"
-#include "platform/web/WebViewDocument.h"
+#include "platform/web/engine/WebViewDocument.h"
 #include "platform/web/WebViewPage.h"
-#include "platform/web/WebViewTree.h"
+#include "platform/web/engine/WebViewTree.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/web/PageChannel.h"
-#include "platform/web/PageSandbox.h"
+#include "platform/web/engine/PageSandbox.h"
 #include "platform/web/PageSnapshot.h"
 
 #include <poll.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
-#include "platform/web/WebViewDocument.h"
+#include "platform/web/engine/WebViewDocument.h"
 
 namespace web {
 

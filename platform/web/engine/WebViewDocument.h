@@ -8,7 +8,7 @@
 #include "platform/graphics/Rect.h"
 #include "platform/web/DrawingCosts.h"
 #include "platform/web/PageSnapshot.h"
-#include "platform/web/WebViewElement.h"
+#include "platform/web/engine/WebViewElement.h"
 #include "platform/web/WebViewPage.h"
 
 #include <map>

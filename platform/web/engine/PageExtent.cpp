@@ -1,4 +1,4 @@
-#include "platform/web/PageExtent.h"
+#include "platform/web/engine/PageExtent.h"
 
 #include "platform/web/PageSnapshot.h"
 

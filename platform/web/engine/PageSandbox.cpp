@@ -1,4 +1,4 @@
-#include "platform/web/PageSandbox.h"
+#include "platform/web/engine/PageSandbox.h"
 
 #include <fontconfig/fontconfig.h>
 #include <linux/audit.h>

@@ -1,4 +1,4 @@
-#include "platform/web/WebViewStyleSheet.h"
+#include "platform/web/engine/WebViewStyleSheet.h"
 
 namespace web {
 

@@ -8,11 +8,11 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/web/PageChannel.h"
-#include "platform/web/PageHost.h"
-#include "platform/web/PageSandbox.h"
+#include "platform/web/engine/PageHost.h"
+#include "platform/web/engine/PageSandbox.h"
 #include "platform/web/PageSnapshot.h"
-#include "platform/web/ScriptContext.h"
-#include "platform/web/WebViewDocument.h"
+#include "platform/web/engine/ScriptContext.h"
+#include "platform/web/engine/WebViewDocument.h"
 
 #include <malloc.h>
 #include <signal.h>

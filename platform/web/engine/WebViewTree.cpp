@@ -1,4 +1,4 @@
-#include "platform/web/WebViewTree.h"
+#include "platform/web/engine/WebViewTree.h"
 
 #include <gumbo.h>
 #include <litehtml/litehtml.h>

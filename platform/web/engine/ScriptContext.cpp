@@ -1,4 +1,4 @@
-#include "platform/web/ScriptContext.h"
+#include "platform/web/engine/ScriptContext.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"

@@ -1,4 +1,4 @@
-#include "platform/web/PictureDecoder.h"
+#include "platform/web/engine/PictureDecoder.h"
 
 #include "platform/foundation/DispatchQueue.h"
 

@@ -1,4 +1,4 @@
-#include "platform/web/PageHost.h"
+#include "platform/web/engine/PageHost.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -6,13 +6,13 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
-#include "platform/web/PageExtent.h"
+#include "platform/web/engine/PageExtent.h"
 #include "platform/web/PageProcess.h"
-#include "platform/web/PictureDecoder.h"
+#include "platform/web/engine/PictureDecoder.h"
 #include "platform/web/RemotePage.h"
 #include "platform/web/ScriptBusyWindow.h"
-#include "platform/web/ScriptContext.h"
-#include "platform/web/WebViewDocument.h"
+#include "platform/web/engine/ScriptContext.h"
+#include "platform/web/engine/WebViewDocument.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "platform/web/WebViewElement.h"
+#include "platform/web/engine/WebViewElement.h"
 
-#include "platform/web/WebViewTree.h"
+#include "platform/web/engine/WebViewTree.h"
 
 #include <litehtml/litehtml.h>
 #include <litehtml/el_anchor.h>

@@ -1,12 +1,12 @@
-#include "platform/web/WebViewDocument.h"
+#include "platform/web/engine/WebViewDocument.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/TextMeasurer.h"
-#include "platform/web/WebViewElement.h"
+#include "platform/web/engine/WebViewElement.h"
 #include "platform/web/WebViewPage.h"
-#include "platform/web/WebViewStyleSheet.h"
-#include "platform/web/WebViewTree.h"
+#include "platform/web/engine/WebViewStyleSheet.h"
+#include "platform/web/engine/WebViewTree.h"
 
 #include <litehtml/litehtml.h>
 #include <pango/pango.h>
