@@ -246,14 +246,23 @@ void RemotePage::load(const Load& load, std::function<void(std::optional<WebView
     });
 }
 
-void RemotePage::askThen(fnd::Value request, int fd, std::function<void(const fnd::Value*)> then)
+void RemotePage::askThen(fnd::Value request, int fd, std::function<void(const fnd::Value*)> then, bool whileDrawing)
 {
     process_->requestAsync(std::move(request), fd,
-        [this, alive = std::weak_ptr<int>(alive_), then = std::move(then)](std::optional<fnd::Value> reply) {
+        [this, alive = std::weak_ptr<int>(alive_), then = std::move(then), whileDrawing](std::optional<fnd::Value> reply) {
             if (!alive.lock())
                 return;
             if (reply && !apply(*reply))
                 reply.reset();
+            // A reply taken while the screen is drawn changes what the page holds; what follows
+            // it for the view (a build told, a layout in) waits for the drawing to end.
+            if (drawing_ && !whileDrawing) {
+                fnd::RunLoop::main().post([alive, then, reply = std::move(reply)] {
+                    if (alive.lock())
+                        then(reply ? &*reply : nullptr);
+                });
+                return;
+            }
             then(reply ? &*reply : nullptr);
         });
 }
@@ -352,7 +361,9 @@ void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width
         askDraw(wanted);
         // A screen is shown at once: the page's new picture is waited for a glance at most, and
         // the last one stands in until it comes.
+        drawing_ = true;
         process_->awaitReplies(kFrameWait);
+        drawing_ = false;
     }
     if (shown_.pixels.empty())
         return;
@@ -397,7 +408,8 @@ void RemotePage::askDraw(const Shown& wanted)
             shown_.pixelWidth = pw;
             shown_.pixelHeight = ph;
             shown_.pixels.assign(from, from + static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph));
-        });
+        },
+        true);
 }
 
 std::optional<std::string> RemotePage::linkAt(gfx::Point point) const

@@ -140,7 +140,7 @@ private:
     bool apply(const fnd::Value& reply);
     // Sends the request; `then` hears its reply, applied (nothing when there is none), at a later
     // turn of the main run loop, unless the page went first.
-    void askThen(fnd::Value request, int fd, std::function<void(const fnd::Value*)> then);
+    void askThen(fnd::Value request, int fd, std::function<void(const fnd::Value*)> then, bool whileDrawing = false);
     fnd::Value loadRequest(const Load& load);
     std::optional<WebViewPage> builtPage(const Load& load, const fnd::Value& reply);
     fnd::Value pictureRequest(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes,
@@ -184,6 +184,8 @@ private:
     std::uint64_t generation_ = 0;
     Shown shown_;
     bool drawAsked_ = false;
+    // Within draw's wait for its picture.
+    bool drawing_ = false;
     // Loads asked and not yet answered.
     int building_ = 0;
     // Held while the page is: what a callback of it checks.
