@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -106,15 +107,13 @@ int testMemoryDescriptors()
 // thread, which then joins) and false returned.
 bool endsWithin(double seconds, const std::function<void()>& work, const std::function<void()>& unblock)
 {
-    std::atomic<bool> done{false};
+    std::promise<void> done;
+    auto ending = done.get_future();
     std::thread thread([&] {
         work();
-        done = true;
+        done.set_value();
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const bool ended = done;
+    const bool ended = ending.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
     if (!ended)
         unblock();
     thread.join();
@@ -412,6 +411,7 @@ TEST(PageChannelTest, SendsFromManyThreadsArriveWhole)
         return fnd::Value{{"thread", thread}, {"index", index}, {"text", std::string(length, static_cast<char>('a' + thread))}};
     };
     std::atomic<int> failed{0};
+    std::atomic<int> sendersDone{0};
     std::vector<std::thread> senders;
     for (int t = 0; t < kThreads; ++t) {
         senders.emplace_back([&, t] {
@@ -419,13 +419,18 @@ TEST(PageChannelTest, SendsFromManyThreadsArriveWhole)
                 if (!client.send(message(t, i)))
                     ++failed;
             }
+            ++sendersDone;
         });
     }
     web::PageChannel page(pair.ends[1], Limits::fromClient());
     int next[kThreads] = {};
     for (int n = 0; n < kThreads * kEach; ++n) {
-        if (n % 50 == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The page reads only once the client has had to keep what the socket did not take (or
+        // has nothing more to send), so that sends wait in the client as they do for a slow page.
+        if (n % 50 == 0) {
+            while (client.queuedBytes() == 0 && sendersDone < kThreads)
+                std::this_thread::yield();
+        }
         const auto read = page.receive();
         const int thread = read ? static_cast<int>(web::messageNumber(read->value, "thread")) : -1;
         if (thread < 0 || thread >= kThreads || next[thread] >= kEach) {
