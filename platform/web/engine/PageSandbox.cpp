@@ -12,11 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -296,6 +299,43 @@ SandboxReport enterPageSandbox()
     if (sandboxUnderSanitizer)
         addSandboxNote(report, "sanitizer build: /proc and /usr readable, programs, processes and ptrace allowed");
     return report;
+}
+
+namespace {
+
+long long optionValue(int argc, char** argv, std::string_view name)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=')
+            return std::atoll(argv[i] + name.size() + 1);
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode)
+{
+    const long long channel = optionValue(argc, argv, "--channel");
+    const long long parent = optionValue(argc, argv, "--parent");
+    const long long addressSpace = optionValue(argc, argv, "--address-space");
+    const long long frame = optionValue(argc, argv, "--frame");
+    if (channel < 0) {
+        exitCode = 2;
+        return std::nullopt;
+    }
+    // Ends with the client, even when the client ends without a word.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (parent > 0 && ::getppid() != parent) {
+        exitCode = 0;
+        return std::nullopt;
+    }
+    if (addressSpace > 0) {
+        const rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+    return PageProgramStart{static_cast<int>(channel), static_cast<int>(frame)};
 }
 
 } // namespace web

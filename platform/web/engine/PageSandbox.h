@@ -1,8 +1,21 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace web {
+
+// What the client started a page program with: its end of the channel and the frame it lent
+// (-1 when none).
+struct PageProgramStart {
+    int channel = -1;
+    int frame = -1;
+};
+
+// Reads the client's options (--channel, --frame, --parent, --address-space) and takes the bounds
+// they set: the program dies with the client and keeps within the address space asked. Nothing
+// when it should end at once, with `exitCode` (2: no channel; 0: the client is already gone).
+std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode);
 
 // What enterPageSandbox() could put in place on this machine.
 struct SandboxReport {

@@ -30,16 +30,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-long long optionValue(int argc, char** argv, std::string_view name)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
-        if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=')
-            return std::atoll(argv[i] + name.size() + 1);
-    }
-    return -1;
-}
-
 void append(Bytes& into, const Bytes& bytes)
 {
     into.insert(into.end(), bytes.begin(), bytes.end());
@@ -333,19 +323,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    const long long channel = optionValue(argc, argv, "--channel");
-    const long long parent = optionValue(argc, argv, "--parent");
-    const long long addressSpace = optionValue(argc, argv, "--address-space");
-    const long long frame = optionValue(argc, argv, "--frame");
-    if (channel < 0)
-        return 2;
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (parent > 0 && ::getppid() != parent)
-        return 0;
-    if (addressSpace > 0) {
-        const rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
-        ::setrlimit(RLIMIT_AS, &limit);
-    }
+    int exitCode = 0;
+    const auto start = web::startPageProgram(argc, argv, exitCode);
+    if (!start)
+        return exitCode;
     web::enterPageSandbox();
-    StandIn(static_cast<int>(channel), static_cast<int>(frame)).run();
+    StandIn(start->channel, start->frame).run();
 }

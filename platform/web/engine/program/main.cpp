@@ -55,16 +55,6 @@ private:
     std::atomic<double> monotonic_{0};
 };
 
-long long optionValue(int argc, char** argv, std::string_view name)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
-        if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=')
-            return std::atoll(argv[i] + name.size() + 1);
-    }
-    return -1;
-}
-
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // The five hundred characters Chinese text uses most, its punctuation, digits and Latin letters:
 // the bulk of what any page shows.
@@ -149,20 +139,12 @@ private:
 
 int main(int argc, char** argv)
 {
-    const long long channelFd = optionValue(argc, argv, "--channel");
-    const long long parent = optionValue(argc, argv, "--parent");
-    const long long addressSpace = optionValue(argc, argv, "--address-space");
-    const long long frameFd = optionValue(argc, argv, "--frame");
-    if (channelFd < 0)
-        return 2;
-    // Ends with the client, even when the client ends without a word.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (parent > 0 && ::getppid() != parent)
-        return 0;
-    if (addressSpace > 0) {
-        const rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
-        ::setrlimit(RLIMIT_AS, &limit);
-    }
+    int exitCode = 0;
+    const auto start = web::startPageProgram(argc, argv, exitCode);
+    if (!start)
+        return exitCode;
+    const int channelFd = start->channel;
+    const int frameFd = start->frame;
     auto clock = std::make_shared<ClientClock>();
     fnd::Clock::install(clock);
     // Fonts are found before the first page, so that opening one waits for no font search, and
