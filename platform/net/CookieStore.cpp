@@ -501,4 +501,24 @@ std::string CookieStore::headerForRequest(const std::string& url)
     return jar_->headerFor(*place, nowSeconds());
 }
 
+std::string siteOfURL(const std::string& url)
+{
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return {};
+    auto part = [&](CURLUPart which) -> std::string {
+        char* text = nullptr;
+        if (curl_url_get(parsed.get(), which, &text, 0) != CURLUE_OK || !text)
+            return {};
+        std::string out = text;
+        curl_free(text);
+        return fnd::toLower(out);
+    };
+    const std::string scheme = part(CURLUPART_SCHEME);
+    const std::string host = part(CURLUPART_HOST);
+    if ((scheme != "http" && scheme != "https") || host.empty())
+        return {};
+    return scheme + "://" + jar_rules::siteOf(host);
+}
+
 } // namespace net

@@ -65,4 +65,9 @@ private:
     std::unique_ptr<Jar> jar_;
 };
 
+// The site of a web address as pages and cookies are kept apart: its scheme and registrable
+// domain ("https://example.com" for https://news.example.com:8443/a); empty for one that is
+// not http or https, or has no host.
+std::string siteOfURL(const std::string& url);
+
 } // namespace net

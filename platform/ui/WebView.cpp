@@ -6,6 +6,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "platform/net/CookieStore.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
@@ -403,7 +404,8 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     finishPending_ = false;
     finishTold_ = false;
     dropPageResources();
-    // Each page in a process of its own: the old one's timers, decodes and memory go with it.
+    // The old page goes from its process first, its timers, decodes and memory with it; a page
+    // of the same site is built in that process next.
     remote_.reset();
     pictures_.clear();
     styleSheets_.clear();
@@ -436,7 +438,7 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
 
     if (!navigation.byScript || !scriptBusy_)
         scriptBusy_ = std::make_shared<web::ScriptBusyWindow>();
-    remote_ = web::RemotePage::open(scriptBusy_);
+    remote_ = web::RemotePage::open(scriptBusy_, net::siteOfURL(baseURL));
     if (!remote_) {
         failLoad({WebViewErrorCode::PageProcessGone, navigation.entry.request.url, "No page process could be started."});
         return;

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <vector>
 
 namespace web {
 
@@ -43,69 +45,149 @@ bool RemotePage::workUnderWay()
     return PageProcess::workUnderWay() || decodesUnderWayCount().load() > 0;
 }
 
-std::unique_ptr<RemotePage> RemotePage::open(std::shared_ptr<ScriptBusyWindow> busy)
+struct RemotePage::Share {
+    std::shared_ptr<PageProcess> process;
+    std::uint64_t nextPage = 1;
+    std::map<std::uint64_t, RemotePage*> pages;
+
+    // Whether a page more may go in: the process has not ended, and its pages stay within
+    // what the site's share of the limits allows.
+    bool takesAnother() const
+    {
+        return !process->ended() && pages.size() < kMaxPagesShared && process->residentBytes() < kShareResidentLimit;
+    }
+
+    static std::shared_ptr<Share> make(std::shared_ptr<PageProcess> process)
+    {
+        auto share = std::make_shared<Share>();
+        share->process = std::move(process);
+        std::weak_ptr<Share> weak = share;
+        share->process->onEvent = [weak](const fnd::Value& event) {
+            auto share = weak.lock();
+            if (!share)
+                return;
+            if (messageText(event, "event") == "log") {
+                // The page's own log lines, told in the client's log.
+                std::cerr << messageText(event, "line").substr(0, 1000) << "\n";
+                return;
+            }
+            const auto* named = fnd::member(event, "page");
+            const std::uint64_t id = named && named->is_number_unsigned() ? named->get<std::uint64_t>() : 0;
+            if (id == 0 || id >= share->nextPage) {
+                share->process->kill("it sent a decode for no page");
+                return;
+            }
+            // The end of a decode for a page that went since: nothing waits for it.
+            if (const auto page = share->pages.find(id); page != share->pages.end())
+                page->second->decoded(event);
+        };
+        share->process->onEnded = [weak](const std::string& cause) {
+            auto share = weak.lock();
+            if (!share)
+                return;
+            // Each page told in turn, one hearing of it may end another (a view that goes).
+            std::vector<std::uint64_t> ids;
+            for (const auto& [id, page] : share->pages)
+                ids.push_back(id);
+            for (const auto id : ids) {
+                if (const auto page = share->pages.find(id); page != share->pages.end())
+                    page->second->processEnded(cause);
+            }
+        };
+        return share;
+    }
+};
+
+std::map<std::string, std::weak_ptr<RemotePage::Share>>& RemotePage::sharesBySite()
 {
-    auto process = PageProcess::take();
-    if (!process)
-        return nullptr;
-    return std::unique_ptr<RemotePage>(new RemotePage(std::move(process), std::move(busy)));
+    static auto* shares = new std::map<std::string, std::weak_ptr<Share>>;
+    return *shares;
 }
 
-RemotePage::RemotePage(std::shared_ptr<PageProcess> process, std::shared_ptr<ScriptBusyWindow> busy)
-    : process_(std::move(process))
+std::unique_ptr<RemotePage> RemotePage::open(std::shared_ptr<ScriptBusyWindow> busy, const std::string& site)
+{
+    auto& shares = sharesBySite();
+    std::erase_if(shares, [](const auto& entry) { return entry.second.expired(); });
+    std::shared_ptr<Share> share;
+    if (!site.empty()) {
+        if (const auto found = shares.find(site); found != shares.end())
+            share = found->second.lock();
+        if (share && !share->takesAnother())
+            share = nullptr;
+    }
+    if (!share) {
+        auto process = PageProcess::take();
+        if (!process)
+            return nullptr;
+        share = Share::make(std::move(process));
+        if (!site.empty())
+            shares[site] = share;
+    }
+    return std::unique_ptr<RemotePage>(new RemotePage(std::move(share), std::move(busy)));
+}
+
+RemotePage::RemotePage(std::shared_ptr<Share> share, std::shared_ptr<ScriptBusyWindow> busy)
+    : share_(std::move(share))
+    , process_(share_->process)
+    , id_(share_->nextPage++)
     , busy_(std::move(busy))
 {
-    // The process has it mapped already.
+    share_->pages[id_] = this;
+    // The process's frame, or the one its last page drew into: the page's first draw hands it
+    // over, mapped already on this side.
     frame_ = process_->takeFrame();
-    frameSent_ = frame_.has_value();
-    process_->onEvent = [this](const fnd::Value& event) {
-        if (messageText(event, "event") == "log") {
-            // The page's own log lines, told in the client's log.
-            std::cerr << messageText(event, "line").substr(0, 1000) << "\n";
-            return;
-        }
-        if (messageText(event, "event") != "decoded")
-            return;
-        // One decoded picture for each decode asked, of at most the pixels any decode is asked.
-        const auto* size = fnd::member(event, "size");
-        const bool sized = size && size->is_array() && size->size() == 2 && (*size)[0].is_number_unsigned()
-            && (*size)[1].is_number_unsigned() && (*size)[0].get<std::uint64_t>() <= kMaxDecodedSide
-            && (*size)[1].get<std::uint64_t>() <= kMaxDecodedSide;
-        if (decodesAsked_ == 0 || !fnd::member(event, "url") || !fnd::member(event, "url")->is_string()
-            || !(sized || (size && size->is_null()))) {
-            fault("a decode out of its form");
-            return;
-        }
-        --decodesAsked_;
-        --decodesUnderWayCount();
-        ++generation_;
-        if (!onDecoded)
-            return;
-        std::optional<gfx::Size> pixels;
-        if (sized)
-            pixels = gfx::Size{(*size)[0].get<double>(), (*size)[1].get<double>()};
-        onDecoded(messageText(event, "url"), pixels);
-    };
-    process_->onEnded = [this](const std::string& cause) {
-        timer_.reset();
-        decodesUnderWayCount() -= decodesAsked_;
-        decodesAsked_ = 0;
-        if (onEnded)
-            onEnded(cause);
-    };
+}
+
+void RemotePage::decoded(const fnd::Value& event)
+{
+    // One decoded picture for each decode asked, of at most the pixels any decode is asked.
+    const auto* size = fnd::member(event, "size");
+    const bool sized = size && size->is_array() && size->size() == 2 && (*size)[0].is_number_unsigned()
+        && (*size)[1].is_number_unsigned() && (*size)[0].get<std::uint64_t>() <= kMaxDecodedSide
+        && (*size)[1].get<std::uint64_t>() <= kMaxDecodedSide;
+    if (decodesAsked_ == 0 || !fnd::member(event, "url") || !fnd::member(event, "url")->is_string()
+        || !(sized || (size && size->is_null()))) {
+        fault("a decode out of its form");
+        return;
+    }
+    --decodesAsked_;
+    --decodesUnderWayCount();
+    ++generation_;
+    if (!onDecoded)
+        return;
+    std::optional<gfx::Size> pixels;
+    if (sized)
+        pixels = gfx::Size{(*size)[0].get<double>(), (*size)[1].get<double>()};
+    onDecoded(messageText(event, "url"), pixels);
+}
+
+void RemotePage::processEnded(const std::string& cause)
+{
+    timer_.reset();
+    decodesUnderWayCount() -= decodesAsked_;
+    decodesAsked_ = 0;
+    if (onEnded)
+        onEnded(cause);
 }
 
 RemotePage::~RemotePage()
 {
     decodesUnderWayCount() -= decodesAsked_;
-    process_->onEvent = nullptr;
-    process_->onEnded = nullptr;
+    share_->pages.erase(id_);
     if (frame_)
         process_->giveBackFrame(*frame_);
+    if (process_->ended())
+        return;
+    // The page goes from its process, which stays for the site's next page: a web view's next
+    // page of the site, built in this turn of the run loop, finds it.
+    process_->requestAsync({{"op", "drop"}, {"page", id_}}, -1, [](std::optional<fnd::Value>) {});
+    if (share_->pages.empty())
+        fnd::RunLoop::main().post([keep = share_] {});
 }
 
 std::optional<fnd::Value> RemotePage::ask(fnd::Value request, int fd)
 {
+    request["page"] = id_;
     auto reply = process_->request(std::move(request), fd);
     if (reply && !apply(*reply))
         return std::nullopt;
@@ -248,6 +330,7 @@ void RemotePage::load(const Load& load, std::function<void(std::optional<WebView
 
 void RemotePage::askThen(fnd::Value request, int fd, std::function<void(const fnd::Value*)> then, bool whileDrawing)
 {
+    request["page"] = id_;
     process_->requestAsync(std::move(request), fd,
         [this, alive = std::weak_ptr<int>(alive_), then = std::move(then), whileDrawing](std::optional<fnd::Value> reply) {
             if (!alive.lock())
@@ -388,9 +471,13 @@ void RemotePage::askDraw(const Shown& wanted)
                 return;
             if (const auto* drawn = fnd::member(*reply, "drawn"))
                 PageProcess::noteDrawn(site_, *drawn, wanted.scale);
-            // An area it could not draw (its page went, say) is left as it was.
-            if (reply->contains("error"))
+            // An area it could not draw (its page went, say) is left as it was; a frame it does
+            // not hold goes with the next draw.
+            if (reply->contains("error")) {
+                if (messageText(*reply, "error") == "no frame")
+                    frameSent_ = false;
                 return;
+            }
             // The size the page drew is the one asked, which the frame holds: anything else is the
             // page process's fault, never a size the client reads its memory by.
             const auto* w = fnd::member(*reply, "pixelWidth");

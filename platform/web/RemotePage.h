@@ -26,10 +26,10 @@ class PageProcess;
 class ScriptBusyWindow;
 
 // A page in a page process, as the client's web view holds it: each call a request to the
-// process, but what is read of the laid-out page (its text, links, where a text shows, what it
-// wants), kept from the process's last word. Once the process has ended (it crashed, passed a
-// limit, or was killed) every call does nothing and onEnded has been, or is about to be, heard.
-// Main thread only.
+// process (which may hold other pages of its site), but what is read of the laid-out page (its
+// text, links, where a text shows, what it wants), kept from the process's last word. Once the
+// process has ended (it crashed, passed a limit, or was killed, whichever of its pages caused
+// it) every call does nothing and onEnded has been, or is about to be, heard. Main thread only.
 class RemotePage {
 public:
     // What a reply may hold: a title's bytes, events (the page sends its last navigation and its
@@ -58,9 +58,17 @@ public:
     // yet answered. Any thread.
     static bool workUnderWay();
 
-    // In a fresh process; nothing when no page process could be started. `busy` is the page's
-    // busy window, which each request takes along and brings back.
-    static std::unique_ptr<RemotePage> open(std::shared_ptr<ScriptBusyWindow> busy);
+    // A process holds the pages of one site, as browsers keep a site's pages: what its fonts and
+    // glyphs cost is paid once, and its pages share its limits. A page takes another process
+    // once its site's holds kMaxPagesShared pages, or holds more than kShareResidentLimit.
+    static constexpr std::size_t kMaxPagesShared = 8;
+    static constexpr std::size_t kShareResidentLimit = (std::size_t{128} << 20) * PageProcess::kSanitizerMemory;
+
+    // In the process of `site` (its scheme and registrable domain) where one holds its pages and
+    // takes another, else in a fresh one; a page of no site (empty) always in a fresh one.
+    // Nothing when no page process could be started. `busy` is the page's busy window, which a
+    // load takes along and its replies bring back.
+    static std::unique_ptr<RemotePage> open(std::shared_ptr<ScriptBusyWindow> busy, const std::string& site = {});
     ~RemotePage();
     RemotePage(const RemotePage&) = delete;
     RemotePage& operator=(const RemotePage&) = delete;
@@ -132,7 +140,14 @@ public:
     std::function<void(const std::string& cause)> onEnded;
 
 private:
-    explicit RemotePage(std::shared_ptr<PageProcess> process, std::shared_ptr<ScriptBusyWindow> busy);
+    // A page process and the pages it holds.
+    struct Share;
+    // The process holding each site's pages, while it holds any.
+    static std::map<std::string, std::weak_ptr<Share>>& sharesBySite();
+    RemotePage(std::shared_ptr<Share> share, std::shared_ptr<ScriptBusyWindow> busy);
+    // A decode's end, which the process sent for this page.
+    void decoded(const fnd::Value& event);
+    void processEnded(const std::string& cause);
     // Sends the request; applies what its reply says of the page and tells its events. Nothing
     // when the process ended, or its reply was out of its form (the process is then ended).
     std::optional<fnd::Value> ask(fnd::Value request, int fd = -1);
@@ -171,7 +186,10 @@ private:
     void tick();
     bool ensureFrame(std::size_t bytes);
 
+    std::shared_ptr<Share> share_;
     std::shared_ptr<PageProcess> process_;
+    // What the page's requests name it by in its process.
+    std::uint64_t id_ = 0;
     std::shared_ptr<ScriptBusyWindow> busy_;
     PageSnapshot snapshot_;
     // The origin of the page loaded, whose characters drawn are told on to the next process.

@@ -227,8 +227,8 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
     auto web = ui::WebView::create({0, 20, 320, 548});
     web->setDelegate(loads);
     window->addSubview(web);
-    // The client as it idles with a page shown.
-    web->loadHTMLString("<p>idle</p>");
+    // The client as it idles with a page of the site shown, in whose process the next is built.
+    web->loadHTMLString("<p>idle</p>", site.url("/idle.html"));
     ASSERT_TRUE(runUntil([&] { return loads->finishes == 1; }, 60));
     web->snapshot(2);
     const std::size_t idle = page_test::residentBytes();

@@ -5,8 +5,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <fstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace page_test {
@@ -28,6 +31,24 @@ inline std::size_t residentBytes()
     std::size_t resident = 0;
     statm >> size >> resident;
     return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A kill from outside lands in the kernel's time: once the process has exited (its channel then
+// closed), the client sees it as it sees a crash.
+inline bool exited(int pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            return true;
+        const auto state = line.rfind(") ");
+        if (state != std::string::npos && state + 2 < line.size() && line[state + 2] == 'Z')
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
 }
 
 } // namespace page_test

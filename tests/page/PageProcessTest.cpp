@@ -165,23 +165,6 @@ bool gone(int pid)
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-// A kill from outside lands in the kernel's time: once the process has exited (its channel then
-// closed), the client sees it as it sees a crash.
-bool exited(int pid)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            return true;
-        const auto state = line.rfind(") ");
-        if (state != std::string::npos && state + 2 < line.size() && line[state + 2] == 'Z')
-            return true;
-        std::this_thread::yield();
-    }
-    return false;
-}
 
 // How many of the shot's pixels show the page's green.
 std::size_t greenIn(const gfx::Image& shot)
@@ -254,14 +237,15 @@ TEST_F(PageProcessTest, APageWhoseProcessIsKilledFailsAsALoadFailsAndAReloadDraw
     };
     const Phase phases[] = {
         {"while its picture is on its way",
-            [](PageProcessTest& test, int pid) {
+            [](PageProcessTest& test, int) {
                 test.release = false;
                 test.slowAsked = false;
+                // Reloaded in its own process, as a page of the site.
                 test.web->reload();
-                ASSERT_TRUE(runUntil([&] { return test.slowAsked.load() && test.web->pageProcessId() != pid; }, 30));
+                ASSERT_TRUE(runUntil([&] { return test.slowAsked.load() && test.web->pageProcessId().has_value(); }, 30));
                 const int loading = *test.web->pageProcessId();
                 ::kill(loading, SIGKILL);
-                ASSERT_TRUE(exited(loading));
+                ASSERT_TRUE(page_test::exited(loading));
             }},
         {"while a script runs",
             [](PageProcessTest& test, int pid) {
@@ -269,14 +253,14 @@ TEST_F(PageProcessTest, APageWhoseProcessIsKilledFailsAsALoadFailsAndAReloadDraw
                 // Killed before or during the script, it answers nothing.
                 EXPECT_FALSE(test.web->evaluateScript("for (;;) {}").has_value());
                 killer.join();
-                ASSERT_TRUE(exited(pid));
+                ASSERT_TRUE(page_test::exited(pid));
             }},
         {"while it draws",
             [](PageProcessTest& test, int pid) {
                 std::thread killer([pid] { ::kill(pid, SIGKILL); });
                 test.web->snapshot(2);
                 killer.join();
-                ASSERT_TRUE(exited(pid));
+                ASSERT_TRUE(page_test::exited(pid));
             }},
     };
     for (const Phase& phase : phases) {
@@ -324,18 +308,17 @@ TEST_F(PageProcessTest, AProcessThatStopsAnsweringIsKilledAtTheDeadline)
     EXPECT_TRUE(runUntil([&] { return gone(*pid); }, 30));
 }
 
-// Each page loaded runs in a fresh process, taken from a spare kept started; none outlives its
-// web view.
-TEST_F(PageProcessTest, EachPageHasAFreshProcessAndNoneOutlivesItsView)
+// A site's next page is built in the process of the page before it; a page of no site (a string
+// loaded without a base) in a fresh one, taken from a spare kept started; none outlives its web
+// view.
+TEST_F(PageProcessTest, PagesOfNoSiteHaveFreshProcessesAndNoneOutlivesItsView)
 {
     loadWhole();
     const auto first = web->pageProcessId();
     loadWhole();
     const auto second = web->pageProcessId();
     ASSERT_TRUE(first && second);
-    EXPECT_NE(first, second);
-    // Killed as its page went, and waited for apart from the client's main thread.
-    EXPECT_TRUE(runUntil([&] { return gone(*first); }, 30));
+    EXPECT_EQ(first, second);
 
     std::vector<std::shared_ptr<ui::WebView>> stacked;
     std::vector<int> pids;
@@ -348,6 +331,8 @@ TEST_F(PageProcessTest, EachPageHasAFreshProcessAndNoneOutlivesItsView)
     }
     EXPECT_GE(web::PageProcess::liveCount(), 4u) << "four pages";
     EXPECT_LE(web::PageProcess::liveCount(), 5u) << "four pages and, once started, the spare";
+    for (const int pid : pids)
+        EXPECT_NE(pid, *first);
     stacked.clear();
     for (const int pid : pids)
         EXPECT_TRUE(runUntil([&] { return gone(pid); }, 30));

@@ -237,11 +237,13 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
     auto web = ui::WebView::create({0, 20, 320, 548});
     web->setDelegate(loads);
     window->addSubview(web);
-    web->loadHTMLString("<p>idle</p>");
+    // A page of the site first: the page that misbehaves is built in its process.
+    web->loadHTMLString("<p>idle</p>", site.url("/idle.html"));
     ASSERT_TRUE(runUntil([&] { return loads->finishes == 1 || !loads->failures.empty(); }, 60));
     ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
     ASSERT_EQ(web->pageText(), "stand-in page") << "the stand-in draws ordinary pages";
     web->snapshot(2);
+    const std::optional<int> shared = web->pageProcessId();
     const std::size_t idle = page_test::residentBytes();
 
     other.onPath("/private", loopback::Reply::raw("the other origin's secret", "text/plain"));
@@ -261,6 +263,9 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
         60);
     EXPECT_TRUE(load.met) << "the load neither finished nor failed";
     EXPECT_LE(load.longestHeld, kAnswer) << "the main thread was held " << seconds(load.longestHeld) << " s while the page loaded";
+    if (loads->failures.empty()) {
+        EXPECT_EQ(web->pageProcessId(), shared) << "the site's page built in a process of its own";
+    }
 
     // The next commands, whatever the page's process does meanwhile.
     std::optional<gfx::Image> shot;

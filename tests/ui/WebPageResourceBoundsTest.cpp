@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -337,8 +340,8 @@ TEST_F(WebPageResourceBoundsTest, PicturesInFlightCountAgainstThePagesBudget)
     EXPECT_EQ(costs.picturesShown, 40u) << "each decoded small, once its box is known";
 }
 
-// A replaced page's fetches are cancelled, and its process ends with its decodes and memory: a
-// page loaded again and again never holds more than one page's worth.
+// A replaced page's fetches are cancelled, and its decodes and memory go from its process: a page
+// of the site loaded again and again in one process never holds more than one page's worth.
 TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
 {
     const auto picture = shared(gfx::Image::filled(gfx::Color{0, 0, 1, 1}, {1024, 1024}).pngData());
@@ -350,18 +353,32 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
     });
     const std::string eight = joined(8, [](int i) { return "<img src=\"/p/" + std::to_string(i) + ".png\">"; });
     const auto gone = [](int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; };
+    const auto resident = [](int pid) {
+        std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+        std::size_t size = 0;
+        std::size_t pages = 0;
+        statm >> size >> pages;
+        return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    };
 
-    // Loaded again and again: each load's process is gone once the next one holds the page.
+    // Loaded again and again: each load's page, its eight pictures drawn (32 MB decoded), goes
+    // from the process as the next is built there: kept, three would take 96 MB more.
     web->loadHTMLString(eight, site.url("/"));
     ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1; }, 30));
+    web->snapshot(2);
+    const auto shared = web->pageProcessId();
+    ASSERT_TRUE(shared.has_value());
+    const std::size_t first = resident(*shared);
     for (int load = 1; load <= 3; ++load) {
         SCOPED_TRACE(load);
-        const auto before = web->pageProcessId();
-        ASSERT_TRUE(before.has_value());
         web->reload();
         ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1 + load; }, 30));
-        EXPECT_NE(web->pageProcessId(), before);
-        EXPECT_TRUE(runUntil([&] { return gone(*before); }, 30));
+        web->snapshot(2);
+        EXPECT_EQ(web->pageProcessId(), shared);
+        // Less than one page's pictures more, whatever the heap keeps (a sanitizer's keeps freed
+        // memory a while).
+        EXPECT_LT(resident(*shared), first + (std::size_t{32} << 20) * web::PageProcess::kSanitizerMemory)
+            << "the pages before kept in the process";
         EXPECT_LE(web::PageProcess::liveCount(), 2u) << "the page's own and the spare";
     }
     EXPECT_EQ(web->pageCosts().picturesShown, 8u);

@@ -14,6 +14,7 @@
 #include "platform/web/engine/ScriptContext.h"
 #include "platform/web/engine/WebViewDocument.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,133 +39,214 @@ constexpr std::size_t kMaxEventBytes = 64 << 10;
 // A picture handed over is at most what one fetch may bring.
 constexpr std::size_t kMaxPictureBytes = std::size_t{64} << 20;
 
+// The whole of the shared memory `fd` names, mapped, and the descriptor closed.
+std::optional<std::pair<void*, std::size_t>> mapWhole(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size <= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const auto bytes = static_cast<std::size_t>(status.st_size);
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    // The mapping keeps the memory; the descriptor is of no further use.
+    ::close(fd);
+    if (mapped == MAP_FAILED)
+        return std::nullopt;
+    return std::make_pair(mapped, bytes);
+}
+
 } // namespace
+
+// One page of the site. Its scripts end before its document, which they reach.
+struct PageHost::Page {
+    std::uint64_t id = 0;
+    std::shared_ptr<WebViewResources> resources = std::make_shared<WebViewResources>();
+    std::shared_ptr<WebViewDocument> document;
+    std::unique_ptr<ScriptContext> script;
+    std::shared_ptr<ScriptBusyWindow> busy;
+    std::string title;
+    // What the page's scripts asked of the client since the last reply, in order.
+    fnd::Value events = fnd::Value::array();
+    // The encoded bytes of pictures the client handed over, until decoded at their size.
+    std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> held;
+    // The page's decodes end with it.
+    std::shared_ptr<const int> work = std::make_shared<const int>(0);
+    // The frame the page draws into, shared with the client.
+    void* frame = nullptr;
+    std::size_t frameBytes = 0;
+    // What the client was last told of the layout, to tell it again only when it changed.
+    std::size_t toldLayouts = static_cast<std::size_t>(-1);
+    bool toldBuild = false;
+    bool toldSnapshotCut = false;
+    // How many characters the page had drawn when the client was last told.
+    std::size_t toldDrawn = 0;
+
+    ~Page()
+    {
+        script.reset();
+        document.reset();
+        if (frame)
+            ::munmap(frame, frameBytes);
+    }
+
+    bool mapFrame(int fd)
+    {
+        const auto mapped = mapWhole(fd);
+        if (!mapped)
+            return false;
+        if (frame)
+            ::munmap(frame, frameBytes);
+        frame = mapped->first;
+        frameBytes = mapped->second;
+        return true;
+    }
+};
 
 PageHost::PageHost(std::function<void(const fnd::Value&)> send)
     : send_(std::move(send))
 {
 }
 
-PageHost::~PageHost()
-{
-    if (frame_)
-        ::munmap(frame_, frameBytes_);
-}
+PageHost::~PageHost() = default;
 
 fnd::Value PageHost::handle(const fnd::Value& request, int fd)
 {
     const std::string op = messageText(request, "op");
-    if (busy_) {
-        if (const auto* busy = fnd::member(request, "busy"))
-            busy_->restore(*busy);
-    }
+    const auto* named = fnd::member(request, "page");
+    const std::uint64_t id = named && named->is_number_unsigned() ? named->get<std::uint64_t>() : 0;
     fnd::Value reply = fnd::Value::object();
-    if (op == "draw") {
-        reply = draw(request, fd);
-        fd = -1;
+    if (op == "drop") {
+        pages_.erase(id);
+        // What the page held goes back to the system, so that the process's size tells what the
+        // site's next page finds.
+        ::malloc_trim(0);
     } else if (op == "load") {
-        reply = load(request);
-    } else if (!document_) {
-        reply["error"] = "no page";
+        // A page loaded again under its number is a new page.
+        pages_.erase(id);
+        auto page = std::make_unique<Page>();
+        page->id = id;
+        reply = load(*page, request);
+        pages_[id] = std::move(page);
+    }
+    const auto found = pages_.find(id);
+    Page* page = found != pages_.end() ? found->second.get() : nullptr;
+    if (page && page->busy && op != "load") {
+        if (const auto* busy = fnd::member(request, "busy"))
+            page->busy->restore(*busy);
+    }
+    if (op == "load" || op == "drop") {
+        // Answered above.
+    } else if (op == "draw") {
+        reply = page ? draw(*page, request, fd) : fnd::Value{{"error", "no page"}};
+        fd = page ? -1 : fd;
+    } else if (!page || !page->document) {
+        if (op != "ping" && op != "tick")
+            reply["error"] = "no page";
     } else if (op == "runScripts") {
-        const auto scripts = document_->page().scripts;
+        const auto scripts = page->document->page().scripts;
         for (const auto& script : scripts) {
-            if (!script_)
+            if (!page->script)
                 break;
             // Scripts named by address are not fetched: those written in the page run.
             if (script.src.empty())
-                script_->evaluate(script.text);
+                page->script->evaluate(script.text);
         }
     } else if (op == "evaluate") {
-        const auto result = script_ ? script_->evaluate(messageText(request, "script")) : std::nullopt;
+        const auto result = page->script ? page->script->evaluate(messageText(request, "script")) : std::nullopt;
         reply["result"] = result ? fnd::Value(*result) : fnd::Value();
     } else if (op == "layout") {
         if (messageFlag(request, "again"))
-            document_->layoutAgain();
-        document_->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
-        toldLayouts_ = static_cast<std::size_t>(-1);
+            page->document->layoutAgain();
+        page->document->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
+        page->toldLayouts = static_cast<std::size_t>(-1);
     } else if (op == "picture") {
-        reply = picture(request, fd);
+        reply = picture(*page, request, fd);
         fd = -1;
     } else if (op == "decode") {
-        decode(request);
+        decode(*page, request);
     } else if (op == "dropBytes") {
-        held_.erase(messageText(request, "url"));
+        page->held.erase(messageText(request, "url"));
     } else if (op == "styleSheet") {
-        resources_->styleSheets[messageText(request, "url")] = messageText(request, "text");
+        page->resources->styleSheets[messageText(request, "url")] = messageText(request, "text");
     } else if (op == "styleSheetsArrived") {
-        document_->styleSheetsArrived();
-        toldBuild_ = false;
+        page->document->styleSheetsArrived();
+        page->toldBuild = false;
     } else if (op == "stopScripts") {
-        if (script_)
-            script_->stop();
+        if (page->script)
+            page->script->stop();
     } else if (op == "dropScripts") {
-        script_.reset();
+        page->script.reset();
     } else if (op == "extent") {
-        reply["extent"] = extentValue(document_->extent());
+        reply["extent"] = extentValue(page->document->extent());
     }
     if (fd >= 0)
         ::close(fd);
-    // The page's timers on the client's clock, which the request brought.
+    // The timers of the site's pages on the client's clock, which the request brought: a page's
+    // run when they fall due, whichever page's request brought the time.
     fnd::RunLoop::main().runUntilIdle();
 
     reply["reply"] = true;
-    reply["events"] = std::exchange(events_, fnd::Value::array());
-    reply["title"] = script_ ? script_->title() : title_;
-    reply["scripted"] = script_ != nullptr;
-    reply["stopped"] = script_ && script_->stopped();
-    if (busy_)
-        reply["busy"] = busy_->state();
-    if (const double next = fnd::RunLoop::main().nextFireTime(); std::isfinite(next))
-        reply["nextTimer"] = next;
-    if (document_) {
-        reply["costs"] = costsValue(document_->costs());
-        if (!toldBuild_ || document_->costs().layouts != toldLayouts_)
-            reply["snapshot"] = snapshot();
+    // A timer may have run a page's script that took the page's place (a page ends only by the
+    // client's word, but a page loaded again is another).
+    page = nullptr;
+    if (const auto again = pages_.find(id); again != pages_.end())
+        page = again->second.get();
+    if (!page) {
+        reply["events"] = fnd::Value::array();
+        return reply;
+    }
+    reply["events"] = std::exchange(page->events, fnd::Value::array());
+    reply["title"] = page->script ? page->script->title() : page->title;
+    reply["scripted"] = page->script != nullptr;
+    reply["stopped"] = page->script && page->script->stopped();
+    if (page->busy)
+        reply["busy"] = page->busy->state();
+    if (page->script) {
+        if (const double next = page->script->nextTimerDue(); std::isfinite(next))
+            reply["nextTimer"] = next;
+    }
+    if (page->document) {
+        reply["costs"] = costsValue(page->document->costs());
+        if (!page->toldBuild || page->document->costs().layouts != page->toldLayouts)
+            reply["snapshot"] = snapshot(*page);
     }
     return reply;
 }
 
-fnd::Value PageHost::load(const fnd::Value& request)
+fnd::Value PageHost::load(Page& made, const fnd::Value& request)
 {
-    script_.reset();
-    document_.reset();
-    held_.clear();
-    pageWork_ = std::make_shared<const int>(0);
-    resources_ = std::make_shared<WebViewResources>();
     if (const auto* sheets = fnd::member(request, "styleSheets"); sheets && sheets->is_object()) {
         for (const auto& [url, text] : sheets->items())
-            resources_->styleSheets[url] = text.is_string() ? text.get<std::string>() : std::string();
+            made.resources->styleSheets[url] = text.is_string() ? text.get<std::string>() : std::string();
     }
-    document_ = std::make_shared<WebViewDocument>(messageText(request, "html"), messageText(request, "baseURL"), resources_);
-    toldBuild_ = false;
-    toldSnapshotCut_ = false;
-    const WebViewPage& page = document_->page();
-    title_ = page.title;
-    busy_ = std::make_shared<ScriptBusyWindow>();
+    made.document = std::make_shared<WebViewDocument>(messageText(request, "html"), messageText(request, "baseURL"), made.resources);
+    const WebViewPage& page = made.document->page();
+    made.title = page.title;
+    made.busy = std::make_shared<ScriptBusyWindow>();
     if (const auto* busy = fnd::member(request, "busy"))
-        busy_->restore(*busy);
+        made.busy->restore(*busy);
     if (messageFlag(request, "scripts")) {
         ScriptContext::Host host;
         // The client follows the last address a turn of scripts asks for and shows one alert at a
         // time: a script that asks a million times sends one of each.
-        host.navigate = [this](const std::string& url) {
+        host.navigate = [events = &made.events](const std::string& url) {
             if (url.size() > kMaxEventBytes)
                 return;
-            std::erase_if(events_.get_ref<fnd::Value::array_t&>(), [](const fnd::Value& event) { return event.contains("navigate"); });
-            events_.push_back({{"navigate", url}});
+            std::erase_if(events->get_ref<fnd::Value::array_t&>(), [](const fnd::Value& event) { return event.contains("navigate"); });
+            events->push_back({{"navigate", url}});
         };
-        host.alert = [this](const std::string& message) {
-            const auto& events = events_.get_ref<const fnd::Value::array_t&>();
-            if (std::none_of(events.begin(), events.end(), [](const fnd::Value& event) { return event.contains("alert"); }))
-                events_.push_back({{"alert", fnd::utf16Prefix(message, kMaxEventBytes / 4)}});
+        host.alert = [events = &made.events](const std::string& message) {
+            const auto& told = events->get_ref<const fnd::Value::array_t&>();
+            if (std::none_of(told.begin(), told.end(), [](const fnd::Value& event) { return event.contains("alert"); }))
+                events->push_back({{"alert", fnd::utf16Prefix(message, kMaxEventBytes / 4)}});
         };
-        script_ = std::make_unique<ScriptContext>(std::move(host), messageText(request, "location"), page.title,
-            messageText(request, "userAgent"), busy_);
+        made.script = std::make_unique<ScriptContext>(std::move(host), messageText(request, "location"), page.title,
+            messageText(request, "userAgent"), made.busy);
     }
     // Laid out where it shows, so that the reply tells that layout and no request asks for it.
     if (const double width = messageNumber(request, "width"); width >= 1)
-        document_->layout(width, messageNumber(request, "viewportHeight"));
+        made.document->layout(width, messageNumber(request, "viewportHeight"));
     fnd::Value frames = fnd::Value::array();
     // The client asks its delegate of each: a page of thousands names the first.
     for (const auto& frame : page.frames) {
@@ -180,61 +262,44 @@ fnd::Value PageHost::load(const fnd::Value& request)
 
 void PageHost::adoptFrame(int fd)
 {
-    // Each of its pages written once now, while the process starts, rather than one by one as
-    // the first screen is drawn; what it holds (the client cleared it) is left as it is.
-    if (!mapFrame(fd))
+    const auto mapped = mapWhole(fd);
+    if (!mapped)
         return;
-    auto* bytes = static_cast<volatile std::uint8_t*>(frame_);
-    for (std::size_t offset = 0; offset < frameBytes_; offset += 4096)
+    auto* bytes = static_cast<volatile std::uint8_t*>(mapped->first);
+    for (std::size_t offset = 0; offset < mapped->second; offset += 4096)
         bytes[offset] = bytes[offset];
+    ::munmap(mapped->first, mapped->second);
 }
 
-bool PageHost::mapFrame(int fd)
+fnd::Value PageHost::draw(Page& page, const fnd::Value& request, int fd)
 {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_size <= 0) {
-        ::close(fd);
-        return false;
-    }
-    void* mapped = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    // The mapping keeps the memory; the descriptor is of no further use.
-    ::close(fd);
-    if (mapped == MAP_FAILED)
-        return false;
-    if (frame_)
-        ::munmap(frame_, frameBytes_);
-    frame_ = mapped;
-    frameBytes_ = static_cast<std::size_t>(status.st_size);
-    return true;
-}
-
-fnd::Value PageHost::draw(const fnd::Value& request, int fd)
-{
-    if (fd >= 0 && !mapFrame(fd))
+    if (fd >= 0 && !page.mapFrame(fd))
         return {{"error", "no frame"}};
-    if (!document_ || !frame_)
+    if (!page.document)
         return {{"error", "no page"}};
+    if (!page.frame)
+        return {{"error", "no frame"}};
     const gfx::Rect clip = rectFrom(request.contains("clip") ? request["clip"] : fnd::Value());
     const double scale = std::max(messageNumber(request, "scale"), 1.0);
     if (clip.isEmpty())
         return {{"error", "nothing to draw"}};
     const auto [width, height] = gfx::ImageContext::pixelSizeFor(clip.size, scale);
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (pixels * sizeof(std::uint32_t) > frameBytes_)
+    if (pixels * sizeof(std::uint32_t) > page.frameBytes)
         return {{"error", "the frame is too small"}};
-    document_->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
+    page.document->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
     {
         // Drawn where the client reads it.
-        gfx::ImageContext context(clip.size, false, scale, {static_cast<std::uint32_t*>(frame_), pixels});
+        gfx::ImageContext context(clip.size, false, scale, {static_cast<std::uint32_t*>(page.frame), pixels});
         gfx::Painter& painter = context.painter();
         painter.translate(-clip.origin.x, -clip.origin.y);
-        document_->draw(painter, clip);
+        page.document->draw(painter, clip);
     }
     fnd::Value reply{{"pixelWidth", width}, {"pixelHeight", height}};
-    if (const std::size_t drawn = document_->drawnCount(); drawn != toldDrawn_) {
-        toldDrawn_ = drawn;
+    if (const std::size_t drawn = page.document->drawnCount(); drawn != page.toldDrawn) {
+        page.toldDrawn = drawn;
         fnd::Value fonts = fnd::Value::array();
-        for (const auto& text : document_->drawnText())
+        for (const auto& text : page.document->drawnText())
             fonts.push_back({{"font", text.font.familyName}, {"size", text.font.pointSize}, {"characters", text.characters}});
         reply["drawn"] = std::move(fonts);
     }
@@ -267,7 +332,7 @@ void PageHost::warm(const fnd::Value& request)
     }
 }
 
-fnd::Value PageHost::picture(const fnd::Value& request, int fd)
+fnd::Value PageHost::picture(Page& page, const fnd::Value& request, int fd)
 {
     const std::string url = messageText(request, "url");
     // The bytes, from the shared memory they came in.
@@ -286,55 +351,63 @@ fnd::Value PageHost::picture(const fnd::Value& request, int fd)
         && (*size)[0].is_number() && (*size)[1].is_number())
         picture.size = {std::max(0.0, (*size)[0].get<double>()), std::max(0.0, (*size)[1].get<double>())};
     if (shared)
-        held_[url] = std::make_shared<const std::vector<std::uint8_t>>(std::move(*shared));
+        page.held[url] = std::make_shared<const std::vector<std::uint8_t>>(std::move(*shared));
     else if (const auto* bytes = fnd::member(request, "bytes"); bytes && bytes->is_binary())
-        held_[url] = std::make_shared<const std::vector<std::uint8_t>>(bytes->get_binary().begin(), bytes->get_binary().end());
+        page.held[url] = std::make_shared<const std::vector<std::uint8_t>>(bytes->get_binary().begin(), bytes->get_binary().end());
     else
-        held_.erase(url);
-    resources_->pictures[url] = std::move(picture);
-    return {{"awaits", document_->pictureArrived(url)}};
+        page.held.erase(url);
+    page.resources->pictures[url] = std::move(picture);
+    return {{"awaits", page.document->pictureArrived(url)}};
 }
 
-void PageHost::decode(const fnd::Value& request)
+void PageHost::decode(Page& page, const fnd::Value& request)
 {
     const std::string url = messageText(request, "url");
     const double pixels = messageNumber(request, "maxPixels");
-    const auto found = held_.find(url);
-    auto tell = [this, url](std::optional<gfx::Image> image) {
-        fnd::Value event{{"event", "decoded"}, {"url", url}};
+    const auto found = page.held.find(url);
+    auto tell = [this, &page, url, id = page.id](std::optional<gfx::Image> image) {
+        fnd::Value event{{"event", "decoded"}, {"page", id}, {"url", url}};
         if (image) {
             event["size"] = {image->pixelWidth(), image->pixelHeight()};
-            resources_->pictures[url].image = std::move(*image);
+            page.resources->pictures[url].image = std::move(*image);
         } else {
             event["size"] = nullptr;
         }
         send_(event);
     };
-    if (found == held_.end() || pixels < 1) {
-        fnd::RunLoop::main().post([tell] { tell(std::nullopt); });
+    if (found == page.held.end() || pixels < 1) {
+        fnd::RunLoop::main().post([tell, work = std::weak_ptr<const int>(page.work)] {
+            if (work.lock())
+                tell(std::nullopt);
+        });
         return;
     }
-    PictureDecoder::shared().decode(found->second, static_cast<std::uint64_t>(std::min(pixels, 1e15)), pageWork_, tell);
+    // A page dropped while its picture was decoded hears nothing of it.
+    PictureDecoder::shared().decode(found->second, static_cast<std::uint64_t>(std::min(pixels, 1e15)), page.work,
+        [tell, work = std::weak_ptr<const int>(page.work)](std::optional<gfx::Image> image) {
+            if (work.lock())
+                tell(std::move(image));
+        });
 }
 
-fnd::Value PageHost::snapshot()
+fnd::Value PageHost::snapshot(Page& page)
 {
-    toldBuild_ = true;
-    toldLayouts_ = document_->costs().layouts;
+    page.toldBuild = true;
+    page.toldLayouts = page.document->costs().layouts;
     PageSnapshot snapshot;
-    const double height = std::min(document_->height(), PageSnapshot::kMaxExtent);
-    snapshot.width = document_->laidOutWidth();
+    const double height = std::min(page.document->height(), PageSnapshot::kMaxExtent);
+    snapshot.width = page.document->laidOutWidth();
     snapshot.height = height;
-    snapshot.text = document_->text();
-    snapshot.links = document_->links();
-    snapshot.placed = document_->placedText();
-    snapshot.pictureBoxes = document_->pictureBoxes();
-    snapshot.wantedPictures = document_->wantedPictures();
-    snapshot.wantedStyleSheets = document_->wantedStyleSheets();
-    snapshot.costs = document_->costs();
-    if (snapshot.cutTo(PageSnapshot::kMaxBytes) && !toldSnapshotCut_) {
-        toldSnapshotCut_ = true;
-        std::cerr << "jobclient: the page " << document_->page().baseURL << " told the client only "
+    snapshot.text = page.document->text();
+    snapshot.links = page.document->links();
+    snapshot.placed = page.document->placedText();
+    snapshot.pictureBoxes = page.document->pictureBoxes();
+    snapshot.wantedPictures = page.document->wantedPictures();
+    snapshot.wantedStyleSheets = page.document->wantedStyleSheets();
+    snapshot.costs = page.document->costs();
+    if (snapshot.cutTo(PageSnapshot::kMaxBytes) && !page.toldSnapshotCut) {
+        page.toldSnapshotCut = true;
+        std::cerr << "jobclient: the page " << page.document->page().baseURL << " told the client only "
                   << (PageSnapshot::kMaxBytes >> 20) << " MB of its text and links\n";
     }
     return snapshot.toValue();

@@ -385,7 +385,7 @@ int ScriptContext::nativeSetTimeout(duk_hthread* context)
     // Ids come round again only after 2^31 timers; one still waiting under this id is replaced.
     if (auto replaced = self->timers_.find(id); replaced != self->timers_.end())
         fnd::RunLoop::main().cancelPerforms(replaced->second.token.get());
-    self->timers_[id] = PendingTimer { nesting, std::make_shared<int>(id) };
+    self->timers_[id] = PendingTimer { nesting, std::make_shared<int>(id), std::numeric_limits<double>::infinity() };
     self->schedule(id, milliseconds / 1000.0);
     duk_push_int(context, id);
     return 1;
@@ -418,7 +418,16 @@ void ScriptContext::schedule(int id, double seconds)
     const auto timer = timers_.find(id);
     if (timer == timers_.end())
         return;
+    timer->second.due = fnd::Clock::current().monotonic() + std::max(seconds, 0.0);
     fnd::RunLoop::main().performAfter(seconds, timer->second.token, [this, id] { fireTimer(id); });
+}
+
+double ScriptContext::nextTimerDue() const
+{
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& [id, timer] : timers_)
+        next = std::min(next, timer.due);
+    return next;
 }
 
 void ScriptContext::cancelTimers()
@@ -431,6 +440,8 @@ void ScriptContext::cancelTimers()
 void ScriptContext::fireTimer(int id)
 {
     const auto timer = timers_.find(id);
+    if (timer != timers_.end())
+        timer->second.due = std::numeric_limits<double>::infinity();
     if (!context_ || stopped_ || timer == timers_.end())
         return;
     // After a long run the page rests as long before its next timer, so that whatever its timers

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,8 @@ public:
     // The blocks all pages' heaps hold now.
     static std::size_t allHeapsAllocations();
     int pendingTimers() const { return static_cast<int>(timers_.size()); }
+    // When the page's next timer falls due on the run loop's clock; infinity for none.
+    double nextTimerDue() const;
 
 private:
     static int nativeNavigate(duk_hthread* context);
@@ -139,6 +142,8 @@ private:
     struct PendingTimer {
         int nesting = 0;
         std::shared_ptr<int> token;
+        // Infinity while the run loop holds none for it.
+        double due = std::numeric_limits<double>::infinity();
     };
     std::unordered_map<int, PendingTimer> timers_;
     int nesting_ = 0;

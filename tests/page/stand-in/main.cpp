@@ -284,6 +284,11 @@ private:
             }
             page.text = "typed:" + typed + "\ndescriptors:" + descriptors;
         }
+        if (mode_ == "swell") {
+            // A page that leaves its process large: the megabytes it names, written, kept.
+            static std::vector<char> held;
+            held.assign(static_cast<std::size_t>(std::stoul(argument_)) << 20, 1);
+        }
         if (mode_ == "stopping") {
             ::raise(SIGSTOP);
             return;

@@ -1,0 +1,161 @@
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/WebView.h"
+#include "platform/web/PageProcess.h"
+#include "platform/web/RemotePage.h"
+#include "platform/web/engine/PageHost.h"
+#include "tests/page/PageLoads.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using testing_support::runUntil;
+
+namespace {
+
+class SharedProcessTest : public UiTest {
+protected:
+    struct Shown {
+        std::shared_ptr<ui::WebView> web;
+        std::shared_ptr<page_test::PageLoads> loads = std::make_shared<page_test::PageLoads>();
+    };
+
+    Shown show()
+    {
+        Shown shown;
+        shown.web = ui::WebView::create({0, 20, 320, 548});
+        shown.web->setDelegate(shown.loads);
+        window->addSubview(shown.web);
+        return shown;
+    }
+
+    // Loads `html` as the page at `url`, and waits for its end: the process it was built in, or
+    // nothing when it failed.
+    static std::optional<int> load(Shown& shown, const std::string& html, const std::string& url)
+    {
+        const int finishes = shown.loads->finishes;
+        const std::size_t failures = shown.loads->failures.size();
+        shown.web->loadHTMLString(html, url);
+        const bool ended = runUntil(
+            [&] { return shown.loads->finishes > finishes || shown.loads->failures.size() > failures; }, 60);
+        if (!ended || shown.loads->failures.size() > failures)
+            return std::nullopt;
+        return shown.web->pageProcessId();
+    }
+
+    static bool alive(int pid) { return ::kill(pid, 0) == 0; }
+};
+
+} // namespace
+
+// A site's pages, in one web view or several, are built in one process; another site's page in a
+// process of its own; a process no page holds goes.
+TEST_F(SharedProcessTest, PagesOfASiteShareTheirProcessAndOtherSitesGetTheirOwn)
+{
+    Shown first = show();
+    const auto site = load(first, "<p>one</p>", "http://127.0.0.1:8001/one.html");
+    ASSERT_TRUE(site);
+    EXPECT_EQ(load(first, "<p>two</p>", "http://127.0.0.1:8002/two.html"), site) << "the next page of the site, another port";
+    EXPECT_EQ(first.web->pageText(), "two");
+
+    Shown second = show();
+    EXPECT_EQ(load(second, "<p>three</p>", "https://127.0.0.1/three.html").has_value(), true);
+    EXPECT_NE(second.web->pageProcessId(), site) << "https is another site";
+    EXPECT_EQ(load(second, "<p>four</p>", "http://127.0.0.1/four.html"), site) << "another web view's page of the site";
+
+    const auto other = load(first, "<p>five</p>", "http://localhost/five.html");
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, site);
+    EXPECT_TRUE(alive(*site)) << "the site's process went while a page of it was shown";
+    EXPECT_EQ(second.web->pageText(), "four");
+
+    second.web->removeFromSuperview();
+    second.web.reset();
+    EXPECT_TRUE(runUntil([&] { return !alive(*site); }, 30)) << "a process that holds no page was kept";
+    EXPECT_EQ(first.web->pageText(), "five");
+}
+
+// Pages of a site go down with their process, whichever of them it was for; the site's next page
+// is built in a fresh one.
+TEST_F(SharedProcessTest, AProcessThatEndedTakesItsPagesAndTheNextGetsAFreshOne)
+{
+    Shown first = show();
+    Shown second = show();
+    const auto site = load(first, "<p>one</p>", "http://127.0.0.1/one.html");
+    ASSERT_TRUE(site);
+    ASSERT_EQ(load(second, "<p>two</p>", "http://127.0.0.1/two.html"), site);
+
+    ::kill(*site, SIGKILL);
+    ASSERT_TRUE(page_test::exited(*site));
+    ASSERT_TRUE(runUntil([&] { return !first.loads->failures.empty() && !second.loads->failures.empty(); }, 30));
+    EXPECT_EQ(first.loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone);
+    EXPECT_EQ(second.loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone);
+
+    const auto fresh = load(first, "<p>again</p>", "http://127.0.0.1/again.html");
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, site);
+    EXPECT_EQ(first.web->pageText(), "again");
+}
+
+// A process that stays large after its page is not the site's next page's: the page takes a fresh
+// one, and the large one goes once no page holds it.
+TEST_F(SharedProcessTest, AProcessPastItsShareOfMemoryIsNotReused)
+{
+    ::setenv("JOBCLIENT_PAGE_PROGRAM", JOBCLIENT_PAGE_STAND_IN, 1);
+    web::PageProcess::take().reset();
+    const std::string past = std::to_string((web::RemotePage::kShareResidentLimit >> 20) + 16);
+    Shown shown = show();
+    const auto small = load(shown, "<!-- stand-in:swell 1 -->", "http://127.0.0.1/small.html");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(load(shown, "<!-- stand-in:swell " + past + " -->", "http://127.0.0.1/large.html"), small)
+        << "a small process is the site's next page's";
+    const auto next = load(shown, "<!-- stand-in:swell 1 -->", "http://127.0.0.1/next.html");
+    ASSERT_TRUE(next);
+    EXPECT_NE(next, small);
+    EXPECT_TRUE(runUntil([&] { return !alive(*small); }, 30));
+    ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+    shown.web->removeFromSuperview();
+    web::PageProcess::take().reset();
+}
+
+// In the process, a page that goes leaves nothing behind to run, and each page's reply tells its
+// own timers only.
+TEST(PageHostTest, PagesKeepApartAndADroppedPageLeavesNothingToRun)
+{
+    testing_support::runUntilIdle();
+    std::vector<fnd::Value> sent;
+    web::PageHost host([&](const fnd::Value& message) { sent.push_back(message); });
+    auto request = [](std::uint64_t page, const std::string& op) { return fnd::Value{{"op", op}, {"page", page}}; };
+    auto load = request(1, "load");
+    load["html"] = "<p>timed</p><script>setTimeout(function () { location = 'http://127.0.0.1/late'; }, 60000);</script>";
+    load["baseURL"] = "http://127.0.0.1/";
+    load["scripts"] = true;
+    host.handle(load, -1);
+    const auto timed = host.handle(request(1, "runScripts"), -1);
+    ASSERT_TRUE(timed.contains("nextTimer"));
+
+    auto plain = request(2, "load");
+    plain["html"] = "<p>plain</p>";
+    plain["baseURL"] = "http://127.0.0.1/";
+    plain["scripts"] = true;
+    const auto built = host.handle(plain, -1);
+    EXPECT_FALSE(built.contains("nextTimer")) << "a page told another's timer";
+    EXPECT_EQ(built["snapshot"]["text"], "plain");
+    EXPECT_EQ(host.pageCount(), 2u);
+
+    host.handle(request(1, "drop"), -1);
+    EXPECT_EQ(host.pageCount(), 1u);
+    EXPECT_FALSE(std::isfinite(fnd::RunLoop::main().nextFireTime())) << "the dropped page's timer is still set";
+    EXPECT_EQ(host.handle(request(1, "evaluate"), -1)["error"], "no page");
+    EXPECT_EQ(host.handle(request(2, "extent"), -1).contains("extent"), true);
+    EXPECT_TRUE(sent.empty());
+}
