@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -33,18 +35,22 @@ inline std::size_t residentBytes()
     return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// A kill from outside lands in the kernel's time: once the process has exited (its channel then
-// closed), the client sees it as it sees a crash.
+// A kill from outside lands in the kernel's time: once the process has exited, all its threads
+// (its channel closed with the last), the client sees it as it sees a crash.
 inline bool exited(int pid)
 {
+    const std::string proc = "/proc/" + std::to_string(pid);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::ifstream stat(proc + "/stat");
         std::string line;
         if (!std::getline(stat, line))
             return true;
         const auto state = line.rfind(") ");
-        if (state != std::string::npos && state + 2 < line.size() && line[state + 2] == 'Z')
+        // Its first thread shows as ended while the others may still hold its descriptors.
+        std::error_code error;
+        const auto threads = std::distance(std::filesystem::directory_iterator(proc + "/task", error), {});
+        if (state != std::string::npos && state + 2 < line.size() && line[state + 2] == 'Z' && threads <= 1)
             return true;
         std::this_thread::yield();
     }

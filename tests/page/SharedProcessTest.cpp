@@ -96,7 +96,8 @@ TEST_F(SharedProcessTest, AProcessThatEndedTakesItsPagesAndTheNextGetsAFreshOne)
 
     ::kill(*site, SIGKILL);
     ASSERT_TRUE(page_test::exited(*site));
-    ASSERT_TRUE(runUntil([&] { return !first.loads->failures.empty() && !second.loads->failures.empty(); }, 30));
+    ASSERT_TRUE(runUntil([&] { return !first.loads->failures.empty() && !second.loads->failures.empty(); }, 30))
+        << first.loads->failures.size() << " and " << second.loads->failures.size() << " failures";
     EXPECT_EQ(first.loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone);
     EXPECT_EQ(second.loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone);
 
