@@ -236,29 +236,25 @@ private:
     double reading_ = 0;
 };
 
-// Begins a row's measurement once what came before it is at rest.
-bool begin(benchmark::State& state, Accounting& accounting)
-{
-    if (accounting.settle(0))
-        return true;
-    state.SkipWithError("the page processes did not come to rest within 15 s");
-    return false;
-}
-
-// Ends it once what its pages started is done: the client starts its next spare a while after a
-// page took the last, so the client runs that long first.
-void end(benchmark::State& state, Accounting& accounting, const Accounting::Usage& before)
+// What a page started is done once the client has run past the delay after which it starts its
+// next spare, and its page processes have come to rest.
+bool settleAfterPages(benchmark::State& state, Accounting& accounting)
 {
 #ifdef JOBCLIENT_PAGE_PROCESS
     const double spareDelay = web::PageProcess::kSpareDelaySeconds + 0.1;
 #else
     const double spareDelay = 0;
 #endif
-    if (!accounting.settle(spareDelay)) {
-        state.SkipWithError("the page processes did not come to rest within 15 s");
-        return;
-    }
-    accounting.report(state, before);
+    if (accounting.settle(spareDelay))
+        return true;
+    state.SkipWithError("the page processes did not come to rest within 15 s");
+    return false;
+}
+
+void end(benchmark::State& state, Accounting& accounting, const Accounting::Usage& before)
+{
+    if (settleAfterPages(state, accounting))
+        accounting.report(state, before);
 }
 
 class Finished : public ui::WebViewDelegate {
@@ -291,7 +287,7 @@ bool openInAFreshView(const std::string& page)
 void articleOpenedByAWebView(benchmark::State& state, double pacedSeconds)
 {
     Accounting accounting;
-    if (!begin(state, accounting))
+    if (!settleAfterPages(state, accounting))
         return;
     const auto before = accounting.now();
     for (auto _ : state) {
@@ -323,7 +319,7 @@ void sameSiteNavigation(benchmark::State& state)
         state.SkipWithError("the first page did not finish within 30 s");
         return;
     }
-    if (!begin(state, accounting))
+    if (!settleAfterPages(state, accounting))
         return;
     const auto before = accounting.now();
     bool other = false;
@@ -343,7 +339,7 @@ void sameSiteNavigation(benchmark::State& state)
 void freshProcessStarted(benchmark::State& state)
 {
     Accounting accounting;
-    if (!begin(state, accounting))
+    if (!settleAfterPages(state, accounting))
         return;
     const auto before = accounting.now();
     for (auto _ : state) {
@@ -356,6 +352,18 @@ void freshProcessStarted(benchmark::State& state)
     end(state, accounting, before);
 }
 #endif
+
+// The rows read a client that has shown pages before: the first pages a process shows fill its
+// caches of glyphs and measures, which took the in-process web view's article from 40 ms to 3 ms
+// over its first hundred pages. Warmed for 200 pages or 5 s, whichever ends first.
+void warmClient()
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int page = 0; page < 200 && std::chrono::steady_clock::now() < bound; ++page) {
+        if (!openInAFreshView(page % 2 ? otherArticle() : article()))
+            return;
+    }
+}
 
 } // namespace
 
@@ -370,4 +378,14 @@ BENCHMARK(sameSiteNavigation)->Unit(benchmark::kMillisecond)->Iterations(12);
 #ifdef JOBCLIENT_PAGE_PROCESS
 BENCHMARK(freshProcessStarted)->Unit(benchmark::kMillisecond)->Iterations(8);
 #endif
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    warmClient();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
