@@ -354,8 +354,8 @@ void freshProcessStarted(benchmark::State& state)
 #endif
 
 // The rows read a client that has shown pages before: the first pages a process shows fill its
-// caches of glyphs and measures, which took the in-process web view's article from 40 ms to 3 ms
-// over its first hundred pages. Warmed for 200 pages or 5 s, whichever ends first.
+// caches (the in-process web view's article took 43 ms a page over its first 12 pages, 4 ms over
+// its fifth 12, 2.5 ms after hundreds). Warmed for 200 pages or 5 s, whichever ends first.
 void warmClient()
 {
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
