@@ -6,6 +6,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
+#include "platform/web/engine/GlyphWarmUp.h"
 #include "platform/web/engine/PageExtent.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/engine/PictureDecoder.h"
@@ -54,6 +55,11 @@ PageHost::~PageHost()
 fnd::Value PageHost::handle(const fnd::Value& request, int fd)
 {
     const std::string op = messageText(request, "op");
+    // The process is a page's now: what is left of the warm-up would only hold it back.
+    if (warmUp_ && op == "ping")
+        warmUp_->finish();
+    else if (warmUp_)
+        warmUp_->stop();
     if (busy_) {
         if (const auto* busy = fnd::member(request, "busy"))
             busy_->restore(*busy);
@@ -64,6 +70,8 @@ fnd::Value PageHost::handle(const fnd::Value& request, int fd)
         fd = -1;
     } else if (op == "load") {
         reply = load(request);
+    } else if (op == "ping") {
+        reply["warmed"] = warmUp_ ? warmUp_->drawn() : 0;
     } else if (!document_) {
         reply["error"] = "no page";
     } else if (op == "runScripts") {
@@ -243,28 +251,7 @@ fnd::Value PageHost::draw(const fnd::Value& request, int fd)
 
 void PageHost::warm(const fnd::Value& request)
 {
-    const double scale = std::clamp(messageNumber(request, "scale"), 1.0, 4.0);
-    const auto* fonts = fnd::member(request, "fonts");
-    if (!fonts || !fonts->is_array())
-        return;
-    // A strip a few characters wide: the glyphs are what is kept, and the text drawn there a few
-    // at a time, for what falls outside a drawing is never made.
-    constexpr gfx::Size strip{320, 64};
-    gfx::ImageContext scratch(strip, false, scale);
-    for (const auto& font : *fonts) {
-        gfx::TextStyle style;
-        style.font = gfx::Font{messageText(font, "font"), messageNumber(font, "size")};
-        if (!(style.font.pointSize >= 1 && style.font.pointSize <= strip.height / 2))
-            continue;
-        const auto characters = fnd::wholeCharacters(messageText(font, "characters"));
-        const auto perLine = static_cast<std::size_t>(strip.width / style.font.pointSize) - 1;
-        for (std::size_t start = 0; start < characters.size(); start += perLine) {
-            std::string line;
-            for (std::size_t at = start; at < std::min(characters.size(), start + perLine); ++at)
-                line += characters[at];
-            scratch.painter().drawText(line, {}, style);
-        }
-    }
+    warmUp_ = std::make_unique<GlyphWarmUp>(request);
 }
 
 fnd::Value PageHost::picture(const fnd::Value& request, int fd)

@@ -12,6 +12,7 @@
 
 namespace web {
 
+class GlyphWarmUp;
 class ScriptBusyWindow;
 class ScriptContext;
 class WebViewDocument;
@@ -37,7 +38,10 @@ public:
     void adoptFrame(int fd);
     // Draws, out of sight, the characters the client says a page of the site drew lately, in
     // the fonts it drew them in ({"scale", "fonts": [{"font", "size", "characters"}]}), so that
-    // their glyphs are made before a page asks for them. No reply: the client waits for none.
+    // their glyphs are made before a page asks for them: a line at a time, whenever the
+    // processor has nothing else to do (see GlyphWarmUp), until a request other than a ping
+    // comes. A ping draws what is left first, and its reply tells how many characters were
+    // drawn ahead ("warmed"). No reply: the client waits for none.
     void warm(const fnd::Value& request);
 
 private:
@@ -49,6 +53,7 @@ private:
     fnd::Value snapshot();
 
     std::function<void(const fnd::Value&)> send_;
+    std::unique_ptr<GlyphWarmUp> warmUp_;
     std::shared_ptr<WebViewResources> resources_;
     std::shared_ptr<WebViewDocument> document_;
     std::unique_ptr<ScriptContext> script_;
