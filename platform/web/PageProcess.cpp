@@ -220,10 +220,13 @@ public:
             if (!state)
                 continue;
             std::lock_guard stateLock(state->mutex);
-            if (!state->taken || state->reaped)
+            if (state->reaped)
                 continue;
-            if (state->killing || !state->pending.empty() || !state->answered.empty() || state->channel->readable()
-                || state->inHand.load() > 0)
+            // A spare's start is not waited for; its end, once the client let it go, is.
+            if (state->killing)
+                return true;
+            if (state->taken
+                && (!state->pending.empty() || !state->answered.empty() || state->channel->readable() || state->inHand.load() > 0))
                 return true;
         }
         return false;
