@@ -220,13 +220,15 @@ public:
             if (!state)
                 continue;
             std::lock_guard stateLock(state->mutex);
-            if (state->reaped)
-                continue;
             // A spare's start is not waited for; its end, once the client let it go, is.
-            if (state->killing)
+            if (!state->reaped && state->killing)
                 return true;
-            if (state->taken
-                && (!state->pending.empty() || !state->answered.empty() || state->channel->readable() || state->inHand.load() > 0))
+            if (!state->taken)
+                continue;
+            if (!state->reaped && (!state->pending.empty() || !state->answered.empty() || state->channel->readable()))
+                return true;
+            // Its reader holds a word, or its end until that is posted, reaped or not.
+            if (state->inHand.load() > 0)
                 return true;
         }
         return false;
