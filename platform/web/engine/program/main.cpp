@@ -11,6 +11,7 @@
 #include "platform/web/engine/PageSandbox.h"
 #include "platform/web/PageSnapshot.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -96,6 +97,11 @@ int main(int argc, char** argv)
     // and before the first page, so that opening one waits for no font search. Nothing more is
     // made ahead: the glyphs a site's pages draw come with the client's warm request.
     gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14});
+    // A page's big blocks come from the heap, which keeps what is freed for the next rather than
+    // mapping and giving back each (a heavy page's layout would fault them in again and again).
+    // Nothing is made ahead: an idle spare holds none of it.
+    ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
     [[maybe_unused]] const web::SandboxReport sandbox = web::enterPageSandbox();
 
     auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd), web::PageChannel::Limits::fromClient());
