@@ -76,6 +76,9 @@ struct PageProcess::State {
     bool workRead = false;
     // It said it is ready: what it works from then on is its pages', not its start's.
     bool ready = false;
+    // Given a page (or started for one): until then it is the spare, whose start and words are
+    // no work a wait for the client to rest waits on.
+    bool taken = false;
     std::chrono::steady_clock::time_point watchedSince;
     std::chrono::steady_clock::time_point progressedAt;
     std::chrono::milliseconds workThen{};
@@ -83,6 +86,8 @@ struct PageProcess::State {
 
     // Decodes asked and not yet told of: a decode's end is told once, and only when asked.
     std::size_t decodesAsked = 0;
+    // Its reader holds a message read from the socket and not yet posted or taken.
+    std::atomic<int> inHand{0};
     // Events posted to the main thread and not yet handled; log lines of the current second.
     std::atomic<std::size_t> queuedEvents{0};
     std::chrono::steady_clock::time_point logSecond;
@@ -215,17 +220,18 @@ public:
             if (!state)
                 continue;
             std::lock_guard stateLock(state->mutex);
-            if (!state->reaped
-                && (state->killing || !state->pending.empty() || !state->answered.empty() || state->channel->readable()))
+            // A spare's start is not waited for; its end, once the client let it go, is.
+            if (!state->reaped && state->killing)
+                return true;
+            if (!state->taken)
+                continue;
+            if (!state->reaped && (!state->pending.empty() || !state->answered.empty() || state->channel->readable()))
+                return true;
+            // Its reader holds a word, or its end until that is posted, reaped or not.
+            if (state->inHand.load() > 0)
                 return true;
         }
-        return readersInHand() > 0;
-    }
-
-    static std::atomic<int>& readersInHand()
-    {
-        static std::atomic<int> count{0};
-        return count;
+        return false;
     }
 
     std::size_t liveCount()
@@ -416,6 +422,13 @@ std::shared_ptr<PageProcess>& spare()
     return *kept;
 }
 
+// Whether a take() asked for the next spare, and no letSpareGo() since.
+bool& spareWanted()
+{
+    static bool wanted = false;
+    return wanted;
+}
+
 std::atomic<std::size_t>& frameBytesNoted()
 {
     static std::atomic<std::size_t> bytes{0};
@@ -525,26 +538,66 @@ std::size_t PageProcess::liveCount()
 
 std::shared_ptr<PageProcess> PageProcess::take()
 {
-    auto taken = std::move(spare());
-    spare() = nullptr;
+    auto taken = std::exchange(spare(), nullptr);
     if (!taken || taken->ended())
         taken = start(programPath());
-    // The next spare starts once the page just opened has had its time, so that the two do not
-    // share the processor while the page is built and drawn.
-    static auto* token = new std::shared_ptr<int>;
-    *token = std::make_shared<int>(0);
-    fnd::RunLoop::main().performAfter(kSpareDelaySeconds, *token, [] {
-        if (!spare() || spare()->ended())
-            spare() = start(programPath());
+    else {
+        std::lock_guard lock(taken->state_->mutex);
+        taken->state_->taken = true;
+    }
+    // The next spare starts at once, as soon as the caller has sent its page's first request:
+    // its start is the work of a few milliseconds on another processor, and what it draws
+    // ahead waits for a processor with nothing else to do (see GlyphWarmUp).
+    spareWanted() = true;
+    fnd::RunLoop::main().post([] {
+        if (spareWanted() && (!spare() || spare()->ended()))
+            spare() = launch(programPath());
     });
     return taken;
+}
+
+void PageProcess::letSpareGo()
+{
+    spareWanted() = false;
+    spare() = nullptr;
 }
 
 bool PageProcess::warmSpare()
 {
     if (!spare() || spare()->ended())
-        spare() = start(programPath());
+        spare() = launch(programPath());
     return spare() && spare()->request({{"op", "ping"}}).has_value();
+}
+
+bool PageProcess::spareReady()
+{
+    return spare() && spare()->ready();
+}
+
+bool PageProcess::ready() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->ready;
+}
+
+namespace {
+
+std::atomic<bool>& warmUpOn()
+{
+    static std::atomic<bool> on{true};
+    return on;
+}
+
+} // namespace
+
+void PageProcess::setWarmsUp(bool on)
+{
+    warmUpOn() = on;
+}
+
+bool PageProcess::warmsUp()
+{
+    return warmUpOn();
 }
 
 namespace {
@@ -654,7 +707,7 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
 {
     // What is read is counted as in hand from before it leaves the socket until it is posted,
     // so that a look at the socket, then at the readers, never misses it.
-    auto& inHand = Watchdog::readersInHand();
+    auto& inHand = state->inHand;
     for (;;) {
         state->channel->waitReadable();
         ++inHand;
@@ -762,6 +815,16 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
 
 std::shared_ptr<PageProcess> PageProcess::start(const std::string& program)
 {
+    auto process = launch(program);
+    if (process) {
+        std::lock_guard lock(process->state_->mutex);
+        process->state_->taken = true;
+    }
+    return process;
+}
+
+std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
+{
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return nullptr;
@@ -823,7 +886,7 @@ std::shared_ptr<PageProcess> PageProcess::start(const std::string& program)
     state.channel = std::make_unique<PageChannel>(ends[0], PageChannel::Limits::fromPage());
     state.owner = process;
     // Sent before the reader starts, and answered by nothing.
-    if (auto warm = warmRequest())
+    if (auto warm = warmRequest(); warm && warmsUp())
         state.channel->send(*warm);
     state.reader = std::thread([state = process->state_] { readReplies(state); });
     Watchdog::shared().watch(process->state_);

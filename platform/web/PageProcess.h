@@ -46,8 +46,8 @@ public:
     // is one that leaves a request unanswered kRequestGuard by the clock, whatever it works.
     static constexpr std::chrono::milliseconds kRequestDeadline{2000 * kSanitizerTime};
     static constexpr std::chrono::milliseconds kHangTimeout{2000 * kSanitizerMemory};
-    // What the process may work before it says it is ready (its fonts found, its warm-up),
-    // counted against no request.
+    // What the process may work before it says it is ready (its fonts found, its sandbox
+    // entered), counted against no request.
     static constexpr std::chrono::milliseconds kStartWork{1500 * kSanitizerTime};
     static constexpr std::chrono::milliseconds kRequestGuard{30000};
     // What the page sends between replies: log lines waiting for the main thread at once, and a
@@ -59,13 +59,21 @@ public:
     // A process of `program` started now, apart from the spare; nothing when it cannot be.
     static std::shared_ptr<PageProcess> start(const std::string& program);
     // A started process: the spare, kept started so that a page waits for no start, and a new
-    // spare started in its place kSpareDelaySeconds later (of the client's clock). Nothing when
-    // the page program cannot be started.
-    static constexpr double kSpareDelaySeconds = 1;
+    // spare started in its place as soon as the caller's turn of the main loop ends (after the
+    // page's first request is sent). Nothing when the page program cannot be started. Until it
+    // is taken, a spare's start and what it says are no work under way (workUnderWay).
     static std::shared_ptr<PageProcess> take();
-    // Starts the spare if none runs, and waits until it answers: a page opened next waits for
-    // nothing. False when it could not be started.
+    // Starts the spare if none runs, and waits until it answers, what it draws ahead drawn: a
+    // page opened next waits for nothing. False when it could not be started.
     static bool warmSpare();
+    // Whether the spare is started and has said its start is done.
+    static bool spareReady();
+    // Ends the spare; none starts again before the next take() or warmSpare().
+    static void letSpareGo();
+    // Whether processes started from now on are sent warmRequest() (on unless turned off).
+    // Tests turn it off but where the warm-up is what they show.
+    static void setWarmsUp(bool on);
+    static bool warmsUp();
     // The page program: $JOBCLIENT_PAGE_PROGRAM, else jobclient-page beside the running program,
     // else the one the build made.
     static std::string programPath();
@@ -137,6 +145,8 @@ public:
     // Ends it now; `cause` is what onEnded and the log hear.
     void kill(const std::string& cause);
     bool ended() const;
+    // It said its start is done: its fonts found, its sandbox entered.
+    bool ready() const;
     int pid() const { return pid_; }
     // What it holds resident now; 0 once ended.
     std::size_t residentBytes() const;
@@ -145,6 +155,8 @@ public:
 
 private:
     PageProcess() = default;
+    // Started and not yet taken: a spare.
+    static std::shared_ptr<PageProcess> launch(const std::string& program);
     // The id the request went with; 0 when it could not be sent (the process is then ended).
     std::uint64_t send(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply);
     static void readReplies(const std::shared_ptr<State>& state);

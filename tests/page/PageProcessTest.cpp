@@ -3,6 +3,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageProcess.h"
+#include "platform/web/RemotePage.h"
 #include "platform/web/WebViewPage.h"
 #include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
@@ -10,6 +11,9 @@
 #include "tools/loopback/LoopbackService.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/resource.h>
 
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -30,6 +34,7 @@
 #include <functional>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -46,6 +51,14 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
 
 [[noreturn]] void runStandIn(const std::string& mode)
 {
+    if (mode == "held-start") {
+        // Seen to start (its pid beside its name), then held there: it never says it is ready.
+        std::ifstream cmdline("/proc/self/cmdline");
+        std::string self;
+        std::getline(cmdline, self, '\0');
+        std::ofstream(self + ".pid") << ::getpid();
+        ::raise(SIGSTOP);
+    }
     web::PageChannel channel(3);
     if (mode == "unasked")
         channel.send({{"reply", 99}});
@@ -148,6 +161,20 @@ private:
     std::atomic<bool> fired_{false};
     std::thread thread_;
 };
+
+// The id of the process's thread of that name, if it has one.
+std::optional<int> threadNamed(int pid, const std::string& name)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator task("/proc/" + std::to_string(pid) + "/task", error), end; !error && task != end;
+         task.increment(error)) {
+        std::string comm;
+        std::getline(std::ifstream(task->path() / "comm"), comm);
+        if (comm == name)
+            return std::stoi(task->path().filename().string());
+    }
+    return std::nullopt;
+}
 
 // A file of the process's /proc, runs of spaces made one.
 std::string procText(int pid, const char* file)
@@ -619,4 +646,79 @@ TEST(PageProcessLimitsTest, NoPageProcessOutlivesTheClient)
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(waited != 0 && error == ECHILD) << "the page process outlived the client";
+}
+
+// The next spare starts as a page takes the last, with no time passing on the client's clock,
+// and is ready, unasked, for the page after: that one waits for no start.
+TEST(PageProcessSpareTest, TheNextSpareStartsAtATakeAndIsReadyForTheNext)
+{
+    ASSERT_TRUE(web::PageProcess::warmSpare());
+    auto first = web::PageProcess::take();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->ready()) << "the spare had finished its start";
+    // In real time, the test's clock standing still: a spare started after a delay never comes.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60));
+    auto second = web::PageProcess::take();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->pid(), first->pid());
+    EXPECT_TRUE(second->ready());
+    EXPECT_TRUE(second->request({{"op", "ping"}}).has_value());
+}
+
+// A wait for the client to rest waits for every page's request, and not for the spare's start:
+// the spare here is held in its start for good, and the wait ends once the page has answered.
+TEST(PageProcessSpareTest, AWaitForRestWaitsForThePagesRequestsButNotForTheSparesStart)
+{
+    ASSERT_TRUE(web::PageProcess::warmSpare());
+    const std::string held = standIn("held-start");
+    ::setenv("JOBCLIENT_PAGE_PROGRAM", held.c_str(), 1);
+    auto page = web::PageProcess::take();
+    ASSERT_TRUE(page);
+    bool answered = false;
+    page->requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
+    EXPECT_TRUE(web::RemotePage::workUnderWay()) << "the page's request is unanswered";
+    // The spare started: it wrote its pid as it started.
+    int sparePid = 0;
+    const bool started = fnd::RunLoop::main().runUntil([&] { return bool(std::ifstream(held + ".pid") >> sparePid); }, 60);
+    ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+    ASSERT_TRUE(started);
+    testing_support::runUntilIdle();
+    EXPECT_TRUE(answered) << "the wait came to rest before the page answered";
+    EXPECT_FALSE(web::RemotePage::workUnderWay());
+    EXPECT_FALSE(fnd::RunLoop::main().hasPostedTasks());
+    EXPECT_FALSE(web::PageProcess::spareReady()) << "still in its start";
+    // The held spare goes, killed as a page's process goes.
+    auto spare = web::PageProcess::take();
+    ASSERT_TRUE(spare);
+    EXPECT_EQ(spare->pid(), sparePid);
+    spare.reset();
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return gone(sparePid); }, 30));
+}
+
+// What a spare draws ahead (the characters the site's pages drew) is paced by a thread of the
+// lowest priority, while the thread that answers the page keeps its own; a ping waits for all of
+// it.
+TEST(PageProcessSpareTest, TheSitesCharactersAreDrawnAheadPacedAtTheLowestPriority)
+{
+    web::PageProcess::setWarmsUp(true);
+    const std::string characters = "一二三四五六七八九十";
+    web::PageProcess::noteDrawn("http://warm.example.com",
+        fnd::Value::array({fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", characters}},
+            fnd::Value{{"font", "Helvetica-Bold"}, {"size", 20}, {"characters", "页面"}}}),
+        2);
+    auto process = web::PageProcess::start(web::PageProcess::programPath());
+    web::PageProcess::setWarmsUp(false);
+    ASSERT_TRUE(process);
+    const int pid = process->pid();
+    std::optional<int> pacer;
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return (pacer = threadNamed(pid, "page-warm")).has_value(); }, 60))
+        << "no pacing thread";
+    EXPECT_EQ(::sched_getscheduler(*pacer), SCHED_IDLE);
+    EXPECT_EQ(::sched_getscheduler(pid), SCHED_OTHER) << "the page's own thread keeps its priority";
+    errno = 0;
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(pid)), 0);
+    EXPECT_EQ(errno, 0);
+    const auto reply = process->request({{"op", "ping"}});
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ((*reply)["warmed"], 12) << "each character, once in each font";
 }

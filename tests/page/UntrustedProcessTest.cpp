@@ -199,7 +199,7 @@ protected:
         ::setenv("JOBCLIENT_PAGE_PROGRAM", JOBCLIENT_PAGE_STAND_IN, 1);
         // A spare started before is the real program's: let go, so that every page from here on
         // is the stand-in's.
-        web::PageProcess::take().reset();
+        web::PageProcess::letSpareGo();
     }
 
     void TearDown() override
@@ -207,7 +207,7 @@ protected:
         ::dup2(input, 0);
         ::close(input);
         ::close(typedEnd);
-        web::PageProcess::take().reset();
+        web::PageProcess::letSpareGo();
         watchedWait([] { return web::PageProcess::liveCount() == 0; }, 30);
         // A row that failed leaves nothing running for the next.
         for (const int pid : standInsAlive())
@@ -313,7 +313,7 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
     web->removeFromSuperview();
     web.reset();
     // And the spare, started meanwhile.
-    web::PageProcess::take().reset();
+    web::PageProcess::letSpareGo();
     EXPECT_TRUE(watchedWait([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30).met)
         << web::PageProcess::liveCount() << " page processes kept, " << standInsAlive().size() << " stand-in processes alive";
     // Nobody took what was typed.

@@ -1,4 +1,5 @@
 #include "platform/ui/ApplicationMain.h"
+#include "platform/web/PageProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,9 @@ int main(int argc, char** argv)
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_TIME");
     testing_support::installPerTestEnvironment();
+    // Page processes draw nothing ahead: each test opens its pages from a cold start, which is
+    // what they show, at the least work. The warm-up's own tests turn it on.
+    web::PageProcess::setWarmsUp(false);
     const int status = RUN_ALL_TESTS();
     // As the application does at its end: what the queues still hold (a traffic row the last test
     // left to be written) runs now, before the process's statics that it reads are destroyed.

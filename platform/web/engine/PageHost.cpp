@@ -6,6 +6,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Painter.h"
+#include "platform/web/engine/GlyphWarmUp.h"
 #include "platform/web/engine/PageExtent.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/engine/PictureDecoder.h"
@@ -115,6 +116,11 @@ fnd::Value PageHost::handle(const fnd::Value& request, int fd)
     const std::string op = messageText(request, "op");
     const auto* named = fnd::member(request, "page");
     const std::uint64_t id = named && named->is_number_unsigned() ? named->get<std::uint64_t>() : 0;
+    // The process is a page's now: what is left of the warm-up would only hold it back.
+    if (warmUp_ && op == "ping")
+        warmUp_->finish();
+    else if (warmUp_)
+        warmUp_->stop();
     fnd::Value reply = fnd::Value::object();
     if (op == "drop") {
         pages_.erase(id);
@@ -137,11 +143,13 @@ fnd::Value PageHost::handle(const fnd::Value& request, int fd)
     }
     if (op == "load" || op == "drop") {
         // Answered above.
+    } else if (op == "ping") {
+        reply["warmed"] = warmUp_ ? warmUp_->drawn() : 0;
     } else if (op == "draw") {
         reply = page ? draw(*page, request, fd) : fnd::Value{{"error", "no page"}};
         fd = page ? -1 : fd;
     } else if (!page || !page->document) {
-        if (op != "ping" && op != "tick")
+        if (op != "tick")
             reply["error"] = "no page";
     } else if (op == "runScripts") {
         const auto scripts = page->document->page().scripts;
@@ -308,28 +316,7 @@ fnd::Value PageHost::draw(Page& page, const fnd::Value& request, int fd)
 
 void PageHost::warm(const fnd::Value& request)
 {
-    const double scale = std::clamp(messageNumber(request, "scale"), 1.0, 4.0);
-    const auto* fonts = fnd::member(request, "fonts");
-    if (!fonts || !fonts->is_array())
-        return;
-    // A strip a few characters wide: the glyphs are what is kept, and the text drawn there a few
-    // at a time, for what falls outside a drawing is never made.
-    constexpr gfx::Size strip{320, 64};
-    gfx::ImageContext scratch(strip, false, scale);
-    for (const auto& font : *fonts) {
-        gfx::TextStyle style;
-        style.font = gfx::Font{messageText(font, "font"), messageNumber(font, "size")};
-        if (!(style.font.pointSize >= 1 && style.font.pointSize <= strip.height / 2))
-            continue;
-        const auto characters = fnd::wholeCharacters(messageText(font, "characters"));
-        const auto perLine = static_cast<std::size_t>(strip.width / style.font.pointSize) - 1;
-        for (std::size_t start = 0; start < characters.size(); start += perLine) {
-            std::string line;
-            for (std::size_t at = start; at < std::min(characters.size(), start + perLine); ++at)
-                line += characters[at];
-            scratch.painter().drawText(line, {}, style);
-        }
-    }
+    warmUp_ = std::make_unique<GlyphWarmUp>(request);
 }
 
 fnd::Value PageHost::picture(Page& page, const fnd::Value& request, int fd)

@@ -12,6 +12,8 @@
 
 namespace web {
 
+class GlyphWarmUp;
+
 // The pages of one site as the page program holds them: for each, its document, its script
 // context and its pictures, answering the client's requests (see RemotePage.h for each). A
 // request names its page ({"page": N}); a load makes the page, a drop ends it, and what its
@@ -34,7 +36,10 @@ public:
     void adoptFrame(int fd);
     // Draws, out of sight, the characters the client says a page of the site drew lately, in
     // the fonts it drew them in ({"scale", "fonts": [{"font", "size", "characters"}]}), so that
-    // their glyphs are made before a page asks for them. No reply: the client waits for none.
+    // their glyphs are made before a page asks for them: a line at a time, whenever the
+    // processor has nothing else to do (see GlyphWarmUp), until a request other than a ping
+    // comes. A ping draws what is left first, and its reply tells how many characters were
+    // drawn ahead ("warmed"). No reply: the client waits for none.
     void warm(const fnd::Value& request);
     std::size_t pageCount() const { return pages_.size(); }
 
@@ -47,6 +52,7 @@ private:
     fnd::Value snapshot(Page& page);
 
     std::function<void(const fnd::Value&)> send_;
+    std::unique_ptr<GlyphWarmUp> warmUp_;
     std::map<std::uint64_t, std::unique_ptr<Page>> pages_;
 };
 

@@ -5,14 +5,11 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Font.h"
-#include "platform/graphics/ImageContext.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/web/PageChannel.h"
 #include "platform/web/engine/PageHost.h"
 #include "platform/web/engine/PageSandbox.h"
 #include "platform/web/PageSnapshot.h"
-#include "platform/web/engine/ScriptContext.h"
-#include "platform/web/engine/WebViewDocument.h"
 
 #include <malloc.h>
 #include <signal.h>
@@ -55,58 +52,6 @@ private:
     std::atomic<double> monotonic_{0};
 };
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// The five hundred characters Chinese text uses most, its punctuation, digits and Latin letters:
-// the bulk of what any page shows.
-constexpr std::string_view kCommonCharacters = "的一是了不在有人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处队南给色光门即保治北造百规热领七海口东导器压志世金增争济阶油思术极交受联什认六共权收证改清己美再采转更单风切打白教速花带安场身车例真务具万每目至达走积示议声报斗完类八离华名确才科张信马节话米整空元况今集温传土许步群广石记需段研界拉林律叫且究观越织装影算低持音众书布复容儿须际商非验连断深难近矿千周委素技备半办青省列习响约支般史感劳便团往酸历市克何除消构府称太准精值号率族维划选标写存候毛亲快效斯院查江型眼王按格养易置派层片始却专状育厂京识适属圆包火住调满县局照参红细引听该铁价严，。、：；？！“”（）《》0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-// What every page needs first, done before any page: the fonts found and opened at the sizes and
-// weights pages mostly use, the text most pages are written in, and the layout engine's own
-// start, so that the first screen of a page costs what it costs in a process that has shown
-// pages before.
-void warmUp()
-{
-    const std::string common(kCommonCharacters);
-    const std::string page = std::string("<html><body style=\"font-family:sans-serif\"><h1>页面 Page</h1><h2>标题 Title</h2>"
-        "<h3>小标题</h3><p style=\"font-size:12px\">12 日期 2026-12-14 阅读</p><p style=\"font-size:14px\">14 返回 关闭</p>"
-        "<p>正文 Text <b>粗体 Bold</b> <i>斜体 Italic</i> <a href=\"#\">链接</a></p><ul><li>一</li></ul>"
-        "<table><tr><td>表</td></tr></table><p style=\"font-family:serif\">衬线</p><p style=\"font-family:monospace\">等宽</p>"
-        "<p>") + common + "</p><p><b>" + common + "</b></p></body></html>";
-    web::WebViewDocument document(page, "about:blank", std::make_shared<web::WebViewResources>());
-    const double height = document.layout(320, 568);
-    gfx::ImageContext screen({320, height}, true, 2);
-    document.draw(screen.painter(), {0, 0, 320, height});
-    // A script context made and used once: the script engine's code is read in, not at the
-    // first page.
-    web::ScriptContext({}, "about:blank", "", "").evaluate("document.title = String(1 + 1);");
-    // The sizes and weights text is mostly set in.
-    const auto measurer = gfx::TextMeasurer::current();
-    for (const char* family : {"Helvetica", "Helvetica-Bold"}) {
-        for (int size = 10; size <= 28; ++size) {
-            const gfx::Font font{family, static_cast<double>(size)};
-            measurer->lineHeight(font);
-            measurer->sizeOfLine("页面 Page 12", font);
-        }
-    }
-}
-
-// A page's memory comes from the heap, which keeps what is freed instead of giving it back, and
-// its first megabytes are made now: a page of the client's size needs no new memory from the
-// system while it is built and drawn, as it would not in a process that had shown pages before.
-void keepHeap()
-{
-    constexpr std::size_t kept = std::size_t{16} << 20;
-    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kept));
-    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kept));
-    auto* block = static_cast<volatile char*>(std::malloc(kept - (1 << 20)));
-    if (!block)
-        return;
-    for (std::size_t offset = 0; offset < kept - (1 << 20); offset += 4096)
-        block[offset] = 0;
-    std::free(const_cast<char*>(block));
-}
-#endif
-
 // The page's log lines, each sent to the client as it ends, which writes them in its own log:
 // the page has no log of its own to write to.
 class LogToClient final : public std::streambuf {
@@ -147,16 +92,16 @@ int main(int argc, char** argv)
     const int frameFd = start->frame;
     auto clock = std::make_shared<ClientClock>();
     fnd::Clock::install(clock);
-    // Fonts are found before the first page, so that opening one waits for no font search, and
-    // before the sandbox, which leaves the page only their folders to read.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // Under a sanitizer the warming costs a second or more, more than it saves: tests open pages
-    // back to back, each waiting for its process to be ready.
+    // The fonts pages use are found (fontconfig's configuration and caches read, the Latin and the
+    // Chinese face opened) before the sandbox, which leaves the page only their folders to read,
+    // and before the first page, so that opening one waits for no font search. Nothing more is
+    // made ahead: the glyphs a site's pages draw come with the client's warm request.
     gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14});
-#else
-    warmUp();
-    keepHeap();
-#endif
+    // A page's big blocks come from the heap, which keeps what is freed for the next rather than
+    // mapping and giving back each (a heavy page's layout would fault them in again and again).
+    // Nothing is made ahead: an idle spare holds none of it.
+    ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
     [[maybe_unused]] const web::SandboxReport sandbox = web::enterPageSandbox();
 
     auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd), web::PageChannel::Limits::fromClient());

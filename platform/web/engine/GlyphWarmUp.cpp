@@ -1,0 +1,186 @@
+#include "platform/web/engine/GlyphWarmUp.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/ImageContext.h"
+#include "platform/graphics/Painter.h"
+#include "platform/web/PageSnapshot.h"
+
+#include <sched.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace web {
+
+namespace {
+
+std::chrono::nanoseconds warmingThreadWork()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// A strip a few characters wide: the glyphs are what is kept, and the text is drawn there a line
+// at a time, for what falls outside a drawing is never made.
+constexpr gfx::Size kWarmStrip{320, 64};
+
+} // namespace
+
+struct GlyphWarmUp::Lines {
+    struct Line {
+        gfx::TextStyle style;
+        std::string text;
+        std::size_t characters = 0;
+    };
+    std::vector<Line> lines;
+    double scale = 1;
+    std::size_t next = 0;
+    std::size_t drawn = 0;
+    bool stopped = false;
+    std::chrono::nanoseconds work{};
+    // Made for the first line and let go after the last.
+    std::unique_ptr<gfx::ImageContext> scratch;
+
+    bool left() const { return !stopped && next < lines.size() && work < kWorkBudget; }
+
+    // Draws the next line; whether another is left.
+    bool drawNext()
+    {
+        if (!left()) {
+            scratch.reset();
+            return false;
+        }
+        const auto before = warmingThreadWork();
+        if (!scratch)
+            scratch = std::make_unique<gfx::ImageContext>(kWarmStrip, false, scale);
+        const Line& line = lines[next++];
+        scratch->painter().drawText(line.text, {}, line.style);
+        drawn += line.characters;
+        work += warmingThreadWork() - before;
+        if (left())
+            return true;
+        scratch.reset();
+        return false;
+    }
+};
+
+// The two threads that pace the lines. The low one takes no lock and allocates nothing: it waits
+// for a line's end and says when it has had the processor, through eventfds alone. The relay, at
+// the process's own priority, hands the next line to the main thread (its run loop takes a lock).
+struct GlyphWarmUp::Pace {
+    int lineDone = -1;
+    int processorHad = -1;
+    std::atomic<bool> quit{false};
+
+    ~Pace()
+    {
+        for (const int fd : {lineDone, processorHad}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+    // False once the warm-up has gone.
+    bool wait(int fd) const
+    {
+        std::uint64_t count = 0;
+        while (::read(fd, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+        return !quit.load();
+    }
+
+    static void tell(int fd)
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(fd, &one, sizeof one);
+    }
+};
+
+GlyphWarmUp::GlyphWarmUp(const fnd::Value& request)
+    : lines_(std::make_shared<Lines>())
+    , pace_(std::make_shared<Pace>())
+{
+    lines_->scale = std::clamp(messageNumber(request, "scale"), 1.0, 4.0);
+    const auto* fonts = fnd::member(request, "fonts");
+    if (!fonts || !fonts->is_array())
+        return;
+    for (const auto& font : *fonts) {
+        gfx::TextStyle style;
+        style.font = gfx::Font{messageText(font, "font"), messageNumber(font, "size")};
+        if (!(style.font.pointSize >= 1 && style.font.pointSize <= kWarmStrip.height / 2))
+            continue;
+        const auto characters = fnd::wholeCharacters(messageText(font, "characters"));
+        const auto perLine = static_cast<std::size_t>(kWarmStrip.width / style.font.pointSize) - 1;
+        for (std::size_t start = 0; start < characters.size(); start += perLine) {
+            Lines::Line line{style, {}, 0};
+            for (std::size_t at = start; at < std::min(characters.size(), start + perLine); ++at, ++line.characters)
+                line.text += characters[at];
+            lines_->lines.push_back(std::move(line));
+        }
+    }
+    if (lines_->lines.empty())
+        return;
+    pace_->lineDone = ::eventfd(0, EFD_CLOEXEC);
+    pace_->processorHad = ::eventfd(0, EFD_CLOEXEC);
+    if (pace_->lineDone < 0 || pace_->processorHad < 0)
+        return;
+    std::thread([pace = pace_] {
+        // Lowered for good: a thread cannot raise itself again.
+        const sched_param none{};
+        ::sched_setscheduler(0, SCHED_IDLE, &none);
+        ::prctl(PR_SET_NAME, "page-warm");
+        while (pace->wait(pace->lineDone))
+            Pace::tell(pace->processorHad);
+    }).detach();
+    std::thread([pace = pace_, weak = std::weak_ptr<Lines>(lines_)] {
+        ::prctl(PR_SET_NAME, "page-warm-relay");
+        while (pace->wait(pace->processorHad)) {
+            fnd::RunLoop::main().post([pace, weak] {
+                auto lines = weak.lock();
+                if (lines && lines->drawNext())
+                    Pace::tell(pace->lineDone);
+            });
+        }
+    }).detach();
+    Pace::tell(pace_->lineDone);
+}
+
+GlyphWarmUp::~GlyphWarmUp()
+{
+    pace_->quit = true;
+    for (const int fd : {pace_->lineDone, pace_->processorHad}) {
+        if (fd >= 0)
+            Pace::tell(fd);
+    }
+}
+
+void GlyphWarmUp::stop()
+{
+    lines_->stopped = true;
+    lines_->scratch.reset();
+}
+
+void GlyphWarmUp::finish()
+{
+    while (lines_->drawNext()) {
+    }
+    stop();
+}
+
+std::size_t GlyphWarmUp::drawn() const
+{
+    return lines_->drawn;
+}
+
+} // namespace web

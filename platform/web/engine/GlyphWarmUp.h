@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+namespace web {
+
+// Draws out of sight, a line at a time, the characters the client says the site's pages drew
+// ({"scale", "fonts": [{"font", "size", "characters"}]}), so that their glyphs are made before a
+// page asks for them. Each line is drawn on the main thread, and only once a thread of the
+// lowest priority (SCHED_IDLE, "page-warm") has had the processor: while anything else wants it,
+// the page another process is building above all, the lines wait. What a line takes (fontconfig's,
+// cairo's and the allocator's locks) is held at the main thread's own priority and never by a
+// thread that the page's first request would wait on behind other work: the low thread takes no
+// lock, it only reads and writes an eventfd. The lines stop at kWorkBudget of the main thread's
+// work. Main thread of the page program only.
+class GlyphWarmUp {
+public:
+    static constexpr std::chrono::milliseconds kWorkBudget{20};
+
+    // Starts at once; its threads are started here, so: once the sandbox is entered.
+    explicit GlyphWarmUp(const fnd::Value& request);
+    ~GlyphWarmUp();
+    GlyphWarmUp(const GlyphWarmUp&) = delete;
+    GlyphWarmUp& operator=(const GlyphWarmUp&) = delete;
+
+    // No line is drawn from now on: a page wants the process.
+    void stop();
+    // Draws what is left now, within the budget, at the caller's priority.
+    void finish();
+    // Characters drawn so far.
+    std::size_t drawn() const;
+
+    struct Lines;
+    struct Pace;
+
+private:
+    std::shared_ptr<Lines> lines_;
+    std::shared_ptr<Pace> pace_;
+};
+
+} // namespace web
