@@ -236,12 +236,12 @@ private:
     double reading_ = 0;
 };
 
-// What a page started is done once the client has run past the delay after which it starts its
-// next spare, and its page processes have come to rest.
+// What a page started is done once the client has run past the delay after which some versions
+// start their next spare (a second), and its page processes have come to rest.
 bool settleAfterPages(benchmark::State& state, Accounting& accounting)
 {
 #ifdef JOBCLIENT_PAGE_PROCESS
-    const double spareDelay = web::PageProcess::kSpareDelaySeconds + 0.1;
+    const double spareDelay = 1.1;
 #else
     const double spareDelay = 0;
 #endif
