@@ -362,25 +362,28 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
     };
 
     // Loaded again and again: each load's page, its eight pictures drawn (32 MB decoded), goes
-    // from the process as the next is built there: kept, three would take 96 MB more.
+    // from the process as the next is built there. Measured with the page's pictures decoded and
+    // shown, from the second page on (the first page of a process leaves the heap and caches
+    // their size): kept, each page would take 32 MB more.
+    const auto shown = [&] { return web->snapshot(2), web->pageCosts().picturesShown == 8; };
     web->loadHTMLString(eight, site.url("/"));
-    ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1; }, 30));
-    web->snapshot(2);
+    ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1 && shown(); }, 30));
     const auto shared = web->pageProcessId();
     ASSERT_TRUE(shared.has_value());
-    const std::size_t first = resident(*shared);
-    for (int load = 1; load <= 3; ++load) {
+    std::size_t settled = 0;
+    for (int load = 1; load <= 4; ++load) {
         SCOPED_TRACE(load);
         web->reload();
-        ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1 + load; }, 30));
-        web->snapshot(2);
+        ASSERT_TRUE(runUntil([&] { return delegate->finishes == 1 + load && shown(); }, 30));
         EXPECT_EQ(web->pageProcessId(), shared);
-        // Less than one page's pictures more, whatever the heap keeps (a sanitizer's keeps freed
-        // memory a while).
-        EXPECT_LT(resident(*shared), first + (std::size_t{32} << 20) * web::PageProcess::kSanitizerMemory)
-            << "the pages before kept in the process";
         EXPECT_LE(web::PageProcess::liveCount(), 2u) << "the page's own and the spare";
+        if (load == 1)
+            settled = resident(*shared);
     }
+    // Less than one page's pictures more over three pages, whatever the heap keeps (a
+    // sanitizer's keeps freed memory a while).
+    EXPECT_LT(resident(*shared), settled + (std::size_t{32} << 20) * web::PageProcess::kSanitizerMemory)
+        << "the pages before kept in the process";
     EXPECT_EQ(web->pageCosts().picturesShown, 8u);
     const int finished = delegate->finishes;
 
