@@ -49,6 +49,8 @@ struct RemotePage::Share {
     std::shared_ptr<PageProcess> process;
     std::uint64_t nextPage = 1;
     std::map<std::uint64_t, RemotePage*> pages;
+    // Memory for a page's copy of its picture, left by the last page that went.
+    std::vector<std::uint32_t> pixels;
 
     // Whether a page more may go in: the process has not ended, and its pages stay within
     // what the site's share of the limits allows.
@@ -133,6 +135,9 @@ RemotePage::RemotePage(std::shared_ptr<Share> share, std::shared_ptr<ScriptBusyW
     , busy_(std::move(busy))
 {
     share_->pages[id_] = this;
+    // The last page's copy of its picture, as memory for this one's.
+    shown_.pixels = std::move(share_->pixels);
+    shown_.pixels.clear();
     // The process's frame, or the one its last page drew into: the page's first draw hands it
     // over, mapped already on this side.
     frame_ = process_->takeFrame();
@@ -174,6 +179,7 @@ RemotePage::~RemotePage()
 {
     decodesUnderWayCount() -= decodesAsked_;
     share_->pages.erase(id_);
+    share_->pixels = std::move(shown_.pixels);
     if (frame_)
         process_->giveBackFrame(*frame_);
     if (process_->ended())
@@ -489,7 +495,11 @@ void RemotePage::askDraw(const Shown& wanted)
             }
             // Taken out of the memory the process shares, which it may write again at any time.
             const auto* from = static_cast<const std::uint32_t*>(frame_->memory);
+            // Into the memory of the last copy: a screen's worth made anew for each picture costs
+            // more in page faults than the copy.
+            auto pixels = std::move(shown_.pixels);
             shown_ = wanted;
+            shown_.pixels = std::move(pixels);
             // The layout its reply told is the one drawn.
             shown_.generation = generation_;
             shown_.pixelWidth = pw;

@@ -40,22 +40,66 @@ constexpr std::size_t kMaxEventBytes = 64 << 10;
 // A picture handed over is at most what one fetch may bring.
 constexpr std::size_t kMaxPictureBytes = std::size_t{64} << 20;
 
-// The whole of the shared memory `fd` names, mapped, and the descriptor closed.
-std::optional<std::pair<void*, std::size_t>> mapWhole(int fd)
-{
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_size <= 0) {
-        ::close(fd);
-        return std::nullopt;
+} // namespace
+
+// Shared memory mapped whole, and which memory it is.
+struct PageHost::Mapping {
+    void* memory = nullptr;
+    std::size_t bytes = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    Mapping() = default;
+    Mapping(Mapping&& other) noexcept { *this = std::move(other); }
+    Mapping& operator=(Mapping&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            memory = std::exchange(other.memory, nullptr);
+            bytes = other.bytes;
+            device = other.device;
+            inode = other.inode;
+        }
+        return *this;
     }
-    const auto bytes = static_cast<std::size_t>(status.st_size);
-    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    // The mapping keeps the memory; the descriptor is of no further use.
-    ::close(fd);
-    if (mapped == MAP_FAILED)
-        return std::nullopt;
-    return std::make_pair(mapped, bytes);
-}
+    ~Mapping() { release(); }
+
+    void release()
+    {
+        if (memory)
+            ::munmap(memory, bytes);
+        memory = nullptr;
+    }
+
+    // The whole of the memory `fd` names, the descriptor closed; `kept` itself when it maps that
+    // memory already, so that a frame handed over again costs no new mapping to fault in.
+    static std::optional<Mapping> of(int fd, Mapping& kept)
+    {
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || status.st_size <= 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        const auto bytes = static_cast<std::size_t>(status.st_size);
+        if (kept.memory && kept.device == status.st_dev && kept.inode == status.st_ino && kept.bytes == bytes) {
+            ::close(fd);
+            return std::move(kept);
+        }
+        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        // The mapping keeps the memory; the descriptor is of no further use.
+        ::close(fd);
+        if (mapped == MAP_FAILED)
+            return std::nullopt;
+        Mapping mapping;
+        mapping.memory = mapped;
+        mapping.bytes = bytes;
+        mapping.device = status.st_dev;
+        mapping.inode = status.st_ino;
+        return mapping;
+    }
+};
+
+namespace {
 
 } // namespace
 
@@ -74,8 +118,7 @@ struct PageHost::Page {
     // The page's decodes end with it.
     std::shared_ptr<const int> work = std::make_shared<const int>(0);
     // The frame the page draws into, shared with the client.
-    void* frame = nullptr;
-    std::size_t frameBytes = 0;
+    Mapping frame;
     // What the client was last told of the layout, to tell it again only when it changed.
     std::size_t toldLayouts = static_cast<std::size_t>(-1);
     bool toldBuild = false;
@@ -87,29 +130,27 @@ struct PageHost::Page {
     {
         script.reset();
         document.reset();
-        if (frame)
-            ::munmap(frame, frameBytes);
-    }
-
-    bool mapFrame(int fd)
-    {
-        const auto mapped = mapWhole(fd);
-        if (!mapped)
-            return false;
-        if (frame)
-            ::munmap(frame, frameBytes);
-        frame = mapped->first;
-        frameBytes = mapped->second;
-        return true;
     }
 };
 
 PageHost::PageHost(std::function<void(const fnd::Value&)> send)
     : send_(std::move(send))
+    , leftFrame_(std::make_unique<Mapping>())
 {
 }
 
 PageHost::~PageHost() = default;
+
+void PageHost::dropPage(std::uint64_t id)
+{
+    const auto found = pages_.find(id);
+    if (found == pages_.end())
+        return;
+    // Its frame, mapped, for the page the client hands it to next.
+    if (found->second->frame.memory)
+        *leftFrame_ = std::move(found->second->frame);
+    pages_.erase(found);
+}
 
 fnd::Value PageHost::handle(const fnd::Value& request, int fd)
 {
@@ -123,13 +164,15 @@ fnd::Value PageHost::handle(const fnd::Value& request, int fd)
         warmUp_->stop();
     fnd::Value reply = fnd::Value::object();
     if (op == "drop") {
-        pages_.erase(id);
-        // What the page held goes back to the system, so that the process's size tells what the
-        // site's next page finds.
-        ::malloc_trim(0);
+        dropPage(id);
+        // What the page held goes back to the system while other pages stay, so that the
+        // process's size tells whether it takes the site's next; a process left with no page
+        // either ends or builds the web view's next page at once, in the same memory.
+        if (!pages_.empty())
+            ::malloc_trim(0);
     } else if (op == "load") {
         // A page loaded again under its number is a new page.
-        pages_.erase(id);
+        dropPage(id);
         auto page = std::make_unique<Page>();
         page->id = id;
         reply = load(*page, request);
@@ -270,22 +313,27 @@ fnd::Value PageHost::load(Page& made, const fnd::Value& request)
 
 void PageHost::adoptFrame(int fd)
 {
-    const auto mapped = mapWhole(fd);
+    auto mapped = Mapping::of(fd, *leftFrame_);
     if (!mapped)
         return;
-    auto* bytes = static_cast<volatile std::uint8_t*>(mapped->first);
-    for (std::size_t offset = 0; offset < mapped->second; offset += 4096)
+    auto* bytes = static_cast<volatile std::uint8_t*>(mapped->memory);
+    for (std::size_t offset = 0; offset < mapped->bytes; offset += 4096)
         bytes[offset] = bytes[offset];
-    ::munmap(mapped->first, mapped->second);
+    // Kept mapped: the first page's first draw brings it again.
+    *leftFrame_ = std::move(*mapped);
 }
 
 fnd::Value PageHost::draw(Page& page, const fnd::Value& request, int fd)
 {
-    if (fd >= 0 && !page.mapFrame(fd))
-        return {{"error", "no frame"}};
+    if (fd >= 0) {
+        auto mapped = Mapping::of(fd, *leftFrame_);
+        if (!mapped)
+            return {{"error", "no frame"}};
+        page.frame = std::move(*mapped);
+    }
     if (!page.document)
         return {{"error", "no page"}};
-    if (!page.frame)
+    if (!page.frame.memory)
         return {{"error", "no frame"}};
     const gfx::Rect clip = rectFrom(request.contains("clip") ? request["clip"] : fnd::Value());
     const double scale = std::max(messageNumber(request, "scale"), 1.0);
@@ -293,12 +341,12 @@ fnd::Value PageHost::draw(Page& page, const fnd::Value& request, int fd)
         return {{"error", "nothing to draw"}};
     const auto [width, height] = gfx::ImageContext::pixelSizeFor(clip.size, scale);
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (pixels * sizeof(std::uint32_t) > page.frameBytes)
+    if (pixels * sizeof(std::uint32_t) > page.frame.bytes)
         return {{"error", "the frame is too small"}};
     page.document->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
     {
         // Drawn where the client reads it.
-        gfx::ImageContext context(clip.size, false, scale, {static_cast<std::uint32_t*>(page.frame), pixels});
+        gfx::ImageContext context(clip.size, false, scale, {static_cast<std::uint32_t*>(page.frame.memory), pixels});
         gfx::Painter& painter = context.painter();
         painter.translate(-clip.origin.x, -clip.origin.y);
         page.document->draw(painter, clip);

@@ -45,6 +45,9 @@ public:
 
 private:
     struct Page;
+    struct Mapping;
+    // Drops the page, its frame kept mapped for the next.
+    void dropPage(std::uint64_t id);
     fnd::Value load(Page& page, const fnd::Value& request);
     fnd::Value draw(Page& page, const fnd::Value& request, int fd);
     fnd::Value picture(Page& page, const fnd::Value& request, int fd);
@@ -53,6 +56,9 @@ private:
 
     std::function<void(const fnd::Value&)> send_;
     std::unique_ptr<GlyphWarmUp> warmUp_;
+    // The frame no page draws into now, mapped: the one made with the process, or the last a
+    // dropped page drew into, which the client hands to its next page.
+    std::unique_ptr<Mapping> leftFrame_;
     std::map<std::uint64_t, std::unique_ptr<Page>> pages_;
 };
 
