@@ -65,6 +65,11 @@ const Misbehaviour misbehaviours[] = {
     {"addresses of another origin listed for fetching", "other-origin", Ends::Either},
     // The client's own count stops the page's navigations, which are dropped with a log line.
     {"a navigation counter reset in every reply", "navigation-reset", Ends::FailsOrCut},
+    // Each one past the client's bound on a reply.
+    {"a title of 64 KB and a byte", "long-title", Ends::Fails},
+    {"17 events in one reply", "events-past-bound", Ends::Fails},
+    {"101 frames named by a page", "frames-past-bound", Ends::Fails},
+    {"a picture told taller than its frame", "frame-oversize", Ends::Fails},
     {"a reply to another request", "stale-reply", Ends::Fails},
     {"never reading", "never-reading", Ends::Fails},
     {"never answering", "never-answering", Ends::Fails},
@@ -299,7 +304,8 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
     EXPECT_EQ(web->pageTitle().find("stale"), std::string::npos);
     EXPECT_EQ(web->pageText().find("stale"), std::string::npos) << "a reply to another request taken";
     EXPECT_EQ(web->pageText().find(std::string(kTyped)), std::string::npos) << "the page read what the person typed";
-    for (int fd = 1; fd <= 2; ++fd) {
+    // Standard error but in sanitizer builds, whose page processes keep it for their reports.
+    for (int fd = 1; fd <= (web::PageProcess::kSanitizerTime == 1 ? 2 : 1); ++fd) {
         if (!isDevNull(fd)) {
             EXPECT_EQ(web->pageText().find(" " + identity(fd)), std::string::npos) << "the page holds the client's descriptor " << fd;
         }
