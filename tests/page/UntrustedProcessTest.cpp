@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <streambuf>
@@ -304,10 +305,18 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
     EXPECT_EQ(web->pageTitle().find("stale"), std::string::npos);
     EXPECT_EQ(web->pageText().find("stale"), std::string::npos) << "a reply to another request taken";
     EXPECT_EQ(web->pageText().find(std::string(kTyped)), std::string::npos) << "the page read what the person typed";
-    // Standard error but in sanitizer builds, whose page processes keep it for their reports.
-    for (int fd = 1; fd <= (web::PageProcess::kSanitizerTime == 1 ? 2 : 1); ++fd) {
-        if (!isDevNull(fd)) {
-            EXPECT_EQ(web->pageText().find(" " + identity(fd)), std::string::npos) << "the page holds the client's descriptor " << fd;
+    // What the page's standard descriptors are, as it tells them: none is the client's output
+    // or log, but standard error in sanitizer builds, whose page processes keep it for their
+    // reports (the client's output may be the same file).
+    const auto listed = web->pageText().find("descriptors:");
+    std::istringstream told(listed == std::string::npos ? std::string() : web->pageText().substr(listed + 12));
+    const std::vector<std::string> pageDescriptors{std::istream_iterator<std::string>(told), std::istream_iterator<std::string>()};
+    const std::size_t ours = web::PageProcess::kSanitizerTime == 1 ? 3 : 2;
+    for (std::size_t held = 0; held < std::min(ours, pageDescriptors.size()); ++held) {
+        for (int fd = 1; fd <= 2; ++fd) {
+            if (!isDevNull(fd)) {
+                EXPECT_NE(pageDescriptors[held], identity(fd)) << "the page's descriptor " << held << " is the client's " << fd;
+            }
         }
     }
 
