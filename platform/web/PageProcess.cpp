@@ -271,6 +271,12 @@ public:
                 state->changed.wait_until(stateLock, until, [&] { return state->reaped; });
             }
         }
+        // Their readers too, of processes still held (the spare lives as long as the program):
+        // no thread of a page's outlives the client.
+        for (const auto& weak : watched_) {
+            if (auto state = weak.lock())
+                joinBy(*state, until);
+        }
         for (auto& state : retired_)
             joinBy(*state, until);
         watchdogGone = true;
@@ -283,6 +289,9 @@ private:
 
     static void joinBy(PageProcess::State& state, std::chrono::steady_clock::time_point until)
     {
+        // Joined at the watchdog's end already.
+        if (!state.reader.joinable())
+            return;
         std::unique_lock lock(state.mutex);
         const bool done = state.changed.wait_until(lock, until, [&] { return state.readerDone; });
         lock.unlock();

@@ -22,6 +22,7 @@
 #include "platform/ui/ViewQuery.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
+#include "platform/web/PageProcess.h"
 #include "tests/jobclient/StandInApplication.h"
 #include "tests/support/TestSupport.h"
 #include "tools/jobclient/CommandInterpreter.h"
@@ -251,6 +252,43 @@ TEST_F(CommandInterpreterTest, AScreenshotIsAPngOfTheWholeScreen)
     EXPECT_EQ(image->pixelHeight(), 1136);
     // The window is white where nothing is drawn.
     EXPECT_EQ(image->colorAt(600, 500), gfx::Color::white());
+}
+
+// A page slow to draw: a screenshot waits a glance for its new picture, shows the last one and
+// says so; once the picture is in, a screenshot says nothing.
+TEST_F(CommandInterpreterTest, AShotSaysWhenThePagesPictureIsLate)
+{
+    ::setenv("JOBCLIENT_PAGE_PROGRAM", JOBCLIENT_PAGE_STAND_IN, 1);
+    web::PageProcess::take().reset();
+    auto window = ui::Application::shared().windows().front();
+    auto page = ui::WebView::create({0, 64, 320, 400});
+    window->addSubview(page);
+    page->loadHTMLString("<!-- stand-in:late-draw --><p>late</p>");
+    ASSERT_TRUE(testing_support::runUntil([&] { return !page->isLoading(); }, 60));
+    ASSERT_EQ(page->pageText(), "stand-in page");
+    const auto file = (testing_support::tempDir() / "page.png").string();
+    const std::string late = "shot: the page's new picture did not come within half a second; its last one shows";
+    const auto shotSaysLate = [&] {
+        EXPECT_EQ(run({ "shot " + file }), 0) << err.str();
+        return out.str().find(late) != std::string::npos;
+    };
+
+    // The first picture comes at once, however late it is seen.
+    shotSaysLate();
+    ASSERT_TRUE(testing_support::runUntil([&] { return !page->pictureBehind(); }, 60));
+    EXPECT_FALSE(shotSaysLate()) << "the picture shown is the page's latest";
+    // A taller view wants a new picture, which comes a second late.
+    page->setFrame({0, 64, 320, 450});
+    EXPECT_TRUE(shotSaysLate());
+    EXPECT_TRUE(page->pictureBehind());
+    ASSERT_TRUE(testing_support::runUntil([&] { return !page->pictureBehind(); }, 60));
+    EXPECT_FALSE(shotSaysLate());
+    EXPECT_NE(page->pageProcessId(), std::nullopt) << "a late picture is no fault of the page";
+
+    page->removeFromSuperview();
+    page.reset();
+    web::PageProcess::take().reset();
+    ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
 }
 
 TEST_F(CommandInterpreterTest, UsageErrorsEndAScriptWithStatusTwo)

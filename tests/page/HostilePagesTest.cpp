@@ -12,21 +12,37 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using testing_support::runUntil;
 
 namespace {
 
+// What a path serves; one body may stand behind many paths.
 struct Served {
-    std::string body;
+    Served() = default;
+    Served(std::string text, std::string contentType)
+        : body(std::make_shared<const std::string>(std::move(text)))
+        , type(std::move(contentType))
+    {
+    }
+    Served(std::shared_ptr<const std::string> shared, std::string contentType)
+        : body(std::move(shared))
+        , type(std::move(contentType))
+    {
+    }
+    std::shared_ptr<const std::string> body;
     std::string type;
 };
 
@@ -91,9 +107,86 @@ constexpr std::size_t kStructuralPairs = 8000;
 std::map<std::string, Served> pictures(std::size_t count, const std::string& png)
 {
     std::map<std::string, Served> site;
+    const auto shared = std::make_shared<const std::string>(png);
     for (std::size_t i = 0; i < count; ++i)
-        site["/p" + std::to_string(i) + ".png"] = {png, "image/png"};
+        site.emplace("/p" + std::to_string(i) + ".png", Served{shared, "image/png"});
     return site;
+}
+
+void bigEndian(std::string& into, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        into.push_back(static_cast<char>(value >> shift));
+}
+
+std::uint32_t crc32(std::string_view bytes)
+{
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> made{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            made[n] = c;
+        }
+        return made;
+    }();
+    std::uint32_t c = 0xffffffffu;
+    for (const char byte : bytes)
+        c = table[(c ^ static_cast<std::uint8_t>(byte)) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+// A grey picture of noise whose pixels are stored as they are, in deflate's stored blocks:
+// nothing in it compresses, so that decoding it costs every one of its pixels and bytes, and
+// none of it sits on disk.
+std::string noisePng(std::uint32_t width, std::uint32_t height)
+{
+    std::string rows;
+    rows.reserve(static_cast<std::size_t>(width + 1) * height);
+    std::uint64_t state = 0x9e3779b97f4a7c15u;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        rows.push_back(0);
+        for (std::uint32_t x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            rows.push_back(static_cast<char>(state >> 24));
+        }
+    }
+    std::string stream = "\x78\x01";
+    std::uint32_t low = 1;
+    std::uint32_t high = 0;
+    for (std::size_t at = 0; at < rows.size(); at += 65535) {
+        const std::size_t length = std::min<std::size_t>(65535, rows.size() - at);
+        stream.push_back(at + length == rows.size() ? 1 : 0);
+        for (const std::size_t field : {length, length ^ 0xffff}) {
+            stream.push_back(static_cast<char>(field & 0xff));
+            stream.push_back(static_cast<char>(field >> 8));
+        }
+        stream.append(rows, at, length);
+        for (std::size_t i = at; i < at + length; ++i) {
+            low = (low + static_cast<std::uint8_t>(rows[i])) % 65521;
+            high = (high + low) % 65521;
+        }
+    }
+    bigEndian(stream, high << 16 | low);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    const auto chunk = [&png](std::string_view kind, const std::string& data) {
+        bigEndian(png, static_cast<std::uint32_t>(data.size()));
+        const std::string typed = std::string(kind) + data;
+        png += typed;
+        bigEndian(png, crc32(typed));
+    };
+    std::string header;
+    bigEndian(header, width);
+    bigEndian(header, height);
+    // Eight bits of grey, deflated, filtered by rows, not interlaced.
+    header += std::string("\x08\x00\x00\x00\x00", 5);
+    chunk("IHDR", header);
+    chunk("IDAT", stream);
+    chunk("IEND", {});
+    return png;
 }
 
 std::string pictureTags(std::size_t count)
@@ -175,8 +268,8 @@ const std::vector<HostilePage> hostilePages = {
         [] { return std::map<std::string, Served>{}; }, true},
     {"4,000 pictures", [] { return "<html><body>" + pictureTags(4000) + "</body></html>"; },
         [] { return pictures(4000, bytesText(gfx::Image::filled(gfx::Color{0.2, 0.6, 0.3, 1}, {8, 8}).pngData())); }, true},
-    {"100 pictures of 4000 x 4000", [] { return "<html><body>" + pictureTags(100) + "</body></html>"; },
-        [] { return pictures(100, bytesText(gfx::Image::filled(gfx::Color{0.9, 0.4, 0.1, 1}, {4000, 4000}).pngData())); }, true},
+    {"100 pictures of 4000 x 4000 noise", [] { return "<html><body>" + pictureTags(100) + "</body></html>"; },
+        [] { return pictures(100, noisePng(4000, 4000)); }, true},
 };
 
 using Loads = page_test::PageLoads;
@@ -235,7 +328,9 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
 
     site.onPath("/page.html", loopback::Reply::raw(hostile.page(), "text/html"));
     for (const auto& [path, served] : hostile.site())
-        site.onPath(path, loopback::Reply::raw(served.body, served.type));
+        site.onPath(path, [body = served.body, type = served.type](const loopback::ReceivedRequest&) {
+            return loopback::Reply::raw(*body, type);
+        });
     // The most processor time each of the page's processes was seen to have taken, all its
     // threads together.
     std::map<int, std::chrono::milliseconds> worked;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
@@ -100,6 +101,14 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
                     for (;;)
                         spun.fetch_add(1, std::memory_order_relaxed);
                 });
+        } else if (mode == "log-held") {
+            // A second's lines, three seconds running, before the reply the client waits on.
+            for (int second = 0; second < 3; ++second) {
+                for (int i = 0; i < web::PageProcess::kLogLinesPerSecond; ++i)
+                    channel.send({{"event", "log"}, {"line", "line " + std::to_string(i)}});
+                std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            }
+            channel.send({{"reply", *id}});
         } else if (mode == "log-flood") {
             for (int i = 0; i < 5000; ++i)
                 channel.send({{"event", "log"}, {"line", "line " + std::to_string(i)}});
@@ -520,6 +529,21 @@ TEST(PageProcessLimitsTest, RepliesComeInTheOrderAskedAndALogFloodIsNoFault)
     }
 }
 
+// Lines that come while the main thread waits on the page wait for it up to their bound; the
+// rest are dropped, no fault.
+TEST(PageProcessLimitsTest, LinesWaitingForTheMainThreadAreBounded)
+{
+    auto process = web::PageProcess::start(standIn("log-held"));
+    ASSERT_TRUE(process);
+    std::size_t events = 0;
+    process->onEvent = [&](const fnd::Value&) { ++events; };
+    ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
+    testing_support::runUntilIdle();
+    EXPECT_GT(events, 0u);
+    EXPECT_LE(events, web::PageProcess::kQueuedEventLimit) << "of 300 lines within the rate, while the main thread waited";
+    EXPECT_FALSE(process->ended());
+}
+
 // A process the client lets go is killed with all its group, however it stands (stopped here),
 // and reaped apart from the main thread.
 TEST(PageProcessLimitsTest, AProcessLetGoIsKilledWhateverItDoes)
@@ -570,14 +594,16 @@ TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
     const int held = ::open(file.c_str(), O_RDONLY);
     ASSERT_GE(held, 0) << "a descriptor without close-on-exec, as a library may leave one";
     // The client's standard descriptors are the file too while the process starts, whatever
-    // the test was started with.
+    // the test was started with; but standard error in sanitizer builds, whose page processes
+    // keep it for their reports.
+    const int quiet = web::PageProcess::kSanitizerTime == 1 ? 3 : 2;
     int saved[3];
-    for (int fd = 0; fd < 3; ++fd) {
+    for (int fd = 0; fd < quiet; ++fd) {
         saved[fd] = ::dup(fd);
         ::dup2(held, fd);
     }
     auto process = web::PageProcess::start(web::PageProcess::programPath());
-    for (int fd = 0; fd < 3; ++fd) {
+    for (int fd = 0; fd < quiet; ++fd) {
         ::dup2(saved[fd], fd);
         ::close(saved[fd]);
     }
@@ -609,7 +635,6 @@ TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     for (const auto& entry : std::filesystem::directory_iterator(fds))
         EXPECT_NE(std::filesystem::read_symlink(entry.path()), file) << entry.path();
-    const int quiet = web::PageProcess::kSanitizerTime == 1 ? 3 : 2;
     for (int fd = 0; fd < quiet; ++fd)
         EXPECT_EQ(std::filesystem::read_symlink(fds + "/" + std::to_string(fd)), "/dev/null") << fd;
 }

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <streambuf>
@@ -65,6 +66,11 @@ const Misbehaviour misbehaviours[] = {
     {"addresses of another origin listed for fetching", "other-origin", Ends::Either},
     // The client's own count stops the page's navigations, which are dropped with a log line.
     {"a navigation counter reset in every reply", "navigation-reset", Ends::FailsOrCut},
+    // Each one past the client's bound on a reply.
+    {"a title of 64 KB and a byte", "long-title", Ends::Fails},
+    {"17 events in one reply", "events-past-bound", Ends::Fails},
+    {"101 frames named by a page", "frames-past-bound", Ends::Fails},
+    {"a picture told taller than its frame", "frame-oversize", Ends::Fails},
     {"a reply to another request", "stale-reply", Ends::Fails},
     {"never reading", "never-reading", Ends::Fails},
     {"never answering", "never-answering", Ends::Fails},
@@ -304,9 +310,18 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
     EXPECT_EQ(web->pageTitle().find("stale"), std::string::npos);
     EXPECT_EQ(web->pageText().find("stale"), std::string::npos) << "a reply to another request taken";
     EXPECT_EQ(web->pageText().find(std::string(kTyped)), std::string::npos) << "the page read what the person typed";
-    for (int fd = 1; fd <= 2; ++fd) {
-        if (!isDevNull(fd)) {
-            EXPECT_EQ(web->pageText().find(" " + identity(fd)), std::string::npos) << "the page holds the client's descriptor " << fd;
+    // What the page's standard descriptors are, as it tells them: none is the client's output
+    // or log, but standard error in sanitizer builds, whose page processes keep it for their
+    // reports (the client's output may be the same file).
+    const auto listed = web->pageText().find("descriptors:");
+    std::istringstream told(listed == std::string::npos ? std::string() : web->pageText().substr(listed + 12));
+    const std::vector<std::string> pageDescriptors{std::istream_iterator<std::string>(told), std::istream_iterator<std::string>()};
+    const std::size_t ours = web::PageProcess::kSanitizerTime == 1 ? 3 : 2;
+    for (std::size_t held = 0; held < std::min(ours, pageDescriptors.size()); ++held) {
+        for (int fd = 1; fd <= 2; ++fd) {
+            if (!isDevNull(fd)) {
+                EXPECT_NE(pageDescriptors[held], identity(fd)) << "the page's descriptor " << held << " is the client's " << fd;
+            }
         }
     }
 

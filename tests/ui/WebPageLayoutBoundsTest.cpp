@@ -72,6 +72,16 @@ std::string siblings(const std::string& element, std::size_t count)
     return "<div>" + repeated(element, count) + "</div>";
 }
 
+// The rows whose every match walks an element's siblings. The sanitizer's checks make each step
+// several times dearer: a quarter of the siblings (a sixteenth of the walks) keeps that build's
+// page within its allowance (PageProcess::kSanitizerTime) on two loaded cores, as the whole page
+// is in a plain build, where the bounds hold the same.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kSiblingsOfStructuralRows = 15000 / 4;
+#else
+constexpr std::size_t kSiblingsOfStructuralRows = 15000;
+#endif
+
 std::string listItems(std::size_t count)
 {
     return "<ol>" + repeated("<li>item</li>", count) + "</ol>";
@@ -191,10 +201,10 @@ const HostileLayout hostileLayouts[] = {
     {"siblings inside nested spans",
         [] { return nested("<span><i>a</i><i>b</i>", "</span>", 150, "deep"); }, "x ~ i span span ~ i span span i{color:red}",
         {.compounds = 7}},
-    {"15,000 list items under 40 nth-child and nth-last-child rules",
-        [] { return listItems(15000); }, structuralRules({"nth-child", "nth-last-child"}), {.compounds = 40}},
-    {"15,000 list items under 40 of-type rules",
-        [] { return listItems(15000); }, structuralRules({"nth-of-type", "nth-last-of-type"}), {.compounds = 40}},
+    {"thousands of list items under 40 nth-child and nth-last-child rules",
+        [] { return listItems(kSiblingsOfStructuralRows); }, structuralRules({"nth-child", "nth-last-child"}), {.compounds = 40}},
+    {"thousands of list items under 40 of-type rules",
+        [] { return listItems(kSiblingsOfStructuralRows); }, structuralRules({"nth-of-type", "nth-last-of-type"}), {.compounds = 40}},
     {"15,000 list items under first, last and only rules",
         [] { return listItems(15000); },
         "li:first-child{color:red}li:last-child{color:red}li:only-child{color:red}li:first-of-type{color:red}"
@@ -205,11 +215,11 @@ const HostileLayout hostileLayouts[] = {
     {"15,000 list items under 120 nth-child, nth-last-child and nth-of-type rules",
         [] { return listItems(15000); }, structuralRules({"nth-child", "nth-last-child", "nth-of-type"}) + structuralRules({"nth-child", "nth-last-child", "nth-of-type"}),
         {.someSelectorsLeftOut = true}},
-    {"4,096 rules of not and nth-child over 16,000 elements",
-        [] { return repeated("<div><span>s</span></div>", 7990); }, "", {.someSelectorsLeftOut = true},
+    {"4,096 rules of not and nth-child over thousands of elements",
+        [] { return repeated("<div><span>s</span></div>", kSiblingsOfStructuralRows * 7990 / 15000); }, "", {.someSelectorsLeftOut = true},
         [] { return costlyRules(":not(.a):nth-child(3n+1) span", 4096); }},
-    {"4,096 rules of attributes, not and nth-last-of-type over 16,000 elements",
-        [] { return repeated("<div title=t><i>s</i></div>", 7990); }, "", {.someSelectorsLeftOut = true},
+    {"4,096 rules of attributes, not and nth-last-of-type over thousands of elements",
+        [] { return repeated("<div title=t><i>s</i></div>", kSiblingsOfStructuralRows * 7990 / 15000); }, "", {.someSelectorsLeftOut = true},
         [] { return costlyRules("[title]:not(.a):nth-last-of-type(3n+1)>*", 4096); }},
     // Past the results kept for the combinators, matching is bounded in its steps: each rule below
     // would keep some 2,500 of them, backtracking exponentially once none may be kept.

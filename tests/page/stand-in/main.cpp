@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -168,9 +169,20 @@ private:
             const double scale = std::max(1.0, web::messageNumber(request, "scale"));
             if (mode_ == "frame-cut" && frame_ >= 0)
                 ::ftruncate(frame_, 0);
+            // A page slow to draw: each picture after its first comes a second after it was
+            // asked, resting meanwhile, past the glance a screenshot waits and within the hang
+            // bound.
+            if (mode_ == "late-draw" && draws_++ > 0) {
+                timespec rest{1, 0};
+                while (::nanosleep(&rest, &rest) != 0) {
+                }
+            }
             // As if the whole clip were drawn into the frame.
             answer["pixelWidth"] = static_cast<long long>(std::ceil(clip.width() * scale));
             answer["pixelHeight"] = static_cast<long long>(std::ceil(clip.height() * scale));
+            // A picture told far taller than the frame it was drawn into holds.
+            if (mode_ == "frame-oversize")
+                answer["pixelHeight"] = 1LL << 20;
         } else if (op == "evaluate") {
             answer["result"] = "stand-in";
         }
@@ -255,6 +267,17 @@ private:
                 send({{"event", i % 2 ? "log" : "decoded"}, {"line", "a page's line, one of a million"}, {"url", "x"},
                     {"size", {1, 1}}});
         }
+        // Each just past the client's bound on a reply: a title's bytes, events, frames.
+        if (mode_ == "long-title")
+            answer["title"] = std::string((std::size_t{64} << 10) + 1, 't');
+        if (mode_ == "events-past-bound") {
+            for (int i = 0; i < 17; ++i)
+                answer["events"].push_back({{"alert", "a"}});
+        }
+        if (mode_ == "frames-past-bound") {
+            for (int i = 0; i < 101; ++i)
+                answer["page"]["frames"].push_back("frame" + std::to_string(i));
+        }
         if (mode_ == "huge-numbers") {
             page.width = std::numeric_limits<double>::quiet_NaN();
             page.height = 1e25;
@@ -322,6 +345,7 @@ private:
     int frame_;
     std::string mode_;
     std::string argument_;
+    int draws_ = 0;
 };
 
 } // namespace
