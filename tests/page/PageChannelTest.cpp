@@ -18,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -356,17 +357,19 @@ TEST(PageChannelTest, PastTheQueuedBoundASendFails)
 {
     SocketPair pair;
     const Limits limits = Limits::fromPage();
-    web::PageChannel client(pair.ends[0], limits);
+    auto client = std::make_unique<web::PageChannel>(pair.ends[0], limits);
     const fnd::Value megabyte{{"text", std::string(std::size_t{1} << 20, 'q')}};
     int sent = 0;
-    while (sent < 100 && client.send(megabyte)) {
+    while (sent < 100 && client->send(megabyte)) {
         ++sent;
-        ASSERT_LE(client.queuedBytes(), limits.queuedBytes);
+        ASSERT_LE(client->queuedBytes(), limits.queuedBytes);
     }
     EXPECT_GE(sent, 31) << "32 MB wait, and what the socket holds";
     EXPECT_LT(sent, 100);
-    EXPECT_EQ(client.queuedBytes(), 0u) << "what waited is dropped";
-    EXPECT_FALSE(client.send({{"op", "ping"}}));
+    EXPECT_EQ(client->queuedBytes(), 0u) << "what waited is dropped";
+    EXPECT_FALSE(client->send({{"op", "ping"}}));
+    // Its end closed, so that the reads below end even where the bound did not hold.
+    client.reset();
 
     web::PageChannel page(pair.ends[1], Limits::fromClient());
     int read = 0;

@@ -30,6 +30,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,10 +103,19 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
                         spun.fetch_add(1, std::memory_order_relaxed);
                 });
         } else if (mode == "log-held") {
-            // A second's lines, three seconds running, before the reply the client waits on.
+            // A second's lines (a hundred, the client's rate), three seconds running, before the
+            // reply the client waits on.
             for (int second = 0; second < 3; ++second) {
-                for (int i = 0; i < web::PageProcess::kLogLinesPerSecond; ++i)
+                for (int i = 0; i < 100; ++i)
                     channel.send({{"event", "log"}, {"line", "line " + std::to_string(i)}});
+                // Some work the watchdog sees (its clock counts in ticks), so that the rest
+                // after it is no hang.
+                timespec began{};
+                timespec now{};
+                ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &began);
+                do
+                    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+                while ((now.tv_sec - began.tv_sec) * 1000000000L + (now.tv_nsec - began.tv_nsec) < 30000000L);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1100));
             }
             channel.send({{"reply", *id}});
@@ -524,7 +534,8 @@ TEST(PageProcessLimitsTest, RepliesComeInTheOrderAskedAndALogFloodIsNoFault)
             testing_support::runUntilIdle();
             const auto windows = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count() + 1;
             EXPECT_GT(events, 0);
-            EXPECT_LE(events, web::PageProcess::kLogLinesPerSecond * windows) << "of 20,000 lines, a second's each second";
+            // A hundred a second, as the client's log is told: the bound, not whatever it is set to.
+            EXPECT_LE(events, 100 * windows) << "of 5,000 lines, a second's each second";
         }
     }
 }
@@ -540,7 +551,8 @@ TEST(PageProcessLimitsTest, LinesWaitingForTheMainThreadAreBounded)
     ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
     testing_support::runUntilIdle();
     EXPECT_GT(events, 0u);
-    EXPECT_LE(events, web::PageProcess::kQueuedEventLimit) << "of 300 lines within the rate, while the main thread waited";
+    // 256 at once, as the client's log is told: the bound, not whatever it is set to.
+    EXPECT_LE(events, 256u) << "of 300 lines within the rate, while the main thread waited";
     EXPECT_FALSE(process->ended());
 }
 
