@@ -7,6 +7,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 
+#include <malloc.h>
+
 namespace ui {
 
 std::shared_ptr<ApplicationDelegate> launchApplication(const DelegateFactory& makeDelegate)
@@ -19,6 +21,12 @@ std::shared_ptr<ApplicationDelegate> launchApplication(const DelegateFactory& ma
         delegate->applicationDidBecomeActive(application);
     }
     return delegate;
+}
+
+void setUpHeap()
+{
+    ::mallopt(M_ARENA_MAX, 2);
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
 }
 
 bool finishBackgroundWork(double realTimeoutSeconds)

@@ -14,6 +14,14 @@ using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
 // (the application knows it weakly) and drives the main run loop. Main thread.
 std::shared_ptr<ApplicationDelegate> launchApplication(const DelegateFactory& makeDelegate);
 
+// Sets how the program's heap keeps memory, before any thread that allocates starts: two arenas,
+// so that the next thread reuses what a worker freed (the replies parsed on workers, the lists
+// encoded for the settings file); and blocks of 4 MB and more (a page's picture bytes, a reply's
+// body) taken from the system and given back as they are freed, so that the client's memory
+// comes back near its idle figure once a page that brought hundreds of megabytes goes, rather
+// than staying in the arenas those blocks passed through. Main thread, first in main.
+void setUpHeap();
+
 // Ends what the program left running before it returns from main: every exchange under way or
 // started later ends as cancelled, the dispatch queues finish their items, and the main run loop
 // delivers what they hand back, so that no worker meets the process's exit. Returns whether the

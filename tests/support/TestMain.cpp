@@ -31,6 +31,8 @@ extern "C" const char* __tsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
+    // The heap as the client sets it: what a test measures of memory is what the client holds.
+    ui::setUpHeap();
     testing::InitGoogleTest(&argc, argv);
     // Tests play the device's language through LANG; the runner's own LC_ALL or LC_TIME would
     // outrank it.
