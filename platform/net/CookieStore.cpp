@@ -59,19 +59,36 @@ bool isThisMachine(const std::string& host)
     return host == "localhost" || host.ends_with(".localhost") || host == "127.0.0.1" || host == "[::1]";
 }
 
-std::optional<Place> placeOf(const std::string& url)
-{
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
-        return std::nullopt;
-    auto part = [&](CURLUPart which) -> std::string {
+// An address read into its parts; nothing when it is not one.
+class ParsedURL {
+public:
+    explicit ParsedURL(const std::string& url)
+        : parsed_(curl_url(), curl_url_cleanup)
+    {
+        if (parsed_ && curl_url_set(parsed_.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+            parsed_.reset();
+    }
+    explicit operator bool() const { return parsed_ != nullptr; }
+    std::string part(CURLUPart which) const
+    {
         char* text = nullptr;
-        if (curl_url_get(parsed.get(), which, &text, 0) != CURLUE_OK || !text)
+        if (curl_url_get(parsed_.get(), which, &text, 0) != CURLUE_OK || !text)
             return {};
         std::string out = text;
         curl_free(text);
         return out;
-    };
+    }
+
+private:
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed_;
+};
+
+std::optional<Place> placeOf(const std::string& url)
+{
+    const ParsedURL parsed(url);
+    if (!parsed)
+        return std::nullopt;
+    auto part = [&](CURLUPart which) { return parsed.part(which); };
     Place place;
     place.host = fnd::toLower(part(CURLUPART_HOST));
     if (place.host.empty())
@@ -503,17 +520,10 @@ std::string CookieStore::headerForRequest(const std::string& url)
 
 std::string siteOfURL(const std::string& url)
 {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    const jar_rules::ParsedURL parsed(url);
+    if (!parsed)
         return {};
-    auto part = [&](CURLUPart which) -> std::string {
-        char* text = nullptr;
-        if (curl_url_get(parsed.get(), which, &text, 0) != CURLUE_OK || !text)
-            return {};
-        std::string out = text;
-        curl_free(text);
-        return fnd::toLower(out);
-    };
+    auto part = [&](CURLUPart which) { return fnd::toLower(parsed.part(which)); };
     const std::string scheme = part(CURLUPART_SCHEME);
     const std::string host = part(CURLUPART_HOST);
     if ((scheme != "http" && scheme != "https") || host.empty())
