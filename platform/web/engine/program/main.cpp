@@ -142,9 +142,7 @@ int main(int argc, char** argv)
             if (web::messageText(message.value, "op") == "warm") {
                 if (message.fd >= 0)
                     ::close(message.fd);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
                 host.warm(message.value);
-#endif
                 continue;
             }
             clock->set(message.value);
