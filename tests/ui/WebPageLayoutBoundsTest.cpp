@@ -81,6 +81,14 @@ constexpr std::size_t kSiblingsOfStructuralRows = 15000 / 4;
 #else
 constexpr std::size_t kSiblingsOfStructuralRows = 15000;
 #endif
+// The 4,096 rules of :not and a structural pseudo-class cost a plain build about 2 s of processor
+// time over 8,000 elements on a busy machine, the page's whole budget: 4,000 keep them within it
+// with room, still past the bound on the rules matched (a sanitizer build keeps its quarter).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kElementsUnderCostlyRules = kSiblingsOfStructuralRows * 7990 / 15000;
+#else
+constexpr std::size_t kElementsUnderCostlyRules = 4000;
+#endif
 
 std::string listItems(std::size_t count)
 {
@@ -216,10 +224,10 @@ const HostileLayout hostileLayouts[] = {
         [] { return listItems(15000); }, structuralRules({"nth-child", "nth-last-child", "nth-of-type"}) + structuralRules({"nth-child", "nth-last-child", "nth-of-type"}),
         {.someSelectorsLeftOut = true}},
     {"4,096 rules of not and nth-child over thousands of elements",
-        [] { return repeated("<div><span>s</span></div>", kSiblingsOfStructuralRows * 7990 / 15000); }, "", {.someSelectorsLeftOut = true},
+        [] { return repeated("<div><span>s</span></div>", kElementsUnderCostlyRules); }, "", {.someSelectorsLeftOut = true},
         [] { return costlyRules(":not(.a):nth-child(3n+1) span", 4096); }},
     {"4,096 rules of attributes, not and nth-last-of-type over thousands of elements",
-        [] { return repeated("<div title=t><i>s</i></div>", kSiblingsOfStructuralRows * 7990 / 15000); }, "", {.someSelectorsLeftOut = true},
+        [] { return repeated("<div title=t><i>s</i></div>", kElementsUnderCostlyRules); }, "", {.someSelectorsLeftOut = true},
         [] { return costlyRules("[title]:not(.a):nth-last-of-type(3n+1)>*", 4096); }},
     // Past the results kept for the combinators, matching is bounded in its steps: each rule below
     // would keep some 2,500 of them, backtracking exponentially once none may be kept.
