@@ -76,7 +76,7 @@ std::string siblings(const std::string& element, std::size_t count)
 // several times dearer: a quarter of the siblings (a sixteenth of the walks) keeps that build's
 // page within its allowance (PageProcess::kSanitizerTime) on two loaded cores, as the whole page
 // is in a plain build, where the bounds hold the same.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::size_t kSiblingsOfStructuralRows = 15000 / 4;
 #else
 constexpr std::size_t kSiblingsOfStructuralRows = 15000;
@@ -84,7 +84,7 @@ constexpr std::size_t kSiblingsOfStructuralRows = 15000;
 // The 4,096 rules of :not and a structural pseudo-class cost a plain build about 2 s of processor
 // time over 8,000 elements on a busy machine, the page's whole budget: 4,000 keep them within it
 // with room, still past the bound on the rules matched (a sanitizer build keeps its quarter).
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::size_t kElementsUnderCostlyRules = kSiblingsOfStructuralRows * 7990 / 15000;
 #else
 constexpr std::size_t kElementsUnderCostlyRules = 4000;
