@@ -3,8 +3,10 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -33,6 +35,12 @@ inline std::size_t residentBytes()
     std::size_t resident = 0;
     statm >> size >> resident;
     return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Reaped: no process has the pid any more.
+inline bool gone(int pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 // A kill from outside lands in the kernel's time: once the process has exited, all its threads

@@ -109,7 +109,8 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
                 for (int i = 0; i < 100; ++i)
                     channel.send({{"event", "log"}, {"line", "line " + std::to_string(i)}});
                 // Some work the watchdog sees (its clock counts in ticks), so that the rest
-                // after it is no hang.
+                // after it is no hang. The rest is the page's own pacing, what the client is
+                // fed; the test waits for the reply, not for a time.
                 timespec began{};
                 timespec now{};
                 ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &began);
@@ -204,11 +205,6 @@ std::string procText(int pid, const char* file)
     std::string text = read.str();
     text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }), text.end());
     return text;
-}
-
-bool gone(int pid)
-{
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 
@@ -332,7 +328,7 @@ TEST_F(PageProcessTest, APageWhoseProcessIsKilledFailsAsALoadFailsAndAReloadDraw
         EXPECT_EQ(web->pageText(), "一页");
         EXPECT_GT(greenIn(web->snapshot(2)), 100u);
         EXPECT_NE(web->pageProcessId(), pid);
-        EXPECT_TRUE(runUntil([&] { return gone(*pid); }, 30));
+        EXPECT_TRUE(runUntil([&] { return page_test::gone(*pid); }, 30));
     }
 }
 
@@ -351,7 +347,7 @@ TEST_F(PageProcessTest, AProcessThatStopsAnsweringIsKilledAtTheDeadline)
     EXPECT_FALSE(guard.fired()) << "ended by the test, not by the client";
     EXPECT_EQ(delegate->failures.back().code, ui::WebViewErrorCode::PageProcessGone);
     EXPECT_NE(delegate->failures.back().message.find("made no progress"), std::string::npos) << delegate->failures.back().message;
-    EXPECT_TRUE(runUntil([&] { return gone(*pid); }, 30));
+    EXPECT_TRUE(runUntil([&] { return page_test::gone(*pid); }, 30));
 }
 
 // A site's next page is built in the process of the page before it; a page of no site (a string
@@ -381,7 +377,7 @@ TEST_F(PageProcessTest, PagesOfNoSiteHaveFreshProcessesAndNoneOutlivesItsView)
         EXPECT_NE(pid, *first);
     stacked.clear();
     for (const int pid : pids)
-        EXPECT_TRUE(runUntil([&] { return gone(pid); }, 30));
+        EXPECT_TRUE(runUntil([&] { return page_test::gone(pid); }, 30));
     web->removeFromSuperview();
     web.reset();
     EXPECT_TRUE(runUntil([] { return web::PageProcess::liveCount() <= 1; }, 30)) << "at most the spare";
@@ -397,7 +393,7 @@ TEST_F(PageProcessTest, AFrameKeptFromAnEndedPageComesToTheNextBlank)
     ASSERT_TRUE(pid.has_value());
     web->removeFromSuperview();
     web.reset();
-    ASSERT_TRUE(runUntil([&] { return gone(*pid); }, 30));
+    ASSERT_TRUE(runUntil([&] { return page_test::gone(*pid); }, 30));
 
     // The spare started before the page ended, then one started after it, with the kept frame.
     std::vector<std::shared_ptr<web::PageProcess>> taken;
@@ -496,7 +492,7 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         EXPECT_NE(cause->find(row.cause), std::string::npos) << *cause;
         EXPECT_TRUE(process->ended());
         EXPECT_FALSE(process->request({{"op", "ping"}}).has_value()) << "nothing more is asked of it";
-        EXPECT_TRUE(gone(pid)) << "reaped before its end was told";
+        EXPECT_TRUE(page_test::gone(pid)) << "reaped before its end was told";
     }
 }
 
@@ -568,7 +564,7 @@ TEST(PageProcessLimitsTest, AProcessLetGoIsKilledWhateverItDoes)
     ::kill(pid, SIGSTOP);
     process.reset();
     // In real time: the end is waited for on the watchdog's thread.
-    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return gone(pid); }, 30));
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return page_test::gone(pid); }, 30));
 }
 
 // The frame is sealed at its size: a page process that cuts it short or grows it cannot, and the
@@ -729,7 +725,7 @@ TEST(PageProcessSpareTest, AWaitForRestWaitsForThePagesRequestsButNotForTheSpare
     ASSERT_TRUE(spare);
     EXPECT_EQ(spare->pid(), sparePid);
     spare.reset();
-    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return gone(sparePid); }, 30));
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return page_test::gone(sparePid); }, 30));
 }
 
 // What a spare draws ahead (the characters the site's pages drew) is paced by a thread of the

@@ -51,8 +51,6 @@ protected:
             return std::nullopt;
         return shown.web->pageProcessId();
     }
-
-    static bool alive(int pid) { return ::kill(pid, 0) == 0; }
 };
 
 } // namespace
@@ -75,12 +73,12 @@ TEST_F(SharedProcessTest, PagesOfASiteShareTheirProcessAndOtherSitesGetTheirOwn)
     const auto other = load(first, "<p>five</p>", "http://localhost/five.html");
     ASSERT_TRUE(other);
     EXPECT_NE(other, site);
-    EXPECT_TRUE(alive(*site)) << "the site's process went while a page of it was shown";
+    EXPECT_FALSE(page_test::gone(*site)) << "the site's process went while a page of it was shown";
     EXPECT_EQ(second.web->pageText(), "four");
 
     second.web->removeFromSuperview();
     second.web.reset();
-    EXPECT_TRUE(runUntil([&] { return !alive(*site); }, 30)) << "a process that holds no page was kept";
+    EXPECT_TRUE(runUntil([&] { return page_test::gone(*site); }, 30)) << "a process that holds no page was kept";
     EXPECT_EQ(first.web->pageText(), "five");
 }
 
@@ -122,7 +120,7 @@ TEST_F(SharedProcessTest, AProcessPastItsShareOfMemoryIsNotReused)
     const auto next = load(shown, "<!-- stand-in:swell 1 -->", "http://127.0.0.1/next.html");
     ASSERT_TRUE(next);
     EXPECT_NE(next, small);
-    EXPECT_TRUE(runUntil([&] { return !alive(*small); }, 30));
+    EXPECT_TRUE(runUntil([&] { return page_test::gone(*small); }, 30));
     ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
     shown.web->removeFromSuperview();
     web::PageProcess::take().reset();
