@@ -227,7 +227,7 @@ void RunLoop::advance(double seconds)
         return;
     }
     double target = clock->monotonic() + std::max(0.0, seconds);
-    runUntilIdle();
+    runUntilOutsideRests();
     for (;;) {
         double next = 0;
         {
@@ -237,10 +237,29 @@ void RunLoop::advance(double seconds)
             next = state_->scheduled.begin()->first.first;
         }
         clock->advance(next - clock->monotonic());
-        runUntilIdle();
+        runUntilOutsideRests();
     }
     clock->advance(target - clock->monotonic());
+    runUntilOutsideRests();
+}
+
+void RunLoop::setOutsideWork(std::function<bool()> underWay)
+{
+    outsideWork_ = std::move(underWay);
+}
+
+void RunLoop::runUntilOutsideRests()
+{
     runUntilIdle();
+    if (!outsideWork_)
+        return;
+    // The other process ends itself, or is ended, long before this; the bound only keeps a loop
+    // that waits on a process nobody watches from waiting for ever.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (outsideWork_() && std::chrono::steady_clock::now() < guard) {
+        runUntil([&] { return !outsideWork_() || hasPostedTasks(); }, 1);
+        runUntilIdle();
+    }
 }
 
 void RunLoop::runFor(double seconds)

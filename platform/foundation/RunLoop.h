@@ -66,9 +66,13 @@ public:
     // On the system clock it returns after about a tenth of a second of work even when more is
     // ready (the next call goes on with it), so that a caller between turns is never starved.
     void runUntilIdle();
-    // Moves the virtual clock forward by `seconds`, firing what falls due in time order.
-    // On the system clock it runs the loop for that long.
+    // Moves the virtual clock forward by `seconds`, firing what falls due in time order; the
+    // clock stands still while outside work is under way. On the system clock it runs the loop
+    // for that long.
     void advance(double seconds);
+    // Work of another process that the loop's tasks wait on (a reply to come): on a virtual
+    // clock it takes no time, as if that process answered at once. Main thread.
+    void setOutsideWork(std::function<bool()> underWay);
     // Runs the loop for `seconds` of the clock's time.
     void runFor(double seconds);
     // Runs the loop until `condition` holds or `realTimeoutSeconds` of real time have passed.
@@ -104,7 +108,9 @@ private:
     void schedule(std::shared_ptr<Timer> timer, double fireAt);
     void schedulePerform(double delaySeconds, std::weak_ptr<const void> target, std::function<void()> task, bool changesScreen);
     bool runReady(const std::optional<std::chrono::steady_clock::time_point>& deadline);
+    void runUntilOutsideRests();
     std::unique_ptr<State> state_;
+    std::function<bool()> outsideWork_;
     std::uint64_t workDone_ = 0;
 };
 

@@ -476,11 +476,18 @@ void WebView::pageBuilt(const Navigation& navigation, web::WebViewPage built)
         if (loadSerial_ != serial)
             return;
     }
-    // A page without scripts of its own has none to run: no word to its process for them.
-    if (remote_ && remote_->scripted() && !page_->scripts.empty())
-        remote_->runScripts();
-    if (loadSerial_ == serial)
-        awaitFinish();
+    // A page without scripts of its own has none to run: no word to its process for them. The
+    // finish waits for what they did.
+    if (remote_ && remote_->scripted() && !page_->scripts.empty()) {
+        std::weak_ptr<View> weak = self;
+        remote_->runScripts([weak, serial] {
+            auto view = std::static_pointer_cast<WebView>(weak.lock());
+            if (view && view->loadSerial_ == serial)
+                view->awaitFinish();
+        });
+        return;
+    }
+    awaitFinish();
 }
 
 // What the page's process says and does reaches this view only while the view holds that page.

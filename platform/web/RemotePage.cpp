@@ -108,6 +108,10 @@ std::map<std::string, std::weak_ptr<RemotePage::Share>>& RemotePage::sharesBySit
 
 std::unique_ptr<RemotePage> RemotePage::open(std::shared_ptr<ScriptBusyWindow> busy, const std::string& site)
 {
+    // On a virtual clock time stands still while a page works, as it did with the page in this
+    // process: a timer's run, answered later, still falls within the same instant.
+    static const bool heard = (fnd::RunLoop::main().setOutsideWork(&RemotePage::workUnderWay), true);
+    (void)heard;
     auto& shares = sharesBySite();
     std::erase_if(shares, [](const auto& entry) { return entry.second.expired(); });
     std::shared_ptr<Share> share;
@@ -272,7 +276,7 @@ void RemotePage::scheduleTimer(double at)
 void RemotePage::tick()
 {
     timer_.reset();
-    ask({{"op", "tick"}});
+    tell({{"op", "tick"}});
 }
 
 fnd::Value RemotePage::loadRequest(const Load& load)
@@ -334,6 +338,11 @@ void RemotePage::load(const Load& load, std::function<void(std::optional<WebView
     });
 }
 
+void RemotePage::tell(fnd::Value request)
+{
+    askThen(std::move(request), -1, [](const fnd::Value*) {});
+}
+
 void RemotePage::askThen(fnd::Value request, int fd, std::function<void(const fnd::Value*)> then, bool whileDrawing)
 {
     request["page"] = id_;
@@ -361,6 +370,11 @@ void RemotePage::runScripts()
     ask({{"op", "runScripts"}});
 }
 
+void RemotePage::runScripts(std::function<void()> ran)
+{
+    askThen({{"op", "runScripts"}}, -1, [ran = std::move(ran)](const fnd::Value*) { ran(); });
+}
+
 std::optional<std::string> RemotePage::evaluate(std::string_view script)
 {
     auto reply = ask({{"op", "evaluate"}, {"script", std::string(script)}});
@@ -374,12 +388,12 @@ std::optional<std::string> RemotePage::evaluate(std::string_view script)
 
 void RemotePage::stopScripts()
 {
-    ask({{"op", "stopScripts"}});
+    tell({{"op", "stopScripts"}});
 }
 
 void RemotePage::dropScripts()
 {
-    ask({{"op", "dropScripts"}});
+    tell({{"op", "dropScripts"}});
 }
 
 double RemotePage::layout(double width, double viewportHeight)
@@ -577,17 +591,17 @@ void RemotePage::decode(const std::string& url, std::uint64_t maxPixels)
 {
     ++decodesAsked_;
     ++decodesUnderWayCount();
-    ask({{"op", "decode"}, {"url", url}, {"maxPixels", maxPixels}});
+    tell({{"op", "decode"}, {"url", url}, {"maxPixels", maxPixels}});
 }
 
 void RemotePage::dropBytes(const std::string& url)
 {
-    ask({{"op", "dropBytes"}, {"url", url}});
+    tell({{"op", "dropBytes"}, {"url", url}});
 }
 
 void RemotePage::addStyleSheet(const std::string& url, const std::string& text)
 {
-    ask({{"op", "styleSheet"}, {"url", url}, {"text", fnd::makeData(fnd::Bytes(text.begin(), text.end()))}});
+    tell({{"op", "styleSheet"}, {"url", url}, {"text", fnd::makeData(fnd::Bytes(text.begin(), text.end()))}});
 }
 
 void RemotePage::styleSheetsArrived(std::function<void()> rebuilt)

@@ -78,8 +78,10 @@ public:
     // later turn of the main run loop. Callbacks given to a page are dropped with it.
     std::optional<WebViewPage> load(const Load& load);
     void load(const Load& load, std::function<void(std::optional<WebViewPage>)> built);
-    // Runs the page's inline scripts in order.
+    // Runs the page's inline scripts in order: waits for the process (for tests and measures),
+    // or `ran` hears at a later turn of the main run loop, their effects taken in.
     void runScripts();
+    void runScripts(std::function<void()> ran);
     std::optional<std::string> evaluate(std::string_view script);
     // Ends the page's scripts as its busy window would; or drops its script context.
     void stopScripts();
@@ -156,6 +158,8 @@ private:
     // Sends the request; `then` hears its reply, applied (nothing when there is none), at a later
     // turn of the main run loop, unless the page went first.
     void askThen(fnd::Value request, int fd, std::function<void(const fnd::Value*)> then, bool whileDrawing = false);
+    // Sends the request, its reply applied as it comes: what the client need not wait for.
+    void tell(fnd::Value request);
     fnd::Value loadRequest(const Load& load);
     std::optional<WebViewPage> builtPage(const Load& load, const fnd::Value& reply);
     fnd::Value pictureRequest(const std::string& url, std::optional<gfx::Size> size, const std::vector<std::uint8_t>* bytes,

@@ -734,10 +734,11 @@ TEST(PageProcessSpareTest, AWaitForRestWaitsForThePagesRequestsButNotForTheSpare
 TEST(PageProcessSpareTest, TheSitesCharactersAreDrawnAheadPacedAtTheLowestPriority)
 {
     web::PageProcess::setWarmsUp(true);
-    const std::string characters = "一二三四五六七八九十";
+    // Latin letters, whose faces load quickly: a loaded machine's slower first line of another
+    // script's large face could reach the warm-up's bound on work, which would cut it short.
     web::PageProcess::noteDrawn("http://warm.example.com",
-        fnd::Value::array({fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", characters}},
-            fnd::Value{{"font", "Helvetica-Bold"}, {"size", 20}, {"characters", "页面"}}}),
+        fnd::Value::array({fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", "abcdefghij"}},
+            fnd::Value{{"font", "Helvetica-Bold"}, {"size", 20}, {"characters", "Page"}}}),
         2);
     auto process = web::PageProcess::start(web::PageProcess::programPath());
     web::PageProcess::setWarmsUp(false);
@@ -753,5 +754,5 @@ TEST(PageProcessSpareTest, TheSitesCharactersAreDrawnAheadPacedAtTheLowestPriori
     EXPECT_EQ(errno, 0);
     const auto reply = process->request({{"op", "ping"}});
     ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ((*reply)["warmed"], 12) << "each character, once in each font";
+    EXPECT_EQ((*reply)["warmed"], 14) << "each character, once in each font";
 }

@@ -5,6 +5,9 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
+#include "platform/web/RemotePage.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/CookieStore.h"
 #include "platform/ui/Driver.h"
 #include "tests/support/TestSupport.h"
@@ -234,6 +237,20 @@ TEST_F(WebViewTest, TimersRunOnTheClockAndDieWithTheirPage)
     advance(2);
     EXPECT_TRUE(delegate->asked.empty());
     EXPECT_EQ(web->pageTitle(), "next");
+}
+
+// A timer's run is the page's own: the client's loop goes on while it runs, and hears later.
+TEST_F(WebViewTest, APagesLongTimerHoldsNothingOfTheClient)
+{
+    load("<html><head><title>页</title></head></html>");
+    web->evaluateScript("setTimeout(function () { for (;;) {} }, 100)");
+    // The clock moved as it moves between turns, the loop not waiting on the page.
+    ASSERT_NE(testing_support::virtualClock(), nullptr);
+    testing_support::virtualClock()->advance(0.1);
+    fnd::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(web::RemotePage::workUnderWay()) << "the loop came back only once the page's second of script had run";
+    ASSERT_TRUE(runUntil([] { return !web::RemotePage::workUnderWay(); }, 30));
+    EXPECT_EQ(web->evaluateScript("1+1"), std::optional<std::string>("2")) << "the page goes on";
 }
 
 TEST_F(WebViewTest, AlertsShowOnTheScreen)

@@ -221,7 +221,12 @@ fnd::Value PageHost::handle(const fnd::Value& request, int fd)
     } else if (op == "styleSheet") {
         page->resources->styleSheets[messageText(request, "url")] = messageText(request, "text");
     } else if (op == "styleSheetsArrived") {
+        // Laid out again where it was, so that the reply tells that layout and no request asks.
+        const int width = page->document->laidOutWidth();
+        const double viewportHeight = page->document->viewportHeight();
         page->document->styleSheetsArrived();
+        if (width >= 1)
+            page->document->layout(width, viewportHeight);
         page->toldBuild = false;
     } else if (op == "stopScripts") {
         if (page->script)

@@ -1153,6 +1153,11 @@ int WebViewDocument::laidOutWidth() const
     return container_->laidOutWidth;
 }
 
+double WebViewDocument::viewportHeight() const
+{
+    return container_->viewportHeight;
+}
+
 double WebViewDocument::height() const
 {
     return container_->document && container_->laidOutWidth >= 0 ? container_->document->height() : 0;

@@ -102,6 +102,8 @@ public:
     double height() const;
     // The width (whole points) the page was last laid out at; -1 before the first layout.
     int laidOutWidth() const;
+    // The height of the screen the page was last laid out for.
+    double viewportHeight() const;
     // Draws what meets `clip` (page points) with the page's top left at the painter's origin.
     void draw(gfx::Painter& painter, const gfx::Rect& clip) const;
 
