@@ -20,6 +20,7 @@
 #include <iostream>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace ui {
@@ -27,6 +28,8 @@ namespace ui {
 namespace {
 
 constexpr double resourceTimeOutSeconds = 30;
+// How long a page waits for its own sheets before it is built without them.
+constexpr double sheetsAheadWaitSeconds = 0.5;
 // A picture is decoded at the size its box shows in device pixels, and at most this big (a few
 // screens of a phone; a 3× phone's screen is about 2.7 million pixels): a larger one is shrunk as
 // it is decoded, and drawn at its box's size anyway.
@@ -180,6 +183,79 @@ std::string baseOriginIn(std::string_view markup, const std::string& pageURL)
     return web::originOf(web::resolveURL(fnd::trim(std::string(markup.substr(start, stop - start))), pageURL));
 }
 
+// The value of each attribute of a tag's text (from after its name to its '>'), by lower-case
+// name; the first of a name counts, as in a parse.
+std::map<std::string, std::string> tagAttributes(std::string_view tag)
+{
+    std::map<std::string, std::string> attributes;
+    std::size_t at = 0;
+    const auto skipSpace = [&] {
+        while (at < tag.size() && std::isspace(static_cast<unsigned char>(tag[at])))
+            ++at;
+    };
+    while (at < tag.size()) {
+        skipSpace();
+        const std::size_t nameStart = at;
+        while (at < tag.size() && !std::isspace(static_cast<unsigned char>(tag[at])) && tag[at] != '=' && tag[at] != '/')
+            ++at;
+        std::string name = fnd::toLower(std::string(tag.substr(nameStart, at - nameStart)));
+        skipSpace();
+        std::string value;
+        if (at < tag.size() && tag[at] == '=') {
+            ++at;
+            skipSpace();
+            const char quote = at < tag.size() && (tag[at] == '"' || tag[at] == '\'') ? tag[at] : '\0';
+            const std::size_t valueStart = quote ? at + 1 : at;
+            std::size_t valueEnd = quote ? tag.find(quote, valueStart) : valueStart;
+            if (!quote) {
+                while (valueEnd < tag.size() && !std::isspace(static_cast<unsigned char>(tag[valueEnd])))
+                    ++valueEnd;
+            }
+            valueEnd = std::min(valueEnd, tag.size());
+            value = std::string(tag.substr(valueStart, valueEnd - valueStart));
+            at = quote && valueEnd < tag.size() ? valueEnd + 1 : valueEnd;
+        } else if (at == nameStart) {
+            ++at;
+        }
+        if (!name.empty())
+            attributes.emplace(std::move(name), std::move(value));
+    }
+    return attributes;
+}
+
+// The style sheets of the page's own origin its markup links, in order, as the page will ask for
+// them: fetched while the page's process is told of the page, they are in its first build. None
+// when the page names a <base>, against which the page resolves them.
+std::vector<std::string> linkedStyleSheets(std::string_view markup, const std::string& pageURL, std::size_t most)
+{
+    std::vector<std::string> sheets;
+    const std::string lower = fnd::toLower(std::string(markup.substr(0, std::min<std::size_t>(markup.size(), 64 << 10))));
+    if (lower.find("<base") != std::string::npos)
+        return sheets;
+    const std::string origin = web::originOf(pageURL);
+    for (auto link = lower.find("<link"); link != std::string::npos && sheets.size() < most;
+         link = lower.find("<link", link + 5)) {
+        const auto end = lower.find('>', link);
+        if (end == std::string::npos)
+            break;
+        const auto attributes = tagAttributes(markup.substr(link + 5, end - link - 5));
+        const auto rel = attributes.find("rel");
+        const auto href = attributes.find("href");
+        if (rel == attributes.end() || href == attributes.end())
+            continue;
+        const std::string relation = fnd::toLower(rel->second);
+        if (relation.find("stylesheet") == std::string::npos || relation.find("alternate") != std::string::npos)
+            continue;
+        std::string written = fnd::trim(href->second);
+        for (auto amp = written.find("&amp;"); amp != std::string::npos; amp = written.find("&amp;", amp + 1))
+            written.replace(amp, 5, "&");
+        std::string url = web::resolveURL(written, pageURL);
+        if (web::isWebAddress(url) && web::originOf(url) == origin && std::find(sheets.begin(), sheets.end(), url) == sheets.end())
+            sheets.push_back(std::move(url));
+    }
+    return sheets;
+}
+
 // The web addresses a sheet writes after `keyword` ("@import", "url("), quoted or not, resolved
 // against the sheet's own.
 std::vector<std::string> sheetAddresses(const std::string& text, std::string_view keyword, const std::string& sheetURL)
@@ -229,9 +305,19 @@ WebView::WebView(const gfx::Rect& frame)
 
 WebView::~WebView()
 {
+    cancelPageFetch();
+    dropPageResources();
+}
+
+void WebView::cancelPageFetch()
+{
     if (fetch_)
         fetch_->cancel();
-    dropPageResources();
+    fetch_.reset();
+    for (const auto& fetch : sheetFetchesAhead_)
+        fetch->cancel();
+    sheetFetchesAhead_.clear();
+    sheetsAhead_.reset();
 }
 
 // What the page shown still fetches or waits to decode is of no use once it is replaced.
@@ -304,9 +390,7 @@ void WebView::stopLoading()
     if (!loading_)
         return;
     auto self = sharedView();
-    if (fetch_)
-        fetch_->cancel();
-    fetch_.reset();
+    cancelPageFetch();
     ++loadSerial_;
     finishPending_ = false;
     failLoad({WebViewErrorCode::Cancelled, "", "The load was stopped."});
@@ -341,9 +425,7 @@ void WebView::navigate(Navigation navigation)
             return;
         }
     }
-    if (fetch_)
-        fetch_->cancel();
-    fetch_.reset();
+    cancelPageFetch();
     const std::uint64_t serial = ++loadSerial_;
     loading_ = true;
     if (auto delegate = delegate_.lock())
@@ -357,7 +439,7 @@ void WebView::navigate(Navigation navigation)
         fnd::RunLoop::main().post([weak, serial, navigation, url] {
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             if (view && view->loadSerial_ == serial)
-                view->finishLoad(navigation, navigation.entry.html.value_or(""), isBlankAddress(url) ? "" : url);
+                view->fetchSheetsAhead(navigation, navigation.entry.html.value_or(""), isBlankAddress(url) ? "" : url);
         });
         return;
     }
@@ -392,13 +474,63 @@ void WebView::navigate(Navigation navigation)
             view->failLoad({WebViewErrorCode::CannotConnect, url, done.error()->message});
             return;
         }
-        view->finishLoad(navigation, done.responseString(), url);
+        view->fetchSheetsAhead(navigation, done.responseString(), url);
     };
     fetch_ = request;
     request->startAsynchronous();
 }
 
-void WebView::finishLoad(const Navigation& navigation, std::string html, const std::string& baseURL)
+// The page's own sheets are fetched before its process is told of it, as a browser's preload
+// scanner finds them: the page is built with them once, not built and then built again. It waits
+// for them a moment at most; what comes later is fetched again as the page asks for it.
+void WebView::fetchSheetsAhead(const Navigation& navigation, std::string html, const std::string& url)
+{
+    auto sheets = linkedStyleSheets(html, url, web::PageLimits::importedStyleSheets);
+    if (sheets.empty()) {
+        finishLoad(navigation, std::move(html), url);
+        return;
+    }
+    auto ahead = std::make_shared<SheetsAhead>(SheetsAhead{navigation, std::move(html), url, {}, sheets.size()});
+    sheetsAhead_ = ahead;
+    std::weak_ptr<View> weak = sharedView();
+    const std::uint64_t serial = loadSerial_;
+    auto arrived = [weak, serial, ahead] {
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (view && view->loadSerial_ == serial && view->sheetsAhead_ == ahead && --ahead->waiting == 0)
+            view->sheetsAheadDone();
+    };
+    for (const auto& sheet : sheets) {
+        auto request = sheetRequest(sheet);
+        request->onCompleted = [weak, ahead, sheet, arrived](net::HttpRequest& done) {
+            if (done.isCancelled())
+                return;
+            auto view = std::static_pointer_cast<WebView>(weak.lock());
+            if (!view || view->sheetsAhead_ != ahead)
+                return;
+            ahead->sheets[sheet] = sheetText(sheet, done, ahead->url);
+            arrived();
+        };
+        sheetFetchesAhead_.push_back(request);
+        request->startAsynchronous();
+    }
+    fnd::RunLoop::main().performAfter(sheetsAheadWaitSeconds, ahead, [weak, serial, ahead] {
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (view && view->loadSerial_ == serial && view->sheetsAhead_ == ahead)
+            view->sheetsAheadDone();
+    });
+}
+
+void WebView::sheetsAheadDone()
+{
+    const auto ahead = std::exchange(sheetsAhead_, nullptr);
+    for (const auto& fetch : sheetFetchesAhead_)
+        fetch->cancel();
+    sheetFetchesAhead_.clear();
+    finishLoad(ahead->navigation, std::move(ahead->html), ahead->url, std::move(ahead->sheets));
+}
+
+void WebView::finishLoad(const Navigation& navigation, std::string html, const std::string& baseURL,
+    std::map<std::string, std::string> sheets)
 {
     auto self = sharedView();
     finishPending_ = false;
@@ -444,10 +576,15 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
         return;
     }
     connectPage();
+    for (auto& [url, text] : sheets) {
+        ++styleSheetsFetched_;
+        text = tookSheet(url, std::move(text));
+        styleSheets_.insert(url);
+    }
     std::weak_ptr<View> weak = self;
     // The view goes on while the page is built; what it showed before stays until then.
     remote_->load({page_->source, page_->baseURL, navigation.entry.request.url, net::HttpRequest::userAgent(),
-                      scriptsEnabled_, {}, bounds().width(), bounds().height()},
+                      scriptsEnabled_, std::move(sheets), bounds().width(), bounds().height()},
         [weak, serial = loadSerial_, navigation](std::optional<web::WebViewPage> built) {
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             // A process that ended is told of as a failed load.
@@ -713,31 +850,39 @@ void WebView::fetchStyleSheet(const std::string& url)
     ++styleSheetsInFlight_;
     std::weak_ptr<View> weak = sharedView();
     const std::uint64_t serial = loadSerial_;
-    {
-        // Nothing of the page's request goes along: a foreign site sees no ticket of ours.
-        auto request = net::HttpRequest::create(url);
-        request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
-        request->setTimeOutSeconds(resourceTimeOutSeconds);
-        // A longer sheet is read up to the bound; the page cuts what it uses at a rule's end.
-        request->setMaxReplyBytes(web::PageLimits::styleSheetBytes);
-        request->setCutsReplyAtMax(true);
-        request->onCompleted = [weak, serial, url](net::HttpRequest& done) {
-            if (done.isCancelled())
-                return;
-            auto view = std::static_pointer_cast<WebView>(weak.lock());
-            if (!view || view->loadSerial_ != serial)
-                return;
-            std::string text;
-            if (!done.error() && done.responseStatusCode() < 400)
-                text = done.responseString();
-            if (done.replyWasCut())
-                std::cerr << "jobclient: the page " << view->baseURL() << " had its style sheet " << url
-                          << " cut at the bound of " << web::PageLimits::styleSheetBytes << " bytes\n";
-            view->styleSheetArrived(url, std::move(text));
-        };
-        resourceFetches_.push_back(request);
-        request->startAsynchronous();
-    }
+    auto request = sheetRequest(url);
+    request->onCompleted = [weak, serial, url](net::HttpRequest& done) {
+        if (done.isCancelled())
+            return;
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (view && view->loadSerial_ == serial)
+            view->styleSheetArrived(url, sheetText(url, done, view->baseURL()));
+    };
+    resourceFetches_.push_back(request);
+    request->startAsynchronous();
+}
+
+std::shared_ptr<net::HttpRequest> WebView::sheetRequest(const std::string& url)
+{
+    // Nothing of the page's request goes along: a foreign site sees no ticket of ours.
+    auto request = net::HttpRequest::create(url);
+    request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
+    request->setTimeOutSeconds(resourceTimeOutSeconds);
+    // A longer sheet is read up to the bound; the page cuts what it uses at a rule's end.
+    request->setMaxReplyBytes(web::PageLimits::styleSheetBytes);
+    request->setCutsReplyAtMax(true);
+    return request;
+}
+
+std::string WebView::sheetText(const std::string& url, net::HttpRequest& done, const std::string& pageURL)
+{
+    std::string text;
+    if (!done.error() && done.responseStatusCode() < 400)
+        text = done.responseString();
+    if (done.replyWasCut())
+        std::cerr << "jobclient: the page " << pageURL << " had its style sheet " << url << " cut at the bound of "
+                  << web::PageLimits::styleSheetBytes << " bytes\n";
+    return text;
 }
 
 // The sheets a sheet imports from the page's own site, fetched as soon as it came: an import
@@ -1039,17 +1184,7 @@ void WebView::styleSheetArrived(const std::string& url, std::string text)
     auto self = sharedView();
     fetching_.erase(url);
     --styleSheetsInFlight_;
-    // The page's sheets together are kept within the bound the layout reads.
-    const std::size_t room = web::PageLimits::pageStyleSheetBytes
-        - std::min(web::PageLimits::pageStyleSheetBytes, styleSheetBytesRead_);
-    if (text.size() > room) {
-        std::cerr << "jobclient: the page " << baseURL() << " had its style sheet " << url << " cut at the bound of "
-                  << web::PageLimits::pageStyleSheetBytes << " bytes of its sheets together\n";
-        text.resize(room);
-    }
-    styleSheetBytesRead_ += text.size();
-    prefetchImports(url, text);
-    notePictures(url, text);
+    text = tookSheet(url, std::move(text));
     if (!remote_)
         return;
     styleSheets_.insert(url);
@@ -1070,6 +1205,22 @@ void WebView::styleSheetArrived(const std::string& url, std::string text)
         view->pageText_ = view->remote_->snapshot().text;
         view->updateContent();
     });
+}
+
+std::string WebView::tookSheet(const std::string& url, std::string text)
+{
+    // The page's sheets together are kept within the bound the layout reads.
+    const std::size_t room = web::PageLimits::pageStyleSheetBytes
+        - std::min(web::PageLimits::pageStyleSheetBytes, styleSheetBytesRead_);
+    if (text.size() > room) {
+        std::cerr << "jobclient: the page " << baseURL() << " had its style sheet " << url << " cut at the bound of "
+                  << web::PageLimits::pageStyleSheetBytes << " bytes of its sheets together\n";
+        text.resize(room);
+    }
+    styleSheetBytesRead_ += text.size();
+    prefetchImports(url, text);
+    notePictures(url, text);
+    return text;
 }
 
 WebView::PageCosts WebView::pageCosts() const

@@ -161,7 +161,12 @@ private:
 
     void scheduleNavigation(Navigation navigation);
     void navigate(Navigation navigation);
-    void finishLoad(const Navigation& navigation, std::string html, const std::string& baseURL);
+    void cancelPageFetch();
+    void fetchSheetsAhead(const Navigation& navigation, std::string html, const std::string& url);
+    void sheetsAheadDone();
+    // The page is built with `sheets`, its own style sheets fetched ahead, by address.
+    void finishLoad(const Navigation& navigation, std::string html, const std::string& baseURL,
+        std::map<std::string, std::string> sheets = {});
     void pageBuilt(const Navigation& navigation, web::WebViewPage built);
     void failLoad(WebViewError error);
     void connectPage();
@@ -192,6 +197,11 @@ private:
     void finishWhenSettled();
     void tellFinish();
     void styleSheetArrived(const std::string& url, std::string text);
+    std::shared_ptr<net::HttpRequest> sheetRequest(const std::string& url);
+    // A sheet's text as fetched: empty when it failed.
+    static std::string sheetText(const std::string& url, net::HttpRequest& done, const std::string& pageURL);
+    // Counts a sheet the page takes against the page's bounds; its text within them.
+    std::string tookSheet(const std::string& url, std::string text);
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<ScrollView> scrollView_;
@@ -272,6 +282,16 @@ private:
     std::size_t historyIndex_ = 0;
     bool loading_ = false;
     std::shared_ptr<net::HttpRequest> fetch_;
+    // A page fetched, waiting for its own sheets before its process is told of it.
+    struct SheetsAhead {
+        Navigation navigation;
+        std::string html;
+        std::string url;
+        std::map<std::string, std::string> sheets;
+        std::size_t waiting = 0;
+    };
+    std::shared_ptr<SheetsAhead> sheetsAhead_;
+    std::vector<std::shared_ptr<net::HttpRequest>> sheetFetchesAhead_;
     // Bumped by every load that starts, so that a late reply of an earlier one is dropped.
     std::uint64_t loadSerial_ = 0;
     std::optional<std::string> scriptTarget_;

@@ -529,6 +529,7 @@ TEST_F(WebViewLayoutTest, StyleSheetsOfThePagesOwnSiteApplyAndOthersAreNotFetche
     ASSERT_TRUE(runUntil([&] { return web->pageText() == "正文"; }, 10)) << web->pageText();
     testing_support::runUntilQuiet();
     EXPECT_EQ(other.requestCount(), 0u);
+    EXPECT_EQ(web->pageCosts().layouts, 1u) << "the page is built with its own sheet from the start";
 }
 
 TEST_F(WebViewLayoutTest, APictureFromAnotherSiteIsFetchedWithoutTheTicketOrCookiesOfThePage)
