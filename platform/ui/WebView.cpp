@@ -344,6 +344,7 @@ void WebView::dropPageResources()
     toDecode_.clear();
     waitingForRoom_.clear();
     arrivalsLaidOut_ = 0;
+    picturesHandedOver_ = 0;
     layoutsSeen_ = 0;
     pictureBytes_ = 0;
     peakPictureBytes_ = 0;
@@ -979,10 +980,12 @@ void WebView::pictureFetched(const std::string& url, std::optional<std::vector<s
         held.size = *size;
         pictures_[url] = {*size, std::nullopt};
         std::weak_ptr<View> weak = sharedView();
+        ++picturesHandedOver_;
         remote_->pictureArrived(url, *size, &*bytes, [weak, serial = loadSerial_, url](bool awaits) {
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             if (!view || view->loadSerial_ != serial)
                 return;
+            --view->picturesHandedOver_;
             (awaits ? view->awaitingLayout_ : view->toDecode_).insert(url);
             view->postSettle();
         });
@@ -1006,6 +1009,8 @@ void WebView::postSettle()
 // Pictures that arrive together cost one layout, once per turn of the main loop at most; while
 // many keep arriving, the layout waits until they are as many as half those laid out before
 // (or none is on its way), so that a page of thousands is laid out a few dozen times, not once each.
+// The first to come wait for those already handed to the page, whose boxes its next replies
+// tell: a page of a few pictures is laid out once, not once a picture.
 void WebView::settlePictures()
 {
     settlePosted_ = false;
@@ -1013,7 +1018,8 @@ void WebView::settlePictures()
         return;
     // Also when none is on its way: those here may hold the room the next ones wait for.
     const bool lastCame = picturesInFlight_ == 0;
-    if (!awaitingLayout_.empty() && (lastCame || 2 * awaitingLayout_.size() >= arrivalsLaidOut_)) {
+    const bool othersTold = arrivalsLaidOut_ == 0 && picturesHandedOver_ > 0;
+    if (!awaitingLayout_.empty() && !othersTold && (lastCame || 2 * awaitingLayout_.size() >= arrivalsLaidOut_)) {
         arrivalsLaidOut_ += awaitingLayout_.size();
         toDecode_.merge(awaitingLayout_);
         awaitingLayout_.clear();

@@ -247,6 +247,8 @@ private:
     // Arrived with a size the layout waits for.
     std::set<std::string> awaitingLayout_;
     std::size_t arrivalsLaidOut_ = 0;
+    // Pictures handed to the page whose box it has not yet told.
+    std::size_t picturesHandedOver_ = 0;
     // Arrived, laid out, not yet handed to the decoder.
     std::set<std::string> toDecode_;
     // Laid out, waiting for room in the budget that pictures on their way or decoding give back.

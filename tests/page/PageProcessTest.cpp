@@ -5,6 +5,7 @@
 #include "platform/web/PageProcess.h"
 #include "platform/web/RemotePage.h"
 #include "platform/web/WebViewPage.h"
+#include "platform/web/engine/GlyphWarmUp.h"
 #include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
@@ -754,5 +755,12 @@ TEST(PageProcessSpareTest, TheSitesCharactersAreDrawnAheadPacedAtTheLowestPriori
     EXPECT_EQ(errno, 0);
     const auto reply = process->request({{"op", "ping"}});
     ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ((*reply)["warmed"], 14) << "each character, once in each font";
+    // Each character once in each font, unless the warm-up's bound on its work cut it short (its
+    // first line pays for finding and loading the face, dearer on a loaded machine).
+    ASSERT_TRUE((*reply)["warmed"].is_number_unsigned() && (*reply)["warmWorkMs"].is_number());
+    EXPECT_GE((*reply)["warmed"].get<std::size_t>(), 10u) << "the first line at least";
+    if ((*reply)["warmed"].get<std::size_t>() != 14) {
+        EXPECT_GE((*reply)["warmWorkMs"].get<double>(), static_cast<double>(web::GlyphWarmUp::kWorkBudget.count()))
+            << (*reply)["warmed"] << " characters drawn, and the bound on the work not reached";
+    }
 }

@@ -82,12 +82,13 @@ constexpr std::size_t kSiblingsOfStructuralRows = 15000 / 4;
 constexpr std::size_t kSiblingsOfStructuralRows = 15000;
 #endif
 // The 4,096 rules of :not and a structural pseudo-class cost a plain build about 2 s of processor
-// time over 8,000 elements on a busy machine, the page's whole budget: 4,000 keep them within it
-// with room, still past the bound on the rules matched (a sanitizer build keeps its quarter).
+// time over 8,000 elements on a busy machine, the page's whole budget, and 4,000 came near it
+// where other processes shared the cores' time: 1,500 keep them well within it, still three times
+// past the bound on the rules matched (a sanitizer build keeps its quarter).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::size_t kElementsUnderCostlyRules = kSiblingsOfStructuralRows * 7990 / 15000;
 #else
-constexpr std::size_t kElementsUnderCostlyRules = 4000;
+constexpr std::size_t kElementsUnderCostlyRules = 1500;
 #endif
 
 std::string listItems(std::size_t count)
@@ -265,13 +266,15 @@ protected:
         EXPECT_TRUE(page);
         if (!page)
             return {};
+        std::string cause;
+        page->onEnded = [&cause](const std::string& why) { cause = why; };
         page->load({html, pageURL, pageURL, "test", false, {{"http://pages.test/bounds/s.css", linkedSheet}}});
         EXPECT_GT(page->layout(320, 568), 0);
         gfx::ImageContext screen({320, 568}, true, 1);
         page->draw(screen.painter(), {0, 0, 320, 568}, 320, 568);
         EXPECT_TRUE(page->snapshot().text.starts_with("start"));
         const auto extent = page->extent();
-        EXPECT_TRUE(extent.has_value()) << "the page's process ended";
+        EXPECT_TRUE(extent.has_value()) << "the page's process ended: " << cause;
         return extent ? web::extentFrom(*extent) : WebViewDocument::Extent{};
     }
 };

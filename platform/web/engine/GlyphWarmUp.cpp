@@ -183,4 +183,9 @@ std::size_t GlyphWarmUp::drawn() const
     return lines_->drawn;
 }
 
+std::chrono::nanoseconds GlyphWarmUp::work() const
+{
+    return lines_->work;
+}
+
 } // namespace web

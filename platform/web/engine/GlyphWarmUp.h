@@ -33,6 +33,8 @@ public:
     void finish();
     // Characters drawn so far.
     std::size_t drawn() const;
+    // The main thread's work on the lines so far: past kWorkBudget the rest are left.
+    std::chrono::nanoseconds work() const;
 
     struct Lines;
     struct Pace;

@@ -188,6 +188,7 @@ fnd::Value PageHost::handle(const fnd::Value& request, int fd)
         // Answered above.
     } else if (op == "ping") {
         reply["warmed"] = warmUp_ ? warmUp_->drawn() : 0;
+        reply["warmWorkMs"] = warmUp_ ? std::chrono::duration<double, std::milli>(warmUp_->work()).count() : 0.0;
     } else if (op == "draw") {
         reply = page ? draw(*page, request, fd) : fnd::Value{{"error", "no page"}};
         fd = page ? -1 : fd;
