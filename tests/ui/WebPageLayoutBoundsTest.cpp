@@ -83,7 +83,7 @@ constexpr std::size_t kSiblingsOfStructuralRows = 15000;
 #endif
 // The 4,096 rules of :not and a structural pseudo-class cost a plain build about 2 s of processor
 // time over 8,000 elements on a busy machine, the page's whole budget, and 4,000 came near it
-// where other processes shared the cores' time: 1,500 keep them well within it, still three times
+// where other processes shared the cores' time: 1,500 keep them well within it, still far
 // past the bound on the rules matched (a sanitizer build keeps its quarter).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::size_t kElementsUnderCostlyRules = kSiblingsOfStructuralRows * 7990 / 15000;
