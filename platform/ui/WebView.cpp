@@ -317,6 +317,8 @@ void WebView::cancelPageFetch()
     for (const auto& fetch : sheetFetchesAhead_)
         fetch->cancel();
     sheetFetchesAhead_.clear();
+    if (sheetsAhead_)
+        fnd::RunLoop::main().cancelPerforms(sheetsAhead_.get());
     sheetsAhead_.reset();
 }
 
@@ -524,6 +526,8 @@ void WebView::fetchSheetsAhead(const Navigation& navigation, std::string html, c
 void WebView::sheetsAheadDone()
 {
     const auto ahead = std::exchange(sheetsAhead_, nullptr);
+    // Its wait goes from the loop, which would otherwise count it as work close at hand.
+    fnd::RunLoop::main().cancelPerforms(ahead.get());
     for (const auto& fetch : sheetFetchesAhead_)
         fetch->cancel();
     sheetFetchesAhead_.clear();

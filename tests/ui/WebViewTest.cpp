@@ -527,6 +527,8 @@ TEST_F(WebViewLayoutTest, StyleSheetsOfThePagesOwnSiteApplyAndOthersAreNotFetche
                         "<body><p>正文</p><p class=\"aside\">旁注</p></body></html>",
         pictures.url("/page.html"));
     ASSERT_TRUE(runUntil([&] { return web->pageText() == "正文"; }, 10)) << web->pageText();
+    EXPECT_GT(fnd::RunLoop::main().nextFireTime(), fnd::Clock::current().monotonic() + 1)
+        << "the wait for the sheets went with them: nothing close at hand holds a wait for rest";
     testing_support::runUntilQuiet();
     EXPECT_EQ(other.requestCount(), 0u);
     EXPECT_EQ(web->pageCosts().layouts, 1u) << "the page is built with its own sheet from the start";
