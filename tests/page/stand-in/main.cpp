@@ -308,9 +308,14 @@ private:
             page.text = "typed:" + typed + "\ndescriptors:" + descriptors;
         }
         if (mode_ == "swell") {
-            // A page that leaves its process large: the megabytes it names, written, kept.
-            static std::vector<char> held;
-            held.assign(static_cast<std::size_t>(std::stoul(argument_)) << 20, 1);
+            // A page that leaves its process large: written and kept until it holds the megabytes
+            // it names resident, counted as the client counts them, so that a sanitizer's shadow
+            // of the writes is part of it.
+            static std::vector<std::vector<char>> held;
+            const long kilobytes = std::stol(argument_) << 10;
+            rusage usage{};
+            while (::getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss < kilobytes)
+                held.emplace_back(std::size_t{1} << 20, 1);
         }
         if (mode_ == "stopping") {
             ::raise(SIGSTOP);
