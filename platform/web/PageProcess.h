@@ -49,7 +49,9 @@ public:
     // What the process may work before it says it is ready (its fonts found, its sandbox
     // entered), counted against no request.
     static constexpr std::chrono::milliseconds kStartWork{1500 * kSanitizerTime};
-    static constexpr std::chrono::milliseconds kRequestGuard{30000};
+    // Longer in sanitizer builds, as the hang bound is: ThreadSanitizer's deadline (40 s of
+    // work) could never be reached within 30 s on a core or two shared with other work.
+    static constexpr std::chrono::milliseconds kRequestGuard{30000 * kSanitizerMemory};
     // What the page sends between replies: log lines waiting for the main thread at once, and a
     // second; past either the rest are dropped, told once in the log. The ends of decodes are
     // as many as were asked ({"op": "decode"}): one more is a fault.

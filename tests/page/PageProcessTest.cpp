@@ -482,8 +482,12 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         });
         EXPECT_TRUE(web::PageProcess::workUnderWay());
         // In real time: a page growing with no request waiting is no work the client sees under
-        // way, which a test's wait would pass over.
-        if (!fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; }, 40)) {
+        // way, which a test's wait would pass over. Each row ends within the clock's bound on a
+        // request, whatever its cause, and a row whose limit fired later than another would be
+        // ended with the other's cause.
+        constexpr auto kEnded = web::PageProcess::kRequestGuard + web::PageProcess::kHangTimeout + std::chrono::seconds(10);
+        if (!fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; },
+                std::chrono::duration<double>(kEnded).count())) {
             ADD_FAILURE() << "not ended: " << procText(pid, "stat");
             continue;
         }
