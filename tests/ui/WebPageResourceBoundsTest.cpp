@@ -181,7 +181,17 @@ TEST_F(WebPageResourceBoundsTest, AShotPaintsOnlyWhatShows)
 // comments left out.
 TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
 {
-    const auto comment = std::make_shared<const std::string>("/*" + std::string(15 << 20, 'x') + "*/");
+    // Just past what is read of a sheet: each byte more would only be the service's copying.
+    const auto comment = std::make_shared<const std::string>("/*" + std::string(Document::styleSheetByteLimit, 'x') + "*/");
+    // All the sheets a page may link, each read to its bound, are a quarter gigabyte the client
+    // and the service copy: most of this test's time in a plain build, half a minute of a core
+    // under a sanitizer, whose builds link a quarter of them, still eight times past the bound
+    // on the bytes of all.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kCommentSheets = 64 / 4;
+#else
+    constexpr int kCommentSheets = 64;
+#endif
     const auto commented = std::make_shared<const std::string>(
         joined(100000, [](int i) { return "/* a comment, as long as a rule or longer */.m" + std::to_string(i) + "{margin:1px}"; }));
     const auto manyRules = std::make_shared<const std::string>(
@@ -210,8 +220,8 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
         std::string html;
     };
     const std::vector<Case> cases{
-        {"64 linked sheets, each a 15 MB comment",
-            joined(64, [](int i) { return "<link rel=stylesheet href=\"/s/comment" + std::to_string(i) + ".css\">"; }) + "<p>x</p>"},
+        {"linked sheets, each a comment past the bytes read of one",
+            joined(kCommentSheets, [](int i) { return "<link rel=stylesheet href=\"/s/comment" + std::to_string(i) + ".css\">"; }) + "<p>x</p>"},
         {"a sheet of 100,000 rules, each after a comment", "<link rel=stylesheet href=\"/s/commented.css\">" + elements},
         {"one sheet of 150,000 rules over 3,000 elements", "<link rel=stylesheet href=\"/s/rules.css\">" + elements},
         {"eight imports of a quarter megabyte each", "<link rel=stylesheet href=\"/s/chain0.css\">" + elements},
