@@ -37,6 +37,11 @@ constexpr std::size_t pagePictureBytes = std::size_t{128} << 20;
 // Pictures fetched at once for a page; each may bring at most the room left, up to this.
 constexpr std::size_t pictureFetchesAtOnce = 4;
 constexpr std::size_t maxPictureFetchBytes = std::size_t{16} << 20;
+// Style sheets fetched at once for a page, as a browser's connections to a host: each is read up
+// to its own bound, so that a page linking its 64 sheets of comments makes the client hold a few
+// of them at a time, not a quarter gigabyte; those waiting that find the page's bytes of sheets
+// spent are not fetched.
+constexpr std::size_t styleSheetFetchesAtOnce = 6;
 // A box this much wider than its picture was decoded for has it decoded again.
 constexpr double regrowth = 1.1;
 // A touch that moves further than this is a scroll, not a tap on a link.
@@ -265,6 +270,8 @@ void WebView::dropPageResources()
     sheetPictures_.clear();
     styleSheetsFetched_ = 0;
     styleSheetsInFlight_ = 0;
+    styleSheetQueue_.clear();
+    styleSheetFetches_ = 0;
 }
 
 // MARK: loading
@@ -704,9 +711,24 @@ void WebView::fetchStyleSheet(const std::string& url)
         return;
     ++styleSheetsFetched_;
     ++styleSheetsInFlight_;
+    styleSheetQueue_.push_back(url);
+    startStyleSheetFetches();
+}
+
+void WebView::startStyleSheetFetches()
+{
     std::weak_ptr<View> weak = sharedView();
     const std::uint64_t serial = loadSerial_;
-    {
+    while (styleSheetFetches_ < styleSheetFetchesAtOnce && !styleSheetQueue_.empty()) {
+        const std::string url = styleSheetQueue_.front();
+        styleSheetQueue_.pop_front();
+        if (styleSheetBytesRead_ >= web::PageLimits::pageStyleSheetBytes) {
+            std::cerr << "jobclient: the page " << baseURL() << " had its style sheet " << url << " left out at the bound of "
+                      << web::PageLimits::pageStyleSheetBytes << " bytes of its sheets together\n";
+            styleSheetArrived(url, {});
+            continue;
+        }
+        ++styleSheetFetches_;
         // Nothing of the page's request goes along: a foreign site sees no ticket of ours.
         auto request = net::HttpRequest::create(url);
         request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
@@ -726,7 +748,10 @@ void WebView::fetchStyleSheet(const std::string& url)
             if (done.replyWasCut())
                 std::cerr << "jobclient: the page " << view->baseURL() << " had its style sheet " << url
                           << " cut at the bound of " << web::PageLimits::styleSheetBytes << " bytes\n";
+            --view->styleSheetFetches_;
             view->styleSheetArrived(url, std::move(text));
+            if (view->loadSerial_ == serial)
+                view->startStyleSheetFetches();
         };
         resourceFetches_.push_back(request);
         request->startAsynchronous();

@@ -203,9 +203,10 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
             sheet += ".k" + std::to_string(sheet.size()) + "{margin:1px}";
         return std::make_shared<const std::string>(std::move(sheet));
     };
+    std::atomic<int> commentsAsked{0};
     serve([&](const std::string& path) -> std::shared_ptr<const std::string> {
         if (path.starts_with("/s/comment"))
-            return comment;
+            return ++commentsAsked, comment;
         if (path == "/s/commented.css")
             return commented;
         if (path == "/s/rules.css")
@@ -235,6 +236,9 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
         EXPECT_LE(costs.styleSheetRules, Document::pageStyleSheetRuleLimit);
         EXPECT_EQ(web->pageText().substr(0, 1), "x");
     }
+    // A few are read at once, each to its bound: those left once the bytes of them all are read
+    // are not asked for.
+    EXPECT_LT(commentsAsked.load(), kCommentSheets);
 }
 
 // What an ordinary page's sheets say is drawn: a framework's and the page's own sheet after it
