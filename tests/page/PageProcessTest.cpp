@@ -96,7 +96,9 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
             }
         } else if (mode == "spin-threads") {
             // The work is its threads', not the main thread's, which waits for the next request.
-            for (int i = 0; i < 2; ++i)
+            // Four of them, as a page's decoders may be: on two cores shared with other work they
+            // still reach a sanitizer build's deadline in a minute or two.
+            for (int i = 0; i < 4; ++i)
                 spinners.emplace_back([] {
                     std::atomic<unsigned long> spun{0};
                     for (;;)
