@@ -344,14 +344,23 @@ TEST_F(WebPageResourceBoundsTest, PicturesInFlightCountAgainstThePagesBudget)
     const auto large = shared(gfx::Image::fromPixels(2048, 2048, std::move(noise)).pngData());
     ASSERT_GT(large->size(), std::size_t{12} << 20);
     serve([&](const std::string&) { return large; });
+    // Every byte crosses the service, the client and the page process, each copy checked under a
+    // sanitizer, where the forty took three minutes on two loaded cores: those builds take
+    // sixteen, still past the budget half again.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kPictures = 16;
+#else
+    constexpr int kPictures = 40;
+#endif
+    ASSERT_GT(kPictures * large->size(), pagePictureBudget);
 
     load("<body style=\"margin:0\">"
-        + joined(40, [](int i) { return "<img width=10 height=10 src=\"/p/large" + std::to_string(i) + ".png\">"; }) + "</body>");
+        + joined(kPictures, [](int i) { return "<img width=10 height=10 src=\"/p/large" + std::to_string(i) + ".png\">"; }) + "</body>");
     const auto costs = web->pageCosts();
     EXPECT_GE(costs.peakPictureBytes, large->size()) << "the encoded bytes are counted";
     EXPECT_LE(costs.peakPictureBytes, pagePictureBudget);
     EXPECT_LE(web->pictureBytes(), pagePictureBudget);
-    EXPECT_EQ(costs.picturesShown, 40u) << "each decoded small, once its box is known";
+    EXPECT_EQ(costs.picturesShown, static_cast<std::size_t>(kPictures)) << "each decoded small, once its box is known";
 }
 
 // A replaced page's fetches are cancelled, and its decodes and memory go from its process: a page
