@@ -40,6 +40,11 @@ constexpr std::size_t pagePictureBytes = std::size_t{128} << 20;
 // Pictures fetched at once for a page; each may bring at most the room left, up to this.
 constexpr std::size_t pictureFetchesAtOnce = 4;
 constexpr std::size_t maxPictureFetchBytes = std::size_t{16} << 20;
+// Style sheets fetched at once for a page, as a browser's connections to a host: each is read up
+// to its own bound, so that a page linking its 64 sheets of comments makes the client hold a few
+// of them at a time, not a quarter gigabyte; those waiting that find the page's bytes of sheets
+// spent are not fetched.
+constexpr std::size_t styleSheetFetchesAtOnce = 6;
 // A box this much wider than its picture was decoded for has it decoded again.
 constexpr double regrowth = 1.1;
 // A touch that moves further than this is a scroll, not a tap on a link.
@@ -354,6 +359,8 @@ void WebView::dropPageResources()
     sheetPictures_.clear();
     styleSheetsFetched_ = 0;
     styleSheetsInFlight_ = 0;
+    styleSheetQueue_.clear();
+    styleSheetFetches_ = 0;
 }
 
 // MARK: loading
@@ -488,7 +495,7 @@ void WebView::navigate(Navigation navigation)
 // for them a moment at most; what comes later is fetched again as the page asks for it.
 void WebView::fetchSheetsAhead(const Navigation& navigation, std::string html, const std::string& url)
 {
-    auto sheets = linkedStyleSheets(html, url, web::PageLimits::importedStyleSheets);
+    auto sheets = linkedStyleSheets(html, url, styleSheetFetchesAtOnce);
     if (sheets.empty()) {
         finishLoad(navigation, std::move(html), url);
         return;
@@ -853,18 +860,39 @@ void WebView::fetchStyleSheet(const std::string& url)
         return;
     ++styleSheetsFetched_;
     ++styleSheetsInFlight_;
+    styleSheetQueue_.push_back(url);
+    startStyleSheetFetches();
+}
+
+void WebView::startStyleSheetFetches()
+{
     std::weak_ptr<View> weak = sharedView();
     const std::uint64_t serial = loadSerial_;
-    auto request = sheetRequest(url);
-    request->onCompleted = [weak, serial, url](net::HttpRequest& done) {
-        if (done.isCancelled())
-            return;
-        auto view = std::static_pointer_cast<WebView>(weak.lock());
-        if (view && view->loadSerial_ == serial)
+    while (styleSheetFetches_ < styleSheetFetchesAtOnce && !styleSheetQueue_.empty()) {
+        const std::string url = styleSheetQueue_.front();
+        styleSheetQueue_.pop_front();
+        if (styleSheetBytesRead_ >= web::PageLimits::pageStyleSheetBytes) {
+            std::cerr << "jobclient: the page " << baseURL() << " had its style sheet " << url << " left out at the bound of "
+                      << web::PageLimits::pageStyleSheetBytes << " bytes of its sheets together\n";
+            styleSheetArrived(url, {});
+            continue;
+        }
+        ++styleSheetFetches_;
+        auto request = sheetRequest(url);
+        request->onCompleted = [weak, serial, url](net::HttpRequest& done) {
+            if (done.isCancelled())
+                return;
+            auto view = std::static_pointer_cast<WebView>(weak.lock());
+            if (!view || view->loadSerial_ != serial)
+                return;
+            --view->styleSheetFetches_;
             view->styleSheetArrived(url, sheetText(url, done, view->baseURL()));
-    };
-    resourceFetches_.push_back(request);
-    request->startAsynchronous();
+            if (view->loadSerial_ == serial)
+                view->startStyleSheetFetches();
+        };
+        resourceFetches_.push_back(request);
+        request->startAsynchronous();
+    }
 }
 
 std::shared_ptr<net::HttpRequest> WebView::sheetRequest(const std::string& url)

@@ -178,6 +178,7 @@ private:
     void followLink(const std::string& url);
     void fetchResources();
     void fetchStyleSheet(const std::string& url);
+    void startStyleSheetFetches();
     void prefetchImports(const std::string& sheetURL, const std::string& text);
     void notePictures(const std::string& sheetURL, const std::string& text);
     void startPictureFetches();
@@ -267,7 +268,11 @@ private:
     std::size_t peakPictureBytes_ = 0;
     std::size_t styleSheetBytesRead_ = 0;
     std::size_t styleSheetsFetched_ = 0;
+    // Sheets asked for and not yet handed to the page, those waiting among them included.
     std::size_t styleSheetsInFlight_ = 0;
+    // Sheets waiting for a fetch of their own; a few are fetched at once.
+    std::deque<std::string> styleSheetQueue_;
+    std::size_t styleSheetFetches_ = 0;
     std::size_t fetchesCancelled_ = 0;
     std::size_t decodesDropped_ = 0;
     // The page's scripts have run; the delegate hears of the finish once nothing is fetching.

@@ -49,7 +49,10 @@ public:
     // What the process may work before it says it is ready (its fonts found, its sandbox
     // entered), counted against no request.
     static constexpr std::chrono::milliseconds kStartWork{1500 * kSanitizerTime};
-    static constexpr std::chrono::milliseconds kRequestGuard{30000};
+    // As many times longer in sanitizer builds as the work allowed: ThreadSanitizer's deadline
+    // (40 s of work) could not be reached within 30 s, nor 120 s, on two cores shared with other
+    // work, and a page within its work was ended as hung.
+    static constexpr std::chrono::milliseconds kRequestGuard{30000 * kSanitizerTime};
     // What the page sends between replies: log lines waiting for the main thread at once, and a
     // second; past either the rest are dropped, told once in the log. The ends of decodes are
     // as many as were asked ({"op": "decode"}): one more is a fault.

@@ -104,6 +104,19 @@ constexpr std::size_t kStructuralPairs = 2000;
 constexpr std::size_t kStructuralPairs = 8000;
 #endif
 
+// The noise row's pictures: each past the pixels a picture is decoded at (4 million), together
+// past the page's picture budget many times over. Every byte of them crosses the service, the
+// client and the page process, each copy checked under a sanitizer, where a picture of 4,000 x
+// 4,000 cost three seconds of a core: those builds take a quarter of them, of 2,500 x 2,500,
+// still past both bounds, to be drawn within the test's wait on two loaded cores.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kNoisePictures = 100 / 4;
+constexpr std::uint32_t kNoiseSide = 2500;
+#else
+constexpr std::size_t kNoisePictures = 100;
+constexpr std::uint32_t kNoiseSide = 4000;
+#endif
+
 std::map<std::string, Served> pictures(std::size_t count, const std::string& png)
 {
     std::map<std::string, Served> site;
@@ -268,8 +281,8 @@ const std::vector<HostilePage> hostilePages = {
         [] { return std::map<std::string, Served>{}; }, true},
     {"4,000 pictures", [] { return "<html><body>" + pictureTags(4000) + "</body></html>"; },
         [] { return pictures(4000, bytesText(gfx::Image::filled(gfx::Color{0.2, 0.6, 0.3, 1}, {8, 8}).pngData())); }, true},
-    {"100 pictures of 4000 x 4000 noise", [] { return "<html><body>" + pictureTags(100) + "</body></html>"; },
-        [] { return pictures(100, noisePng(4000, 4000)); }, true},
+    {"pictures of noise past the pixels decoded", [] { return "<html><body>" + pictureTags(kNoisePictures) + "</body></html>"; },
+        [] { return pictures(kNoisePictures, noisePng(kNoiseSide, kNoiseSide)); }, true},
 };
 
 using Loads = page_test::PageLoads;
@@ -320,6 +333,9 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
     auto web = ui::WebView::create({0, 20, 320, 548});
     web->setDelegate(loads);
     window->addSubview(web);
+    // What the site serves is the test's, made before the client's memory is read: a sanitizer's
+    // shadow of a picture of noise alone is tens of megabytes.
+    const auto paths = hostile.site();
     // The client as it idles with a page of the site shown, in whose process the next is built.
     web->loadHTMLString("<p>idle</p>", site.url("/idle.html"));
     ASSERT_TRUE(runUntil([&] { return loads->finishes == 1; }, 60));
@@ -327,7 +343,7 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
     const std::size_t idle = page_test::residentBytes();
 
     site.onPath("/page.html", loopback::Reply::raw(hostile.page(), "text/html"));
-    for (const auto& [path, served] : hostile.site())
+    for (const auto& [path, served] : paths)
         site.onPath(path, [body = served.body, type = served.type](const loopback::ReceivedRequest&) {
             return loopback::Reply::raw(*body, type);
         });

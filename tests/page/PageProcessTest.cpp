@@ -97,7 +97,9 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
             }
         } else if (mode == "spin-threads") {
             // The work is its threads', not the main thread's, which waits for the next request.
-            for (int i = 0; i < 2; ++i)
+            // Four of them, as a page's decoders may be: on two cores shared with other work they
+            // still reach a sanitizer build's deadline in a minute or two.
+            for (int i = 0; i < 4; ++i)
                 spinners.emplace_back([] {
                     std::atomic<unsigned long> spun{0};
                     for (;;)
@@ -483,8 +485,12 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         });
         EXPECT_TRUE(web::PageProcess::workUnderWay());
         // In real time: a page growing with no request waiting is no work the client sees under
-        // way, which a test's wait would pass over.
-        if (!fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; }, 40)) {
+        // way, which a test's wait would pass over. Each row ends within the clock's bound on a
+        // request, whatever its cause, and a row whose limit fired later than another would be
+        // ended with the other's cause.
+        constexpr auto kEnded = web::PageProcess::kRequestGuard + web::PageProcess::kHangTimeout + std::chrono::seconds(10);
+        if (!fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; },
+                std::chrono::duration<double>(kEnded).count())) {
             ADD_FAILURE() << "not ended: " << procText(pid, "stat");
             continue;
         }

@@ -111,7 +111,10 @@ TEST_F(SharedProcessTest, AProcessPastItsShareOfMemoryIsNotReused)
 {
     ::setenv("JOBCLIENT_PAGE_PROGRAM", JOBCLIENT_PAGE_STAND_IN, 1);
     web::PageProcess::take().reset();
-    const std::string past = std::to_string((web::RemotePage::kShareResidentLimit >> 20) + 16);
+    // Past the share and well within the limit on what a process holds, in every build.
+    constexpr std::size_t kPast = web::RemotePage::kShareResidentLimit
+        + (web::PageProcess::kResidentLimit - web::RemotePage::kShareResidentLimit) / 4;
+    const std::string past = std::to_string(kPast >> 20);
     Shown shown = show();
     const auto small = load(shown, "<!-- stand-in:swell 1 -->", "http://127.0.0.1/small.html");
     ASSERT_TRUE(small);

@@ -181,7 +181,17 @@ TEST_F(WebPageResourceBoundsTest, AShotPaintsOnlyWhatShows)
 // comments left out.
 TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
 {
-    const auto comment = std::make_shared<const std::string>("/*" + std::string(15 << 20, 'x') + "*/");
+    // Just past what is read of a sheet: each byte more would only be the service's copying.
+    const auto comment = std::make_shared<const std::string>("/*" + std::string(Document::styleSheetByteLimit, 'x') + "*/");
+    // All the sheets a page may link, each read to its bound, are a quarter gigabyte the client
+    // and the service copy: most of this test's time in a plain build, half a minute of a core
+    // under a sanitizer, whose builds link a quarter of them, still eight times past the bound
+    // on the bytes of all.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kCommentSheets = 64 / 4;
+#else
+    constexpr int kCommentSheets = 64;
+#endif
     const auto commented = std::make_shared<const std::string>(
         joined(100000, [](int i) { return "/* a comment, as long as a rule or longer */.m" + std::to_string(i) + "{margin:1px}"; }));
     const auto manyRules = std::make_shared<const std::string>(
@@ -193,9 +203,10 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
             sheet += ".k" + std::to_string(sheet.size()) + "{margin:1px}";
         return std::make_shared<const std::string>(std::move(sheet));
     };
+    std::atomic<int> commentsAsked{0};
     serve([&](const std::string& path) -> std::shared_ptr<const std::string> {
         if (path.starts_with("/s/comment"))
-            return comment;
+            return ++commentsAsked, comment;
         if (path == "/s/commented.css")
             return commented;
         if (path == "/s/rules.css")
@@ -210,8 +221,8 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
         std::string html;
     };
     const std::vector<Case> cases{
-        {"64 linked sheets, each a 15 MB comment",
-            joined(64, [](int i) { return "<link rel=stylesheet href=\"/s/comment" + std::to_string(i) + ".css\">"; }) + "<p>x</p>"},
+        {"linked sheets, each a comment past the bytes read of one",
+            joined(kCommentSheets, [](int i) { return "<link rel=stylesheet href=\"/s/comment" + std::to_string(i) + ".css\">"; }) + "<p>x</p>"},
         {"a sheet of 100,000 rules, each after a comment", "<link rel=stylesheet href=\"/s/commented.css\">" + elements},
         {"one sheet of 150,000 rules over 3,000 elements", "<link rel=stylesheet href=\"/s/rules.css\">" + elements},
         {"eight imports of a quarter megabyte each", "<link rel=stylesheet href=\"/s/chain0.css\">" + elements},
@@ -225,6 +236,9 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
         EXPECT_LE(costs.styleSheetRules, Document::pageStyleSheetRuleLimit);
         EXPECT_EQ(web->pageText().substr(0, 1), "x");
     }
+    // A few are read at once, each to its bound: those left once the bytes of them all are read
+    // are not asked for.
+    EXPECT_LT(commentsAsked.load(), kCommentSheets);
 }
 
 // What an ordinary page's sheets say is drawn: a framework's and the page's own sheet after it
@@ -330,14 +344,23 @@ TEST_F(WebPageResourceBoundsTest, PicturesInFlightCountAgainstThePagesBudget)
     const auto large = shared(gfx::Image::fromPixels(2048, 2048, std::move(noise)).pngData());
     ASSERT_GT(large->size(), std::size_t{12} << 20);
     serve([&](const std::string&) { return large; });
+    // Every byte crosses the service, the client and the page process, each copy checked under a
+    // sanitizer, where the forty took three minutes on two loaded cores: those builds take
+    // sixteen, still past the budget half again.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kPictures = 16;
+#else
+    constexpr int kPictures = 40;
+#endif
+    ASSERT_GT(kPictures * large->size(), pagePictureBudget);
 
     load("<body style=\"margin:0\">"
-        + joined(40, [](int i) { return "<img width=10 height=10 src=\"/p/large" + std::to_string(i) + ".png\">"; }) + "</body>");
+        + joined(kPictures, [](int i) { return "<img width=10 height=10 src=\"/p/large" + std::to_string(i) + ".png\">"; }) + "</body>");
     const auto costs = web->pageCosts();
     EXPECT_GE(costs.peakPictureBytes, large->size()) << "the encoded bytes are counted";
     EXPECT_LE(costs.peakPictureBytes, pagePictureBudget);
     EXPECT_LE(web->pictureBytes(), pagePictureBudget);
-    EXPECT_EQ(costs.picturesShown, 40u) << "each decoded small, once its box is known";
+    EXPECT_EQ(costs.picturesShown, static_cast<std::size_t>(kPictures)) << "each decoded small, once its box is known";
 }
 
 // A replaced page's fetches are cancelled, and its decodes and memory go from its process: a page

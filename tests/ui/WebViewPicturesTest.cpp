@@ -209,6 +209,10 @@ TEST_F(WebViewPicturesTest, PhotosAreDecodedAtTheSizeTheyAreDrawn)
         web->layoutIfNeeded();
         const auto scroll = web->scrollView();
         scroll->setContentOffset({0, std::max(0.0, scroll->contentSize().height - scroll->bounds().height())});
+        // A shot waits a glance at most for the page's new picture, which a loaded machine may
+        // draw later: the first asks for it, the second shows it.
+        web->snapshot(2);
+        runUntilIdle();
         const gfx::Image shot = web->snapshot(2);
         testing_support::keepPicture(shot, name);
         return shot;

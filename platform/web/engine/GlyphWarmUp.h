@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "platform/web/PageProcess.h"
 
 #include <chrono>
 #include <cstddef>
@@ -19,7 +20,9 @@ namespace web {
 // work. Main thread of the page program only.
 class GlyphWarmUp {
 public:
-    static constexpr std::chrono::milliseconds kWorkBudget{20};
+    // Sanitizer builds allow as many times more as they do a request's work: their checks make
+    // each glyph as much dearer.
+    static constexpr std::chrono::milliseconds kWorkBudget{20 * PageProcess::kSanitizerTime};
 
     // Starts at once; its threads are started here, so: once the sandbox is entered.
     explicit GlyphWarmUp(const fnd::Value& request);

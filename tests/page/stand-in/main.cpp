@@ -9,6 +9,7 @@
 #include "platform/web/engine/PageSandbox.h"
 #include "platform/web/PageSnapshot.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -58,9 +60,11 @@ void text(Bytes& into, std::string_view value)
 
 class StandIn {
 public:
-    StandIn(int socket, int frame)
+    // `statm` is its own /proc/self/statm, opened before the sandbox, which leaves no /proc to open.
+    StandIn(int socket, int frame, int statm)
         : channel_(socket)
         , frame_(frame)
+        , statm_(statm)
     {
     }
 
@@ -94,6 +98,18 @@ private:
             answer["busy"] = {{"runs", fnd::Value::array()}, {"navigations", fnd::Value::array()}, {"unresponsive", false}};
         }
         return answer;
+    }
+
+    // What it holds resident; all it could ask for when that cannot be read, so that no swell
+    // goes on without end.
+    std::size_t resident() const
+    {
+        char text[128] {};
+        unsigned long size = 0;
+        unsigned long pages = 0;
+        if (::pread(statm_, text, sizeof text - 1, 0) <= 0 || std::sscanf(text, "%lu %lu", &size, &pages) != 2)
+            return std::numeric_limits<std::size_t>::max();
+        return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     }
 
     web::PageSnapshot snapshot(double width) const
@@ -308,9 +324,14 @@ private:
             page.text = "typed:" + typed + "\ndescriptors:" + descriptors;
         }
         if (mode_ == "swell") {
-            // A page that leaves its process large: the megabytes it names, written, kept.
-            static std::vector<char> held;
-            held.assign(static_cast<std::size_t>(std::stoul(argument_)) << 20, 1);
+            // A page that leaves its process large: written and kept until it holds the megabytes
+            // it names resident, read as the client reads them, so that a sanitizer's shadow of
+            // the writes is part of it. (Not the peak the kernel keeps: a spawned process starts
+            // with its parent's.)
+            static std::vector<std::vector<char>> held;
+            const std::size_t bytes = static_cast<std::size_t>(std::stoul(argument_)) << 20;
+            while (resident() < bytes)
+                held.emplace_back(std::size_t{1} << 20, 1);
         }
         if (mode_ == "stopping") {
             ::raise(SIGSTOP);
@@ -343,6 +364,7 @@ private:
 
     web::PageChannel channel_;
     int frame_;
+    int statm_;
     std::string mode_;
     std::string argument_;
     int draws_ = 0;
@@ -356,6 +378,7 @@ int main(int argc, char** argv)
     const auto start = web::startPageProgram(argc, argv, exitCode);
     if (!start)
         return exitCode;
+    const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     web::enterPageSandbox();
-    StandIn(start->channel, start->frame).run();
+    StandIn(start->channel, start->frame, statm).run();
 }
