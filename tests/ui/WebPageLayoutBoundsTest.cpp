@@ -82,9 +82,9 @@ constexpr std::size_t kSiblingsOfStructuralRows = 15000 / 4;
 constexpr std::size_t kSiblingsOfStructuralRows = 15000;
 #endif
 // The 4,096 rules of :not and a structural pseudo-class cost a plain build about 2 s of processor
-// time over 8,000 elements on a busy machine, the page's whole budget, and 4,000 came near it
-// where other processes shared the cores' time: 1,500 keep them well within it, still far
-// past the bound on the rules matched (a sanitizer build keeps its quarter).
+// time over 8,000 elements on a busy machine, the page's whole budget: 1,500 keep them well within
+// it, and still pass the bound on the rules matched many times over (a sanitizer build keeps its
+// quarter).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::size_t kElementsUnderCostlyRules = kSiblingsOfStructuralRows * 7990 / 15000;
 #else
@@ -274,6 +274,8 @@ protected:
         page->draw(screen.painter(), {0, 0, 320, 568}, 320, 568);
         EXPECT_TRUE(page->snapshot().text.starts_with("start"));
         const auto extent = page->extent();
+        if (!extent)
+            testing_support::runUntil([&cause] { return !cause.empty(); }, 5);
         EXPECT_TRUE(extent.has_value()) << "the page's process ended: " << cause;
         return extent ? web::extentFrom(*extent) : WebViewDocument::Extent{};
     }
