@@ -15,6 +15,9 @@
 #include "platform/web/PageProcess.h"
 #define JOBCLIENT_PAGE_PROCESS 1
 #endif
+#if __has_include("platform/web/engine/GlyphWarmUp.h")
+#define JOBCLIENT_PAGE_WARM_UP 1
+#endif
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -334,10 +337,21 @@ void sameSiteNavigation(benchmark::State& state)
 }
 
 #ifdef JOBCLIENT_PAGE_PROCESS
-// (c) A page process started apart from the spare, until its first answer: its start and warm-up
-// are what a page waits for when it finds no spare ready.
-void freshProcessStarted(benchmark::State& state)
+// (c) A page process started apart from the spare, until its first answer: its start is what a
+// page waits for when it finds no spare ready. The client asks every process it starts to draw
+// the characters of the site's pages ahead, and a ping waits for that warm-up, which a page's
+// request stops: `withWarmUp` reads the start and the warm-up, `alone` the start alone (the
+// same in versions without the warm-up).
+void freshProcessStarted(benchmark::State& state, bool warmUp)
 {
+#ifdef JOBCLIENT_PAGE_WARM_UP
+    web::PageProcess::setWarmsUp(warmUp);
+    struct WarmUpAsBefore {
+        ~WarmUpAsBefore() { web::PageProcess::setWarmsUp(true); }
+    } asBefore;
+#else
+    (void)warmUp;
+#endif
     Accounting accounting;
     if (!settleAfterPages(state, accounting))
         return;
@@ -376,7 +390,8 @@ BENCHMARK_CAPTURE(articleOpenedByAWebView, paced, readingSeconds)
     ->Iterations(8);
 BENCHMARK(sameSiteNavigation)->Unit(benchmark::kMillisecond)->Iterations(12);
 #ifdef JOBCLIENT_PAGE_PROCESS
-BENCHMARK(freshProcessStarted)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(freshProcessStarted, withWarmUp, true)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(freshProcessStarted, alone, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 #endif
 
 int main(int argc, char** argv)

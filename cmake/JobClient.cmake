@@ -46,6 +46,21 @@ function(jc_target target)
   target_precompile_headers(${target} REUSE_FROM jc_pch)
 endfunction()
 
+# jc_link_dependency(<target> <PRIVATE|PUBLIC|INTERFACE> <shared> STATIC <archive>...): links
+# <shared> into the programs built on <target>, but the <archive>s into a program whose
+# JC_STATIC_DEPENDENCIES property is on. Such a program (the page program) is started for every
+# site, and each shared library it loads costs its start mappings, relocations and page faults.
+# <shared> still gives <target> itself its include directories.
+function(jc_link_dependency target visibility shared)
+  cmake_parse_arguments(ARG "" "" "STATIC" ${ARGN})
+  set(static_wanted "$<BOOL:$<TARGET_PROPERTY:JC_STATIC_DEPENDENCIES>>")
+  set(items "$<$<NOT:${static_wanted}>:${shared}>")
+  foreach(archive ${ARG_STATIC})
+    list(APPEND items "$<${static_wanted}:${archive}>")
+  endforeach()
+  target_link_libraries(${target} ${visibility} ${items})
+endfunction()
+
 # jc_library(<target> SOURCES ... [DEPS ...]): a static library of our own.
 function(jc_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -125,6 +126,38 @@ bool inkIn(const gfx::Image& image, const gfx::Rect& box)
     return false;
 }
 
+// Each font a request finds under `config`, in the order Pango takes them, as it is drawn (the
+// configuration's rules for fonts applied): what decides how a page's text looks.
+std::vector<std::string> fontsFound(FcConfig* config, const std::string& request)
+{
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(request.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+    std::vector<std::string> fonts;
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
+        FcPattern* drawn = FcFontRenderPrepare(config, pattern, sorted->fonts[i]);
+        FcChar8* name = FcNameUnparse(drawn);
+        fonts.emplace_back(reinterpret_cast<const char*>(name));
+        FcStrFree(name);
+        FcPatternDestroy(drawn);
+    }
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    return fonts;
+}
+
+std::vector<std::string> listed(FcStrList* list)
+{
+    std::vector<std::string> paths;
+    while (const FcChar8* path = FcStrListNext(list))
+        paths.emplace_back(reinterpret_cast<const char*>(path));
+    FcStrListDone(list);
+    return paths;
+}
+
 struct SandboxExpectations {
     bool landlock = false;
     bool seccomp = false;
@@ -144,7 +177,8 @@ struct SandboxExpectations {
         }
     };
 
-    // As the page program starts: fontconfig and Pango ready, Latin text measured.
+    // As the page program starts: its font configuration read, Pango ready, Latin text measured.
+    check(web::loadFontConfiguration(), "the font configuration is read");
     gfx::PangoTextMeasurer::shared()->sizeOfLine("Loading", gfx::Font::systemFont(15));
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
@@ -235,9 +269,10 @@ std::string sharedWithTheChild(const char* variable, const std::function<std::st
     return value;
 }
 
-// Confined, the page process still reads the fonts, measures Chinese with a face it opens only
-// then and hands shared memory over its own socket; it reads, writes, connects to, runs and
-// signals nothing else, and makes no process.
+// Confined, the page process still reads the fonts, measures Chinese as the client does (with the
+// configuration the page program reads, with a face it opens only then) and hands shared memory
+// over its own socket; it reads, writes, connects to, runs and signals nothing else, and makes no
+// process.
 TEST(PageSandboxTest, ThePageProcessReadsOnlyFontsAndTalksOnlyOverItsOwnSocket)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -254,14 +289,46 @@ TEST(PageSandboxTest, ThePageProcessReadsOnlyFontsAndTalksOnlyOverItsOwnSocket)
     expected.landlock = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) > 0;
     unsigned int errnoAction = SECCOMP_RET_ERRNO;
     expected.seccomp = ::syscall(SYS_seccomp, SECCOMP_GET_ACTION_AVAIL, 0, &errnoAction) == 0;
-    expected.fontFile = cjkFontFile();
+    // Found by the parent: the child uses fontconfig first as the page program does.
+    expected.fontFile = sharedWithTheChild("JOBCLIENT_SANDBOX_FONT_FILE", cjkFontFile);
     ASSERT_FALSE(expected.fontFile.empty()) << "fontconfig knows the CJK face";
 
     EXPECT_EXIT(runConfinedPageProcess(expected), testing::ExitedWithCode(0), "");
-    ::unsetenv(outsideVariable);
-    ::unsetenv(widthVariable);
+    for (const char* variable : {outsideVariable, widthVariable, "JOBCLIENT_SANDBOX_FONT_FILE"})
+        ::unsetenv(variable);
     if (!expected.landlock)
         GTEST_SKIP() << "this kernel offers no Landlock: what stays closed to the page was not checked";
+}
+
+// The page program reads fontconfig's configuration itself, skipping what only lists the files
+// not in use: it finds the same fonts, drawn the same, as FcInit() would, and gives the sandbox
+// the same files and folders to open.
+TEST(PageSandboxTest, ThePageProgramsFontConfigurationIsFcInits)
+{
+    FcConfig* page = web::readFontConfiguration();
+    ASSERT_NE(page, nullptr);
+    FcConfig* reference = FcInitLoadConfigAndFonts();
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(listed(FcConfigGetConfigFiles(page)), listed(FcConfigGetConfigFiles(reference)));
+    EXPECT_EQ(listed(FcConfigGetFontDirs(page)), listed(FcConfigGetFontDirs(reference)));
+    EXPECT_EQ(listed(FcConfigGetCacheDirs(page)), listed(FcConfigGetCacheDirs(reference)));
+    // As the web view asks (a page's family first, then the Latin and the Chinese face), and as
+    // pages name fonts: aliases, generic families, a face with no bold or italic of its own, a
+    // language, a family that is not installed.
+    for (const std::string request : {"Georgia,Nimbus Sans,WenQuanYi Micro Hei:weight=200", "Helvetica",
+             "Arial:bold", "serif:italic", "monospace", "sans-serif:lang=zh-cn", "WenQuanYi Micro Hei:bold:slant=100",
+             "Not A Font,emoji"}) {
+        const auto found = fontsFound(page, request);
+        const auto expected = fontsFound(reference, request);
+        ASSERT_FALSE(expected.empty()) << request;
+        const auto differs = std::mismatch(found.begin(), found.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(differs.first == found.end() && differs.second == expected.end())
+            << request << ": font " << (differs.first - found.begin()) << " is\n"
+            << (differs.first == found.end() ? "(none)" : *differs.first) << "\nwhere FcInit finds\n"
+            << (differs.second == expected.end() ? "(none)" : *differs.second);
+    }
+    FcConfigDestroy(reference);
+    FcConfigDestroy(page);
 }
 
 } // namespace

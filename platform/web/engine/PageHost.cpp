@@ -322,6 +322,9 @@ void PageHost::adoptFrame(int fd)
     auto mapped = Mapping::of(fd, *leftFrame_);
     if (!mapped)
         return;
+    // Faulted in ahead: in one call where the kernel can (Linux 5.14 on), rather than a fault a
+    // page; the writes make sure of each page on any kernel.
+    ::madvise(mapped->memory, mapped->bytes, MADV_POPULATE_WRITE);
     auto* bytes = static_cast<volatile std::uint8_t*>(mapped->memory);
     for (std::size_t offset = 0; offset < mapped->bytes; offset += 4096)
         bytes[offset] = bytes[offset];

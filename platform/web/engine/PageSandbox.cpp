@@ -288,6 +288,36 @@ void enterSeccomp(SandboxReport& report)
 
 } // namespace
 
+FcConfig* readFontConfiguration()
+{
+    FcConfig* config = FcConfigCreate();
+    if (!config)
+        return nullptr;
+    bool read = FcConfigParseAndLoad(config, nullptr, FcTrue);
+    if (read) {
+        FcStrList* caches = FcConfigGetCacheDirs(config);
+        read = caches && FcStrListNext(caches);
+        if (caches)
+            FcStrListDone(caches);
+    }
+    if (!read || !FcConfigBuildFonts(config)) {
+        FcConfigDestroy(config);
+        return nullptr;
+    }
+    return config;
+}
+
+bool loadFontConfiguration()
+{
+    FcConfig* config = readFontConfiguration();
+    if (!config)
+        return FcInit();
+    // The current configuration holds a reference of its own.
+    const bool current = FcConfigSetCurrent(config);
+    FcConfigDestroy(config);
+    return current || FcInit();
+}
+
 SandboxReport enterPageSandbox()
 {
     SandboxReport report;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fontconfig/fontconfig.h>
+
 #include <optional>
 #include <string>
 
@@ -16,6 +18,17 @@ struct PageProgramStart {
 // they set: the program dies with the client and keeps within the address space asked. Nothing
 // when it should end at once, with `exitCode` (2: no channel; 0: the client is already gone).
 std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode);
+
+// fontconfig's configuration and its fonts (their caches read), as FcInitLoadConfigAndFonts()
+// makes them but without the descriptions of the configuration files not in use (what
+// fc-conflist lists), which that reads too and no page needs. Null when it cannot be read (no
+// file, or one that names no cache folder, which FcInit() mends); the caller owns the result.
+FcConfig* readFontConfiguration();
+
+// Makes readFontConfiguration()'s configuration fontconfig's current one, where Pango and
+// enterPageSandbox() find it, or FcInit()'s when that has none. False when neither could be read.
+// REQUIRES: called before anything else uses fontconfig, Pango included.
+bool loadFontConfiguration();
 
 // What enterPageSandbox() could put in place on this machine.
 struct SandboxReport {

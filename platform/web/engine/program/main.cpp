@@ -95,7 +95,10 @@ int main(int argc, char** argv)
     // The fonts pages use are found (fontconfig's configuration and caches read, the Latin and the
     // Chinese face opened) before the sandbox, which leaves the page only their folders to read,
     // and before the first page, so that opening one waits for no font search. Nothing more is
-    // made ahead: the glyphs a site's pages draw come with the client's warm request.
+    // made ahead: the glyphs a site's pages draw come with the client's warm request. fontconfig
+    // is read on this thread, which would only wait for it: Pango reads it on a thread of its own,
+    // whose allocations then take a heap of their own.
+    web::loadFontConfiguration();
     gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14});
     // A page's big blocks come from the heap, which keeps what is freed for the next rather than
     // mapping and giving back each (a heavy page's layout would fault them in again and again).
