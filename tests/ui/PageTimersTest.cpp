@@ -153,10 +153,13 @@ TEST_F(PageTimersTest, TimersTakeAnyDelayOrIdAsABrowserDoes)
 TEST_F(PageTimersTest, APageKeepsABoundedNumberOfTimersWaiting)
 {
     web::ScriptContext page({}, "http://m.example.com/timers", "", "agent");
-    EXPECT_EQ(page.evaluate("for (var i = 0; i < 2000; i++) clearTimeout(setTimeout(function () {}, 1e9)); 0"),
+    // One more than may wait, each run well within its budget of real time on a loaded machine
+    // under a sanitizer too: one function for all, not one made for each.
+    const std::string more = std::to_string(web::ScriptContext::kPendingTimerLimit + 1);
+    EXPECT_EQ(page.evaluate("var f = function () {}; for (var i = 0; i < " + more + "; i++) clearTimeout(setTimeout(f, 1e9)); 0"),
         std::optional<std::string>("0"));
     EXPECT_EQ(page.pendingTimers(), 0);
-    EXPECT_EQ(page.evaluate("var ids = []; for (var i = 0; i < 2000; i++) ids.push(setTimeout(function () {}, 1e9)); 0"),
+    EXPECT_EQ(page.evaluate("var ids = []; for (var i = 0; i < " + more + "; i++) ids.push(setTimeout(f, 1e9)); 0"),
         std::nullopt);
     EXPECT_EQ(page.pendingTimers(), web::ScriptContext::kPendingTimerLimit);
     EXPECT_EQ(page.evaluate("setTimeout(function () {}, 0)"), std::nullopt);
