@@ -91,6 +91,17 @@ constexpr std::size_t kElementsUnderCostlyRules = kSiblingsOfStructuralRows * 79
 constexpr std::size_t kElementsUnderCostlyRules = 1500;
 #endif
 
+// The side of the grids past the bound on a table's cells: its first row's cells and its rows of
+// one. Laying out the cells as blocks costs a sanitizer build many times more, where the three
+// rows took three and a half minutes on two loaded cores: those builds take a quarter, still
+// eight times past the page's bound.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kGridSide = 8000 / 4;
+#else
+constexpr std::size_t kGridSide = 8000;
+#endif
+static_assert(kGridSide * kGridSide >= 8 * WebViewElements::gridCellsPerPage);
+
 std::string listItems(std::size_t count)
 {
     return "<ol>" + repeated("<li>item</li>", count) + "</ol>";
@@ -170,19 +181,19 @@ const HostileLayout hostileLayouts[] = {
         [] { return "<table>" + repeated("<tr>" + repeated("<td colspan=1000>c</td>", 100) + "</tr>", 100) + "</table>"; },
         "", {.spansClamped = 0, .tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
     // Grids as wide as their widest row and as tall as all rows, spans or none.
-    {"a row of 8,000 cells then 8,000 rows of one",
-        [] { return "<table><tr>" + repeated("<td>c</td>", 8000) + "</tr>" + repeated("<tr><td>r</td></tr>", 8000) + "</table>"; },
+    {"a row of thousands of cells then as many rows of one",
+        [] { return "<table><tr>" + repeated("<td>c</td>", kGridSide) + "</tr>" + repeated("<tr><td>r</td></tr>", kGridSide) + "</table>"; },
         "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
-    {"a CSS table of a row of 8,000 cells then 8,000 rows of one",
+    {"a CSS table of a row of thousands of cells then as many rows of one",
         [] {
-            return "<div style=display:table><div style=display:table-row>" + repeated("<div style=display:table-cell>c</div>", 8000)
-                + "</div>" + repeated("<div style=display:table-row><div style=display:table-cell>r</div></div>", 8000) + "</div>";
+            return "<div style=display:table><div style=display:table-row>" + repeated("<div style=display:table-cell>c</div>", kGridSide)
+                + "</div>" + repeated("<div style=display:table-row><div style=display:table-cell>r</div></div>", kGridSide) + "</div>";
         },
         "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
-    {"CSS table rows outside a table, a row of 8,000 cells then 8,000 rows of one",
+    {"CSS table rows outside a table, a row of thousands of cells then as many rows of one",
         [] {
-            return "<div><div style=display:table-row>" + repeated("<b style=display:table-cell>c</b>", 8000) + "</div>"
-                + repeated("<div style=display:table-row>r</div>", 8000) + "</div>";
+            return "<div><div style=display:table-row>" + repeated("<b style=display:table-cell>c</b>", kGridSide) + "</div>"
+                + repeated("<div style=display:table-row>r</div>", kGridSide) + "</div>";
         },
         "", {.tablesDemotedAtLeast = 1, .gridsTooLarge = 1, .largestGrid = 0}},
     {"a row spanning down beside which 500 rows of one cell each widen",
@@ -203,10 +214,10 @@ const HostileLayout hostileLayouts[] = {
     {"155 nested spans under descendant and child combinators",
         [] { return nested("<span>", "</span>", 155, "deep"); }, "x span > span span > span span > span span span{color:red}",
         {.compounds = 9}},
-    {"15,000 siblings under general sibling combinators",
-        [] { return siblings("<b class=x>s</b>", 15000); }, ".a ~ .x ~ .x ~ .x ~ .x{color:red}", {.compounds = 5}},
-    {"15,000 siblings under adjacent and general sibling combinators",
-        [] { return siblings("<b class=x>s</b>", 15000); }, ".a + .x ~ .x + .x ~ .x{color:red}", {.compounds = 5}},
+    {"thousands of siblings under general sibling combinators",
+        [] { return siblings("<b class=x>s</b>", kSiblingsOfStructuralRows); }, ".a ~ .x ~ .x ~ .x ~ .x{color:red}", {.compounds = 5}},
+    {"thousands of siblings under adjacent and general sibling combinators",
+        [] { return siblings("<b class=x>s</b>", kSiblingsOfStructuralRows); }, ".a + .x ~ .x + .x ~ .x{color:red}", {.compounds = 5}},
     {"siblings inside nested spans",
         [] { return nested("<span><i>a</i><i>b</i>", "</span>", 150, "deep"); }, "x ~ i span span ~ i span span i{color:red}",
         {.compounds = 7}},

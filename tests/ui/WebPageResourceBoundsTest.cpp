@@ -215,7 +215,15 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
             return chained(path[8] - '0');
         return nullptr;
     });
-    const std::string elements = joined(3000, [](int i) { return "<p class=\"c" + std::to_string(i) + "\"><span>x</span></p>"; });
+    // What the sheets' rules are tried on. Each rule's tries cost a sanitizer build many times
+    // more, where these rows took three minutes on two loaded cores: those builds take a quarter
+    // of the paragraphs; what is read and handed over of the sheets is the same.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kParagraphs = 3000 / 4;
+#else
+    constexpr int kParagraphs = 3000;
+#endif
+    const std::string elements = joined(kParagraphs, [](int i) { return "<p class=\"c" + std::to_string(i) + "\"><span>x</span></p>"; });
     struct Case {
         std::string name;
         std::string html;
@@ -224,7 +232,7 @@ TEST_F(WebPageResourceBoundsTest, StyleSheetsAreBoundedByTheirBytes)
         {"linked sheets, each a comment past the bytes read of one",
             joined(kCommentSheets, [](int i) { return "<link rel=stylesheet href=\"/s/comment" + std::to_string(i) + ".css\">"; }) + "<p>x</p>"},
         {"a sheet of 100,000 rules, each after a comment", "<link rel=stylesheet href=\"/s/commented.css\">" + elements},
-        {"one sheet of 150,000 rules over 3,000 elements", "<link rel=stylesheet href=\"/s/rules.css\">" + elements},
+        {"one sheet of 150,000 rules over the paragraphs", "<link rel=stylesheet href=\"/s/rules.css\">" + elements},
         {"eight imports of a quarter megabyte each", "<link rel=stylesheet href=\"/s/chain0.css\">" + elements},
     };
     for (const Case& row : cases) {
