@@ -225,8 +225,8 @@ const HostileLayout hostileLayouts[] = {
         [] { return listItems(kSiblingsOfStructuralRows); }, structuralRules({"nth-child", "nth-last-child"}), {.compounds = 40}},
     {"thousands of list items under 40 of-type rules",
         [] { return listItems(kSiblingsOfStructuralRows); }, structuralRules({"nth-of-type", "nth-last-of-type"}), {.compounds = 40}},
-    {"15,000 list items under first, last and only rules",
-        [] { return listItems(15000); },
+    {"thousands of list items under first, last and only rules",
+        [] { return listItems(kSiblingsOfStructuralRows); },
         "li:first-child{color:red}li:last-child{color:red}li:only-child{color:red}li:first-of-type{color:red}"
         "li:last-of-type{color:red}li:only-of-type{color:red}li:not(:first-child){color:blue}",
         {.compounds = 7}},
