@@ -81,9 +81,11 @@ function(jc_test target)
   # type) is then generated once per program.
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-  # A sanitizer build's pages each start a page program under the sanitizer too.
+  # A sanitizer build's pages each start a page program under the sanitizer too: the ui and page
+  # programs take some 22 minutes each under ThreadSanitizer on two cores shared with other work,
+  # too near 25 for a limit that is only there to end a program that hangs.
   if(JOBCLIENT_TSAN OR JOBCLIENT_ASAN)
-    set_tests_properties(${target} PROPERTIES TIMEOUT 1500)
+    set_tests_properties(${target} PROPERTIES TIMEOUT 2400)
   else()
     set_tests_properties(${target} PROPERTIES TIMEOUT 600)
   endif()
