@@ -163,6 +163,8 @@ function(jc_check_together target)
   foreach(program ${programs})
     get_target_property(libraries ${program} LINK_LIBRARIES)
     if(libraries)
+      # A program's own checked targets (the fuzz environment) only bring what they link.
+      list(REMOVE_ITEM libraries ${programs})
       target_link_libraries(${target} PRIVATE ${libraries})
     endif()
     get_target_property(definitions ${program} COMPILE_DEFINITIONS)
