@@ -72,7 +72,11 @@ function(jc_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# jc_test(<target> SOURCES ... [DEPS ...]): one GoogleTest program, registered with CTest.
+# jc_test(<target> SOURCES ... [DEPS ...]): one GoogleTest program, registered with CTest. A
+# program named in JOBCLIENT_TEST_SHARDS as <target>=<n> runs as n tests, <target>_1of<n> and on,
+# each with every n-th of its cases (GoogleTest's own sharding), started before the other tests:
+# the page tests' programs take minutes of processor time alone, and split they no longer
+# finish long after the rest.
 function(jc_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
@@ -83,13 +87,30 @@ function(jc_test target)
   # All of a test program's sources in one batch: what they instantiate (GoogleTest, the JSON
   # type) is then generated once per program.
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
-  add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   # A sanitizer build's pages each start a page program under the sanitizer too.
+  set(timeout 600)
   if(JOBCLIENT_TSAN OR JOBCLIENT_ASAN)
-    set_tests_properties(${target} PROPERTIES TIMEOUT 1500)
-  else()
-    set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+    set(timeout 1500)
   endif()
+  set(shards 1)
+  foreach(entry ${JOBCLIENT_TEST_SHARDS})
+    if(entry MATCHES "^${target}=([0-9]+)$")
+      set(shards ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(shards EQUAL 1)
+    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${timeout})
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name ${target}_${number}of${shards})
+    add_test(NAME ${name} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST 100
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # jc_bench(<target> SOURCES ... [DEPS ...]): one Google Benchmark program. With
