@@ -89,7 +89,7 @@ std::optional<std::string> after(std::string_view text, std::string_view marker)
     return std::string(text.substr(at + marker.size()));
 }
 
-double screenHeight()
+double loginScreenHeight()
 {
     return ui::Screen::main().bounds().height();
 }
@@ -99,7 +99,7 @@ bool barBelowStatus()
     return fnd::Device::current().systemVersionNumber() >= 7;
 }
 
-void alert(std::string title, std::string message, std::weak_ptr<ui::AlertViewDelegate> delegate = {})
+void alertWithOk(std::string title, std::string message, std::weak_ptr<ui::AlertViewDelegate> delegate = {})
 {
     ui::AlertView::create(std::move(title), std::move(message), std::move(delegate), std::string("确定"))->show();
 }
@@ -202,7 +202,7 @@ void UserLoginViewController::viewDidLoad()
     registerBtn_->addTarget(weakSelf, on(&UserLoginViewController::registerEvent), ui::ControlEvent::TouchUpInside);
     view()->addSubview(registerBtn_);
 
-    auto strip = ui::View::create({0, screenHeight() - 140, width, 91});
+    auto strip = ui::View::create({0, loginScreenHeight() - 140, width, 91});
     auto line = ui::ImageView::create({10, 0, width - 20, 15});
     if (auto image = Common::fileLoadPNGWithName("text"))
         line->setImage(*image);
@@ -311,7 +311,7 @@ void UserLoginViewController::loginEvent()
     const std::string password = passwordField_ ? passwordField_->text() : std::string();
     // Neither text is trimmed: blanks are sent as typed.
     if (userName_->empty() || password.empty()) {
-        alert("错误", "用户名或密码不能为空。");
+        alertWithOk("错误", "用户名或密码不能为空。");
         return;
     }
     if (isBindView_ != 0)
@@ -344,7 +344,7 @@ void UserLoginViewController::logining(const std::string& password)
         *this, "login", [userName = *userName_, password] { return passwordSignIn(userName, password, false); },
         [](UserLoginViewController& screen, SignIn result) {
             if (!result.succeeded) {
-                alert("错误", result.error);
+                alertWithOk("错误", result.error);
                 return;
             }
             screen.afterSignIn([](UserLoginViewController& done) { done.gotoIndividualCenter(); });
@@ -466,7 +466,7 @@ std::string UserLoginViewController::authorizeAddress()
 void UserLoginViewController::qqLoginBtnClick()
 {
     const double top = barBelowStatus() ? 64 : 0;
-    web_ = ui::WebView::create({0, top, 320, screenHeight() - 114});
+    web_ = ui::WebView::create({0, top, 320, loginScreenHeight() - 114});
     web_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self()));
     view()->insertSubviewBelow(web_, activityIndicator_.get());
     web_->loadRequest(ui::URLRequest::withURL(authorizeAddress()));
@@ -563,7 +563,7 @@ void UserLoginViewController::callbackOK(const std::string& openId, const std::s
         [openId, nickName](UserLoginViewController& screen, Answer answer) {
             if (answer.status == 1) {
                 if (!answer.signIn.succeeded) {
-                    alert("错误", answer.signIn.error);
+                    alertWithOk("错误", answer.signIn.error);
                     return;
                 }
                 setMeBadge(screen.tabBarController(), answer.signIn.badge);
@@ -587,7 +587,7 @@ void UserLoginViewController::callbackOK(const std::string& openId, const std::s
 
 void UserLoginViewController::callbackError(const std::string& error)
 {
-    alert("提示", error);
+    alertWithOk("提示", error);
 }
 
 // Bind mode.
@@ -603,10 +603,10 @@ void UserLoginViewController::binding(const std::string& password)
         },
         [password](UserLoginViewController& screen, std::pair<long long, std::string> bound) {
             if (bound.first < 0) {
-                alert("提示", bound.second);
+                alertWithOk("提示", bound.second);
                 return;
             }
-            alert("提示", "绑定成功!");
+            alertWithOk("提示", "绑定成功!");
             screen.bindinglogining(password);
         },
         cover());
@@ -618,7 +618,7 @@ void UserLoginViewController::bindinglogining(const std::string& password)
         *this, "login", [userName = userName_.value_or(""), password] { return passwordSignIn(userName, password, true); },
         [](UserLoginViewController& screen, SignIn result) {
             if (!result.succeeded) {
-                alert("错误", result.error);
+                alertWithOk("错误", result.error);
                 return;
             }
             setMeBadge(screen.tabBarController(), result.badge);

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kAssessmentCellIdentifier = "testCell";
 constexpr const char* kReportCellIdentifier = "resultCell";
 
-bool signedIn()
+bool examSignedIn()
 {
     const auto userId = UserDataManager::sharedUserDataManager()->getUserId();
     return userId && !userId->empty();
@@ -76,7 +76,7 @@ void JobExamViewController::viewWillAppear(bool animated)
     BaseViewController::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(false, animated);
-    if (askedSignIn_ && showsReports() && signedIn()) {
+    if (askedSignIn_ && showsReports() && examSignedIn()) {
         askedSignIn_ = false;
         BdhDtmIShZYWTJbd();
     }
@@ -107,7 +107,7 @@ bool JobExamViewController::showsReports() const
 
 void JobExamViewController::loadReports()
 {
-    if (signedIn()) {
+    if (examSignedIn()) {
         BdhDtmIShZYWTJbd();
         return;
     }

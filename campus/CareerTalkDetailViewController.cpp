@@ -41,7 +41,7 @@ namespace {
 
 constexpr const char* kCareerTalkDetailDetailMethod = "/campusTalk/detail";
 constexpr const char* kCorrelationMethod = "/campusTalk/correlation";
-constexpr const char* kCollectMethod = "/campusTalk/collect";
+constexpr const char* kTalkCollectMethod = "/campusTalk/collect";
 constexpr const char* kRemindMethod = "/campusTalk/setRemind";
 constexpr const char* kShareTextMethod = "/inviteCode/getShareText";
 constexpr const char* kShareTextKey = "CLIENT_SHARE_ENTDATE";
@@ -658,7 +658,7 @@ void CareerTalkDetailViewController::rightNavItemClicked()
         return;
     collectRunning_ = true;
     collectnBtn_->setEnabled(false);
-    post(Kind::Collect, kCollectMethod,
+    post(Kind::Collect, kTalkCollectMethod,
          { { "campusId", careerTalk_.careerTalkId().value_or("") }, { "userId", userId_.value_or("") } },
          [](CareerTalkDetailViewController& screen, const fnd::Value&) {
              screen.collectRunning_ = false;

@@ -38,21 +38,21 @@ constexpr const char* kJobTypeCustomBridgeScript = "var jobclient = {"
                                       "cuostomcampustalk: function () { document.location = 'objc://cuostomcampustalk'; }"
                                       "};";
 
-const gfx::Color kTeal = gfx::Color::fromRgb255(63, 191, 190);
+const gfx::Color kCustomTeal = gfx::Color::fromRgb255(63, 191, 190);
 const gfx::Color kButtonTeal = gfx::Color::fromRgb255(65, 191, 190);
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
-bool tallScreen() { return screenHeight() == 568; }
+double customScreenWidth() { return ui::Screen::main().bounds().width(); }
+double customScreenHeight() { return ui::Screen::main().bounds().height(); }
+bool tallScreen() { return customScreenHeight() == 568; }
 
-std::optional<gfx::Image> picture(std::string_view name)
+std::optional<gfx::Image> customPicture(std::string_view name)
 {
     if (auto image = Common::fileLoadPNGWithName(name))
         return *image;
     return std::nullopt;
 }
 
-std::shared_ptr<ui::Window> firstWindow()
+std::shared_ptr<ui::Window> customFirstWindow()
 {
     auto windows = ui::Application::shared().windows();
     return windows.empty() ? nullptr : windows.front();
@@ -99,7 +99,7 @@ void JobTypeCustomViewController::viewDidLoad()
     initNavBar();
     setBackBtmTitle("返回");
     setTitle(std::string("定制"));
-    const double width = screenWidth();
+    const double width = customScreenWidth();
     tips_ = ui::Label::create({ 15, 64, width - 30, 60 });
     tips_->setFont(gfx::Font::helvetica(12));
     tips_->setTextColor(gfx::Color::fromRgb255(85, 85, 85));
@@ -111,7 +111,7 @@ void JobTypeCustomViewController::viewDidLoad()
 
     initTableView();
     const double tableTop = tips_->frame().maxY();
-    table()->setFrame({ 0, tableTop, width, screenHeight() - (tallScreen() ? 100 : 140) - tableTop });
+    table()->setFrame({ 0, tableTop, width, customScreenHeight() - (tallScreen() ? 100 : 140) - tableTop });
 
     commitBtn_ = ui::Button::create(ui::ButtonType::Custom, { 20, 428 + (tallScreen() ? 40.0 : -20.0), 280, 40 });
     commitBtn_->setBackgroundColor(Common::getBtnColor());
@@ -270,14 +270,14 @@ double JobTypeCustomViewController::tableViewHeightForHeaderInSection(ui::TableV
 
 std::shared_ptr<ui::View> JobTypeCustomViewController::tableViewViewForHeaderInSection(ui::TableView&, int)
 {
-    const double width = screenWidth();
+    const double width = customScreenWidth();
     auto header = ui::View::create({ 0, 0, width, 75 });
     header->setBackgroundColor(gfx::Color::clear());
     auto strip = ui::View::create({ 0, 0, width, 60 });
     strip->setBackgroundColor(gfx::Color::white());
     header->addSubview(strip);
     auto icon = ui::ImageView::create(gfx::Rect { 15, 10, 40, 40 });
-    icon->setImage(picture("startshcool"));
+    icon->setImage(customPicture("startshcool"));
     strip->addSubview(icon);
     auto label = ui::Label::create({ 60, 0, 120, 60 });
     label->setText(std::string("定制学校"));
@@ -286,9 +286,9 @@ std::shared_ptr<ui::View> JobTypeCustomViewController::tableViewViewForHeaderInS
     strip->addSubview(label);
     selectBtn_ = ui::Button::create(ui::ButtonType::Custom, { width - 120, 0, 120, 60 });
     selectBtn_->titleLabel()->setFont(gfx::Font::helvetica(12));
-    selectBtn_->setTitleColor(kTeal);
+    selectBtn_->setTitleColor(kCustomTeal);
     selectBtn_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
-    selectBtn_->setImage(picture("arrow_rightgrey"));
+    selectBtn_->setImage(customPicture("arrow_rightgrey"));
     selectBtn_->setTitleEdgeInsets({ 0, 0, 0, 20 });
     selectBtn_->setImageEdgeInsets({ 21, 100, 21, 10 });
     updateSelectTitle();
@@ -313,7 +313,7 @@ std::shared_ptr<ui::TableViewCell> JobTypeCustomViewController::tableViewCellFor
             selected->setBackgroundColor(gfx::Color::clear());
             cell->setSelectedBackgroundView(selected);
             auto image = ui::ImageView::create(gfx::Rect { 80, 10, 160, 155 });
-            image->setImage(picture("noschool"));
+            image->setImage(customPicture("noschool"));
             cell->contentView()->addSubview(image);
         }
         return cell;
@@ -373,10 +373,10 @@ void JobTypeCustomViewController::deleteSchool(ui::Button& button)
 
 void JobTypeCustomViewController::lastOneSchoolTips()
 {
-    auto window = firstWindow();
+    auto window = customFirstWindow();
     if (!window)
         return;
-    const double width = screenWidth();
+    const double width = customScreenWidth();
     delLastBgView_ = ui::View::create(window->bounds());
     delLastBgView_->setBackgroundColor(gfx::Color::fromRgb255(0, 0, 0, 0.8));
     auto title = whiteLabel({ 0, 164, width, 30 }, "提示", gfx::Font::helvetica(24));
@@ -414,7 +414,7 @@ void JobTypeCustomViewController::lastOneSchoolTips()
     }, ui::ControlEvent::TouchUpInside);
     delLastBgView_->addSubview(quit);
     auto close = ui::Button::create(ui::ButtonType::Custom, { width - 54, 20, 40, 40 });
-    close->setImage(picture("btn_closeg"));
+    close->setImage(customPicture("btn_closeg"));
     close->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto screen = weakSelf.lock())
             screen->quitDelte();
@@ -502,11 +502,11 @@ void JobTypeCustomViewController::CommitCustomUniversity(const std::string& add,
 
 void JobTypeCustomViewController::showWeb(const std::string& address)
 {
-    auto window = firstWindow();
+    auto window = customFirstWindow();
     if (!window)
         return;
     if (!web_) {
-        web_ = ui::WebView::create({ 0, 20, screenWidth(), screenHeight() - 20 });
+        web_ = ui::WebView::create({ 0, 20, customScreenWidth(), customScreenHeight() - 20 });
         web_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self()));
     }
     web_->loadRequest(ui::URLRequest::withURL(address));

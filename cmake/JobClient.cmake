@@ -3,6 +3,9 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
+if(JOBCLIENT_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()
 
 set(JC_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 # In a batch a source is no longer the main file, so a class of its own that holds a file-local
@@ -69,7 +72,11 @@ function(jc_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# jc_test(<target> SOURCES ... [DEPS ...]): one GoogleTest program, registered with CTest.
+# jc_test(<target> SOURCES ... [DEPS ...]): one GoogleTest program, registered with CTest. A
+# program named in JOBCLIENT_TEST_SHARDS as <target>=<n> runs as n tests, <target>_1of<n> and on,
+# each with every n-th of its cases (GoogleTest's own sharding), started before the other tests:
+# the page tests' programs take minutes of processor time alone, and split they no longer
+# finish long after the rest.
 function(jc_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
@@ -80,31 +87,42 @@ function(jc_test target)
   # All of a test program's sources in one batch: what they instantiate (GoogleTest, the JSON
   # type) is then generated once per program.
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
-  add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   # A sanitizer build's pages each start a page program under the sanitizer too: the ui and page
-  # programs take some 22 minutes each under ThreadSanitizer on two cores shared with other work,
+  # programs took some 22 minutes each under ThreadSanitizer on two cores shared with other work,
   # too near 25 for a limit that is only there to end a program that hangs.
+  set(timeout 600)
   if(JOBCLIENT_TSAN OR JOBCLIENT_ASAN)
-    set_tests_properties(${target} PROPERTIES TIMEOUT 2400)
-  else()
-    set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+    set(timeout 2400)
   endif()
+  set(shards 1)
+  foreach(entry ${JOBCLIENT_TEST_SHARDS})
+    if(entry MATCHES "^${target}=([0-9]+)$")
+      set(shards ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(shards EQUAL 1)
+    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${timeout})
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name ${target}_${number}of${shards})
+    add_test(NAME ${name} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST 100
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # jc_bench(<target> SOURCES ... [DEPS ...]): one Google Benchmark program. With
 # JOBCLIENT_BENCHMARKS=COMPILE (what the CI builds) its sources are only checked by the compiler,
-# without generating code and without a link: a third less than compiling them to objects, and
-# a check that they still compile.
+# together with the other programs that are only checked (jc_check_together): no code, no link,
+# and a check that they still compile.
 function(jc_bench target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  find_package(benchmark REQUIRED)
   if(JOBCLIENT_BENCHMARKS STREQUAL "COMPILE")
-    jc_bench_check_pch()
-    add_library(${target} OBJECT ${ARG_SOURCES})
-    target_compile_options(${target} PRIVATE ${JC_WARNINGS} ${JC_TEST_OPTIONS})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_precompile_headers(${target} REUSE_FROM jc_bench_check_pch)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only)
+    jc_checked_program(${target} SOURCES ${ARG_SOURCES})
   else()
     add_executable(${target} ${ARG_SOURCES})
     jc_target(${target})
@@ -112,15 +130,69 @@ function(jc_bench target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
-# The precompiled header of benchmark sources compiled without optimisation (a header built
-# with optimisation does not fit them), made once by the first such benchmark.
-function(jc_bench_check_pch)
-  if(TARGET jc_bench_check_pch)
+# Programs that the plain build only checks with the compiler (the benchmarks and the fuzz
+# targets) are checked in one translation unit, each program's sources in a namespace of its own
+# (cmake/CheckedTogether.cmake): alone, each paid the precompiled header and our own headers,
+# which cost it more than its own code. A program's target still checks it alone when built by
+# name (cmake --build build --target bench_voice); the build checks them together.
+# jc_checked_program(<target> [SHARED] SOURCES ...): <target> is such a program (SHARED: sources
+# that the programs share, checked at file scope); its definitions and include directories, and
+# those of what it links, apply to the whole unit.
+function(jc_checked_program target)
+  cmake_parse_arguments(ARG "SHARED" "" "SOURCES" ${ARGN})
+  add_library(${target} OBJECT EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  jc_checked_target(${target})
+  set(group ${target})
+  if(ARG_SHARED)
+    set(group shared)
+  endif()
+  foreach(source ${ARG_SOURCES})
+    get_filename_component(path ${source} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY JOBCLIENT_CHECKED_ENTRIES "${group}|${path}")
+    set_property(GLOBAL APPEND PROPERTY JOBCLIENT_CHECKED_SOURCES "${path}")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY JOBCLIENT_CHECKED_TARGETS ${target})
+endfunction()
+
+# Compiled as the test programs are (without optimisation, the tests' precompiled header), and
+# only checked (cmake/syntax-only).
+function(jc_checked_target target)
+  target_compile_options(${target} PRIVATE ${JC_WARNINGS} ${JC_TEST_OPTIONS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE GTest::gtest)
+  target_precompile_headers(${target} REUSE_FROM jc_test_pch)
+  set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only
+    UNITY_BUILD OFF)
+endfunction()
+
+# jc_check_together(<target>): the one unit that checks every program jc_checked_program named.
+function(jc_check_together target)
+  get_property(entries GLOBAL PROPERTY JOBCLIENT_CHECKED_ENTRIES)
+  get_property(sources GLOBAL PROPERTY JOBCLIENT_CHECKED_SOURCES)
+  get_property(programs GLOBAL PROPERTY JOBCLIENT_CHECKED_TARGETS)
+  if(NOT programs)
     return()
   endif()
-  add_library(jc_bench_check_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-  target_compile_options(jc_bench_check_pch PRIVATE ${JC_WARNINGS} ${JC_TEST_OPTIONS})
-  target_link_libraries(jc_bench_check_pch PRIVATE nlohmann_json::nlohmann_json benchmark::benchmark)
-  target_precompile_headers(jc_bench_check_pch PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>
-    <benchmark/benchmark.h>)
+  set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+  list(JOIN entries "\n" manifest_text)
+  file(CONFIGURE OUTPUT ${manifest} CONTENT "${manifest_text}\n" @ONLY)
+  set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}.cxx)
+  add_custom_command(OUTPUT ${unit}
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -DOUTPUT=${unit} -P ${PROJECT_SOURCE_DIR}/cmake/CheckedTogether.cmake
+    DEPENDS ${manifest} ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckedTogether.cmake
+    COMMENT "Gathering the checked programs' sources")
+  add_library(${target} OBJECT ${unit})
+  jc_checked_target(${target})
+  foreach(program ${programs})
+    get_target_property(libraries ${program} LINK_LIBRARIES)
+    if(libraries)
+      # A program's own checked targets (the fuzz environment) only bring what they link.
+      list(REMOVE_ITEM libraries ${programs})
+      target_link_libraries(${target} PRIVATE ${libraries})
+    endif()
+    get_target_property(definitions ${program} COMPILE_DEFINITIONS)
+    if(definitions)
+      target_compile_definitions(${target} PRIVATE ${definitions})
+    endif()
+  endforeach()
 endfunction()

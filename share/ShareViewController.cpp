@@ -35,7 +35,7 @@ void replaceAll(std::string& text, std::string_view placeholder, const std::stri
         text.replace(at, placeholder.size(), value);
 }
 
-std::string mimeTypeOf(const std::filesystem::path& path)
+std::string shareMimeTypeOf(const std::filesystem::path& path)
 {
     const auto extension = path.extension().string();
     if (extension == ".jpg" || extension == ".jpeg")
@@ -246,7 +246,7 @@ void ShareViewController::uploadPicture(int index, std::string text)
     };
     client->post(
         kUploadPath, fnd::Value::object(),
-        [userId, file, name = path.filename().string(), type = mimeTypeOf(path)](net::FormData& form) {
+        [userId, file, name = path.filename().string(), type = shareMimeTypeOf(path)](net::FormData& form) {
             // The service reads the user's id as a plain field of this form, not from an envelope.
             form.addField("userId", userId);
             form.addFileData("file", file, name, type);

@@ -12,18 +12,18 @@
 
 namespace {
 
-const gfx::Color kLineColour = gfx::Color::fromRgb255(229, 229, 229);
+const gfx::Color kEntLineColour = gfx::Color::fromRgb255(229, 229, 229);
 const gfx::Color kSideColour = gfx::Color::fromRgb255(248, 248, 248);
 
 std::shared_ptr<ui::View> addLine(ui::View& parent, const gfx::Rect& frame)
 {
     auto line = ui::View::create(frame);
-    line->setBackgroundColor(kLineColour);
+    line->setBackgroundColor(kEntLineColour);
     parent.addSubview(line);
     return line;
 }
 
-std::string text(const fnd::Value& value) { return value.is_null() ? std::string() : fnd::stringValue(value); }
+std::string entText(const fnd::Value& value) { return value.is_null() ? std::string() : fnd::stringValue(value); }
 
 void showPicture(const std::shared_ptr<ui::ImageView>& view, const std::string& address)
 {
@@ -98,22 +98,22 @@ EntPicViewCell::EntPicViewCell(ui::TableViewCellStyle style, std::optional<std::
     setSelectedBackgroundView(pressed);
 }
 
-double EntPicViewCell::rowHeight(const EntPic& item) { return text(item.showOption()) == "2" ? 227 : 80; }
+double EntPicViewCell::rowHeight(const EntPic& item) { return entText(item.showOption()) == "2" ? 227 : 80; }
 
 void EntPicViewCell::fill(const EntPic& item, bool firstRow, bool lastRow)
 {
-    const std::string option = text(item.showOption());
+    const std::string option = entText(item.showOption());
     const double height = rowHeight(item);
-    const bool tagged = !text(item.tagText()).empty();
+    const bool tagged = !entText(item.tagText()).empty();
 
-    titleLab_->setText(fnd::intValue(item.type()) == 5 ? text(item.entName()) : text(item.title()));
-    priseNumLab_->setText(text(item.viewCnt()));
-    hotTag_->setText(text(item.tagText()));
+    titleLab_->setText(fnd::intValue(item.type()) == 5 ? entText(item.entName()) : entText(item.title()));
+    priseNumLab_->setText(entText(item.viewCnt()));
+    hotTag_->setText(entText(item.tagText()));
     hotTag_->setHidden(!tagged);
     contentView()->bringSubviewToFront(hotTag_.get());
 
-    showPicture(titleImg_, option == "1" ? text(item.picUrl()) : std::string());
-    showPicture(bigPic_, option == "2" ? text(item.bigPicUrl()) : std::string());
+    showPicture(titleImg_, option == "1" ? entText(item.picUrl()) : std::string());
+    showPicture(bigPic_, option == "2" ? entText(item.bigPicUrl()) : std::string());
     titleImg_->setHidden(option != "1");
     bigPic_->setHidden(option != "2");
 

@@ -25,8 +25,8 @@
 namespace {
 
 constexpr const char* kPath = "/touch/quorlcampus/postsaid";
-constexpr int kTicketTag = 0;
-constexpr int kShareTextTag = 2;
+constexpr int kStoryTicketTag = 0;
+constexpr int kStoryShareTextTag = 2;
 // Signed out, the site shows in the colour of the default skin.
 constexpr const char* kSignedOutColour = "2";
 
@@ -123,20 +123,20 @@ void JobStoryViewController::BdhDtmIShZYWTJbd()
     const auto userId = UserDataManager::sharedUserDataManager()->getUserId();
     if (!userId)
         return;
-    requests_.send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), kTicketTag,
+    requests_.send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), kStoryTicketTag,
                    "/inviteCode/getTicks", {{"userId", *userId}});
 }
 
 void JobStoryViewController::getStatusData()
 {
-    requests_.send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), kShareTextTag,
+    requests_.send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedBase()), kStoryShareTextTag,
                    "/inviteCode/getShareText", {{"key", "IOS_NONE_SUBPAGE_VERSION"}});
 }
 
 void JobStoryViewController::requestFinished(const std::shared_ptr<net::HttpRequest>& request)
 {
     // Only the ticket moves the page; any other reply, or a refused ticket, leaves it as it is.
-    if (requests_.settle(*request, true) != kTicketTag)
+    if (requests_.settle(*request, true) != kStoryTicketTag)
         return;
     const auto reply = judgeReply(request->error().has_value(), request->responseString(), RequestEnvelope::sentMethod(*request));
     if (!reply.succeeded())

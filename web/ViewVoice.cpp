@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kPlaceholderTag = 200;
-constexpr int kTextTag = 0;
+constexpr int kVoiceTextTag = 0;
 constexpr const char* kTextMethod = "/personal/pub/text";
 constexpr const char* kSucceeded = "发布成功，审核中";
 constexpr const char* kFailed = "发送失败";
@@ -357,14 +357,14 @@ void ViewVoice::voiceSent(bool succeeded)
 
 void ViewVoice::didSend()
 {
-    if (textRequests_.waiting(kTextTag))
+    if (textRequests_.waiting(kVoiceTextTag))
         return;
     if (textContent_->text().empty()) {
         ui::AlertView::create("提示", "请输入回复内容", {}, "确定")->show();
         return;
     }
     shoeHud("正在发送");
-    textRequests_.send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedSelf()), kTextTag, kTextMethod,
+    textRequests_.send(std::static_pointer_cast<net::HttpRequestDelegate>(sharedSelf()), kVoiceTextTag, kTextMethod,
                        fnd::Value{{"content", textContent_->text()}, {"micode", videoCode_}});
 }
 

@@ -345,7 +345,7 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
     site.onPath("/page.html", loopback::Reply::raw(hostile.page(), "text/html"));
     for (const auto& [path, served] : paths)
         site.onPath(path, [body = served.body, type = served.type](const loopback::ReceivedRequest&) {
-            return loopback::Reply::raw(*body, type);
+            return loopback::Reply::raw(body, type);
         });
     // The most processor time each of the page's processes was seen to have taken, all its
     // threads together.

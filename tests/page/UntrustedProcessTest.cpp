@@ -112,9 +112,12 @@ private:
     std::string text_;
 };
 
-// The processes running the stand-in and not yet dead: page processes and whatever they started.
+// The processes running the stand-in for this client and not yet dead: its page processes and
+// whatever they started, wherever they were moved since. Those of another test program running
+// beside this one (the page tests run as several) are its own.
 std::vector<int> standInsAlive()
 {
+    const std::string ours = "--parent=" + std::to_string(::getpid());
     std::vector<int> alive;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
@@ -122,6 +125,12 @@ std::vector<int> standInsAlive()
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         if (std::filesystem::read_symlink(entry.path() / "exe", error) != JOBCLIENT_PAGE_STAND_IN || error)
+            continue;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        bool started = false;
+        for (std::string argument; std::getline(cmdline, argument, '\0');)
+            started = started || argument == ours;
+        if (!started)
             continue;
         std::ifstream stat(entry.path() / "stat");
         std::string line;

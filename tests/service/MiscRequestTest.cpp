@@ -14,7 +14,7 @@ using loopback::Reply;
 
 // One row: what the call sends, the reply of a success and what the call makes of it. Every
 // failure gives nothing.
-struct Case {
+struct MiscCase {
     std::string name;
     std::string method;
     std::optional<fnd::Value> parameter; // nothing: the body has no "parameter" at all
@@ -35,7 +35,7 @@ const fnd::Value kMajors = fnd::Value::array({ { { "majorId", "080901" }, { "maj
 const fnd::Value kCities = { { "cityList", fnd::Value::array({ { { "cityCode", "1101" }, { "cityName", "北京" } } }) } };
 const fnd::Value kVersion = { { "verName", "3.3.0" }, { "url", "https://example.invalid/app" } };
 
-std::vector<Case> miscRequestCases()
+std::vector<MiscCase> miscRequestCases()
 {
     return {
         { .name = "UniversityList", .method = "/dict/university/list", .parameter = fnd::Value({ { "provCode", "11" } }),
@@ -53,7 +53,7 @@ std::vector<Case> miscRequestCases()
     };
 }
 
-class MiscRequestTable : public MiscRequestService, public testing::WithParamInterface<std::tuple<Case, Outcome>> { };
+class MiscRequestTable : public MiscRequestService, public testing::WithParamInterface<std::tuple<MiscCase, Outcome>> { };
 
 TEST_P(MiscRequestTable, GivesTheReplysValueOnSuccessOnlyAndRecordsOneExchange)
 {

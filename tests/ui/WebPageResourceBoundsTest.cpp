@@ -66,7 +66,7 @@ protected:
                 type = "text/css";
             if (!body)
                 return loopback::Reply::raw("", "text/plain", 404);
-            return loopback::Reply::raw(*body, type);
+            return loopback::Reply::raw(body, type);
         });
         web = ui::WebView::create({0, 20, 320, 548});
         web->setDelegate(delegate);

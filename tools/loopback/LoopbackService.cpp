@@ -147,19 +147,28 @@ void LoopbackService::State::send(const Reply& reply, httplib::Response& respons
             1, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
         return;
     }
+    // The body is written from the reply's own bytes: a test's pictures of tens of megabytes,
+    // served again and again, cost no copy here.
     if (reply.isChunked()) {
         response.set_chunked_content_provider(
-            reply.contentType(), [body = reply.body()](std::size_t offset, httplib::DataSink& sink) {
-                if (offset >= body.size()) {
+            reply.contentType(), [body = reply.sharedBody()](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= body->size()) {
                     sink.done();
                     return true;
                 }
                 constexpr std::size_t kChunk = 64 * 1024;
-                return sink.write(body.data() + offset, std::min(kChunk, body.size() - offset));
+                return sink.write(body->data() + offset, std::min(kChunk, body->size() - offset));
             });
         return;
     }
-    response.set_content(reply.body(), reply.contentType());
+    if (reply.body().empty()) {
+        response.set_content("", reply.contentType());
+        return;
+    }
+    response.set_content_provider(reply.body().size(), reply.contentType(),
+        [body = reply.sharedBody()](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+        });
 }
 
 LoopbackService::LoopbackService(std::string cipherKey)

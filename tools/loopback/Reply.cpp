@@ -14,14 +14,19 @@ Reply Reply::withBody(int code, std::string description, fnd::Value body)
         {"mobileRespBody", std::move(body)},
     };
     Reply reply;
-    reply.body_ = fnd::jsonText(envelope);
+    reply.body_ = std::make_shared<const std::string>(fnd::jsonText(envelope));
     return reply;
 }
 
 Reply Reply::raw(std::string bytes, std::string contentType, int status)
 {
+    return raw(std::make_shared<const std::string>(std::move(bytes)), std::move(contentType), status);
+}
+
+Reply Reply::raw(std::shared_ptr<const std::string> bytes, std::string contentType, int status)
+{
     Reply reply;
-    reply.body_ = std::move(bytes);
+    reply.body_ = bytes ? std::move(bytes) : std::make_shared<const std::string>();
     reply.contentType_ = std::move(contentType);
     reply.status_ = status;
     return reply;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Value.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,9 @@ public:
     static Reply withBody(int code, std::string description, fnd::Value body);
     // Any bytes, sent as they are (for replies that are not JSON).
     static Reply raw(std::string bytes, std::string contentType = "text/html", int status = 200);
+    // The same, for bytes that many replies share (large pictures served again and again): they
+    // are sent from where they are, never copied.
+    static Reply raw(std::shared_ptr<const std::string> bytes, std::string contentType = "text/html", int status = 200);
     // Closes the connection after the status line and headers, before any body byte.
     static Reply dropConnection();
 
@@ -30,7 +34,8 @@ public:
     static constexpr int kSuccessCode = 2000;
 
     int status() const { return status_; }
-    const std::string& body() const { return body_; }
+    const std::string& body() const { return *body_; }
+    const std::shared_ptr<const std::string>& sharedBody() const { return body_; }
     const std::string& contentType() const { return contentType_; }
     double delaySeconds() const { return delaySeconds_; }
     bool dropsConnection() const { return drops_; }
@@ -41,7 +46,7 @@ private:
     Reply() = default;
 
     int status_ = 200;
-    std::string body_;
+    std::shared_ptr<const std::string> body_ = std::make_shared<const std::string>();
     std::string contentType_ = "application/json; charset=utf-8";
     double delaySeconds_ = 0;
     bool drops_ = false;

@@ -17,7 +17,7 @@ namespace {
 
 using Reply = CatalogueAnswers::Reply;
 
-std::optional<double> number(std::string_view text)
+std::optional<double> numberIn(std::string_view text)
 {
     if (text.empty())
         return std::nullopt;
@@ -44,8 +44,8 @@ std::optional<std::pair<double, double>> position(std::string_view geoCoord)
     auto comma = geoCoord.find(',');
     if (comma == std::string_view::npos)
         return std::nullopt;
-    auto lng = number(geoCoord.substr(0, comma));
-    auto lat = number(geoCoord.substr(comma + 1));
+    auto lng = numberIn(geoCoord.substr(0, comma));
+    auto lat = numberIn(geoCoord.substr(comma + 1));
     if (!lng || !lat)
         return std::nullopt;
     return std::pair { *lat, *lng };
@@ -135,7 +135,7 @@ Reply jobSearch(CatalogueContext& context)
     const auto updateTime = context.param("updateTime");
     const auto competency = context.param("competency");
     const auto here = position(context.param("geoCoord"));
-    const auto range = number(context.param("range"));
+    const auto range = numberIn(context.param("range"));
 
     std::vector<fnd::Value> hits;
     for (const auto& job : context.items("jobs")) {
@@ -274,7 +274,7 @@ std::vector<fnd::Value> similarTo(CatalogueContext& context)
     });
 }
 
-// Job groups, each with the number of postings that its search lists (a group is searched by its
+// Job groups, each with the numberIn of postings that its search lists (a group is searched by its
 // name under the request's filters), the most postings first; a name its search finds nothing for
 // is left out. The similar-job groups of a posting (the request names the posting, `outJobId`)
 // are the titles of the postings like it; the type-ahead's are the posting titles and job

@@ -105,7 +105,7 @@ Reply praiseLecture(CatalogueContext& context)
 }
 
 // The lecture hall's subscription, one per account.
-AnswerFunction subscribe(bool on)
+AnswerFunction lectureSubscribe(bool on)
 {
     return [on](CatalogueContext& context) {
         if (!context.signedIn())
@@ -131,8 +131,8 @@ AnswerRows lectureAnswerRows()
         { "/jobLecture/hotJobDetail", "lectures", lectureDetail },
         { "/jobLecture/addComment", "lectures", commentSent },
         { "/jobLecture/praise", "lectures", praiseLecture },
-        { "/like/subJobLecture", "lectures", subscribe(true) },
-        { "/like/unsubJobLecture", "lectures", subscribe(false) },
+        { "/like/subJobLecture", "lectures", lectureSubscribe(true) },
+        { "/like/unsubJobLecture", "lectures", lectureSubscribe(false) },
         { "/like/subJoblectureStatus", "lectures", subscription },
     };
 }

@@ -11,7 +11,7 @@ constexpr std::string_view kAddComment = "/jobLecture/addComment";
 constexpr std::string_view kLectureDetail = "/jobLecture/hotJobDetail";
 constexpr std::string_view kHall = "/jobLecture/hotList";
 
-std::string textOf(const fnd::Value& parameter, std::string_view key)
+std::string commentField(const fnd::Value& parameter, std::string_view key)
 {
     const fnd::Value* value = fnd::member(parameter, key);
     return value ? fnd::stringValue(*value) : std::string();
@@ -32,15 +32,15 @@ void LectureComments::note(std::string_view method, const fnd::Value& parameter,
 {
     if (method != kAddComment)
         return;
-    const auto userId = textOf(parameter, "userId");
+    const auto userId = commentField(parameter, "userId");
     auto writer = nameOf(userId);
     fnd::Value comment { { "userId", userId },
                          { "userName", writer.empty() ? "用户" + userId : writer },
-                         { "commContent", textOf(parameter, "commContent") },
+                         { "commContent", commentField(parameter, "commContent") },
                          { "commentTime", fnd::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(fnd::Date::now()) },
                          { "headImage", "" } };
     std::lock_guard lock(mutex_);
-    comments_[textOf(parameter, "lectureId")].push_back(std::move(comment));
+    comments_[commentField(parameter, "lectureId")].push_back(std::move(comment));
 }
 
 fnd::Value LectureComments::withHallCounts(fnd::Value body) const
@@ -52,7 +52,7 @@ fnd::Value LectureComments::withHallCounts(fnd::Value body) const
         return body;
     std::lock_guard lock(mutex_);
     for (auto& lecture : lectures) {
-        const auto found = comments_.find(textOf(lecture, "lectureId"));
+        const auto found = comments_.find(commentField(lecture, "lectureId"));
         if (found != comments_.end())
             raiseCount(lecture, static_cast<long long>(found->second.size()));
     }
@@ -68,11 +68,11 @@ fnd::Value LectureComments::apply(std::string_view method, const fnd::Value& par
     // One file answers for every lecture: the detail is of the lecture asked for, so that a
     // comment sent from it goes to that lecture.
     if (method == kLectureDetail && body.is_object() && body["data"].is_object())
-        body["data"]["jobId"] = textOf(parameter, "jobId");
+        body["data"]["jobId"] = commentField(parameter, "jobId");
     std::vector<fnd::Value> added;
     {
         std::lock_guard lock(mutex_);
-        const auto found = comments_.find(textOf(parameter, method == kAddComment ? "lectureId" : "jobId"));
+        const auto found = comments_.find(commentField(parameter, method == kAddComment ? "lectureId" : "jobId"));
         if (found != comments_.end())
             added = found->second;
     }

@@ -361,6 +361,14 @@ size_t CurlTransfer::receiveBody(char* data, size_t size, size_t count, void* se
         }
         return 0;
     }
+    // Room for the announced length is made at the first bytes: a body of megabytes is then
+    // neither moved at each growth nor faulted in again.
+    if (bytes.empty()) {
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(transfer->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK
+            && announced > 0 && static_cast<std::uint64_t>(announced) <= transfer->replyLimit_)
+            bytes.reserve(static_cast<std::size_t>(announced));
+    }
     const auto* received = reinterpret_cast<const std::uint8_t*>(data);
     bytes.insert(bytes.end(), received, received + size * count);
     return size * count;
