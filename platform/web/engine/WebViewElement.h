@@ -43,9 +43,10 @@ public:
     // let through) selectors are left out, the same for every element: each sheet in the page's
     // order keeps its first ones within what is left, less what the sheets after it take (up to
     // half of what is left), so that the page's own rules after a framework are kept. 15,000
-    // list items under nth-child rules keep 50 of them, styled in about a second.
+    // list items under nth-child rules keep some 30 of them, styled in two thirds of a second:
+    // a third of the processor time a request may take, which a busy machine can double.
     static constexpr std::size_t selectorTries = std::size_t{4096} * 16000;
-    static constexpr std::size_t selectorMatches = 1500000;
+    static constexpr std::size_t selectorMatches = 1000000;
     // What matching may still cost past those bounds, whatever the selectors' combinators do:
     // past this many steps (compounds tried on an element, ancestors and siblings stepped over)
     // in one build of a page, every further match fails (about a second of work), and past this
