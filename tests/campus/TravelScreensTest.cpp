@@ -15,6 +15,7 @@
 #include "platform/ui/TextView.h"
 #include "tests/web/ServiceScreenFixture.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -417,12 +418,21 @@ TEST_F(TravelScreens, FavouriteChangesOnlyAfterTheServiceAgreed)
 {
     detailScreen = TravelDetailViewController::create();
     detailScreen->setTravelJobID("9001");
-    {
+    // The detail held until the screen was looked at without it, however quick the push.
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool>*)> releaseAtEnd(held.get(), [](std::atomic<bool>* h) {
+        *h = false;
+        h->notify_all();
+    });
+    service.on(TravelDetailViewController::kDetailMethod, [this, held](const loopback::ReceivedRequest&) {
+        held->wait(true);
         std::lock_guard lock(mutex);
-        delay = 0;
-    }
+        return Reply::withBody(Reply::kSuccessCode, "success", { { "data", detail }, { "isCollected", isCollected }, { "isPraise", 0 } });
+    });
     push(detailScreen);
     EXPECT_FALSE(detailScreen->rightNavItem()->isEnabled()) << "nothing to keep before the job has loaded";
+    *held = false;
+    held->notify_all();
     testing_support::runUntil([&] { return detailScreen->helpBtn() != nullptr; });
     EXPECT_EQ(collectTitle(), "收藏");
 
