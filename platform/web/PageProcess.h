@@ -26,8 +26,10 @@ public:
     static constexpr int kSanitizerTime = 20;
     static constexpr bool kLimitsAddressSpace = false;
 #elif defined(__SANITIZE_ADDRESS__)
+    // A page's allocation-heavy work (styling under costly selectors, up to the bounds on them)
+    // takes AddressSanitizer some eight times a plain build's processor time.
     static constexpr int kSanitizerMemory = 4;
-    static constexpr int kSanitizerTime = 4;
+    static constexpr int kSanitizerTime = 8;
     static constexpr bool kLimitsAddressSpace = false;
 #else
     static constexpr int kSanitizerMemory = 1;
