@@ -287,6 +287,12 @@ const std::vector<HostilePage> hostilePages = {
 
 using Loads = page_test::PageLoads;
 
+// What the client may hold past its idle figure while the page is shown and after it went. A
+// sanitizer's shadow of what the client touched stays once that is freed (ThreadSanitizer's of
+// the 15,900 links' snapshot took it 171 MB past idle), so those builds allow as many times more
+// as they allow a page process.
+constexpr std::size_t kClientAllowance = (std::size_t{100} << 20) * web::PageProcess::kSanitizerMemory;
+
 // What a page may work, all its requests and its decodes together: one request's deadline, its
 // scripts' budget, and as much again for building and drawing it.
 constexpr std::chrono::milliseconds kPageBudget = 2 * web::PageProcess::kRequestDeadline + web::ScriptBusyWindow::kBudget;
@@ -365,7 +371,7 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
     // The next command: a screenshot, drawn by the page's process while it lives.
     const gfx::Image shot = web->snapshot(2);
     EXPECT_EQ(shot.pixelWidth(), 640);
-    EXPECT_LE(page_test::residentBytes(), idle + (std::size_t{100} << 20)) << "the client's own memory";
+    EXPECT_LE(page_test::residentBytes(), idle + kClientAllowance) << "the client's own memory";
 
     if (hostile.budgeted) {
         // Until the page's work (its decodes included) is done, or the page was stopped.
@@ -378,7 +384,7 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
     web.reset();
     EXPECT_TRUE(runUntil([] { return web::PageProcess::liveCount() <= 1; }, 30))
         << "the page's process went with its view, at most the spare left";
-    EXPECT_LE(page_test::residentBytes(), idle + (std::size_t{100} << 20)) << "the client's own memory once the page went";
+    EXPECT_LE(page_test::residentBytes(), idle + kClientAllowance) << "the client's own memory once the page went";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, HostilePagesTest, testing::ValuesIn(hostilePages), CaseNamed());
