@@ -144,9 +144,12 @@ void CommandInterpreter::settle()
     // The settling time lets replies and animations finish; once nothing is under way and no
     // timer falls within it, the rest of it would change nothing.
     const double end = clock.monotonic() + settleSeconds_;
+    auto settled = [&loop, end] { return nothingUnderWay() && loop.nextFireTime() > end; };
     for (double now = clock.monotonic(); now < end; now = clock.monotonic()) {
-        loop.runFor(std::min(0.01, end - now));
-        if (nothingUnderWay() && loop.nextFireTime() > end) {
+        // Looked at as each piece of work lands, not once a slice of the loop has passed: the
+        // answer comes as the work ends, not on the next 10 ms.
+        loop.runUntil(settled, std::min(0.01, end - now));
+        if (settled()) {
             loop.runUntilIdle();
             if (nothingUnderWay())
                 return;
