@@ -288,9 +288,9 @@ const std::vector<HostilePage> hostilePages = {
 using Loads = page_test::PageLoads;
 
 // What the client may hold past its idle figure while the page is shown and after it went. A
-// sanitizer's shadow of what the client touched stays once that is freed (ThreadSanitizer's of
-// the 15,900 links' snapshot took it 171 MB past idle), so those builds allow as many times more
-// as they allow a page process.
+// sanitizer keeps memory the client freed: AddressSanitizer's quarantine (152 MB past idle after
+// the noise pictures), ThreadSanitizer's shadow of it (171 MB after the 15,900 links' snapshot).
+// Those builds allow as many times more as they allow a page process.
 constexpr std::size_t kClientAllowance = (std::size_t{100} << 20) * web::PageProcess::kSanitizerMemory;
 
 // What a page may work, all its requests and its decodes together: one request's deadline, its
