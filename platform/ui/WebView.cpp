@@ -165,29 +165,6 @@ bool writes(std::string_view text, const std::string& url)
     return escaped.size() != written.size() && text.find(escaped) != std::string_view::npos;
 }
 
-// The origin of the page's <base href>, which its relative addresses resolve against; empty
-// when it has none.
-std::string baseOriginIn(std::string_view markup, const std::string& pageURL)
-{
-    const std::string lower = fnd::toLower(std::string(markup.substr(0, std::min<std::size_t>(markup.size(), 64 << 10))));
-    const auto base = lower.find("<base");
-    if (base == std::string::npos)
-        return {};
-    const auto end = lower.find('>', base);
-    auto href = lower.find("href", base);
-    if (href == std::string::npos || href > end)
-        return {};
-    href = lower.find_first_not_of(" \t\r\n=", href + 4);
-    if (href == std::string::npos || href > end)
-        return {};
-    const char quote = markup[href] == '"' || markup[href] == '\'' ? markup[href] : '\0';
-    const auto start = quote ? href + 1 : href;
-    const auto stop = quote ? markup.find(quote, start) : markup.find_first_of(" \t\r\n>", start);
-    if (stop == std::string::npos)
-        return {};
-    return web::originOf(web::resolveURL(fnd::trim(std::string(markup.substr(start, stop - start))), pageURL));
-}
-
 // The value of each attribute of a tag's text (from after its name to its '>'), by lower-case
 // name; the first of a name counts, as in a parse.
 std::map<std::string, std::string> tagAttributes(std::string_view tag)
@@ -228,13 +205,35 @@ std::map<std::string, std::string> tagAttributes(std::string_view tag)
     return attributes;
 }
 
+// The first 64 KB of a page's markup in lower case, where its head's tags are looked for.
+std::string markupHead(std::string_view markup)
+{
+    return fnd::toLower(std::string(markup.substr(0, std::min<std::size_t>(markup.size(), 64 << 10))));
+}
+
+// The origin of the page's <base href>, which its relative addresses resolve against; empty
+// when it has none.
+std::string baseOriginIn(std::string_view markup, const std::string& pageURL)
+{
+    const std::string lower = markupHead(markup);
+    const auto base = lower.find("<base");
+    const auto end = base == std::string::npos ? base : lower.find('>', base);
+    if (end == std::string::npos)
+        return {};
+    const auto attributes = tagAttributes(markup.substr(base + 5, end - base - 5));
+    const auto href = attributes.find("href");
+    if (href == attributes.end())
+        return {};
+    return web::originOf(web::resolveURL(fnd::trim(href->second), pageURL));
+}
+
 // The style sheets of the page's own origin its markup links, in order, as the page will ask for
 // them: fetched while the page's process is told of the page, they are in its first build. None
 // when the page names a <base>, against which the page resolves them.
 std::vector<std::string> linkedStyleSheets(std::string_view markup, const std::string& pageURL, std::size_t most)
 {
     std::vector<std::string> sheets;
-    const std::string lower = fnd::toLower(std::string(markup.substr(0, std::min<std::size_t>(markup.size(), 64 << 10))));
+    const std::string lower = markupHead(markup);
     if (lower.find("<base") != std::string::npos)
         return sheets;
     const std::string origin = web::originOf(pageURL);
@@ -502,30 +501,26 @@ void WebView::fetchSheetsAhead(const Navigation& navigation, std::string html, c
     }
     auto ahead = std::make_shared<SheetsAhead>(SheetsAhead{navigation, std::move(html), url, {}, sheets.size()});
     sheetsAhead_ = ahead;
+    // The wait is the view's while it is `sheetsAhead_`: any other load cancels it.
     std::weak_ptr<View> weak = sharedView();
-    const std::uint64_t serial = loadSerial_;
-    auto arrived = [weak, serial, ahead] {
-        auto view = std::static_pointer_cast<WebView>(weak.lock());
-        if (view && view->loadSerial_ == serial && view->sheetsAhead_ == ahead && --ahead->waiting == 0)
-            view->sheetsAheadDone();
-    };
     for (const auto& sheet : sheets) {
         auto request = sheetRequest(sheet);
-        request->onCompleted = [weak, ahead, sheet, arrived](net::HttpRequest& done) {
+        request->onCompleted = [weak, ahead, sheet](net::HttpRequest& done) {
             if (done.isCancelled())
                 return;
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             if (!view || view->sheetsAhead_ != ahead)
                 return;
             ahead->sheets[sheet] = sheetText(sheet, done, ahead->url);
-            arrived();
+            if (--ahead->waiting == 0)
+                view->sheetsAheadDone();
         };
         sheetFetchesAhead_.push_back(request);
         request->startAsynchronous();
     }
-    fnd::RunLoop::main().performAfter(sheetsAheadWaitSeconds, ahead, [weak, serial, ahead] {
+    fnd::RunLoop::main().performAfter(sheetsAheadWaitSeconds, ahead, [weak, ahead] {
         auto view = std::static_pointer_cast<WebView>(weak.lock());
-        if (view && view->loadSerial_ == serial && view->sheetsAhead_ == ahead)
+        if (view && view->sheetsAhead_ == ahead)
             view->sheetsAheadDone();
     });
 }
@@ -687,6 +682,7 @@ void WebView::pageProcessEnded(const std::string& cause)
     auto self = sharedView();
     const std::string url = request() ? request()->url : std::string();
     std::cerr << "jobclient: the page " << url << " was stopped: " << cause << "\n";
+    cancelPageFetch();
     ++loadSerial_;
     finishPending_ = false;
     dropPageResources();
