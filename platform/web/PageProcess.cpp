@@ -4,8 +4,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/PageChannel.h"
 #include "platform/web/PageSnapshot.h"
+#include "platform/web/ZygoteRequest.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -424,6 +426,247 @@ std::vector<std::string> pageEnvironment()
     return environment;
 }
 
+std::string parentArgument()
+{
+    return "--parent=" + std::to_string(::getpid());
+}
+
+// A program named by $JOBCLIENT_PAGE_PROGRAM is started for each process: it need not speak the
+// zygote's word.
+bool namedByEnvironment(const std::string& program)
+{
+    const char* named = std::getenv("JOBCLIENT_PAGE_PROGRAM");
+    return named && *named && program == named;
+}
+
+// Starts `program` as every page program is started: with `options`, the environment without the
+// client's settings, `placed` at descriptors 3 and up and nothing else of the client's, nothing
+// typed to it, its signals as a new program has them, and a group of its own. -1 when it could
+// not be.
+pid_t spawnPageProgram(const std::string& program, const std::vector<std::string>& options, const std::vector<int>& placed)
+{
+    std::vector<char*> arguments{const_cast<char*>(program.c_str())};
+    for (const auto& option : options)
+        arguments.push_back(const_cast<char*>(option.c_str()));
+    arguments.push_back(nullptr);
+    auto environment = pageEnvironment();
+    std::vector<char*> variables;
+    for (auto& variable : environment)
+        variables.push_back(variable.data());
+    variables.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Nothing typed to the client, nor its output: the page's log lines come over the channel.
+    // Sanitizer builds keep the client's standard error for their reports.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!kSanitized)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (std::size_t index = 0; index < placed.size(); ++index)
+        posix_spawn_file_actions_adddup2(&actions, placed[index], static_cast<int>(3 + index));
+    // Nothing else of the client's: neither its database, nor its sockets, nor its files.
+    posix_spawn_file_actions_addclosefrom_np(&actions, static_cast<int>(3 + placed.size()));
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigfillset(&defaults);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    // A group of its own, ended whole with it, and apart from the client's.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), variables.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return failed == 0 ? pid : -1;
+}
+
+// The page program prepared once (its shared libraries loaded and relocated, fontconfig read, its
+// faces opened) and forked for each page process, which shares what was prepared and starts in a
+// fraction of a start's work. The processes it forks are the client's own children (copyProcess),
+// kept, limited, read and killed as a started one is. It reads nothing but the client's requests
+// and never holds a page. Main thread.
+class Zygote {
+public:
+    static Zygote& shared()
+    {
+        static Zygote zygote;
+        return zygote;
+    }
+
+    // A page process of `program` forked with these descriptors: its pid. 0 when the zygote was
+    // not asked, as it is still preparing or cannot serve: the caller starts the program itself.
+    // -1 when it was asked and gave no page process; one it made may hold the descriptors. The
+    // first call for a program starts its zygote.
+    pid_t fork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame)
+    {
+        if (program != program_)
+            start(program);
+        if (!readyWithin(std::chrono::milliseconds{0}))
+            return 0;
+        ZygoteRequest request;
+        request.hasFrame = frame ? 1 : 0;
+        iovec part{&request, sizeof request};
+        const int fds[2] = {channel, frame ? frame->fd : -1};
+        const std::size_t count = frame ? 2 : 1;
+        alignas(cmsghdr) char space[CMSG_SPACE(2 * sizeof(int))]{};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = space;
+        message.msg_controllen = CMSG_SPACE(count * sizeof(int));
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(count * sizeof(int));
+        std::memcpy(CMSG_DATA(header), fds, count * sizeof(int));
+        if (::sendmsg(control_, &message, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof request)) {
+            // Nothing reached it: it ended since it was prepared, and is started again.
+            end();
+            program_.clear();
+            return 0;
+        }
+        std::int32_t answer = 0;
+        if (!answerWithin(kAnswerWait, answer)) {
+            giveUp("it did not answer a request");
+            // It may have ended on its own: started again for the next.
+            program_.clear();
+            return -1;
+        }
+        // It made none (a zygote with a thread of its own cannot fork): started.
+        if (answer < 0) {
+            giveUp(std::string("it could not fork: ") + std::strerror(-answer));
+            return 0;
+        }
+        // A pid of the client's own children, or the zygote is not what it was started as.
+        siginfo_t info{};
+        if (answer == 0 || ::waitid(P_PID, static_cast<id_t>(answer), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            giveUp("it answered no process of the client's");
+            return -1;
+        }
+        return answer;
+    }
+
+    // Starts the zygote of `program` unless one serves it, and waits at most `bound` until it is
+    // prepared. False when it is not by then, or cannot serve.
+    bool prepare(const std::string& program, std::chrono::milliseconds bound)
+    {
+        if (namedByEnvironment(program))
+            return false;
+        if (program != program_)
+            start(program);
+        return readyWithin(bound);
+    }
+
+    // Whether one was started for `program` and is still preparing.
+    bool preparing(const std::string& program) { return program == program_ && pid_ > 0 && !readyWithin(std::chrono::milliseconds{0}); }
+
+    // Called on the main thread once the zygote started last is prepared.
+    std::function<void()> onPrepared;
+
+    ~Zygote() { end(); }
+
+private:
+    // What a fork may take before the zygote is taken for hung: a fork is the work of a
+    // millisecond, but a loaded machine may leave the zygote waiting for a processor.
+    static constexpr std::chrono::milliseconds kAnswerWait{5000};
+
+    void start(const std::string& program)
+    {
+        end();
+        program_ = program;
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+            return;
+        const std::string addressSpace = "--address-space=" + std::to_string(PageProcess::kLimitsAddressSpace ? PageProcess::kAddressSpaceLimit : 0);
+        pid_ = spawnPageProgram(program, {"--zygote=3", parentArgument(), addressSpace}, {ends[1]});
+        ::close(ends[1]);
+        if (pid_ < 0) {
+            ::close(ends[0]);
+            return;
+        }
+        control_ = ends[0];
+        // Its own copy of the socket, closed by nobody else: its peer's end closes as the
+        // zygote ends, and with it the wait.
+        const int watched = ::fcntl(control_, F_DUPFD_CLOEXEC, 0);
+        if (watched < 0)
+            return;
+        waiter_ = std::thread([watched] {
+            pollfd readable{watched, POLLIN, 0};
+            while (::poll(&readable, 1, -1) < 0 && errno == EINTR) {
+            }
+            ::close(watched);
+            // Not once it ended: the client may be ending too.
+            if ((readable.revents & POLLIN) != 0 && (readable.revents & POLLHUP) == 0)
+                fnd::RunLoop::main().post([] {
+                    if (auto& prepared = shared().onPrepared)
+                        prepared();
+                });
+        });
+    }
+
+    bool answerWithin(std::chrono::milliseconds bound, std::int32_t& answer)
+    {
+        pollfd readable{control_, POLLIN, 0};
+        int polled = 0;
+        while ((polled = ::poll(&readable, 1, static_cast<int>(bound.count()))) < 0 && errno == EINTR) {
+        }
+        return polled == 1 && ::recv(control_, &answer, sizeof answer, MSG_DONTWAIT) == static_cast<ssize_t>(sizeof answer);
+    }
+
+    bool readyWithin(std::chrono::milliseconds bound)
+    {
+        if (ready_ || control_ < 0)
+            return ready_;
+        std::int32_t answer = -1;
+        if (answerWithin(bound, answer)) {
+            ready_ = answer == kZygoteReady;
+            if (!ready_)
+                giveUp("it said something other than that it is prepared");
+            return ready_;
+        }
+        // Ended as it prepared (it could not find how to fork, or it died): not asked again.
+        pollfd closed{control_, 0, 0};
+        if (::poll(&closed, 1, 0) == 1 && (closed.revents & (POLLHUP | POLLERR)) != 0)
+            giveUp("it ended as it prepared");
+        return false;
+    }
+
+    // Page processes of its program are started from now on: a zygote that could not prepare, or
+    // could not fork, would do no better started again.
+    void giveUp(const std::string& why)
+    {
+        std::cerr << "jobclient: the page program's zygote is given up: " << why << "\n";
+        end();
+    }
+
+    void end()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        if (control_ >= 0)
+            ::close(control_);
+        if (waiter_.joinable())
+            waiter_.join();
+        pid_ = -1;
+        control_ = -1;
+        ready_ = false;
+    }
+
+    std::string program_;
+    pid_t pid_ = -1;
+    int control_ = -1;
+    bool ready_ = false;
+    std::thread waiter_;
+};
+
 std::shared_ptr<PageProcess>& spare()
 {
     // Lives as long as the process: at exit the spare is killed by its own end of the channel.
@@ -558,10 +801,14 @@ std::shared_ptr<PageProcess> PageProcess::take()
     // its start is the work of a few milliseconds on another processor, and what it draws
     // ahead waits for a processor with nothing else to do (see GlyphWarmUp).
     spareWanted() = true;
-    fnd::RunLoop::main().post([] {
-        if (spareWanted() && (!spare() || spare()->ended()))
+    // While the page program's zygote prepares, the spare is forked once it is prepared rather
+    // than started beside it.
+    auto startSpare = [] {
+        if (spareWanted() && (!spare() || spare()->ended()) && !Zygote::shared().preparing(programPath()))
             spare() = launch(programPath());
-    });
+    };
+    Zygote::shared().onPrepared = startSpare;
+    fnd::RunLoop::main().post(startSpare);
     return taken;
 }
 
@@ -576,6 +823,11 @@ bool PageProcess::warmSpare()
     if (!spare() || spare()->ended())
         spare() = launch(programPath());
     return spare() && spare()->request({{"op", "ping"}}).has_value();
+}
+
+bool PageProcess::prepareZygote()
+{
+    return Zygote::shared().prepare(programPath(), kStartWork * 4);
 }
 
 bool PageProcess::spareReady()
@@ -838,47 +1090,27 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return nullptr;
     auto frame = makeFrame(frameBytesNoted());
-    const std::string frameArgument = "--frame=" + std::to_string(frame ? 4 : -1);
-    const std::string parent = "--parent=" + std::to_string(::getpid());
-    const std::string addressSpace = "--address-space=" + std::to_string(kLimitsAddressSpace ? kAddressSpaceLimit : 0);
-    std::vector<char*> arguments{const_cast<char*>(program.c_str()), const_cast<char*>("--channel=3"),
-        const_cast<char*>(parent.c_str()), const_cast<char*>(addressSpace.c_str()), const_cast<char*>(frameArgument.c_str()), nullptr};
-    auto environment = pageEnvironment();
-    std::vector<char*> variables;
-    for (auto& variable : environment)
-        variables.push_back(variable.data());
-    variables.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Nothing typed to the client, nor its output: the page's log lines come over the channel.
-    // Sanitizer builds keep the client's standard error for their reports.
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (!kSanitized)
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
-    if (frame)
-        posix_spawn_file_actions_adddup2(&actions, frame->fd, 4);
-    // Nothing else of the client's: neither its database, nor its sockets, nor its files.
-    posix_spawn_file_actions_addclosefrom_np(&actions, frame ? 5 : 4);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigfillset(&defaults);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // A group of its own, ended whole with it, and apart from the client's.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), variables.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    pid_t pid = namedByEnvironment(program) ? 0 : Zygote::shared().fork(program, ends[1], frame);
+    const bool forked = pid > 0;
+    if (pid < 0) {
+        // Asked and not answered: a process it forked may hold both, so neither goes to another.
+        ::close(ends[0]);
+        ::close(ends[1]);
+        if (frame)
+            frame->drop();
+        std::cerr << "jobclient: the page program's zygote gave no page process\n";
+        return nullptr;
+    }
+    if (!forked) {
+        const std::string frameArgument = "--frame=" + std::to_string(frame ? 4 : -1);
+        const std::string addressSpace = "--address-space=" + std::to_string(kLimitsAddressSpace ? kAddressSpaceLimit : 0);
+        std::vector<int> placed{ends[1]};
+        if (frame)
+            placed.push_back(frame->fd);
+        pid = spawnPageProgram(program, {"--channel=3", parentArgument(), addressSpace, frameArgument}, placed);
+    }
     ::close(ends[1]);
-    if (failed != 0) {
+    if (pid < 0) {
         ::close(ends[0]);
         if (frame)
             FramePool::shared().put(*frame);
@@ -888,6 +1120,7 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
 
     std::shared_ptr<PageProcess> process(new PageProcess);
     process->pid_ = pid;
+    process->forked_ = forked;
     process->frame_ = std::move(frame);
     process->state_ = std::make_shared<State>();
     State& state = *process->state_;

@@ -71,6 +71,11 @@ public:
     // Starts the spare if none runs, and waits until it answers, what it draws ahead drawn: a
     // page opened next waits for nothing. False when it could not be started.
     static bool warmSpare();
+    // The page program is started once as a zygote, which prepares what every page process needs
+    // and forks one for each; until it is prepared, and for a program named by
+    // $JOBCLIENT_PAGE_PROGRAM, each is started. This starts the zygote if none serves the page
+    // program, and waits until it is prepared. False when it cannot be.
+    static bool prepareZygote();
     // Whether the spare is started and has said its start is done.
     static bool spareReady();
     // Ends the spare; none starts again before the next take() or warmSpare().
@@ -153,6 +158,8 @@ public:
     // It said its start is done: its fonts found, its sandbox entered.
     bool ready() const;
     int pid() const { return pid_; }
+    // Forked from the zygote, rather than started.
+    bool forked() const { return forked_; }
     // What it holds resident now; 0 once ended.
     std::size_t residentBytes() const;
 
@@ -167,6 +174,7 @@ private:
     static void readReplies(const std::shared_ptr<State>& state);
 
     int pid_ = -1;
+    bool forked_ = false;
     std::shared_ptr<State> state_;
     std::optional<Frame> frame_;
 };

@@ -6,6 +6,7 @@
 #include "platform/web/RemotePage.h"
 #include "platform/web/WebViewPage.h"
 #include "platform/web/engine/GlyphWarmUp.h"
+#include "platform/web/engine/PageZygote.h"
 #include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
@@ -603,55 +604,73 @@ TEST(PageProcessLimitsTest, AFrameCannotBeCutShortByThePage)
 // bounded, in a group of its own.
 TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
 {
-    ::setenv("JOBCLIENT_SERVICE_KEY", "service-key-never-in-a-page", 1);
-    const auto file = testing_support::tempDir() / "session";
-    std::ofstream(file) << "the user's session";
-    const int held = ::open(file.c_str(), O_RDONLY);
-    ASSERT_GE(held, 0) << "a descriptor without close-on-exec, as a library may leave one";
-    // The client's standard descriptors are the file too while the process starts, whatever
-    // the test was started with; but standard error in sanitizer builds, whose page processes
-    // keep it for their reports.
-    const int quiet = web::PageProcess::kSanitizerTime == 1 ? 3 : 2;
-    int saved[3];
-    for (int fd = 0; fd < quiet; ++fd) {
-        saved[fd] = ::dup(fd);
-        ::dup2(held, fd);
-    }
-    auto process = web::PageProcess::start(web::PageProcess::programPath());
-    for (int fd = 0; fd < quiet; ++fd) {
-        ::dup2(saved[fd], fd);
-        ::close(saved[fd]);
-    }
-    ::close(held);
-    ::unsetenv("JOBCLIENT_SERVICE_KEY");
-    ASSERT_TRUE(process);
-    // Answered: it reads requests only once confined.
-    ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
-    const int pid = process->pid();
+    // Started for the process, and forked from the zygote, which was started before the secret.
+    ASSERT_TRUE(web::PageProcess::prepareZygote());
+    for (const bool forked : {false, true}) {
+        SCOPED_TRACE(forked ? "forked" : "started");
+        if (!forked)
+            ::setenv("JOBCLIENT_PAGE_PROGRAM", web::PageProcess::programPath().c_str(), 1);
+        ::setenv("JOBCLIENT_SERVICE_KEY", "service-key-never-in-a-page", 1);
+        const auto file = testing_support::tempDir() / "session";
+        std::ofstream(file) << "the user's session";
+        const int held = ::open(file.c_str(), O_RDONLY);
+        ASSERT_GE(held, 0) << "a descriptor without close-on-exec, as a library may leave one";
+        // The client's standard descriptors are the file too while the process starts, whatever
+        // the test was started with; but standard error in sanitizer builds, whose page processes
+        // keep it for their reports.
+        const int quiet = web::PageProcess::kSanitizerTime == 1 ? 3 : 2;
+        int saved[3];
+        for (int fd = 0; fd < quiet; ++fd) {
+            saved[fd] = ::dup(fd);
+            ::dup2(held, fd);
+        }
+        auto process = web::PageProcess::start(web::PageProcess::programPath());
+        for (int fd = 0; fd < quiet; ++fd) {
+            ::dup2(saved[fd], fd);
+            ::close(saved[fd]);
+        }
+        ::close(held);
+        ::unsetenv("JOBCLIENT_SERVICE_KEY");
+        ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+        ASSERT_TRUE(process);
+        EXPECT_EQ(process->forked(), forked);
+        // Answered: it reads requests only once confined.
+        ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
+        const int pid = process->pid();
 
-    struct Row {
-        const char* what;
-        const char* file;
-        std::string text;
-        bool present;
-    };
-    const Row rows[] = {
-        {"the client's secret", "environ", "service-key-never-in-a-page", false},
-        {"seccomp", "status", "Seccomp:\t2", true},
-        {"no new privileges", "status", "NoNewPrivs:\t1", true},
-        {"its address space bounded", "limits", "Max address space " + std::to_string(web::PageProcess::kAddressSpaceLimit),
-            web::PageProcess::kLimitsAddressSpace},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(procText(pid, row.file).find(row.text) != std::string::npos, row.present) << row.what;
+        struct Row {
+            const char* what;
+            const char* file;
+            std::string text;
+            bool present;
+        };
+        const Row rows[] = {
+            {"the client's secret", "environ", "service-key-never-in-a-page", false},
+            {"seccomp", "status", "Seccomp:\t2", true},
+            {"no new privileges", "status", "NoNewPrivs:\t1", true},
+            {"its address space bounded", "limits", "Max address space " + std::to_string(web::PageProcess::kAddressSpaceLimit),
+                web::PageProcess::kLimitsAddressSpace},
+            {"the client's child", "status", "PPid:\t" + std::to_string(::getpid()) + "\n", true},
+        };
+        for (const Row& row : rows)
+            EXPECT_EQ(procText(pid, row.file).find(row.text) != std::string::npos, row.present) << row.what;
+        EXPECT_EQ(::getpgid(pid), pid) << "a group of its own";
 
-    // Of the client's, only its end of the channel: the test's file nowhere, nor its standard
-    // input and output.
-    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-    for (const auto& entry : std::filesystem::directory_iterator(fds))
-        EXPECT_NE(std::filesystem::read_symlink(entry.path()), file) << entry.path();
-    for (int fd = 0; fd < quiet; ++fd)
-        EXPECT_EQ(std::filesystem::read_symlink(fds + "/" + std::to_string(fd)), "/dev/null") << fd;
+        // Of the client's, only its end of the channel and the frame: the test's file nowhere,
+        // nor its standard input and output.
+        const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+        std::vector<int> open;
+        for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+            EXPECT_NE(std::filesystem::read_symlink(entry.path()), file) << entry.path();
+            open.push_back(std::stoi(entry.path().filename().string()));
+        }
+        // The standard three, the channel, and the frame when the client had one to lend.
+        std::sort(open.begin(), open.end());
+        EXPECT_EQ(std::vector<int>(open.begin(), open.begin() + std::min<std::size_t>(open.size(), 4)), std::vector<int>({0, 1, 2, 3}));
+        EXPECT_LE(open.size(), 5u);
+        for (int fd = 0; fd < quiet; ++fd)
+            EXPECT_EQ(std::filesystem::read_symlink(fds + "/" + std::to_string(fd)), "/dev/null") << fd;
+    }
 }
 
 // No page process outlives the client: as it exits, it kills each and waits for its end. The
@@ -769,4 +788,100 @@ TEST(PageProcessSpareTest, TheSitesCharactersAreDrawnAheadPacedAtTheLowestPriori
         EXPECT_GE((*reply)["warmWorkMs"].get<double>(), static_cast<double>(web::GlyphWarmUp::kWorkBudget.count()))
             << (*reply)["warmed"] << " characters drawn, and the bound on the work not reached";
     }
+}
+
+namespace {
+
+// The client's zygote: its child of the zygote's name; 0 when it has none.
+int zygotePid()
+{
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream listed(task.path() / "children");
+        for (int pid = 0; listed >> pid;) {
+            if (procText(pid, "comm") == web::kZygoteName + std::string("\n"))
+                return pid;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// A copy made as the zygote makes a page process is its own thread to the C library, as after
+// fork(): the thread's processor clock, which the library makes from its record of the thread,
+// is the copy's, where a record left naming the parent's thread would name no thread of the copy.
+// And no copy is made of a process with a second thread. Run apart, in a process of one thread.
+TEST(PageZygoteTest, ACopyIsItsOwnThreadAndNoneIsMadeBesideAnotherThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const pid_t copy = web::copyProcess(false);
+            if (copy == 0) {
+                clockid_t clock{};
+                timespec worked{};
+                std::_Exit(::pthread_getcpuclockid(::pthread_self(), &clock) == 0 && ::clock_gettime(clock, &worked) == 0 ? 0 : 3);
+            }
+            int status = 0;
+            if (copy < 0 || ::waitpid(copy, &status, 0) != copy)
+                std::_Exit(4);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                std::_Exit(5);
+            std::mutex mutex;
+            std::condition_variable done;
+            bool copied = false;
+            std::thread other([&] {
+                std::unique_lock lock(mutex);
+                done.wait(lock, [&] { return copied; });
+            });
+            const pid_t refused = web::copyProcess(false);
+            const int error = errno;
+            {
+                std::lock_guard lock(mutex);
+                copied = true;
+            }
+            done.notify_all();
+            other.join();
+            std::_Exit(refused == -1 && error == EAGAIN ? 0 : 6);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Page processes are forked from the zygote once it is prepared, each the client's own and apart
+// from the others: one that ends leaves the zygote serving. A zygote that ends is started again,
+// and the page process asked for meanwhile is started as the zygote was.
+TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
+{
+    ASSERT_TRUE(web::PageProcess::prepareZygote());
+    auto first = web::PageProcess::start(web::PageProcess::programPath());
+    auto second = web::PageProcess::start(web::PageProcess::programPath());
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->forked() && second->forked());
+    EXPECT_NE(first->pid(), second->pid());
+    ASSERT_TRUE(first->request({{"op", "ping"}}).has_value());
+    first->kill("the test ended it");
+    ASSERT_TRUE(runUntil([&] { return first->ended(); }, 30));
+    EXPECT_TRUE(second->request({{"op", "ping"}}).has_value()) << "its sibling's end is not its own";
+    auto third = web::PageProcess::start(web::PageProcess::programPath());
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(third->forked()) << "the zygote serves after a page process it forked ended";
+
+    // Named so but while it forks.
+    int zygote = 0;
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return (zygote = zygotePid()) > 0; }, 30));
+    ASSERT_EQ(::kill(zygote, SIGKILL), 0);
+    // No work of the client's: its end is seen at the next page process asked for.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").find(") Z ") != std::string::npos; }, 30));
+    auto meanwhile = web::PageProcess::start(web::PageProcess::programPath());
+    ASSERT_TRUE(meanwhile);
+    EXPECT_FALSE(meanwhile->forked());
+    EXPECT_TRUE(meanwhile->request({{"op", "ping"}}).has_value());
+    EXPECT_EQ(procText(zygote, "stat"), "") << "the ended zygote was reaped";
+    ASSERT_TRUE(web::PageProcess::prepareZygote());
+    auto again = web::PageProcess::start(web::PageProcess::programPath());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->forked());
+    EXPECT_TRUE(again->request({{"op", "ping"}}).has_value());
+    EXPECT_NE(zygotePid(), zygote);
 }

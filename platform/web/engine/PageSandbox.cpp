@@ -1,5 +1,7 @@
 #include "platform/web/engine/PageSandbox.h"
 
+#include "platform/web/engine/PageZygote.h"
+
 #include <fontconfig/fontconfig.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -345,13 +347,14 @@ long long optionValue(int argc, char** argv, std::string_view name)
 
 } // namespace
 
-std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode)
+std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode, const std::function<void()>& prepare)
 {
     const long long channel = optionValue(argc, argv, "--channel");
     const long long parent = optionValue(argc, argv, "--parent");
     const long long addressSpace = optionValue(argc, argv, "--address-space");
     const long long frame = optionValue(argc, argv, "--frame");
-    if (channel < 0) {
+    const long long zygote = optionValue(argc, argv, "--zygote");
+    if (channel < 0 && zygote < 0) {
         exitCode = 2;
         return std::nullopt;
     }
@@ -361,10 +364,19 @@ std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exi
         exitCode = 0;
         return std::nullopt;
     }
+    // The zygote itself has no bound: what it holds is shared with every page process it forks,
+    // and each is bounded as it starts.
+    if (zygote >= 0) {
+        if (prepare)
+            prepare();
+        return serveAsZygote(static_cast<int>(zygote), ::getppid(), addressSpace);
+    }
     if (addressSpace > 0) {
         const rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
         ::setrlimit(RLIMIT_AS, &limit);
     }
+    if (prepare)
+        prepare();
     return PageProgramStart{static_cast<int>(channel), static_cast<int>(frame)};
 }
 

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,9 +16,11 @@ struct PageProgramStart {
 };
 
 // Reads the client's options (--channel, --frame, --parent, --address-space) and takes the bounds
-// they set: the program dies with the client and keeps within the address space asked. Nothing
-// when it should end at once, with `exitCode` (2: no channel; 0: the client is already gone).
-std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode);
+// they set: the program dies with the client and keeps within the address space asked, and
+// `prepare` runs before anything of a page. Started as a zygote (--zygote=FD, see PageZygote.h),
+// it prepares once and returns in each page process it forks. Nothing when it should end at once,
+// with `exitCode` (2: no channel; 0: the client is already gone).
+std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode, const std::function<void()>& prepare = {});
 
 // fontconfig's configuration and its fonts (their caches read), as FcInitLoadConfigAndFonts()
 // makes them but without the descriptions of the configuration files not in use (what

@@ -85,26 +85,29 @@ private:
 int main(int argc, char** argv)
 {
     int exitCode = 0;
-    const auto start = web::startPageProgram(argc, argv, exitCode);
+    // The fonts pages use are found (fontconfig's configuration and caches read, the Latin and the
+    // Chinese face opened) before the sandbox, which leaves the page only their folders to read,
+    // and before the first page, so that opening one waits for no font search. In a zygote this
+    // is done once, for every page process it forks. Nothing more is made ahead: the glyphs a
+    // site's pages draw come with the client's warm request. fontconfig is read on this thread,
+    // which would only wait for it: Pango reads it on a thread of its own, whose allocations then
+    // take a heap of their own.
+    const auto prepare = [] {
+        web::loadFontConfiguration();
+        gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14});
+        // A page's big blocks come from the heap, which keeps what is freed for the next rather
+        // than mapping and giving back each (a heavy page's layout would fault them in again and
+        // again). Nothing is made ahead: an idle spare holds none of it.
+        ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    };
+    const auto start = web::startPageProgram(argc, argv, exitCode, prepare);
     if (!start)
         return exitCode;
     const int channelFd = start->channel;
     const int frameFd = start->frame;
     auto clock = std::make_shared<ClientClock>();
     fnd::Clock::install(clock);
-    // The fonts pages use are found (fontconfig's configuration and caches read, the Latin and the
-    // Chinese face opened) before the sandbox, which leaves the page only their folders to read,
-    // and before the first page, so that opening one waits for no font search. Nothing more is
-    // made ahead: the glyphs a site's pages draw come with the client's warm request. fontconfig
-    // is read on this thread, which would only wait for it: Pango reads it on a thread of its own,
-    // whose allocations then take a heap of their own.
-    web::loadFontConfiguration();
-    gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14});
-    // A page's big blocks come from the heap, which keeps what is freed for the next rather than
-    // mapping and giving back each (a heavy page's layout would fault them in again and again).
-    // Nothing is made ahead: an idle spare holds none of it.
-    ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
     [[maybe_unused]] const web::SandboxReport sandbox = web::enterPageSandbox();
 
     auto channel = std::make_shared<web::PageChannel>(static_cast<int>(channelFd), web::PageChannel::Limits::fromClient());
