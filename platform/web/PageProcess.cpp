@@ -1093,13 +1093,15 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     pid_t pid = namedByEnvironment(program) ? 0 : Zygote::shared().fork(program, ends[1], frame);
     const bool forked = pid > 0;
     if (pid < 0) {
-        // Asked and not answered: a process it forked may hold both, so neither goes to another.
+        // Asked and not answered: a process it forked may hold both, so neither goes to another,
+        // and the program is started with its own.
         ::close(ends[0]);
         ::close(ends[1]);
         if (frame)
             frame->drop();
-        std::cerr << "jobclient: the page program's zygote gave no page process\n";
-        return nullptr;
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return nullptr;
+        frame = makeFrame(frameBytesNoted());
     }
     if (!forked) {
         const std::string frameArgument = "--frame=" + std::to_string(frame ? 4 : -1);
