@@ -267,23 +267,30 @@ bool PageChannel::readFully(std::byte* into, std::size_t length, int* fd)
         }
         if (read <= 0)
             return false;
-        for (cmsghdr* entry = CMSG_FIRSTHDR(&header); entry; entry = CMSG_NXTHDR(&header, entry)) {
-            if (entry->cmsg_level != SOL_SOCKET || entry->cmsg_type != SCM_RIGHTS)
-                continue;
-            const std::size_t count = (entry->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-            for (std::size_t i = 0; i < count; ++i) {
-                int received = -1;
-                std::memcpy(&received, CMSG_DATA(entry) + i * sizeof(int), sizeof(int));
-                // One descriptor a message: any further one is closed rather than leaked.
-                if (fd && *fd < 0)
-                    *fd = received;
-                else
-                    ::close(received);
-            }
-        }
+        // One descriptor a message: any further one is closed rather than leaked.
+        forEachDescriptor(header, [fd](int received) {
+            if (fd && *fd < 0)
+                *fd = received;
+            else
+                ::close(received);
+        });
         done += static_cast<std::size_t>(read);
     }
     return true;
+}
+
+void forEachDescriptor(const msghdr& message, const std::function<void(int)>& take)
+{
+    for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry; entry = CMSG_NXTHDR(const_cast<msghdr*>(&message), entry)) {
+        if (entry->cmsg_level != SOL_SOCKET || entry->cmsg_type != SCM_RIGHTS)
+            continue;
+        const std::size_t count = (entry->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t i = 0; i < count; ++i) {
+            int received = -1;
+            std::memcpy(&received, CMSG_DATA(entry) + i * sizeof(int), sizeof(int));
+            take(received);
+        }
+    }
 }
 
 std::optional<PageChannel::Message> PageChannel::receive()

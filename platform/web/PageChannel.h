@@ -6,9 +6,15 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <functional>
 #include <optional>
 
+struct msghdr;
+
 namespace web {
+
+// Hands each descriptor a received message carried (SCM_RIGHTS) to `take`, in order.
+void forEachDescriptor(const msghdr& message, const std::function<void(int)>& take);
 
 // One end of the socket pair between the client and a page process: messages are values, each
 // sent as its length (four bytes, little-endian) and its CBOR, optionally with one file

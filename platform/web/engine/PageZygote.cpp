@@ -1,5 +1,7 @@
 #include "platform/web/engine/PageZygote.h"
 
+#include "platform/web/PageChannel.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
@@ -168,19 +170,12 @@ std::optional<PageProgramStart> serveAsZygote(int control, pid_t client, long lo
             std::_Exit(0);
         int fds[2] = {-1, -1};
         std::size_t count = 0;
-        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
-            if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
-                continue;
-            const std::size_t carried = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-            for (std::size_t i = 0; i < carried; ++i) {
-                int fd = -1;
-                std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
-                if (count < 2)
-                    fds[count++] = fd;
-                else
-                    ::close(fd);
-            }
-        }
+        forEachDescriptor(message, [&](int fd) {
+            if (count < 2)
+                fds[count++] = fd;
+            else
+                ::close(fd);
+        });
         const bool wellFormed = got == static_cast<ssize_t>(sizeof request) && request.magic == ZygoteRequest::kMagic
             && (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0 && count == (request.hasFrame ? 2u : 1u);
         std::int32_t answer = -EINVAL;
