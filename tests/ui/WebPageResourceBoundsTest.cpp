@@ -376,10 +376,20 @@ TEST_F(WebPageResourceBoundsTest, PicturesInFlightCountAgainstThePagesBudget)
 TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
 {
     const auto picture = shared(gfx::Image::filled(gfx::Color{0, 0, 1, 1}, {1024, 1024}).pngData());
-    std::atomic<bool> release{false};
-    serve([&](const std::string& path) {
+    // Held by the service's threads too, and let go however the test ends: a held reply must
+    // not outlive what it waits on.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    struct LetGo {
+        std::shared_ptr<std::atomic<bool>> release;
+        ~LetGo()
+        {
+            *release = true;
+            release->notify_all();
+        }
+    } letGo{release};
+    serve([release, picture](const std::string& path) {
         if (path.starts_with("/p/held"))
-            release.wait(false);
+            release->wait(false);
         return picture;
     });
     const std::string eight = joined(8, [](int i) { return "<img src=\"/p/" + std::to_string(i) + ".png\">"; });
@@ -427,8 +437,8 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
         web->loadHTMLString("<p>next</p>", site.url("/"));
         ASSERT_TRUE(runUntil([&] { return delegate->finishes == finished + 1; }, 30));
         EXPECT_EQ(web->pageCosts().fetchesCancelled, 4u) << "the four on their way";
-        release = true;
-        release.notify_all();
+        *release = true;
+        release->notify_all();
     }
     testing_support::runUntilQuiet();
     EXPECT_LE(site.requestCount(), 4u) << "the pictures still queued are never fetched";
