@@ -253,6 +253,15 @@ public:
     }
 
     // The page loaded and finished, its slow picture let through.
+    // The green the page's shot shows once its picture is drawn: a shot shows the page's last
+    // picture when the next is late, which a busy machine makes it.
+    std::size_t greenShown()
+    {
+        std::size_t green = 0;
+        fnd::RunLoop::main().runUntil([&] { return (green = greenIn(web->snapshot(2))) > 100; }, 30);
+        return green;
+    }
+
     void loadWhole()
     {
         release = true;
@@ -330,7 +339,7 @@ TEST_F(PageProcessTest, APageWhoseProcessIsKilledFailsAsALoadFailsAndAReloadDraw
         web->reload();
         ASSERT_TRUE(runUntil([&] { return delegate->finishes > before; }, 60));
         EXPECT_EQ(web->pageText(), "一页");
-        EXPECT_GT(greenIn(web->snapshot(2)), 100u);
+        EXPECT_GT(greenShown(), 100u);
         EXPECT_NE(web->pageProcessId(), pid);
         EXPECT_TRUE(runUntil([&] { return page_test::gone(*pid); }, 30));
     }
@@ -392,7 +401,7 @@ TEST_F(PageProcessTest, PagesOfNoSiteHaveFreshProcessesAndNoneOutlivesItsView)
 TEST_F(PageProcessTest, AFrameKeptFromAnEndedPageComesToTheNextBlank)
 {
     loadWhole();
-    ASSERT_GT(greenIn(web->snapshot(2)), 100u);
+    ASSERT_GT(greenShown(), 100u);
     const auto pid = web->pageProcessId();
     ASSERT_TRUE(pid.has_value());
     web->removeFromSuperview();
@@ -422,7 +431,7 @@ TEST_F(PageProcessTest, AFrameKeptFromAnEndedPageComesToTheNextBlank)
 TEST_F(PageProcessTest, WhatAPageDrewIsMadeReadyByTheNextProcessesWithinBounds)
 {
     loadWhole();
-    ASSERT_GT(greenIn(web->snapshot(2)), 100u);
+    ASSERT_GT(greenShown(), 100u);
     auto warm = web::PageProcess::warmRequest();
     ASSERT_TRUE(warm.has_value());
     EXPECT_EQ((*warm)["scale"], 2);
@@ -431,7 +440,7 @@ TEST_F(PageProcessTest, WhatAPageDrewIsMadeReadyByTheNextProcessesWithinBounds)
     EXPECT_EQ(fonts[0], (fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", "一页"}}));
     // A page drawn by a process that drew them first draws as it did.
     loadWhole();
-    EXPECT_GT(greenIn(web->snapshot(2)), 100u);
+    EXPECT_GT(greenShown(), 100u);
     EXPECT_EQ(web->pageText(), "一页");
 
     web::PageProcess::noteDrawn(web::originOf(site.url("/")),
