@@ -18,6 +18,9 @@
 #if __has_include("platform/web/engine/GlyphWarmUp.h")
 #define JOBCLIENT_PAGE_WARM_UP 1
 #endif
+#if __has_include("platform/web/ZygoteRequest.h")
+#define JOBCLIENT_PAGE_ZYGOTE 1
+#endif
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -338,7 +341,8 @@ void sameSiteNavigation(benchmark::State& state)
 
 #ifdef JOBCLIENT_PAGE_PROCESS
 // (c) A page process started apart from the spare, until its first answer: its start is what a
-// page waits for when it finds no spare ready. The client asks every process it starts to draw
+// page waits for when it finds no spare ready. Forked from the page program's zygote, where the
+// version has one (made ready first, as a client that has shown pages has it). The client asks every process it starts to draw
 // the characters of the site's pages ahead, and a ping waits for that warm-up, which a page's
 // request stops: `withWarmUp` reads the start and the warm-up, `alone` the start alone (the
 // same in versions without the warm-up).
@@ -351,6 +355,12 @@ void freshProcessStarted(benchmark::State& state, bool warmUp)
     } asBefore;
 #else
     (void)warmUp;
+#endif
+#ifdef JOBCLIENT_PAGE_ZYGOTE
+    if (!web::PageProcess::prepareZygote()) {
+        state.SkipWithError("the page program's zygote did not prepare");
+        return;
+    }
 #endif
     Accounting accounting;
     if (!settleAfterPages(state, accounting))
