@@ -804,7 +804,7 @@ std::shared_ptr<PageProcess> PageProcess::take()
     // While the page program's zygote prepares, the spare is forked once it is prepared rather
     // than started beside it.
     auto startSpare = [] {
-        if (spareWanted() && (!spare() || spare()->ended()) && !Zygote::shared().preparing(programPath()))
+        if (spareWanted() && (!spare() || spare()->ended()) && !(kForksFromZygote && Zygote::shared().preparing(programPath())))
             spare() = launch(programPath());
     };
     Zygote::shared().onPrepared = startSpare;
@@ -827,7 +827,7 @@ bool PageProcess::warmSpare()
 
 bool PageProcess::prepareZygote()
 {
-    return Zygote::shared().prepare(programPath(), kStartWork * 4);
+    return kForksFromZygote && Zygote::shared().prepare(programPath(), kStartWork * 4);
 }
 
 bool PageProcess::spareReady()
@@ -1090,7 +1090,7 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return nullptr;
     auto frame = makeFrame(frameBytesNoted());
-    pid_t pid = namedByEnvironment(program) ? 0 : Zygote::shared().fork(program, ends[1], frame);
+    pid_t pid = !kForksFromZygote || namedByEnvironment(program) ? 0 : Zygote::shared().fork(program, ends[1], frame);
     const bool forked = pid > 0;
     if (pid < 0) {
         // Asked and not answered: a process it forked may hold both, so neither goes to another,

@@ -25,16 +25,21 @@ public:
     static constexpr int kSanitizerMemory = 4;
     static constexpr int kSanitizerTime = 20;
     static constexpr bool kLimitsAddressSpace = false;
+    // Its runtime runs a thread of its own in every process, and a process of two threads is not
+    // forked: every page process is started.
+    static constexpr bool kForksFromZygote = false;
 #elif defined(__SANITIZE_ADDRESS__)
     // A page's allocation-heavy work (styling under costly selectors, up to the bounds on them)
     // takes AddressSanitizer some eight times a plain build's processor time.
     static constexpr int kSanitizerMemory = 4;
     static constexpr int kSanitizerTime = 8;
     static constexpr bool kLimitsAddressSpace = false;
+    static constexpr bool kForksFromZygote = true;
 #else
     static constexpr int kSanitizerMemory = 1;
     static constexpr int kSanitizerTime = 1;
     static constexpr bool kLimitsAddressSpace = true;
+    static constexpr bool kForksFromZygote = true;
 #endif
     // What the process may hold resident, read by a watchdog every kWatchInterval.
     static constexpr std::size_t kResidentLimit = (std::size_t{512} << 20) * kSanitizerMemory;
@@ -74,7 +79,8 @@ public:
     // The page program is started once as a zygote, which prepares what every page process needs
     // and forks one for each; until it is prepared, and for a program named by
     // $JOBCLIENT_PAGE_PROGRAM, each is started. This starts the zygote if none serves the page
-    // program, and waits until it is prepared. False when it cannot be.
+    // program, and waits until it is prepared. False when it cannot be, or the build forks none
+    // (kForksFromZygote).
     static bool prepareZygote();
     // Whether the spare is started and has said its start is done.
     static bool spareReady();

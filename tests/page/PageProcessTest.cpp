@@ -614,8 +614,8 @@ TEST(PageProcessLimitsTest, AFrameCannotBeCutShortByThePage)
 TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
 {
     // Started for the process, and forked from the zygote, which was started before the secret.
-    ASSERT_TRUE(web::PageProcess::prepareZygote());
-    for (const bool forked : {false, true}) {
+    ASSERT_EQ(web::PageProcess::prepareZygote(), web::PageProcess::kForksFromZygote);
+    for (const bool forked : {false, web::PageProcess::kForksFromZygote}) {
         SCOPED_TRACE(forked ? "forked" : "started");
         if (!forked)
             ::setenv("JOBCLIENT_PAGE_PROGRAM", web::PageProcess::programPath().c_str(), 1);
@@ -862,6 +862,8 @@ TEST(PageZygoteTest, ACopyIsItsOwnThreadAndNoneIsMadeBesideAnotherThread)
 // and the page process asked for meanwhile is started as the zygote was.
 TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
 {
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
     ASSERT_TRUE(web::PageProcess::prepareZygote());
     auto first = web::PageProcess::start(web::PageProcess::programPath());
     auto second = web::PageProcess::start(web::PageProcess::programPath());
