@@ -431,13 +431,6 @@ std::string parentArgument()
     return "--parent=" + std::to_string(::getpid());
 }
 
-// A program named by $JOBCLIENT_PAGE_PROGRAM is started for each process: it need not speak the
-// zygote's word.
-bool namedByEnvironment(const std::string& program)
-{
-    const char* named = std::getenv("JOBCLIENT_PAGE_PROGRAM");
-    return named && *named && program == named;
-}
 
 // Starts `program` as every page program is started: with `options`, the environment without the
 // client's settings, `placed` at descriptors 3 and up and nothing else of the client's, nothing
@@ -504,6 +497,8 @@ public:
     // first call for a program starts its zygote.
     pid_t fork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame)
     {
+        if (!serves(program))
+            return 0;
         if (program != program_)
             start(program);
         if (!readyWithin(std::chrono::milliseconds{0}))
@@ -555,7 +550,7 @@ public:
     // prepared. False when it is not by then, or cannot serve.
     bool prepare(const std::string& program, std::chrono::milliseconds bound)
     {
-        if (namedByEnvironment(program))
+        if (!serves(program))
             return false;
         if (program != program_)
             start(program);
@@ -563,7 +558,10 @@ public:
     }
 
     // Whether one was started for `program` and is still preparing.
-    bool preparing(const std::string& program) { return program == program_ && pid_ > 0 && !readyWithin(std::chrono::milliseconds{0}); }
+    bool preparing(const std::string& program)
+    {
+        return serves(program) && program == program_ && pid_ > 0 && !readyWithin(std::chrono::milliseconds{0});
+    }
 
     // Called on the main thread once the zygote started last is prepared.
     std::function<void()> onPrepared;
@@ -574,6 +572,14 @@ private:
     // What a fork may take before the zygote is taken for hung: a fork is the work of a
     // millisecond, but a loaded machine may leave the zygote waiting for a processor.
     static constexpr std::chrono::milliseconds kAnswerWait{5000};
+
+    // Whether a zygote of `program` is asked at all: a program named by $JOBCLIENT_PAGE_PROGRAM
+    // need not speak its word, and a build may fork none (kForksFromZygote).
+    static bool serves(const std::string& program)
+    {
+        const char* named = std::getenv("JOBCLIENT_PAGE_PROGRAM");
+        return PageProcess::kForksFromZygote && !(named && *named && program == named);
+    }
 
     void start(const std::string& program)
     {
@@ -804,7 +810,7 @@ std::shared_ptr<PageProcess> PageProcess::take()
     // While the page program's zygote prepares, the spare is forked once it is prepared rather
     // than started beside it.
     auto startSpare = [] {
-        if (spareWanted() && (!spare() || spare()->ended()) && !(kForksFromZygote && Zygote::shared().preparing(programPath())))
+        if (spareWanted() && (!spare() || spare()->ended()) && !Zygote::shared().preparing(programPath()))
             spare() = launch(programPath());
     };
     Zygote::shared().onPrepared = startSpare;
@@ -827,7 +833,7 @@ bool PageProcess::warmSpare()
 
 bool PageProcess::prepareZygote()
 {
-    return kForksFromZygote && Zygote::shared().prepare(programPath(), kStartWork * 4);
+    return Zygote::shared().prepare(programPath(), kStartWork * 4);
 }
 
 bool PageProcess::spareReady()
@@ -1090,7 +1096,7 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return nullptr;
     auto frame = makeFrame(frameBytesNoted());
-    pid_t pid = !kForksFromZygote || namedByEnvironment(program) ? 0 : Zygote::shared().fork(program, ends[1], frame);
+    pid_t pid = Zygote::shared().fork(program, ends[1], frame);
     const bool forked = pid > 0;
     if (pid < 0) {
         // Asked and not answered: a process it forked may hold both, so neither goes to another,

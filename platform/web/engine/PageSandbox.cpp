@@ -347,6 +347,21 @@ long long optionValue(int argc, char** argv, std::string_view name)
 
 } // namespace
 
+bool endWithClient(long long client)
+{
+    // Ends with the client, even when the client ends without a word.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    return client <= 0 || ::getppid() == client;
+}
+
+void boundAddressSpace(long long bytes)
+{
+    if (bytes <= 0)
+        return;
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
 std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode, const std::function<void()>& prepare)
 {
     const long long channel = optionValue(argc, argv, "--channel");
@@ -358,9 +373,7 @@ std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exi
         exitCode = 2;
         return std::nullopt;
     }
-    // Ends with the client, even when the client ends without a word.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (parent > 0 && ::getppid() != parent) {
+    if (!endWithClient(parent)) {
         exitCode = 0;
         return std::nullopt;
     }
@@ -371,10 +384,7 @@ std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exi
             prepare();
         return serveAsZygote(static_cast<int>(zygote), ::getppid(), addressSpace);
     }
-    if (addressSpace > 0) {
-        const rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
-        ::setrlimit(RLIMIT_AS, &limit);
-    }
+    boundAddressSpace(addressSpace);
     if (prepare)
         prepare();
     return PageProgramStart{static_cast<int>(channel), static_cast<int>(frame)};

@@ -22,6 +22,12 @@ struct PageProgramStart {
 // with `exitCode` (2: no channel; 0: the client is already gone).
 std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode, const std::function<void()>& prepare = {});
 
+// Has the process killed as its parent ends; false when its parent is already not `client`
+// (any parent will do when `client` is 0 or less).
+bool endWithClient(long long client);
+// Bounds the process's address space at `bytes` (none when 0 or less).
+void boundAddressSpace(long long bytes);
+
 // fontconfig's configuration and its fonts (their caches read), as FcInitLoadConfigAndFonts()
 // makes them but without the descriptions of the configuration files not in use (what
 // fc-conflist lists), which that reads too and no page needs. Null when it cannot be read (no

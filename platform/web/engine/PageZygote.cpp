@@ -7,7 +7,6 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -82,13 +81,9 @@ PageProgramStart becomePageProcess(int channel, int frame, pid_t client, long lo
         std::_Exit(0);
     // A group of its own, ended whole with it, as a started one has.
     ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != client)
+    if (!endWithClient(client))
         std::_Exit(0);
-    if (addressSpace > 0) {
-        const rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
-        ::setrlimit(RLIMIT_AS, &limit);
-    }
+    boundAddressSpace(addressSpace);
     return PageProgramStart{3, frame >= 0 ? 4 : -1};
 }
 
