@@ -394,12 +394,15 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
     });
     const std::string eight = joined(8, [](int i) { return "<img src=\"/p/" + std::to_string(i) + ".png\">"; });
     const auto gone = [](int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; };
+    // What the process holds of its own: a process forked from the zygote maps the libraries'
+    // and fonts' pages it shares as it first reads them, which pages' memory is not.
     const auto resident = [](int pid) {
         std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
         std::size_t size = 0;
         std::size_t pages = 0;
-        statm >> size >> pages;
-        return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        std::size_t shared = 0;
+        statm >> size >> pages >> shared;
+        return (pages - shared) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     };
 
     // Loaded again and again: each load's page, its eight pictures drawn (32 MB decoded), goes
