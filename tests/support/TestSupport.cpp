@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -104,11 +105,48 @@ public:
     }
 };
 
+// A runner that keeps only a long log's start and end would cut a failure's message out of the
+// middle: the failures are told again, in short, at the end.
+class FailuresRetold : public testing::EmptyTestEventListener {
+public:
+    // The test is noted as it starts: asking for it while a result is added waits on the
+    // framework's own lock.
+    void OnTestStart(const testing::TestInfo& test) override { test_ = &test; }
+    void OnTestEnd(const testing::TestInfo&) override { test_ = nullptr; }
+
+    void OnTestPartResult(const testing::TestPartResult& result) override
+    {
+        if (!result.failed())
+            return;
+        const testing::TestInfo* test = test_;
+        std::string message = result.message();
+        constexpr std::size_t kKept = 600;
+        if (message.size() > kKept) {
+            message.resize(kKept);
+            message += " [...]";
+        }
+        told_ += std::string(test ? std::string(test->test_suite_name()) + "." + test->name() : "(outside a test)") + " at "
+            + (result.file_name() ? result.file_name() : "?") + ":" + std::to_string(result.line_number()) + "\n"
+            + message + "\n";
+    }
+
+    void OnTestProgramEnd(const testing::UnitTest&) override
+    {
+        if (!told_.empty())
+            std::fprintf(stderr, "\ntest: the failures again\n%s", told_.c_str());
+    }
+
+private:
+    const testing::TestInfo* test_ = nullptr;
+    std::string told_;
+};
+
 } // namespace
 
 void installPerTestEnvironment()
 {
     testing::UnitTest::GetInstance()->listeners().Append(new PerTestEnvironment());
+    testing::UnitTest::GetInstance()->listeners().Append(new FailuresRetold());
 }
 
 std::filesystem::path tempDir()

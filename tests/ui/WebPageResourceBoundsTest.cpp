@@ -424,9 +424,12 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
         if (load == 1)
             settled = resident(*shared);
     }
-    // Less than one page's pictures more over three pages, whatever the heap keeps (a
-    // sanitizer's keeps freed memory a while).
-    EXPECT_LT(resident(*shared), settled + (std::size_t{32} << 20) * web::PageProcess::kSanitizerMemory)
+    // Kept, three pages would add 96 MB. Measured as a page is shown, the process may hold the
+    // page before's pictures freed as well: its heap keeps up to 32 MB free for the next page
+    // (a sanitizer's keeps freed memory a while).
+    constexpr std::size_t kPagePictures = std::size_t{32} << 20;
+    constexpr std::size_t kHeapKeptFree = std::size_t{32} << 20;
+    EXPECT_LT(resident(*shared), settled + (kPagePictures + kHeapKeptFree) * web::PageProcess::kSanitizerMemory)
         << "the pages before kept in the process";
     EXPECT_EQ(web->pageCosts().picturesShown, 8u);
     const int finished = delegate->finishes;

@@ -100,6 +100,10 @@ int main(int argc, char** argv)
         // again). Nothing is made ahead: an idle spare holds none of it.
         ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
         ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
+        // One heap for every thread: a picture decoded on one worker and freed is there for the
+        // next page's, whichever worker decodes it, and a page gone leaves no page's worth free
+        // in a heap of its own.
+        ::mallopt(M_ARENA_MAX, 1);
     };
     const auto start = web::startPageProgram(argc, argv, exitCode, prepare);
     if (!start)
