@@ -261,7 +261,10 @@ Value drawn(std::mt19937_64& random, int depth)
     case 3:
         return text();
     case 4:
-        return fnd::makeData(fnd::Bytes(random() % 20, std::uint8_t(random())));
+        // Never empty: libplist's output for a tree with empty data beside other objects of no
+        // bytes varies from one call to the next on the same tree, now and then leaving out the
+        // empty data for one of those. The fixed cases hold empty data alone.
+        return fnd::makeData(fnd::Bytes(1 + random() % 19, std::uint8_t(random())));
     case 5:
         return random() % 2 ? fnd::makeDate(978307200.0 + double(std::int64_t(random() % 2000000000) - 1000000000) / 7)
                             : uidValue(random() % 100000);
