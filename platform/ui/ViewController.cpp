@@ -11,6 +11,7 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "platform/web/RemotePage.h"
 
 #include <algorithm>
 
@@ -87,6 +88,7 @@ void ViewController::sendMemoryWarning()
 {
     gfx::ImageCache::shared().clear();
     gfx::PangoTextMeasurer::forgetMeasurements();
+    web::RemotePage::letKeptGo();
     std::vector<std::shared_ptr<ViewController>> controllers;
     for (const auto& window : Application::shared().windows()) {
         if (const auto& root = window->rootViewController())

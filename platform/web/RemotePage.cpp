@@ -47,6 +47,8 @@ bool RemotePage::workUnderWay()
 
 struct RemotePage::Share {
     std::shared_ptr<PageProcess> process;
+    // Empty for a page of no site, which no other page shares.
+    std::string site;
     std::uint64_t nextPage = 1;
     std::map<std::uint64_t, RemotePage*> pages;
     // Memory for a page's copy of its picture, left by the last page that went.
@@ -87,6 +89,8 @@ struct RemotePage::Share {
             auto share = weak.lock();
             if (!share)
                 return;
+            if (kept() == share)
+                kept().reset();
             // Each page told in turn, one hearing of it may end another (a view that goes).
             std::vector<std::uint64_t> ids;
             for (const auto& [id, page] : share->pages)
@@ -106,12 +110,34 @@ std::map<std::string, std::weak_ptr<RemotePage::Share>>& RemotePage::sharesBySit
     return *shares;
 }
 
+std::shared_ptr<RemotePage::Share>& RemotePage::kept()
+{
+    static auto* share = new std::shared_ptr<Share>;
+    return *share;
+}
+
+void RemotePage::letKeptGo()
+{
+    // Its process is killed and reaped as its share goes.
+    kept().reset();
+}
+
+std::optional<int> RemotePage::keptProcessId()
+{
+    if (!kept())
+        return std::nullopt;
+    return kept()->process->pid();
+}
+
 std::unique_ptr<RemotePage> RemotePage::open(std::shared_ptr<ScriptBusyWindow> busy, const std::string& site)
 {
     // On a virtual clock time stands still while a page works, as it did with the page in this
     // process: a timer's run, answered later, still falls within the same instant.
     static const bool heard = (fnd::RunLoop::main().setOutsideWork(&RemotePage::workUnderWay), true);
     (void)heard;
+    // The person has gone on to another site: the last one's process would only hold memory.
+    if (kept() && !site.empty() && kept()->site != site)
+        letKeptGo();
     auto& shares = sharesBySite();
     std::erase_if(shares, [](const auto& entry) { return entry.second.expired(); });
     std::shared_ptr<Share> share;
@@ -126,9 +152,12 @@ std::unique_ptr<RemotePage> RemotePage::open(std::shared_ptr<ScriptBusyWindow> b
         if (!process)
             return nullptr;
         share = Share::make(std::move(process));
+        share->site = site;
         if (!site.empty())
             shares[site] = share;
     }
+    if (kept() == share)
+        kept().reset();
     return std::unique_ptr<RemotePage>(new RemotePage(std::move(share), std::move(busy)));
 }
 
@@ -188,11 +217,11 @@ RemotePage::~RemotePage()
         process_->giveBackFrame(*frame_);
     if (process_->ended())
         return;
-    // The page goes from its process, which stays for the site's next page: a web view's next
-    // page of the site, built in this turn of the run loop, finds it.
+    // The page goes from its process, which stays for the site's next page, in this web view or
+    // another, while it is within the site's share.
     process_->requestAsync({{"op", "drop"}, {"page", id_}}, -1, [](std::optional<fnd::Value>) {});
-    if (share_->pages.empty())
-        fnd::RunLoop::main().post([keep = share_] {});
+    if (share_->pages.empty() && !share_->site.empty() && share_->takesAnother())
+        kept() = share_;
 }
 
 std::optional<fnd::Value> RemotePage::ask(fnd::Value request, int fd)

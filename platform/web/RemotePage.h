@@ -68,7 +68,16 @@ public:
     // takes another, else in a fresh one; a page of no site (empty) always in a fresh one.
     // Nothing when no page process could be started. `busy` is the page's busy window, which a
     // load takes along and its replies bring back.
+    //
+    // The process of the site whose last page went is kept for the site's next page, in
+    // whichever web view it opens: a person who closes an article and opens the next pays no
+    // fresh process. One site's at most, and only while within its share: it goes when a page
+    // of another site opens, when another site's is kept, and at letKeptGo().
     static std::unique_ptr<RemotePage> open(std::shared_ptr<ScriptBusyWindow> busy, const std::string& site = {});
+    // Ends the process kept for a site's next page (memory is short); none when none is kept.
+    static void letKeptGo();
+    // The process kept for a site's next page, if any.
+    static std::optional<int> keptProcessId();
     ~RemotePage();
     RemotePage(const RemotePage&) = delete;
     RemotePage& operator=(const RemotePage&) = delete;
@@ -144,8 +153,10 @@ public:
 private:
     // A page process and the pages it holds.
     struct Share;
-    // The process holding each site's pages, while it holds any.
+    // The process holding each site's pages, while it holds any or is kept.
     static std::map<std::string, std::weak_ptr<Share>>& sharesBySite();
+    // The process of the site whose last page went.
+    static std::shared_ptr<Share>& kept();
     RemotePage(std::shared_ptr<Share> share, std::shared_ptr<ScriptBusyWindow> busy);
     // A decode's end, which the process sent for this page.
     void decoded(const fnd::Value& event);

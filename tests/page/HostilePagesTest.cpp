@@ -2,6 +2,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageProcess.h"
+#include "platform/web/RemotePage.h"
 #include "platform/web/ScriptBusyWindow.h"
 #include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
@@ -382,8 +383,11 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
 
     web->removeFromSuperview();
     web.reset();
+    // Its process is kept for the site's next page, unless the page took it past the site's
+    // share, until memory is short.
+    web::RemotePage::letKeptGo();
     EXPECT_TRUE(runUntil([] { return web::PageProcess::liveCount() <= 1; }, 30))
-        << "the page's process went with its view, at most the spare left";
+        << "the page's process went with its view, or kept, as memory was short: at most the spare left";
     EXPECT_LE(page_test::residentBytes(), idle + kClientAllowance) << "the client's own memory once the page went";
 }
 

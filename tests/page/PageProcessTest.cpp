@@ -393,6 +393,8 @@ TEST_F(PageProcessTest, PagesOfNoSiteHaveFreshProcessesAndNoneOutlivesItsView)
         EXPECT_TRUE(runUntil([&] { return page_test::gone(pid); }, 30));
     web->removeFromSuperview();
     web.reset();
+    // Its site's, kept for the site's next page until memory is short.
+    web::RemotePage::letKeptGo();
     EXPECT_TRUE(runUntil([] { return web::PageProcess::liveCount() <= 1; }, 30)) << "at most the spare";
 }
 
@@ -406,6 +408,8 @@ TEST_F(PageProcessTest, AFrameKeptFromAnEndedPageComesToTheNextBlank)
     ASSERT_TRUE(pid.has_value());
     web->removeFromSuperview();
     web.reset();
+    // Kept for the site's next page, until memory is short.
+    web::RemotePage::letKeptGo();
     ASSERT_TRUE(runUntil([&] { return page_test::gone(*pid); }, 30));
 
     // The spare started before the page ended, then one started after it, with the kept frame.

@@ -1,4 +1,5 @@
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/RemotePage.h"
@@ -56,7 +57,8 @@ protected:
 } // namespace
 
 // A site's pages, in one web view or several, are built in one process; another site's page in a
-// process of its own; a process no page holds goes.
+// process of its own. The process of a site whose last page went is kept for the site's next
+// page, in whichever web view, until a page of another site opens or memory is short.
 TEST_F(SharedProcessTest, PagesOfASiteShareTheirProcessAndOtherSitesGetTheirOwn)
 {
     Shown first = show();
@@ -78,8 +80,30 @@ TEST_F(SharedProcessTest, PagesOfASiteShareTheirProcessAndOtherSitesGetTheirOwn)
 
     second.web->removeFromSuperview();
     second.web.reset();
-    EXPECT_TRUE(runUntil([&] { return page_test::gone(*site); }, 30)) << "a process that holds no page was kept";
-    EXPECT_EQ(first.web->pageText(), "five");
+    EXPECT_EQ(web::RemotePage::keptProcessId(), site);
+    Shown third = show();
+    EXPECT_EQ(load(third, "<p>six</p>", "http://127.0.0.1/six.html"), site) << "a new web view's page of the site";
+    third.web->removeFromSuperview();
+    third.web.reset();
+    EXPECT_EQ(web::RemotePage::keptProcessId(), site);
+    const auto next = load(first, "<p>seven</p>", "http://pages.test/seven.html");
+    ASSERT_TRUE(next);
+    EXPECT_NE(next, site);
+    EXPECT_NE(next, other);
+    EXPECT_TRUE(runUntil([&] { return page_test::gone(*site) && page_test::gone(*other); }, 30))
+        << "a site's process kept past a page of another site";
+    EXPECT_FALSE(web::RemotePage::keptProcessId().has_value());
+    EXPECT_EQ(first.web->pageText(), "seven");
+
+    // Memory short: the kept process goes.
+    Shown fourth = show();
+    const auto last = load(fourth, "<p>nine</p>", "http://127.0.0.1/nine.html");
+    ASSERT_TRUE(last);
+    fourth.web->removeFromSuperview();
+    fourth.web.reset();
+    ASSERT_EQ(web::RemotePage::keptProcessId(), last);
+    ui::ViewController::sendMemoryWarning();
+    EXPECT_TRUE(runUntil([&] { return page_test::gone(*last); }, 30));
 }
 
 // Pages of a site go down with their process, whichever of them it was for; the site's next page

@@ -2,6 +2,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/WebView.h"
 #include "platform/web/PageProcess.h"
+#include "platform/web/RemotePage.h"
 #include "platform/web/ScriptBusyWindow.h"
 #include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
@@ -336,7 +337,8 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
 
     web->removeFromSuperview();
     web.reset();
-    // And the spare, started meanwhile.
+    // And the site's process, kept for its next page, and the spare, started meanwhile.
+    web::RemotePage::letKeptGo();
     web::PageProcess::letSpareGo();
     EXPECT_TRUE(watchedWait([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30).met)
         << web::PageProcess::liveCount() << " page processes kept, " << standInsAlive().size() << " stand-in processes alive";

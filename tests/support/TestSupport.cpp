@@ -71,6 +71,8 @@ void resetOutsideWorld()
     ui::ImageLoader::shared().reset();
     ui::PhotoAlbum::reset();
     ui::ImagePickerController::resetSources();
+    // As a client just started: no site's process kept from a page before.
+    web::RemotePage::letKeptGo();
 }
 
 class PerTestEnvironment : public testing::EmptyTestEventListener {

@@ -3,6 +3,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageProcess.h"
+#include "platform/web/RemotePage.h"
 #include "platform/web/engine/WebViewDocument.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
@@ -449,12 +450,15 @@ TEST_F(WebPageResourceBoundsTest, TheWorkOfAPageThatIsGoneIsDropped)
     testing_support::runUntilQuiet();
     EXPECT_LE(site.requestCount(), 4u) << "the pictures still queued are never fetched";
 
-    // The web view gone: its process goes with it.
+    // The web view gone while its pictures come: its process, kept for the site's next page,
+    // goes once memory is short.
     web->loadHTMLString(eight, site.url("/"));
     ASSERT_TRUE(runUntil([&] { return web->pageProcessId().has_value(); }, 30));
     const int pid = *web->pageProcessId();
     web->removeFromSuperview();
     web.reset();
+    EXPECT_EQ(web::RemotePage::keptProcessId(), pid);
+    web::RemotePage::letKeptGo();
     EXPECT_TRUE(runUntil([&] { return gone(pid); }, 30));
 }
 
