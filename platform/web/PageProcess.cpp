@@ -198,6 +198,8 @@ public:
             std::lock_guard lock(watchdog.mutex_);
             if (!watchdog.stopping_) {
                 watchdog.retired_.push_back(std::move(state));
+                watchdog.resting_ = false;
+                watchdog.wake_.notify_all();
                 if (!watchdog.thread_.joinable())
                     watchdog.thread_ = std::thread([&watchdog] { watchdog.run(); });
                 return;
@@ -206,10 +208,25 @@ public:
         joinBy(*state, std::chrono::steady_clock::now() + kExitWait);
     }
 
+    // A request is on its way: a resting watchdog watches again at once.
+    static void heed()
+    {
+        if (watchdogGone.load())
+            return;
+        Watchdog& watchdog = shared();
+        if (!watchdog.resting_.load())
+            return;
+        std::lock_guard lock(watchdog.mutex_);
+        watchdog.resting_ = false;
+        watchdog.wake_.notify_all();
+    }
+
     void watch(std::weak_ptr<PageProcess::State> state)
     {
         std::lock_guard lock(mutex_);
         watched_.push_back(std::move(state));
+        resting_ = false;
+        wake_.notify_all();
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });
     }
@@ -306,8 +323,15 @@ private:
     void run()
     {
         std::unique_lock lock(mutex_);
+        bool rest = false;
         while (!stopping_) {
-            wake_.wait_for(lock, PageProcess::kWatchInterval);
+            if (rest) {
+                resting_ = true;
+                wake_.wait_for(lock, PageProcess::kRestInterval, [this] { return stopping_ || !resting_; });
+                resting_ = false;
+            } else {
+                wake_.wait_for(lock, PageProcess::kWatchInterval);
+            }
             std::erase_if(watched_, [](const auto& weak) { return weak.expired(); });
             std::erase_if(retired_, [](const std::shared_ptr<PageProcess::State>& state) {
                 {
@@ -325,10 +349,15 @@ private:
             }
             // /proc is read under no lock the client's threads take.
             lock.unlock();
-            for (const auto& state : live)
+            rest = true;
+            for (const auto& state : live) {
                 look(*state);
+                std::lock_guard stateLock(state->mutex);
+                rest = rest && state->ready && state->pending.empty() && state->decodesAsked == 0 && !state->killing;
+            }
             live.clear();
             lock.lock();
+            rest = rest && retired_.empty();
         }
     }
 
@@ -383,6 +412,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    // Waiting the longer interval, every process at rest.
+    std::atomic<bool> resting_{false};
     std::vector<std::weak_ptr<PageProcess::State>> watched_;
     std::vector<std::shared_ptr<PageProcess::State>> retired_;
     std::thread thread_;
@@ -1254,6 +1285,7 @@ std::uint64_t PageProcess::send(fnd::Value message, int fd, std::function<void(s
         // Listed before it is sent, so that its reply finds it.
         state_->pending.push_back({id, std::move(onReply)});
     }
+    Watchdog::heed();
     message["id"] = id;
     message["now"] = fnd::Clock::current().now();
     message["monotonic"] = fnd::Clock::current().monotonic();

@@ -41,9 +41,12 @@ public:
     static constexpr bool kLimitsAddressSpace = true;
     static constexpr bool kForksFromZygote = true;
 #endif
-    // What the process may hold resident, read by a watchdog every kWatchInterval.
+    // What the process may hold resident, read by a watchdog every kWatchInterval while a
+    // process starts or works on a request or a decode, every kRestInterval while all rest (a
+    // page that waits for nothing costs the client no wake-ups a second).
     static constexpr std::size_t kResidentLimit = (std::size_t{512} << 20) * kSanitizerMemory;
     static constexpr std::chrono::milliseconds kWatchInterval{50};
+    static constexpr std::chrono::milliseconds kRestInterval{1000};
     // The kernel's bound on its address space, where the build allows one.
     static constexpr std::size_t kAddressSpaceLimit = std::size_t{2} << 30;
     // Each request is answered within a page script's budget and a second more of the page's
