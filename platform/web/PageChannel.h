@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 struct msghdr;

@@ -198,8 +198,7 @@ public:
             std::lock_guard lock(watchdog.mutex_);
             if (!watchdog.stopping_) {
                 watchdog.retired_.push_back(std::move(state));
-                watchdog.resting_ = false;
-                watchdog.wake_.notify_all();
+                watchdog.rouseLocked();
                 if (!watchdog.thread_.joinable())
                     watchdog.thread_ = std::thread([&watchdog] { watchdog.run(); });
                 return;
@@ -217,16 +216,14 @@ public:
         if (!watchdog.resting_.load())
             return;
         std::lock_guard lock(watchdog.mutex_);
-        watchdog.resting_ = false;
-        watchdog.wake_.notify_all();
+        watchdog.rouseLocked();
     }
 
     void watch(std::weak_ptr<PageProcess::State> state)
     {
         std::lock_guard lock(mutex_);
         watched_.push_back(std::move(state));
-        resting_ = false;
-        wake_.notify_all();
+        rouseLocked();
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });
     }
@@ -318,6 +315,13 @@ private:
             state.reader.join();
         else
             state.reader.detach();
+    }
+
+    // Watches at the short interval again, at once.
+    void rouseLocked()
+    {
+        resting_ = false;
+        wake_.notify_all();
     }
 
     void run()
@@ -461,7 +465,6 @@ std::string parentArgument()
 {
     return "--parent=" + std::to_string(::getpid());
 }
-
 
 // Starts `program` as every page program is started: with `options`, the environment without the
 // client's settings, `placed` at descriptors 3 and up and nothing else of the client's, nothing
@@ -1124,9 +1127,16 @@ std::shared_ptr<PageProcess> PageProcess::start(const std::string& program)
 std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
 {
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    std::optional<Frame> frame;
+    // The new process's channel and frame.
+    const auto equip = [&] {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return false;
+        frame = makeFrame(frameBytesNoted());
+        return true;
+    };
+    if (!equip())
         return nullptr;
-    auto frame = makeFrame(frameBytesNoted());
     pid_t pid = Zygote::shared().fork(program, ends[1], frame);
     const bool forked = pid > 0;
     if (pid < 0) {
@@ -1136,9 +1146,8 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
         ::close(ends[1]);
         if (frame)
             frame->drop();
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        if (!equip())
             return nullptr;
-        frame = makeFrame(frameBytesNoted());
     }
     if (!forked) {
         const std::string frameArgument = "--frame=" + std::to_string(frame ? 4 : -1);

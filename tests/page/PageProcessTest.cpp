@@ -252,7 +252,6 @@ public:
         UiTest::TearDown();
     }
 
-    // The page loaded and finished, its slow picture let through.
     // The green the page's shot shows once its picture is drawn: a shot shows the page's last
     // picture when the next is late, which a busy machine makes it.
     std::size_t greenShown()
@@ -262,6 +261,7 @@ public:
         return green;
     }
 
+    // The page loaded and finished, its slow picture let through.
     void loadWhole()
     {
         release = true;
