@@ -591,7 +591,7 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     std::weak_ptr<View> weak = self;
     // The view goes on while the page is built; what it showed before stays until then.
     remote_->load({page_->source, page_->baseURL, navigation.entry.request.url, net::HttpRequest::userAgent(),
-                      scriptsEnabled_, std::move(sheets), bounds().width(), bounds().height()},
+                      scriptsEnabled_, std::move(sheets), bounds().width(), bounds().height(), Screen::main().scale()},
         [weak, serial = loadSerial_, navigation](std::optional<web::WebViewPage> built) {
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             // A process that ended is told of as a failed load.

@@ -32,6 +32,13 @@ constexpr std::chrono::milliseconds kFrameWait{500};
 // A picture is decoded at most this many pixels across or down (it has 2^22 pixels at most).
 constexpr std::uint64_t kMaxDecodedSide = std::uint64_t{1} << 22;
 
+// What of `clip` a draw at `scale` shows: within the frame's bound, a taller area keeping its top.
+gfx::Rect areaWithinFrame(const gfx::Rect& clip, double scale)
+{
+    const double rows = std::max(1.0, std::floor(kMaxFrameBytes / (4 * std::max(1.0, std::ceil(clip.width() * scale) + 1))) - 1);
+    return {clip.minX(), clip.minY(), clip.width(), std::min(clip.height(), rows / scale)};
+}
+
 std::atomic<std::size_t>& decodesUnderWayCount()
 {
     static std::atomic<std::size_t> count{0};
@@ -365,6 +372,12 @@ void RemotePage::load(const Load& load, std::function<void(std::optional<WebView
         --building_;
         built(reply ? builtPage(load, *reply) : std::nullopt);
     });
+    // The screen that shows the page asks for its top next; asked now, it is drawn right after
+    // the build, while the client takes the build in.
+    if (load.scale >= 1 && load.width >= 1 && load.viewportHeight >= 1 && !drawAsked_) {
+        askDraw({areaWithinFrame({0, 0, load.width, load.viewportHeight}, load.scale), load.scale, load.width, load.viewportHeight});
+        askedAhead_ = drawAsked_;
+    }
 }
 
 void RemotePage::tell(fnd::Value request)
@@ -485,17 +498,22 @@ void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width
     // The screen's pixels, not the points the page is laid out in: a page drawn at fewer and
     // stretched would blur.
     const double scale = std::max(1.0, painter.pixelsPerPoint().width);
-    // What shows, within the frame's bound (a taller area keeps its top).
-    const double rows = std::max(1.0, std::floor(kMaxFrameBytes / (4 * std::max(1.0, std::ceil(clip.width() * scale) + 1))) - 1);
-    const gfx::Rect area{clip.minX(), clip.minY(), clip.width(), std::min(clip.height(), rows / scale)};
-    const Shown wanted{area, scale, width, viewportHeight, generation_};
-    if (!(shown_.pixels.size() && shown_.same(wanted)) && !drawAsked_) {
-        askDraw(wanted);
-        // A screen is shown at once: the page's new picture is waited for a glance at most, and
-        // the last one stands in until it comes.
+    const Shown wanted{areaWithinFrame(clip, scale), scale, width, viewportHeight, generation_};
+    // A screen is shown at once: the page's new picture is waited for a glance at most, and the
+    // last one stands in until it comes.
+    const auto awaitDraw = [this] {
         drawing_ = true;
         process_->awaitReplies(kFrameWait);
         drawing_ = false;
+    };
+    const auto shows = [&] { return !shown_.pixels.empty() && shown_.same(wanted); };
+    // The first screen asked with the build is waited for as a screen's own, whichever area it
+    // shows: the frame holds one picture at a time.
+    if (!shows() && drawAsked_ && std::exchange(askedAhead_, false))
+        awaitDraw();
+    if (!shows() && !drawAsked_) {
+        askDraw(wanted);
+        awaitDraw();
     }
     if (shown_.pixels.empty())
         return;
@@ -516,6 +534,7 @@ void RemotePage::askDraw(const Shown& wanted)
                 {"viewportHeight", wanted.viewportHeight}},
         fd, [this, wanted, pw = pw, ph = ph](const fnd::Value* reply) {
             drawAsked_ = false;
+            askedAhead_ = false;
             if (!reply)
                 return;
             if (const auto* drawn = fnd::member(*reply, "drawn"))

@@ -51,6 +51,10 @@ public:
         // layout() at that width asks nothing more.
         double width = 0;
         double viewportHeight = 0;
+        // The screen's pixels a point, where the page is to be shown: its first screen (the
+        // area of the width and viewport height at the top) is asked with the build, and drawn
+        // as soon as it is built, so that the screen that shows it waits for no further word.
+        double scale = 0;
     };
 
     // Whether a page process has work the client waits on and cannot see otherwise: a word not
@@ -217,6 +221,8 @@ private:
     std::uint64_t generation_ = 0;
     Shown shown_;
     bool drawAsked_ = false;
+    // The draw asked is the first screen, asked with the build rather than by a screen.
+    bool askedAhead_ = false;
     // Within draw's wait for its picture.
     bool drawing_ = false;
     // Loads asked and not yet answered.

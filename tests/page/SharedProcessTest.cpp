@@ -1,4 +1,5 @@
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/web/PageProcess.h"
@@ -151,6 +152,70 @@ TEST_F(SharedProcessTest, AProcessPastItsShareOfMemoryIsNotReused)
     ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
     shown.web->removeFromSuperview();
     web::PageProcess::take().reset();
+}
+
+// A page's first screen is asked with its build and drawn right after it: the screen that shows
+// the page then asks its process nothing more, where a process slow to draw would keep it behind.
+TEST_F(SharedProcessTest, APagesFirstScreenComesWithItsBuild)
+{
+    // The stand-in draws each picture a second after it is asked.
+    ::setenv("JOBCLIENT_PAGE_PROGRAM", JOBCLIENT_PAGE_STAND_IN, 1);
+    web::PageProcess::take().reset();
+    Shown shown = show();
+    ASSERT_TRUE(load(shown, "<!-- stand-in:slow-draw --><p>slow</p>", "http://127.0.0.1/slow.html"));
+    ASSERT_TRUE(runUntil([&] { return !shown.web->pictureBehind(); }, 30));
+
+    shown.web->snapshot(ui::Screen::main().scale());
+    EXPECT_FALSE(shown.web->pictureBehind()) << "the screen asked for a picture of its own";
+    // Another scale is another picture, which comes late.
+    shown.web->snapshot(ui::Screen::main().scale() + 1);
+    EXPECT_TRUE(shown.web->pictureBehind());
+    EXPECT_TRUE(runUntil([&] { return !shown.web->pictureBehind(); }, 30));
+
+    ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+    shown.web->removeFromSuperview();
+    web::PageProcess::take().reset();
+}
+
+// A page of no scripts of its own answers scripts as any page: its script context is made when
+// first asked for, as it would have stood from the build.
+TEST(PageHostTest, APageOfNoScriptsAnswersScriptsAsAnyPage)
+{
+    testing_support::runUntilIdle();
+    web::PageHost host([](const fnd::Value&) {});
+    auto request = [](std::uint64_t page, const std::string& op) { return fnd::Value{{"op", op}, {"page", page}}; };
+    auto plain = [&](std::uint64_t page, bool scripts) {
+        auto load = request(page, "load");
+        load["html"] = "<title>plain</title><p>plain</p>";
+        load["baseURL"] = "http://127.0.0.1/";
+        load["scripts"] = scripts;
+        return host.handle(load, -1);
+    };
+    auto evaluate = [&](std::uint64_t page, const std::string& script) {
+        auto asked = request(page, "evaluate");
+        asked["script"] = script;
+        return host.handle(asked, -1);
+    };
+
+    const auto built = plain(1, true);
+    EXPECT_EQ(built["scripted"], true);
+    EXPECT_EQ(built["stopped"], false);
+    EXPECT_EQ(built["title"], "plain");
+    const auto ran = evaluate(1, "document.title = 'retitled'; 1 + 1");
+    EXPECT_EQ(ran["result"], "2");
+    EXPECT_EQ(ran["title"], "retitled");
+    EXPECT_EQ(evaluate(1, "document.title")["result"], "retitled") << "a second context was made";
+
+    plain(2, true);
+    EXPECT_EQ(host.handle(request(2, "stopScripts"), -1)["stopped"], true);
+    EXPECT_TRUE(evaluate(2, "1")["result"].is_null()) << "a page stopped before its first script ran one";
+
+    plain(3, true);
+    EXPECT_EQ(host.handle(request(3, "dropScripts"), -1)["scripted"], false);
+    EXPECT_TRUE(evaluate(3, "1")["result"].is_null());
+
+    EXPECT_EQ(plain(4, false)["scripted"], false);
+    EXPECT_TRUE(evaluate(4, "1")["result"].is_null());
 }
 
 // In the process, a page that goes leaves nothing behind to run, and each page's reply tells its

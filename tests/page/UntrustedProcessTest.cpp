@@ -279,7 +279,9 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
         60);
     EXPECT_TRUE(load.met) << "the load neither finished nor failed";
     EXPECT_LE(load.longestHeld, kAnswer) << "the main thread was held " << seconds(load.longestHeld) << " s while the page loaded";
-    if (loads->failures.empty()) {
+    // A process ended by now (its first screen, drawn right after the build, may end it) tells
+    // its end as a failure next.
+    if (loads->failures.empty() && web->pageProcessId()) {
         EXPECT_EQ(web->pageProcessId(), shared) << "the site's page built in a process of its own";
     }
 

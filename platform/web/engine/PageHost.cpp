@@ -109,6 +109,9 @@ struct PageHost::Page {
     std::shared_ptr<WebViewResources> resources = std::make_shared<WebViewResources>();
     std::shared_ptr<WebViewDocument> document;
     std::unique_ptr<ScriptContext> script;
+    // Makes the page's script context as its scripts first run or are asked for: a page of no
+    // scripts costs no script engine. Empty once made, or where scripts are off.
+    std::function<std::unique_ptr<ScriptContext>()> makeScript;
     std::shared_ptr<ScriptBusyWindow> busy;
     std::string title;
     // What the page's scripts asked of the client since the last reply, in order.
@@ -131,6 +134,14 @@ struct PageHost::Page {
         script.reset();
         document.reset();
     }
+
+    ScriptContext* scripts()
+    {
+        if (!script && makeScript)
+            script = std::exchange(makeScript, {})();
+        return script.get();
+    }
+    bool scripted() const { return script || makeScript; }
 };
 
 PageHost::PageHost(std::function<void(const fnd::Value&)> send)
@@ -198,14 +209,16 @@ fnd::Value PageHost::handle(const fnd::Value& request, int fd)
     } else if (op == "runScripts") {
         const auto scripts = page->document->page().scripts;
         for (const auto& script : scripts) {
-            if (!page->script)
+            auto* context = page->scripts();
+            if (!context)
                 break;
             // Scripts named by address are not fetched: those written in the page run.
             if (script.src.empty())
-                page->script->evaluate(script.text);
+                context->evaluate(script.text);
         }
     } else if (op == "evaluate") {
-        const auto result = page->script ? page->script->evaluate(messageText(request, "script")) : std::nullopt;
+        auto* context = page->scripts();
+        const auto result = context ? context->evaluate(messageText(request, "script")) : std::nullopt;
         reply["result"] = result ? fnd::Value(*result) : fnd::Value();
     } else if (op == "layout") {
         if (messageFlag(request, "again"))
@@ -230,10 +243,11 @@ fnd::Value PageHost::handle(const fnd::Value& request, int fd)
             page->document->layout(width, viewportHeight);
         page->toldBuild = false;
     } else if (op == "stopScripts") {
-        if (page->script)
-            page->script->stop();
+        if (auto* context = page->scripts())
+            context->stop();
     } else if (op == "dropScripts") {
         page->script.reset();
+        page->makeScript = nullptr;
     } else if (op == "extent") {
         reply["extent"] = extentValue(page->document->extent());
     }
@@ -255,7 +269,7 @@ fnd::Value PageHost::handle(const fnd::Value& request, int fd)
     }
     reply["events"] = std::exchange(page->events, fnd::Value::array());
     reply["title"] = page->script ? page->script->title() : page->title;
-    reply["scripted"] = page->script != nullptr;
+    reply["scripted"] = page->scripted();
     reply["stopped"] = page->script && page->script->stopped();
     if (page->busy)
         reply["busy"] = page->busy->state();
@@ -298,8 +312,13 @@ fnd::Value PageHost::load(Page& made, const fnd::Value& request)
             if (std::none_of(told.begin(), told.end(), [](const fnd::Value& event) { return event.contains("alert"); }))
                 events->push_back({{"alert", fnd::utf16Prefix(message, kMaxEventBytes / 4)}});
         };
-        made.script = std::make_unique<ScriptContext>(std::move(host), messageText(request, "location"), page.title,
-            messageText(request, "userAgent"), made.busy);
+        made.makeScript = [host = std::move(host), location = messageText(request, "location"), title = page.title,
+                              userAgent = messageText(request, "userAgent"), busy = made.busy]() mutable {
+            return std::make_unique<ScriptContext>(std::move(host), std::move(location), title, userAgent, busy);
+        };
+        // A page loaded by a page that was stopped is told so with its build.
+        if (made.busy->unresponsive())
+            made.scripts();
     }
     // Laid out where it shows, so that the reply tells that layout and no request asks for it.
     if (const double width = messageNumber(request, "width"); width >= 1)

@@ -185,10 +185,10 @@ private:
             const double scale = std::max(1.0, web::messageNumber(request, "scale"));
             if (mode_ == "frame-cut" && frame_ >= 0)
                 ::ftruncate(frame_, 0);
-            // A page slow to draw: each picture after its first comes a second after it was
-            // asked, resting meanwhile, past the glance a screenshot waits and within the hang
-            // bound.
-            if (mode_ == "late-draw" && draws_++ > 0) {
+            // A page slow to draw: each picture after its first (or each, slow-draw) comes a
+            // second after it was asked, resting meanwhile, past the glance a screenshot waits
+            // and within the hang bound.
+            if ((mode_ == "late-draw" && draws_++ > 0) || mode_ == "slow-draw") {
                 timespec rest{1, 0};
                 while (::nanosleep(&rest, &rest) != 0) {
                 }
