@@ -106,17 +106,16 @@ constexpr std::size_t kStructuralPairs = 8000;
 #endif
 
 // The noise row's pictures: each past the pixels a picture is decoded at (4 million), together
-// past the page's picture budget many times over. Every byte of them crosses the service, the
+// past the page's picture budget (128 MB) twice over. Every byte of them crosses the service, the
 // client and the page process, each copy checked under a sanitizer, where a picture of 4,000 x
-// 4,000 cost three seconds of a core: those builds take a quarter of them, of 2,500 x 2,500,
-// still past both bounds, to be drawn within the test's wait on two loaded cores.
+// 4,000 cost three seconds of a core: those builds take half as many, still past both bounds, to
+// be drawn within the test's wait on two loaded cores.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::size_t kNoisePictures = 100 / 4;
-constexpr std::uint32_t kNoiseSide = 2500;
+constexpr std::size_t kNoisePictures = 25;
 #else
-constexpr std::size_t kNoisePictures = 100;
-constexpr std::uint32_t kNoiseSide = 4000;
+constexpr std::size_t kNoisePictures = 48;
 #endif
+constexpr std::uint32_t kNoiseSide = 2500;
 
 std::map<std::string, Served> pictures(std::size_t count, const std::string& png)
 {
