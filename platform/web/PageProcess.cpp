@@ -174,7 +174,9 @@ std::size_t residentOf(int pid)
 
 std::string seconds(std::chrono::milliseconds time)
 {
-    return std::to_string(time.count() / 1000) + " s";
+    const auto whole = time.count() / 1000;
+    const auto tenths = time.count() % 1000 / 100;
+    return std::to_string(whole) + (tenths ? "." + std::to_string(tenths) : std::string()) + " s";
 }
 
 // Reads what every live page process holds resident and kills one past the bound, or one whose
@@ -406,8 +408,8 @@ private:
         // from the most a start may take, whichever comes first.
         if (!state.ready && work < PageProcess::kStartWork)
             state.workThen = work;
-        if (work - state.workThen > PageProcess::kRequestDeadline)
-            state.killLocked("it worked on one request for more than " + seconds(PageProcess::kRequestDeadline));
+        if (const auto deadline = PageProcess::requestDeadline(); work - state.workThen > deadline)
+            state.killLocked("it worked on one request for more than " + seconds(deadline));
         else if (now - state.progressedAt > PageProcess::kHangTimeout)
             state.killLocked("it did not answer within " + seconds(PageProcess::kHangTimeout) + " and made no progress: hung");
         else if (now - state.watchedSince > PageProcess::kRequestGuard)
@@ -889,7 +891,23 @@ std::atomic<bool>& warmUpOn()
     return on;
 }
 
+std::atomic<std::chrono::milliseconds::rep>& deadlineHeld()
+{
+    static std::atomic<std::chrono::milliseconds::rep> deadline{PageProcess::kRequestDeadline.count()};
+    return deadline;
+}
+
 } // namespace
+
+std::chrono::milliseconds PageProcess::requestDeadline()
+{
+    return std::chrono::milliseconds(deadlineHeld().load());
+}
+
+void PageProcess::setRequestDeadline(std::chrono::milliseconds deadline)
+{
+    deadlineHeld() = deadline.count();
+}
 
 void PageProcess::setWarmsUp(bool on)
 {

@@ -93,6 +93,10 @@ public:
     // Tests turn it off but where the warm-up is what they show.
     static void setWarmsUp(bool on);
     static bool warmsUp();
+    // The work each request is held to: kRequestDeadline, unless a test whose page is to be
+    // stopped there (its stop is what it shows) holds the pages to a shorter one. Any thread.
+    static std::chrono::milliseconds requestDeadline();
+    static void setRequestDeadline(std::chrono::milliseconds deadline);
     // The page program: $JOBCLIENT_PAGE_PROGRAM, else jobclient-page beside the running program,
     // else the one the build made.
     static std::string programPath();

@@ -54,7 +54,12 @@ struct HostilePage {
     std::function<std::map<std::string, Served>()> site = [] { return std::map<std::string, Served>{}; };
     // The page's process is held to its processor budget: it ends, or rests, within it.
     bool budgeted = false;
+    // Its work passes a request's deadline, where it is stopped: its stop is what it shows, so
+    // the test holds it to a quarter of the deadline.
+    bool passesTheDeadline = false;
 };
+
+const auto servesNothingMore = [] { return std::map<std::string, Served>{}; };
 
 void PrintTo(const HostilePage& page, std::ostream* out)
 {
@@ -212,14 +217,14 @@ std::string pictureTags(std::size_t count)
 const std::vector<HostilePage> hostilePages = {
     {"generated content of 20,000 words over 1,000 elements",
         [] { return "<html><head><style>b::before{content:\"" + repeated("a ", 20000) + "\"}</style></head><body><p>top</p>"
-                 + repeated("<b></b>", 1000) + "<p>end</p></body></html>"; }},
+                 + repeated("<b></b>", 1000) + "<p>end</p></body></html>"; }, servesNothingMore, false, true},
     {"a 1.3 MB font family copied into 16,000 elements",
         [] { return "<html><head><style>*{font-family:f" + std::string(1300000, 'a') + "}</style></head><body><p>top</p>"
-                 + repeated("<b></b>", 16000) + "<p>end</p></body></html>"; }},
+                 + repeated("<b></b>", 16000) + "<p>end</p></body></html>"; }, servesNothingMore, false, true},
     {"@media nested 21,000 deep in a linked sheet", [] { return withSheet("<p>media</p>"); },
-        [] { return std::map<std::string, Served>{{"/s.css", {repeated("@media all{", 21000) + "p{color:red}" + repeated("}", 21000), "text/css"}}}; }},
+        [] { return std::map<std::string, Served>{{"/s.css", {repeated("@media all{", 21000) + "p{color:red}" + repeated("}", 21000), "text/css"}}}; }, false, true},
     {":not( nested 42,000 deep in a linked sheet", [] { return withSheet("<p>not</p>"); },
-        [] { return std::map<std::string, Served>{{"/s.css", {"p" + repeated(":not(", 42000) + "q" + repeated(")", 42000) + "{color:red}", "text/css"}}}; }},
+        [] { return std::map<std::string, Served>{{"/s.css", {"p" + repeated(":not(", 42000) + "q" + repeated(")", 42000) + "{color:red}", "text/css"}}}; }, false, true},
     {"64 full-screen tiles of an 8 x 65,535 picture at 1px",
         [] {
             return "<html><head><style>div{position:absolute;top:0;left:0;width:100%;height:600px;background-repeat:repeat;"
@@ -251,7 +256,7 @@ const std::vector<HostilePage> hostilePages = {
                 selector += ".c" + std::to_string(i);
             const std::string rule = selector + ".absent{color:red}\n";
             return std::map<std::string, Served>{{"/s.css", {repeated(rule, 250000 / rule.size()), "text/css"}}};
-        }},
+        }, false, true},
     {"a 1 MB font family in 2,000 font sizes",
         [] { return "<html><head><style>body{font-family:f" + std::string(1000000, 'a') + "}</style></head><body>"
                  + numbered(2000, [](std::size_t i) { return "<i style=font-size:" + std::to_string(i + 1) + "px>x</i>"; })
@@ -261,9 +266,9 @@ const std::vector<HostilePage> hostilePages = {
                  + "</body></html>"; }},
     {"a 1.2 MB base address under 16,000 links",
         [] { return "<html><head><base href=\"http://127.0.0.1:9/" + std::string(1200000, 'a') + "/\"></head><body><p>base</p>"
-                 + repeated("<a href=x></a>", 16000) + "<p>end</p></body></html>"; }},
-    {"floats and an unclosed style the fuzzer kept (1)", [] { return fixture("fuzz-freeze-floats-1.html"); }},
-    {"floats and an unclosed style the fuzzer kept (2)", [] { return fixture("fuzz-freeze-floats-2.html"); }},
+                 + repeated("<a href=x></a>", 16000) + "<p>end</p></body></html>"; }, servesNothingMore, false, true},
+    {"floats and an unclosed style the fuzzer kept (1)", [] { return fixture("fuzz-freeze-floats-1.html"); }, servesNothingMore, false, true},
+    {"floats and an unclosed style the fuzzer kept (2)", [] { return fixture("fuzz-freeze-floats-2.html"); }, servesNothingMore, false, true},
     {"a table of the largest spans", [] { return "<table>" + repeated("<tr><td colspan=1000 rowspan=65534>x</td></tr>", 300) + "</table>"; }},
     {"4,096 linked structural rules over thousands of elements",
         [] { return withSheet(repeated("<div><span>x</span></div>", kStructuralPairs)); },
@@ -360,8 +365,11 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
         if (const auto pid = web->pageProcessId())
             worked[*pid] = std::max(worked[*pid], processorTime(*pid));
     };
+    if (hostile.passesTheDeadline)
+        web::PageProcess::setRequestDeadline(web::PageProcess::kRequestDeadline / 4);
     web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
     ASSERT_TRUE(runUntil([&] { return look(), loads->finishes == 2 || !loads->failures.empty(); }, 300));
+    EXPECT_TRUE(!hostile.passesTheDeadline || !loads->failures.empty()) << "the page was drawn within its deadline";
     if (!loads->failures.empty()) {
         EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
         std::cout << "[ stopped  ] " << loads->failures.front().message << "\n";

@@ -73,6 +73,7 @@ void resetOutsideWorld()
     ui::ImagePickerController::resetSources();
     // As a client just started: no site's process kept from a page before.
     web::RemotePage::letKeptGo();
+    web::PageProcess::setRequestDeadline(web::PageProcess::kRequestDeadline);
 }
 
 class PerTestEnvironment : public testing::EmptyTestEventListener {
