@@ -589,9 +589,14 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
         styleSheets_.insert(url);
     }
     std::weak_ptr<View> weak = self;
+    // The page's first screen is drawn with its build where the view shows whole on the screen:
+    // of a view sized to its page, only the screen's own draw knows the part that shows.
+    const gfx::Size screen = Screen::main().orientedBounds().size;
+    const bool showsWhole = bounds().width() <= screen.width && bounds().height() <= screen.height;
     // The view goes on while the page is built; what it showed before stays until then.
     remote_->load({page_->source, page_->baseURL, navigation.entry.request.url, net::HttpRequest::userAgent(),
-                      scriptsEnabled_, std::move(sheets), bounds().width(), bounds().height(), Screen::main().scale()},
+                      scriptsEnabled_, std::move(sheets), bounds().width(), bounds().height(),
+                      showsWhole ? Screen::main().scale() : 0},
         [weak, serial = loadSerial_, navigation](std::optional<web::WebViewPage> built) {
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             // A process that ended is told of as a failed load.

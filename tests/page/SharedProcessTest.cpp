@@ -172,6 +172,11 @@ TEST_F(SharedProcessTest, APagesFirstScreenComesWithItsBuild)
     EXPECT_TRUE(shown.web->pictureBehind());
     EXPECT_TRUE(runUntil([&] { return !shown.web->pictureBehind(); }, 30));
 
+    // A view taller than the screen (sized to its page) shows the part its screen's draw asks.
+    shown.web->setFrame({0, 20, 320, 4000});
+    ASSERT_TRUE(load(shown, "<!-- stand-in:slow-draw --><p>tall</p>", "http://127.0.0.1/tall.html"));
+    EXPECT_FALSE(shown.web->pictureBehind()) << "a screen was drawn ahead for a view taller than the screen";
+
     ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
     shown.web->removeFromSuperview();
     web::PageProcess::take().reset();
