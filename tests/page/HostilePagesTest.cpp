@@ -47,19 +47,19 @@ struct Served {
     std::string type;
 };
 
+const auto servesNothingMore = [] { return std::map<std::string, Served>{}; };
+
 struct HostilePage {
     const char* name;
     std::function<std::string()> page;
     // Further paths of the page's site and what they serve.
-    std::function<std::map<std::string, Served>()> site = [] { return std::map<std::string, Served>{}; };
+    std::function<std::map<std::string, Served>()> site = servesNothingMore;
     // The page's process is held to its processor budget: it ends, or rests, within it.
     bool budgeted = false;
     // Its work passes a request's deadline, where it is stopped: its stop is what it shows, so
     // the test holds it to a quarter of the deadline.
     bool passesTheDeadline = false;
 };
-
-const auto servesNothingMore = [] { return std::map<std::string, Served>{}; };
 
 void PrintTo(const HostilePage& page, std::ostream* out)
 {

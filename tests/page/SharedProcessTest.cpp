@@ -55,6 +55,12 @@ protected:
     }
 };
 
+// A request to the page host for page `page`.
+fnd::Value pageRequest(std::uint64_t page, const std::string& op)
+{
+    return {{"op", op}, {"page", page}};
+}
+
 } // namespace
 
 // A site's pages, in one web view or several, are built in one process; another site's page in a
@@ -188,16 +194,15 @@ TEST(PageHostTest, APageOfNoScriptsAnswersScriptsAsAnyPage)
 {
     testing_support::runUntilIdle();
     web::PageHost host([](const fnd::Value&) {});
-    auto request = [](std::uint64_t page, const std::string& op) { return fnd::Value{{"op", op}, {"page", page}}; };
     auto plain = [&](std::uint64_t page, bool scripts) {
-        auto load = request(page, "load");
+        auto load = pageRequest(page, "load");
         load["html"] = "<title>plain</title><p>plain</p>";
         load["baseURL"] = "http://127.0.0.1/";
         load["scripts"] = scripts;
         return host.handle(load, -1);
     };
     auto evaluate = [&](std::uint64_t page, const std::string& script) {
-        auto asked = request(page, "evaluate");
+        auto asked = pageRequest(page, "evaluate");
         asked["script"] = script;
         return host.handle(asked, -1);
     };
@@ -212,11 +217,11 @@ TEST(PageHostTest, APageOfNoScriptsAnswersScriptsAsAnyPage)
     EXPECT_EQ(evaluate(1, "document.title")["result"], "retitled") << "a second context was made";
 
     plain(2, true);
-    EXPECT_EQ(host.handle(request(2, "stopScripts"), -1)["stopped"], true);
+    EXPECT_EQ(host.handle(pageRequest(2, "stopScripts"), -1)["stopped"], true);
     EXPECT_TRUE(evaluate(2, "1")["result"].is_null()) << "a page stopped before its first script ran one";
 
     plain(3, true);
-    EXPECT_EQ(host.handle(request(3, "dropScripts"), -1)["scripted"], false);
+    EXPECT_EQ(host.handle(pageRequest(3, "dropScripts"), -1)["scripted"], false);
     EXPECT_TRUE(evaluate(3, "1")["result"].is_null());
 
     EXPECT_EQ(plain(4, false)["scripted"], false);
@@ -230,16 +235,15 @@ TEST(PageHostTest, PagesKeepApartAndADroppedPageLeavesNothingToRun)
     testing_support::runUntilIdle();
     std::vector<fnd::Value> sent;
     web::PageHost host([&](const fnd::Value& message) { sent.push_back(message); });
-    auto request = [](std::uint64_t page, const std::string& op) { return fnd::Value{{"op", op}, {"page", page}}; };
-    auto load = request(1, "load");
+    auto load = pageRequest(1, "load");
     load["html"] = "<p>timed</p><script>setTimeout(function () { location = 'http://127.0.0.1/late'; }, 60000);</script>";
     load["baseURL"] = "http://127.0.0.1/";
     load["scripts"] = true;
     host.handle(load, -1);
-    const auto timed = host.handle(request(1, "runScripts"), -1);
+    const auto timed = host.handle(pageRequest(1, "runScripts"), -1);
     ASSERT_TRUE(timed.contains("nextTimer"));
 
-    auto plain = request(2, "load");
+    auto plain = pageRequest(2, "load");
     plain["html"] = "<p>plain</p>";
     plain["baseURL"] = "http://127.0.0.1/";
     plain["scripts"] = true;
@@ -248,10 +252,10 @@ TEST(PageHostTest, PagesKeepApartAndADroppedPageLeavesNothingToRun)
     EXPECT_EQ(built["snapshot"]["text"], "plain");
     EXPECT_EQ(host.pageCount(), 2u);
 
-    host.handle(request(1, "drop"), -1);
+    host.handle(pageRequest(1, "drop"), -1);
     EXPECT_EQ(host.pageCount(), 1u);
     EXPECT_FALSE(std::isfinite(fnd::RunLoop::main().nextFireTime())) << "the dropped page's timer is still set";
-    EXPECT_EQ(host.handle(request(1, "evaluate"), -1)["error"], "no page");
-    EXPECT_EQ(host.handle(request(2, "extent"), -1).contains("extent"), true);
+    EXPECT_EQ(host.handle(pageRequest(1, "evaluate"), -1)["error"], "no page");
+    EXPECT_EQ(host.handle(pageRequest(2, "extent"), -1).contains("extent"), true);
     EXPECT_TRUE(sent.empty());
 }
