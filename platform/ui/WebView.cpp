@@ -1408,6 +1408,12 @@ void WebView::updateContent()
     }
 }
 
+void WebView::didMoveToWindow()
+{
+    if (!window() && remote_)
+        remote_->letPictureGo();
+}
+
 void WebView::layoutSubviews()
 {
     if (scrollView_->superview().get() != this)

@@ -142,6 +142,9 @@ public:
 
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void layoutSubviews() override;
+    // Off the screen, the page's picture is not kept in the client; it is drawn again as the
+    // view shows.
+    void didMoveToWindow() override;
     std::string displayedText() const override;
     std::vector<std::string> describedState() const override;
 

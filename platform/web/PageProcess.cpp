@@ -55,8 +55,6 @@ struct PageProcess::State {
     // The reader has done all it does: a join no longer waits on the process.
     bool readerDone = false;
     std::weak_ptr<PageProcess> owner;
-    // The frame the client let go with the process, kept for another once this one is reaped.
-    std::optional<PageProcess::Frame> frame;
 
     // Requests sent and not yet answered, oldest first; the synchronous one has no callback.
     struct Pending {
@@ -729,80 +727,51 @@ std::atomic<std::size_t>& frameBytesNoted()
     return bytes;
 }
 
-// The frame of a page process that has ended, kept for the next: its memory is mapped in the
-// client already, which a new frame's is not until the page's first screen is put on it.
-class FramePool {
-public:
-    static FramePool& shared()
-    {
-        // Lives as long as the process: readers of ending processes hand frames in until the end.
-        static auto* pool = new FramePool;
-        return *pool;
-    }
-
-    // REQUIRES: no process has the frame mapped any more.
-    void put(PageProcess::Frame frame)
-    {
-        std::lock_guard lock(mutex_);
-        if (kept_)
-            kept_->drop();
-        kept_ = frame;
-    }
-
-    std::optional<PageProcess::Frame> take(std::size_t bytes)
-    {
-        std::lock_guard lock(mutex_);
-        if (!kept_ || kept_->bytes < bytes || kept_->bytes > 2 * bytes)
-            return std::nullopt;
-        return std::exchange(kept_, std::nullopt);
-    }
-
-private:
-    std::mutex mutex_;
-    std::optional<PageProcess::Frame> kept_;
-};
-
-// Shared memory of `bytes` for a page to draw into: the last ended page's, cleared of what it
-// drew, else new.
-std::optional<PageProcess::Frame> makeFrame(std::size_t bytes)
-{
-    if (bytes == 0)
-        return std::nullopt;
-    if (auto kept = FramePool::shared().take(bytes)) {
-        std::memset(kept->memory, 0, kept->bytes);
-        return kept;
-    }
-    return PageProcess::Frame::make(bytes);
-}
-
 } // namespace
 
 std::optional<PageProcess::Frame> PageProcess::Frame::make(std::size_t bytes)
 {
+    if (bytes == 0)
+        return std::nullopt;
     Frame frame;
     frame.fd = ::memfd_create("page-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (frame.fd < 0)
         return std::nullopt;
-    // Sealed at its size before either end maps it: a page process that cuts it short would
-    // make the client's next read of it fault.
+    // Sealed at its size before the page maps it: a page process that cut it short would have
+    // the client read a picture short.
     if (::ftruncate(frame.fd, static_cast<off_t>(bytes)) != 0
         || ::fcntl(frame.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
         ::close(frame.fd);
         return std::nullopt;
     }
-    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, frame.fd, 0);
-    if (mapped == MAP_FAILED) {
-        ::close(frame.fd);
-        return std::nullopt;
-    }
-    frame.memory = mapped;
     frame.bytes = bytes;
     return frame;
 }
 
+bool PageProcess::Frame::read(void* into, std::size_t count) const
+{
+    if (count > bytes)
+        return false;
+    auto* to = static_cast<std::uint8_t*>(into);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, to + done, count - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+void PageProcess::Frame::empty() const
+{
+    ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+}
+
 void PageProcess::Frame::drop() const
 {
-    ::munmap(memory, bytes);
     ::close(fd);
 }
 
@@ -1088,18 +1057,14 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
     int status = 0;
     while (::waitpid(state->pid, &status, 0) < 0 && errno == EINTR) {
     }
-    std::optional<Frame> frame;
     {
         std::lock_guard lock(state->mutex);
         state->reaped = true;
-        frame = std::exchange(state->frame, std::nullopt);
         state->ended = true;
         if (state->cause.empty())
             state->cause = describeEnd(status);
         state->changed.notify_all();
     }
-    if (frame)
-        FramePool::shared().put(*frame);
     fnd::RunLoop::main().post([weak = state->owner, state] {
         auto process = weak.lock();
         if (!process)
@@ -1150,7 +1115,7 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     const auto equip = [&] {
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return false;
-        frame = makeFrame(frameBytesNoted());
+        frame = Frame::make(frameBytesNoted());
         return true;
     };
     if (!equip())
@@ -1179,7 +1144,7 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     if (pid < 0) {
         ::close(ends[0]);
         if (frame)
-            FramePool::shared().put(*frame);
+            frame->drop();
         std::cerr << "jobclient: the page program " << program << " could not be started\n";
         return nullptr;
     }
@@ -1214,14 +1179,10 @@ PageProcess::~PageProcess()
         state_->killLocked("the client let it go");
         unanswered = std::exchange(state_->pending, {});
         unread = std::exchange(state_->answered, {});
-        // The frame is kept once no process maps it: now if the process is reaped, else by the
-        // reader as it reaps it.
-        if (frame_ && !state_->reaped)
-            state_->frame = std::exchange(frame_, std::nullopt);
     }
     state_->channel->shutDown();
     if (frame_)
-        FramePool::shared().put(*frame_);
+        frame_->drop();
     if (state_->reader.joinable())
         Watchdog::retire(std::move(state_));
 }
@@ -1236,6 +1197,11 @@ void PageProcess::giveBackFrame(Frame frame)
     if (frame_)
         frame_->drop();
     frame_ = frame;
+    fnd::RunLoop::main().post([weak = state_->owner, fd = frame.fd] {
+        auto process = weak.lock();
+        if (process && process->frame_ && process->frame_->fd == fd)
+            process->frame_->empty();
+    });
 }
 
 namespace {

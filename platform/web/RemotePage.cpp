@@ -58,8 +58,9 @@ struct RemotePage::Share {
     std::string site;
     std::uint64_t nextPage = 1;
     std::map<std::uint64_t, RemotePage*> pages;
-    // Memory for a page's copy of its picture, left by the last page that went.
-    std::vector<std::uint32_t> pixels;
+    // Memory for a page's copy of its picture, left by the last page that went, until the
+    // next turn of the main loop: a web view's next page of the site takes it.
+    PixelMemory pixels;
 
     // Whether a page more may go in: the process has not ended, and its pages stay within
     // what the site's share of the limits allows.
@@ -176,8 +177,7 @@ RemotePage::RemotePage(std::shared_ptr<Share> share, std::shared_ptr<ScriptBusyW
 {
     share_->pages[id_] = this;
     // The last page's copy of its picture, as memory for this one's.
-    shown_.pixels = std::move(share_->pixels);
-    shown_.pixels.clear();
+    picture_ = std::move(share_->pixels);
     // The process's frame, or the one its last page drew into: the page's first draw hands it
     // over, mapped already on this side.
     frame_ = process_->takeFrame();
@@ -219,7 +219,14 @@ RemotePage::~RemotePage()
 {
     decodesUnderWayCount() -= decodesAsked_;
     share_->pages.erase(id_);
-    share_->pixels = std::move(shown_.pixels);
+    // Kept for a page of the site that follows at once; a screen's worth is not held longer.
+    if (picture_.data()) {
+        share_->pixels = std::move(picture_);
+        fnd::RunLoop::main().post([weak = std::weak_ptr<Share>(share_)] {
+            if (auto share = weak.lock())
+                share->pixels.release();
+        });
+    }
     if (frame_)
         process_->giveBackFrame(*frame_);
     if (process_->ended())
@@ -506,7 +513,7 @@ void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width
         process_->awaitReplies(kFrameWait);
         drawing_ = false;
     };
-    const auto shows = [&] { return !shown_.pixels.empty() && shown_.same(wanted); };
+    const auto shows = [&] { return shown_.pixelWidth > 0 && shown_.same(wanted); };
     // The first screen asked with the build is waited for as a screen's own, whichever area it
     // shows: the frame holds one picture at a time.
     if (!shows() && drawAsked_ && std::exchange(askedAhead_, false))
@@ -515,10 +522,19 @@ void RemotePage::draw(gfx::Painter& painter, const gfx::Rect& clip, double width
         askDraw(wanted);
         awaitDraw();
     }
-    if (shown_.pixels.empty())
+    if (shown_.pixelWidth == 0)
         return;
-    painter.drawPixels(shown_.pixels.data(), shown_.pixelWidth, shown_.pixelHeight,
+    painter.drawPixels(picture_.data(), shown_.pixelWidth, shown_.pixelHeight,
         gfx::Rect{shown_.area.minX(), shown_.area.minY(), shown_.pixelWidth / shown_.scale, shown_.pixelHeight / shown_.scale});
+}
+
+void RemotePage::letPictureGo()
+{
+    ++picturesLetGo_;
+    shown_ = {};
+    picture_.release();
+    if (frame_)
+        frame_->empty();
 }
 
 void RemotePage::askDraw(const Shown& wanted)
@@ -532,7 +548,7 @@ void RemotePage::askDraw(const Shown& wanted)
     frameSent_ = true;
     askThen({{"op", "draw"}, {"clip", rectValue(wanted.area)}, {"scale", wanted.scale}, {"width", wanted.width},
                 {"viewportHeight", wanted.viewportHeight}},
-        fd, [this, wanted, pw = pw, ph = ph](const fnd::Value* reply) {
+        fd, [this, wanted, pw = pw, ph = ph, letGo = picturesLetGo_](const fnd::Value* reply) {
             drawAsked_ = false;
             askedAhead_ = false;
             if (!reply)
@@ -555,18 +571,21 @@ void RemotePage::askDraw(const Shown& wanted)
                 fault("a frame out of its form");
                 return;
             }
-            // Taken out of the memory the process shares, which it may write again at any time.
-            const auto* from = static_cast<const std::uint32_t*>(frame_->memory);
-            // Into the memory of the last copy: a screen's worth made anew for each picture costs
+            // Drawn, maybe in part, into a frame emptied since.
+            if (letGo != picturesLetGo_)
+                return;
+            // Read out of the memory the process shares, which it may write again at any time,
+            // into the memory of the last copy: a screen's worth made anew for each picture costs
             // more in page faults than the copy.
-            auto pixels = std::move(shown_.pixels);
+            const std::size_t count = static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph);
+            shown_ = {};
+            if (!picture_.reserve(count) || !frame_->read(picture_.data(), count * 4))
+                return;
             shown_ = wanted;
-            shown_.pixels = std::move(pixels);
             // The layout its reply told is the one drawn.
             shown_.generation = generation_;
             shown_.pixelWidth = pw;
             shown_.pixelHeight = ph;
-            shown_.pixels.assign(from, from + static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph));
         },
         true);
 }

@@ -5,6 +5,7 @@
 #include "platform/graphics/Rect.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/PageSnapshot.h"
+#include "platform/web/PixelMemory.h"
 #include "platform/web/WebViewPage.h"
 
 #include <cstdint>
@@ -114,6 +115,9 @@ public:
     // Draws what meets `clip` (page points) at the painter's scale, with the page's top left at
     // the painter's origin, from the picture the process drew into the shared frame.
     void draw(gfx::Painter& painter, const gfx::Rect& clip, double width, double viewportHeight);
+    // The view left the screen: its picture goes, from the client and from the frame the
+    // process drew it in, and the next draw asks again.
+    void letPictureGo();
 
     const PageSnapshot& snapshot() const { return snapshot_; }
     std::optional<std::string> linkAt(gfx::Point point) const;
@@ -188,9 +192,9 @@ private:
         double width = 0;
         double viewportHeight = 0;
         std::uint64_t generation = 0;
+        // None while nothing is shown.
         int pixelWidth = 0;
         int pixelHeight = 0;
-        std::vector<std::uint32_t> pixels = {};
 
         bool same(const Shown& other) const
         {
@@ -220,6 +224,10 @@ private:
     // Bumped as what the page shows changes: a layout told, a picture decoded.
     std::uint64_t generation_ = 0;
     Shown shown_;
+    // The client's copy of it: the process may write the frame again at any time.
+    PixelMemory picture_;
+    // Counts the times the picture was let go: a draw asked before is not kept.
+    std::uint64_t picturesLetGo_ = 0;
     bool drawAsked_ = false;
     // The draw asked is the first screen, asked with the build rather than by a screen.
     bool askedAhead_ = false;

@@ -3,6 +3,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageProcess.h"
+#include "platform/web/PixelMemory.h"
 #include "platform/web/RemotePage.h"
 #include "platform/web/WebViewPage.h"
 #include "platform/web/engine/GlyphWarmUp.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -211,6 +213,22 @@ std::string procText(int pid, const char* file)
     return text;
 }
 
+
+// What the frames mapped in a process hold resident, in kB.
+std::size_t frameResident(const std::string& process)
+{
+    std::ifstream smaps("/proc/" + process + "/smaps");
+    std::string line;
+    bool inFrame = false;
+    std::size_t resident = 0;
+    while (std::getline(smaps, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos)
+            inFrame = line.find("page-frame") != std::string::npos;
+        else if (inFrame && line.rfind("Rss:", 0) == 0)
+            resident += std::stoul(line.substr(4));
+    }
+    return resident;
+}
 
 // How many of the shot's pixels show the page's green.
 std::size_t greenIn(const gfx::Image& shot)
@@ -398,35 +416,58 @@ TEST_F(PageProcessTest, PagesOfNoSiteHaveFreshProcessesAndNoneOutlivesItsView)
     EXPECT_TRUE(runUntil([] { return web::PageProcess::liveCount() <= 1; }, 30)) << "at most the spare";
 }
 
-// The frame a page drew into is kept for another process once its own has ended, and comes to
-// that one blank: no page's pictures are handed to another page.
-TEST_F(PageProcessTest, AFrameKeptFromAnEndedPageComesToTheNextBlank)
+// The client reads each picture out of the frame the page draws into and maps none of it, so
+// that the frame's memory is the page process's alone; off the screen neither keeps the picture,
+// and the page is drawn again as it shows.
+TEST_F(PageProcessTest, APagesPictureIsKeptOnlyWhileItShows)
 {
     loadWhole();
     ASSERT_GT(greenShown(), 100u);
     const auto pid = web->pageProcessId();
     ASSERT_TRUE(pid.has_value());
-    web->removeFromSuperview();
-    web.reset();
-    // Kept for the site's next page, until memory is short.
-    web::RemotePage::letKeptGo();
-    ASSERT_TRUE(runUntil([&] { return page_test::gone(*pid); }, 30));
+    const std::size_t screen = 640 * 1000 * 4;
+    EXPECT_EQ(frameResident("self"), 0u) << "the client maps no frame";
+    EXPECT_GE(web::PixelMemory::heldBytes(), screen);
+    EXPECT_GE(frameResident(std::to_string(*pid)) * 1024, screen);
 
-    // The spare started before the page ended, then one started after it, with the kept frame.
-    std::vector<std::shared_ptr<web::PageProcess>> taken;
-    std::size_t framed = 0;
-    for (int i = 0; i < 2; ++i) {
-        taken.push_back(web::PageProcess::take());
-        ASSERT_TRUE(taken.back());
-        const auto frame = taken.back()->takeFrame();
-        if (!frame)
-            continue;
-        ++framed;
-        const auto* pixels = static_cast<const std::uint32_t*>(frame->memory);
-        EXPECT_TRUE(std::all_of(pixels, pixels + frame->bytes / 4, [](std::uint32_t p) { return p == 0; }));
-        taken.back()->giveBackFrame(*frame);
-    }
-    EXPECT_GE(framed, 1u) << "each process comes with a frame of the size the page drew";
+    web->removeFromSuperview();
+    EXPECT_EQ(web::PixelMemory::heldBytes(), 0u);
+    EXPECT_EQ(frameResident(std::to_string(*pid)), 0u);
+
+    window->addSubview(web);
+    EXPECT_GT(greenShown(), 100u);
+    EXPECT_GE(web::PixelMemory::heldBytes(), screen);
+    EXPECT_EQ(frameResident("self"), 0u);
+}
+
+// A page's frame, given back as the page goes, is kept for a page of the site that follows at
+// once, and gives its memory back when none does.
+TEST_F(PageProcessTest, AFrameNoPageTakesGivesItsMemoryBack)
+{
+    loadWhole();
+    ASSERT_GT(greenShown(), 100u);
+    const auto pid = web->pageProcessId();
+    ASSERT_TRUE(pid.has_value());
+    const std::string process = std::to_string(*pid);
+    const std::size_t shown = frameResident(process);
+    ASSERT_GT(shown, 0u);
+
+    // A second view's page of the site, in the same process, with a frame of its own.
+    auto other = ui::WebView::create({0, 20, 320, 548});
+    auto otherDelegate = std::make_shared<LoadDelegate>();
+    other->setDelegate(otherDelegate);
+    window->addSubview(other);
+    other->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
+    ASSERT_TRUE(runUntil([&] { return otherDelegate->finishes > 0; }, 60));
+    ASSERT_EQ(other->pageProcessId(), pid);
+    ASSERT_TRUE(runUntil([&] { return frameResident(process) >= 2 * shown - 64; }, 30)) << frameResident(process);
+
+    // Its page goes, for one of no site, which no process shares.
+    other->loadHTMLString("<p>另一页</p>");
+    ASSERT_TRUE(runUntil([&] { return otherDelegate->finishes > 1; }, 60));
+    ASSERT_NE(other->pageProcessId(), pid);
+    EXPECT_TRUE(runUntil([&] { return frameResident(process) <= shown; }, 30)) << frameResident(process);
+    EXPECT_GT(greenShown(), 100u) << "the page that stays keeps its picture";
 }
 
 // What a page drew, each character once in each font, is drawn ahead by the processes started
@@ -589,12 +630,13 @@ TEST(PageProcessLimitsTest, AProcessLetGoIsKilledWhateverItDoes)
 }
 
 // The frame is sealed at its size: a page process that cuts it short or grows it cannot, and the
-// client's mapping reads whole.
+// client reads a picture whole.
 TEST(PageProcessLimitsTest, AFrameCannotBeCutShortByThePage)
 {
     const auto frame = web::PageProcess::Frame::make(std::size_t{1} << 20);
     ASSERT_TRUE(frame.has_value());
-    std::memset(frame->memory, 7, frame->bytes);
+    const std::vector<unsigned char> sevens(frame->bytes, 7);
+    ASSERT_EQ(::pwrite(frame->fd, sevens.data(), sevens.size(), 0), static_cast<ssize_t>(sevens.size()));
     const pid_t child = ::fork();
     if (child == 0) {
         const bool cut = ::ftruncate(frame->fd, 0) == 0 || ::ftruncate(frame->fd, 2 << 20) == 0;
@@ -606,9 +648,11 @@ TEST(PageProcessLimitsTest, AFrameCannotBeCutShortByThePage)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child changed the frame's size";
     struct stat file {};
     ASSERT_EQ(::fstat(frame->fd, &file), 0);
-    ASSERT_EQ(static_cast<std::size_t>(file.st_size), frame->bytes) << "read past its end, the mapping would fault";
-    const auto* bytes = static_cast<const unsigned char*>(frame->memory);
-    EXPECT_TRUE(std::all_of(bytes, bytes + frame->bytes, [](unsigned char byte) { return byte == 7; }));
+    ASSERT_EQ(static_cast<std::size_t>(file.st_size), frame->bytes) << "a picture would be read short";
+    std::vector<unsigned char> read(frame->bytes);
+    ASSERT_TRUE(frame->read(read.data(), read.size()));
+    EXPECT_EQ(read, sevens);
+    EXPECT_FALSE(frame->read(read.data(), read.size() + 1)) << "past its end";
     frame->drop();
 }
 
