@@ -737,13 +737,19 @@ std::optional<PageProcess::Frame> PageProcess::Frame::make(std::size_t bytes)
     frame.fd = ::memfd_create("page-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (frame.fd < 0)
         return std::nullopt;
-    // Sealed at its size before the page maps it: a page process that cut it short would have
-    // the client read a picture short.
+    // Sealed at its size before either end maps it: a page process that cut it short would
+    // make the client's next read of it fault.
     if (::ftruncate(frame.fd, static_cast<off_t>(bytes)) != 0
         || ::fcntl(frame.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
         ::close(frame.fd);
         return std::nullopt;
     }
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, frame.fd, 0);
+    if (mapped == MAP_FAILED) {
+        ::close(frame.fd);
+        return std::nullopt;
+    }
+    frame.memory = mapped;
     frame.bytes = bytes;
     return frame;
 }
@@ -752,16 +758,7 @@ bool PageProcess::Frame::read(void* into, std::size_t count) const
 {
     if (count > bytes)
         return false;
-    auto* to = static_cast<std::uint8_t*>(into);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(fd, to + done, count - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<std::size_t>(got);
-    }
+    std::memcpy(into, memory, count);
     return true;
 }
 
@@ -772,6 +769,7 @@ void PageProcess::Frame::empty() const
 
 void PageProcess::Frame::drop() const
 {
+    ::munmap(const_cast<void*>(memory), bytes);
     ::close(fd);
 }
 
@@ -1197,11 +1195,12 @@ void PageProcess::giveBackFrame(Frame frame)
     if (frame_)
         frame_->drop();
     frame_ = frame;
-    fnd::RunLoop::main().post([weak = state_->owner, fd = frame.fd] {
-        auto process = weak.lock();
-        if (process && process->frame_ && process->frame_->fd == fd)
-            process->frame_->empty();
-    });
+}
+
+void PageProcess::emptyFrameLeft() const
+{
+    if (frame_)
+        frame_->empty();
 }
 
 namespace {

@@ -109,29 +109,29 @@ public:
     // thread.
     static bool workUnderWay();
 
-    // Shared memory the page draws its screen into, made with the process. The client never
-    // maps it: it reads each picture out, so that the memory the page draws in is counted, and
-    // held, once.
+    // Shared memory the page draws its screen into, made with the process and mapped by the
+    // client to read it only: each picture is copied out of it as it is drawn.
     struct Frame {
         int fd = -1;
+        const void* memory = nullptr;
         std::size_t bytes = 0;
 
         // A new one of `bytes`, sealed at that size; nothing when the system has none to give.
         static std::optional<Frame> make(std::size_t bytes);
-        // Reads its first `count` bytes into `into`; false when they could not all be read.
+        // Copies its first `count` bytes into `into`; false when it holds fewer.
         bool read(void* into, std::size_t count) const;
         // Gives its memory back, in every process that maps it, its size kept: it reads blank
         // until drawn into again.
         void empty() const;
-        // Closes it: the memory goes with the last process that maps it.
+        // Unmaps and closes it: the memory goes with the last process that maps it.
         void drop() const;
     };
     // The frame made with the process, handed over once; none when no page has drawn yet.
     std::optional<Frame> takeFrame();
-    // The frame the page last drew into, given back as the page goes, for the site's next page:
-    // its memory is kept for a page that follows at once, and let go at the next turn of the main
-    // loop when none took it.
+    // The frame the page last drew into, given back as the page goes, for the site's next page.
     void giveBackFrame(Frame frame);
+    // The frame given back and not taken since gives its memory back.
+    void emptyFrameLeft() const;
     // The frame a page last needed: the size of the one made with each process from then on.
     static void noteFrameBytes(std::size_t bytes);
     // The characters a page of `site` drew in each of its fonts, as a draw's reply tells them

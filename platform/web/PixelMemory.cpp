@@ -41,7 +41,10 @@ bool PixelMemory::reserve(std::size_t count)
     release();
     if (count == 0 || count > static_cast<std::size_t>(-1) / sizeof(std::uint32_t))
         return false;
-    void* mapped = ::mmap(nullptr, count * sizeof(std::uint32_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Populated in one call: a fault a page costs many times more, most of all in a virtual
+    // machine.
+    void* mapped = ::mmap(nullptr, count * sizeof(std::uint32_t), PROT_READ | PROT_WRITE,
+        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (mapped == MAP_FAILED)
         return false;
     pixels_ = static_cast<std::uint32_t*>(mapped);

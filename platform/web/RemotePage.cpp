@@ -58,8 +58,7 @@ struct RemotePage::Share {
     std::string site;
     std::uint64_t nextPage = 1;
     std::map<std::uint64_t, RemotePage*> pages;
-    // Memory for a page's copy of its picture, left by the last page that went, until the
-    // next turn of the main loop: a web view's next page of the site takes it.
+    // Memory for a page's copy of its picture, left by the last page that went.
     PixelMemory pixels;
 
     // Whether a page more may go in: the process has not ended, and its pages stay within
@@ -219,16 +218,23 @@ RemotePage::~RemotePage()
 {
     decodesUnderWayCount() -= decodesAsked_;
     share_->pages.erase(id_);
-    // Kept for a page of the site that follows at once; a screen's worth is not held longer.
-    if (picture_.data()) {
-        share_->pixels = std::move(picture_);
-        fnd::RunLoop::main().post([weak = std::weak_ptr<Share>(share_)] {
-            if (auto share = weak.lock())
-                share->pixels.release();
-        });
-    }
+    // The memory of its picture, in the client and in the process, is kept for the site's next
+    // page: the memory a page leaves costs more to make again than to keep, above all in a
+    // virtual machine. A process whose other pages stay holds it only for a page that follows
+    // within this turn (the next of this web view), so that a site's pages hold at most one
+    // page's worth beyond their own.
+    share_->pixels = std::move(picture_);
     if (frame_)
         process_->giveBackFrame(*frame_);
+    if (!share_->pages.empty()) {
+        fnd::RunLoop::main().post([weak = std::weak_ptr<Share>(share_)] {
+            auto share = weak.lock();
+            if (!share || share->pages.empty())
+                return;
+            share->pixels.release();
+            share->process->emptyFrameLeft();
+        });
+    }
     if (process_->ended())
         return;
     // The page goes from its process, which stays for the site's next page, in this web view or

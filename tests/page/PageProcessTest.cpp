@@ -416,9 +416,8 @@ TEST_F(PageProcessTest, PagesOfNoSiteHaveFreshProcessesAndNoneOutlivesItsView)
     EXPECT_TRUE(runUntil([] { return web::PageProcess::liveCount() <= 1; }, 30)) << "at most the spare";
 }
 
-// The client reads each picture out of the frame the page draws into and maps none of it, so
-// that the frame's memory is the page process's alone; off the screen neither keeps the picture,
-// and the page is drawn again as it shows.
+// Off the screen, a page's picture is kept neither in the client nor in the frame the process
+// drew it in; the page is drawn again as it shows.
 TEST_F(PageProcessTest, APagesPictureIsKeptOnlyWhileItShows)
 {
     loadWhole();
@@ -426,18 +425,17 @@ TEST_F(PageProcessTest, APagesPictureIsKeptOnlyWhileItShows)
     const auto pid = web->pageProcessId();
     ASSERT_TRUE(pid.has_value());
     const std::size_t screen = 640 * 1000 * 4;
-    EXPECT_EQ(frameResident("self"), 0u) << "the client maps no frame";
     EXPECT_GE(web::PixelMemory::heldBytes(), screen);
     EXPECT_GE(frameResident(std::to_string(*pid)) * 1024, screen);
 
     web->removeFromSuperview();
     EXPECT_EQ(web::PixelMemory::heldBytes(), 0u);
     EXPECT_EQ(frameResident(std::to_string(*pid)), 0u);
+    EXPECT_EQ(frameResident("self"), 0u);
 
     window->addSubview(web);
     EXPECT_GT(greenShown(), 100u);
     EXPECT_GE(web::PixelMemory::heldBytes(), screen);
-    EXPECT_EQ(frameResident("self"), 0u);
 }
 
 // A page's frame, given back as the page goes, is kept for a page of the site that follows at
@@ -630,7 +628,7 @@ TEST(PageProcessLimitsTest, AProcessLetGoIsKilledWhateverItDoes)
 }
 
 // The frame is sealed at its size: a page process that cuts it short or grows it cannot, and the
-// client reads a picture whole.
+// client's mapping reads whole.
 TEST(PageProcessLimitsTest, AFrameCannotBeCutShortByThePage)
 {
     const auto frame = web::PageProcess::Frame::make(std::size_t{1} << 20);
@@ -648,7 +646,7 @@ TEST(PageProcessLimitsTest, AFrameCannotBeCutShortByThePage)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child changed the frame's size";
     struct stat file {};
     ASSERT_EQ(::fstat(frame->fd, &file), 0);
-    ASSERT_EQ(static_cast<std::size_t>(file.st_size), frame->bytes) << "a picture would be read short";
+    ASSERT_EQ(static_cast<std::size_t>(file.st_size), frame->bytes) << "read past its end, the mapping would fault";
     std::vector<unsigned char> read(frame->bytes);
     ASSERT_TRUE(frame->read(read.data(), read.size()));
     EXPECT_EQ(read, sevens);

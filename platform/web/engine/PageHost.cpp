@@ -341,12 +341,7 @@ void PageHost::adoptFrame(int fd)
     auto mapped = Mapping::of(fd, *leftFrame_);
     if (!mapped)
         return;
-    // Faulted in ahead: in one call where the kernel can (Linux 5.14 on), rather than a fault a
-    // page; the writes make sure of each page on any kernel.
-    ::madvise(mapped->memory, mapped->bytes, MADV_POPULATE_WRITE);
-    auto* bytes = static_cast<volatile std::uint8_t*>(mapped->memory);
-    for (std::size_t offset = 0; offset < mapped->bytes; offset += 4096)
-        bytes[offset] = bytes[offset];
+    // Mapped now, its memory taken as the first page draws: a spare holds none of a page's.
     // Kept mapped: the first page's first draw brings it again.
     *leftFrame_ = std::move(*mapped);
 }
@@ -372,6 +367,10 @@ fnd::Value PageHost::draw(Page& page, const fnd::Value& request, int fd)
     if (pixels * sizeof(std::uint32_t) > page.frame.bytes)
         return {{"error", "the frame is too small"}};
     page.document->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
+    // A frame holds no memory until drawn into, nor once the client let it go (its page off the
+    // screen, or no page's): faulted in here in one call (Linux 5.14 on), where a fault a page
+    // costs many times more. A frame in memory costs only the look.
+    ::madvise(page.frame.memory, pixels * sizeof(std::uint32_t), MADV_POPULATE_WRITE);
     {
         // Drawn where the client reads it.
         gfx::ImageContext context(clip.size, false, scale, {static_cast<std::uint32_t*>(page.frame.memory), pixels});
