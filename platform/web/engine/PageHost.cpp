@@ -101,6 +101,15 @@ struct PageHost::Mapping {
 
 namespace {
 
+// Whether the page of memory holding that byte is in memory.
+bool residentAt(void* memory, std::size_t offset)
+{
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    auto* at = static_cast<std::uint8_t*>(memory) + offset / page * page;
+    unsigned char resident = 0;
+    return ::mincore(at, page, &resident) == 0 && (resident & 1) != 0;
+}
+
 } // namespace
 
 // One page of the site. Its scripts end before its document, which they reach.
@@ -369,8 +378,9 @@ fnd::Value PageHost::draw(Page& page, const fnd::Value& request, int fd)
     page.document->layout(messageNumber(request, "width"), messageNumber(request, "viewportHeight"));
     // A frame holds no memory until drawn into, nor once the client let it go (its page off the
     // screen, or no page's): faulted in here in one call (Linux 5.14 on), where a fault a page
-    // costs many times more. A frame in memory costs only the look.
-    ::madvise(page.frame.memory, pixels * sizeof(std::uint32_t), MADV_POPULATE_WRITE);
+    // costs many times more. Its first and last pages tell, as it is let go whole.
+    if (!residentAt(page.frame.memory, 0) || !residentAt(page.frame.memory, pixels * sizeof(std::uint32_t) - 1))
+        ::madvise(page.frame.memory, pixels * sizeof(std::uint32_t), MADV_POPULATE_WRITE);
     {
         // Drawn where the client reads it.
         gfx::ImageContext context(clip.size, false, scale, {static_cast<std::uint32_t*>(page.frame.memory), pixels});
