@@ -22,7 +22,6 @@ public:
     bool reserve(std::size_t count);
     void release();
     std::uint32_t* data() const { return pixels_; }
-    std::size_t capacity() const { return capacity_; }
     // What every copy holds now, in bytes. Any thread.
     static std::size_t heldBytes();
 

@@ -215,9 +215,9 @@ std::string procText(int pid, const char* file)
 
 
 // What the frames mapped in a process hold resident, in kB.
-std::size_t frameResident(const std::string& process)
+std::size_t frameResident(int pid)
 {
-    std::ifstream smaps("/proc/" + process + "/smaps");
+    std::istringstream smaps(procText(pid, "smaps"));
     std::string line;
     bool inFrame = false;
     std::size_t resident = 0;
@@ -426,12 +426,12 @@ TEST_F(PageProcessTest, APagesPictureIsKeptOnlyWhileItShows)
     ASSERT_TRUE(pid.has_value());
     const std::size_t screen = 640 * 1000 * 4;
     EXPECT_GE(web::PixelMemory::heldBytes(), screen);
-    EXPECT_GE(frameResident(std::to_string(*pid)) * 1024, screen);
+    EXPECT_GE(frameResident(*pid) * 1024, screen);
 
     web->removeFromSuperview();
     EXPECT_EQ(web::PixelMemory::heldBytes(), 0u);
-    EXPECT_EQ(frameResident(std::to_string(*pid)), 0u);
-    EXPECT_EQ(frameResident("self"), 0u);
+    EXPECT_EQ(frameResident(*pid), 0u);
+    EXPECT_EQ(frameResident(::getpid()), 0u);
 
     window->addSubview(web);
     EXPECT_GT(greenShown(), 100u);
@@ -446,7 +446,7 @@ TEST_F(PageProcessTest, AFrameNoPageTakesGivesItsMemoryBack)
     ASSERT_GT(greenShown(), 100u);
     const auto pid = web->pageProcessId();
     ASSERT_TRUE(pid.has_value());
-    const std::string process = std::to_string(*pid);
+    const int process = *pid;
     const std::size_t shown = frameResident(process);
     ASSERT_GT(shown, 0u);
 

@@ -350,8 +350,8 @@ void PageHost::adoptFrame(int fd)
     auto mapped = Mapping::of(fd, *leftFrame_);
     if (!mapped)
         return;
-    // Mapped now, its memory taken as the first page draws: a spare holds none of a page's.
-    // Kept mapped: the first page's first draw brings it again.
+    // Kept mapped for the first page's first draw, which brings it again; its memory is taken
+    // only as that page draws, so that a spare holds none of a page's.
     *leftFrame_ = std::move(*mapped);
 }
 
