@@ -72,6 +72,39 @@ function(jc_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# jc_own_archives(<out> <target>...): the archives of our own static libraries that the
+# <target>s link, however indirectly.
+function(jc_own_archives out)
+  set(queue ${ARGN})
+  set(seen)
+  set(archives)
+  while(queue)
+    list(POP_FRONT queue item)
+    if(NOT TARGET ${item} OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(imported ${item} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type ${item} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND archives "$<TARGET_FILE:${item}>")
+    endif()
+    get_target_property(linked ${item} LINK_LIBRARIES)
+    foreach(dependency ${linked})
+      if(NOT dependency MATCHES "\\$<")
+        list(APPEND queue ${dependency})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${archives} PARENT_SCOPE)
+endfunction()
+
 # jc_test(<target> SOURCES ... [DEPS ...]): one GoogleTest program, registered with CTest. A
 # program named in JOBCLIENT_TEST_SHARDS as <target>=<n> runs as n tests, <target>_1of<n> and on,
 # each with every n-th of its cases (GoogleTest's own sharding), started before the other tests:
@@ -84,6 +117,13 @@ function(jc_test target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_precompile_headers(${target} REUSE_FROM jc_test_pch)
   target_link_libraries(${target} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # Our archives are named again before the program's own objects. Both generate the templates
+  # they share (the JSON type, the standard containers), and the linker keeps the copy of the
+  # first file it meets: the test's, unoptimised, under which the libraries' own code ran up to
+  # five times slower than it ships. mold takes a symbol from an archive named before the object
+  # that needs it, and other linkers take nothing from it there, so the link is otherwise alike.
+  jc_own_archives(archives test_support ${ARG_DEPS})
+  target_link_options(${target} BEFORE PRIVATE ${archives})
   # All of a test program's sources in one batch: what they instantiate (GoogleTest, the JSON
   # type) is then generated once per program.
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
