@@ -267,6 +267,12 @@ const HostileLayout hostileLayouts[] = {
 
 class WebPageLayoutBoundsTest : public UiTest, public testing::WithParamInterface<HostileLayout> {
 protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        countWorkNotTime();
+    }
+
     static std::shared_ptr<WebViewResources> resources() { return std::make_shared<WebViewResources>(); }
 
     // Built, laid out and drawn where pages run, in a page process: a bound that no longer holds
@@ -391,6 +397,11 @@ TEST_F(WebPageLayoutAsBeforeTest, PagesAreDrawnAsThePlainPagesTheyMean)
         {"a page of 4,000 class rules over 3,000 elements keeps every rule, the last one too",
             "<style>" + classRules(4000, " b") + "p.last{color:red}</style><p class=last>last</p>" + classedParagraphs(1499),
             "<p style=color:red>last</p>" + classedParagraphs(1499)},
+        {"rules asking a tag, an id and classes, in any case, among rules that match nothing",
+            "<style>" + repeated(".none{color:red}", 300) +
+                "p.Lead.note{color:red}#Main{color:blue}*.Tail{color:green}div p.x{color:red}p.lead.other{color:blue}</style>"
+                "<p class='note lead'>a</p><p id=main>b</p><span class=tail>c</span><div><p class=X>d</p></div>",
+            "<p style=color:red>a</p><p style=color:blue>b</p><span style=color:green>c</span><div><p style=color:red>d</p></div>"},
         {"a list numbered from its start, counting the items before",
             "<ol start=4><li style=display:none>hidden</li><li>a</li></ol>", "<ol start=5><li>a</li></ol>"},
     };

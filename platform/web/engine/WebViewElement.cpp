@@ -57,6 +57,21 @@ struct WebViewElements::State {
     // Of the list items whose number was asked, each child's number, its parent's walked once.
     std::unordered_set<const litehtml::element*> numberedParents;
     std::unordered_map<const litehtml::element*, int> listNumbers;
+    // What each selector of the sheet being applied asks of an element's tag, id and classes, as
+    // numbers, in the sheet's order; and the same of the element whose rules are being tried, with
+    // the selector it tries next. Most tries are turned away by these alone: a page's thousands of
+    // selectors are each a few scattered allocations, and reading them cost a cache miss a try.
+    struct Keyed {
+        const litehtml::css_selector* selector = nullptr;
+        std::uint32_t at = 0;
+        std::uint32_t count = 0;
+    };
+    const litehtml::css* keyedSheet = nullptr;
+    std::vector<Keyed> keyed;
+    std::vector<std::uint64_t> asked;
+    const litehtml::element* trying = nullptr;
+    std::vector<std::uint64_t> own;
+    std::size_t next = 0;
 
     void changed()
     {
@@ -572,6 +587,40 @@ bool isIdSelector(const litehtml::css_attribute_selector& attribute)
     return attribute.condition == litehtml::select_equal && attribute.attribute == "id";
 }
 
+// A tag (kind 't'), id ('i') or class ('c') as a number: parts that litehtml takes for equal (the
+// tag exactly, ids and classes without ASCII case) are equal numbers.
+std::uint64_t partKey(char kind, const std::string& text, bool folded)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](int c) { hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
+    mix(kind);
+    for (const char c : text)
+        mix(folded ? litehtml::t_tolower(static_cast<unsigned char>(c)) : c);
+    return hash;
+}
+
+void keySheet(const litehtml::css& sheet, State& state)
+{
+    state.keyedSheet = &sheet;
+    state.keyed.clear();
+    state.asked.clear();
+    for (const litehtml::css_selector::ptr& selector : sheet.selectors()) {
+        const litehtml::css_element_selector& compound = selector->m_right;
+        const std::size_t at = state.asked.size();
+        if (!compound.m_tag.empty() && compound.m_tag != "*")
+            state.asked.push_back(partKey('t', compound.m_tag, false));
+        for (const litehtml::css_attribute_selector& attribute : compound.m_attrs) {
+            if (isIdSelector(attribute))
+                state.asked.push_back(partKey('i', attribute.val, true));
+            else if (isClassSelector(attribute)) {
+                for (const litehtml::tstring& name : attribute.class_val)
+                    state.asked.push_back(partKey('c', name, true));
+            }
+        }
+        state.keyed.push_back({selector.get(), static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(state.asked.size() - at)});
+    }
+}
+
 // How many of the elements a sheet is applied to have each tag, id and class (the latter two
 // ASCII lower-cased, as litehtml compares them without case).
 struct ElementCensus {
@@ -822,14 +871,32 @@ public:
     {
         // A pass changes nothing matching reads except the ::before and ::after each element
         // gives itself, before any of its children is matched.
-        if (state_->styling++ == 0) {
-            state_->changed();
-            if (!this->parent() && state_->sheetPasses++ > 0)
-                boundSheet(this->shared_from_this(), stylesheet, *state_);
+        State& state = *state_;
+        if (state.styling++ == 0) {
+            state.changed();
+            if (!this->parent() && state.sheetPasses++ > 0)
+                boundSheet(this->shared_from_this(), stylesheet, state);
+            keySheet(stylesheet, state);
+        }
+        if (&stylesheet == state.keyedSheet) {
+            // litehtml tries this element's rules before its children's.
+            state.trying = this;
+            state.next = 0;
+            state.own.clear();
+            state.own.push_back(partKey('t', this->m_tag, false));
+            if (id_)
+                state.own.push_back(partKey('i', *id_, true));
+            for (const litehtml::tstring& name : this->m_class_values)
+                state.own.push_back(partKey('c', name, true));
         }
         Base::apply_stylesheet(stylesheet);
-        if (--state_->styling == 0)
-            state_->changed();
+        if (--state.styling == 0) {
+            state.changed();
+            state.keyedSheet = nullptr;
+            state.trying = nullptr;
+            state.keyed = {};
+            state.asked = {};
+        }
     }
 
     void refresh_styles() override
@@ -886,8 +953,11 @@ public:
     int select(const litehtml::css_selector& selector, bool applyPseudo = true) override
     {
         State& state = *state_;
-        if (state.matching == 0)
+        if (state.matching == 0) {
             ++state.counts.selectorsTried;
+            if (turnedAway(selector, state))
+                return litehtml::select_no_match;
+        }
         if (cannotMatch(selector.m_right))
             return litehtml::select_no_match;
         if (state.matching == 0) {
@@ -1053,6 +1123,18 @@ private:
         std::unordered_map<std::string, int> perTag;
         int elements = 0;
     };
+
+    // Whether `selector`, the next of the keyed sheet's for this element, asks for a tag, id or
+    // class it lacks (some that cannotMatch turns away pass here, none the other way).
+    bool turnedAway(const litehtml::css_selector& selector, State& state) const
+    {
+        if (state.trying != this || state.next >= state.keyed.size() || state.keyed[state.next].selector != &selector)
+            return false;
+        const State::Keyed& key = state.keyed[state.next++];
+        const auto asked = state.asked.begin() + key.at;
+        return std::any_of(asked, asked + key.count,
+            [&state](std::uint64_t part) { return std::find(state.own.begin(), state.own.end(), part) == state.own.end(); });
+    }
 
     // Whether litehtml's match of `compound` fails on this element by its tag, id or classes
     // alone, read as litehtml reads them: any part failing fails the compound, whatever the
