@@ -4,6 +4,7 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "platform/web/PageProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,14 @@ protected:
     static void useFixedMetrics()
     {
         gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricTextMeasurer>());
+    }
+
+    // For tests of the bounds on a page's work: they count the work, and a slow or busy machine
+    // takes more processor time for a page within them than a request may take. A bound that no
+    // longer holds still ends its page here, not the test; the tests of the deadline set their own.
+    static void countWorkNotTime()
+    {
+        web::PageProcess::setRequestDeadline(8 * web::PageProcess::kRequestDeadline);
     }
 
     std::shared_ptr<ui::Window> window;

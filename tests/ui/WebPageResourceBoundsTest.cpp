@@ -55,6 +55,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        countWorkNotTime();
         ASSERT_TRUE(site.start());
         site.onAnyOther([this](const loopback::ReceivedRequest& request) {
             std::shared_ptr<const std::string> body;

@@ -30,7 +30,14 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-class WebPageTreeBoundsTest : public UiTest { };
+class WebPageTreeBoundsTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        countWorkNotTime();
+    }
+};
 
 struct SpacedPage {
     const char* name;
