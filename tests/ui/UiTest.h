@@ -37,15 +37,19 @@ protected:
         gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedMetricTextMeasurer>());
     }
 
-    // For tests of the bounds on a page's work: they count the work, and a slow or busy machine
-    // takes more processor time for a page within them than a request may take. A bound that no
-    // longer holds still ends its page here, not the test; the tests of the deadline set their own.
-    static void countWorkNotTime()
+    std::shared_ptr<ui::Window> window;
+};
+
+// For tests of the bounds on a page's work: they count the work, and a slow or busy machine
+// takes more processor time for a page within them than a request may take. A bound that no
+// longer holds still ends its page here, not the test; the tests of the deadline set their own.
+class PageWorkBoundsTest : public UiTest {
+protected:
+    void SetUp() override
     {
+        UiTest::SetUp();
         web::PageProcess::setRequestDeadline(8 * web::PageProcess::kRequestDeadline);
     }
-
-    std::shared_ptr<ui::Window> window;
 };
 
 // A parameterised test's name from its case's `name`: its letters and digits.

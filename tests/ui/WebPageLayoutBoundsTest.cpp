@@ -265,14 +265,8 @@ const HostileLayout hostileLayouts[] = {
         {.floatsKept = 2 * WebViewElements::floatsPerContext, .floatsUnfloated = 2 * (1500 - WebViewElements::floatsPerContext)}},
 };
 
-class WebPageLayoutBoundsTest : public UiTest, public testing::WithParamInterface<HostileLayout> {
+class WebPageLayoutBoundsTest : public PageWorkBoundsTest, public testing::WithParamInterface<HostileLayout> {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        countWorkNotTime();
-    }
-
     static std::shared_ptr<WebViewResources> resources() { return std::make_shared<WebViewResources>(); }
 
     // Built, laid out and drawn where pages run, in a page process: a bound that no longer holds

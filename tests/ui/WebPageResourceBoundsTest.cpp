@@ -50,12 +50,11 @@ std::shared_ptr<const std::string> dotPng()
 
 // Pages and what they pull from a loopback site: every path under /p/ a picture, under /s/ a
 // sheet, as the row serves them.
-class WebPageResourceBoundsTest : public UiTest {
+class WebPageResourceBoundsTest : public PageWorkBoundsTest {
 protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        countWorkNotTime();
+        PageWorkBoundsTest::SetUp();
         ASSERT_TRUE(site.start());
         site.onAnyOther([this](const loopback::ReceivedRequest& request) {
             std::shared_ptr<const std::string> body;
@@ -78,7 +77,7 @@ protected:
     void TearDown() override
     {
         web.reset();
-        UiTest::TearDown();
+        PageWorkBoundsTest::TearDown();
     }
 
     void serve(std::function<std::shared_ptr<const std::string>(const std::string&)> bodies)

@@ -30,14 +30,7 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-class WebPageTreeBoundsTest : public UiTest {
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        countWorkNotTime();
-    }
-};
+class WebPageTreeBoundsTest : public PageWorkBoundsTest { };
 
 struct SpacedPage {
     const char* name;
