@@ -26,7 +26,7 @@ std::shared_ptr<ApplicationDelegate> launchApplication(const DelegateFactory& ma
 void setUpHeap()
 {
     ::mallopt(M_ARENA_MAX, 2);
-    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 128 << 10);
 }
 
 bool finishBackgroundWork(double realTimeoutSeconds)

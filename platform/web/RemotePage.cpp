@@ -1,6 +1,7 @@
 #include "platform/web/RemotePage.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Heap.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
@@ -217,6 +218,9 @@ void RemotePage::processEnded(const std::string& cause)
 RemotePage::~RemotePage()
 {
     decodesUnderWayCount() -= decodesAsked_;
+    // What the client held of the page (its text, links and picture) goes back to the system with
+    // it, whatever the heap still holds around it.
+    fnd::giveBackHeapSoon();
     share_->pages.erase(id_);
     // The memory of its picture, in the client and in the process, is kept for the site's next
     // page: the memory a page leaves costs more to make again than to keep, above all in a
