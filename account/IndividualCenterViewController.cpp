@@ -15,6 +15,7 @@
 #include "home/OutsideAddress.h"
 #include "jobs/DeliverRecordViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
@@ -963,10 +964,15 @@ void IndividualCenterViewController::showViewer()
             screen->saveActionSheet(press);
     }));
 
-    const double w = std::max(1.0, picture->size().width);
-    const double h = picture->size().height * width / w;
+    // As wide as the screen when the picture has the pixels for it; a smaller one (the default
+    // avatar above all) no wider than its pixels cover on this screen, so it is not blown up
+    // into a blur, yet never smaller than where it came from.
+    const double pixelsPerPoint = std::max(1.0, fnd::Device::current().screenScale());
+    const double bearable = std::max(avatarPlace_.width(), picture->pixelWidth() / pixelsPerPoint);
+    const double w = std::min(width, bearable);
+    const double h = picture->size().height * w / std::max(1.0, picture->size().width);
     ui::View::animate(0.3, [&] {
-        image->setFrame({0, (height - h) / 2, width, h});
+        image->setFrame({(width - w) / 2, (height - h) / 2, w, h});
         backdrop->setAlpha(1);
     });
 }

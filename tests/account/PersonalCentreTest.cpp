@@ -37,6 +37,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -614,21 +615,37 @@ TEST_F(AvatarTest, RestoringTheDefault)
     EXPECT_TRUE(service.requestsFor("/personal/ease/avatar").empty());
 }
 
-TEST_F(AvatarTest, TheViewerOpensOnTheWindowAndATapClosesIt)
+// A picture with the pixels for it fills the screen's width; the small default avatar is shown no
+// larger than where it came from, rather than blown up into a blur.
+TEST_F(AvatarTest, TheViewerOpensOnTheWindowAtASizeThePictureBearsAndATapClosesIt)
 {
-    show();
-    centre->userHeadImageDidClicked();
-    frontSheet()->pressButtonAtIndex(0);
-    testing_support::runUntil([] { return false; }, 0.5);
-    auto backdrop = window->subviews().back();
-    auto picture = backdrop->viewWithTag(Centre::kViewerImageTag);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->superview(), backdrop);
-    EXPECT_DOUBLE_EQ(backdrop->alpha(), 1);
-    EXPECT_DOUBLE_EQ(picture->frame().width(), 320);
-    ui::Driver::tap(*backdrop);
-    testing_support::runUntil([] { return false; }, 0.6);
-    EXPECT_EQ(backdrop->superview(), nullptr);
+    const struct {
+        const char* name;
+        std::optional<gfx::Size> stored; // in pixels; none keeps the default avatar
+        double width;
+    } cases[] = { { "the default", std::nullopt, 68.5 }, { "a large photo", gfx::Size { 960, 720 }, 320 },
+                  { "a photo of 400 pixels", gfx::Size { 400, 400 }, 200 } };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.stored) {
+            const auto photo = gfx::Image::filled(gfx::Color::fromRgb255(200, 40, 40), *row.stored);
+            Common::setObjectToUserDefaultsWithKey(fnd::makeData(*photo.pngData()), UserRequest::kHeadImageKey);
+        }
+        show();
+        centre->userHeadImageDidClicked();
+        frontSheet()->pressButtonAtIndex(0);
+        testing_support::runUntil([] { return false; }, 0.5);
+        auto backdrop = window->subviews().back();
+        auto picture = backdrop->viewWithTag(Centre::kViewerImageTag);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->superview(), backdrop);
+        EXPECT_DOUBLE_EQ(backdrop->alpha(), 1);
+        EXPECT_DOUBLE_EQ(picture->frame().width(), row.width);
+        EXPECT_DOUBLE_EQ(picture->frame().midX(), 160);
+        ui::Driver::tap(*backdrop);
+        testing_support::runUntil([] { return false; }, 0.6);
+        EXPECT_EQ(backdrop->superview(), nullptr);
+    }
 }
 
 } // namespace
