@@ -473,7 +473,7 @@ TEST_F(SampleCatalogueTest, TheDemoStudentIsA2027GraduateWhoseResumeEndsThen)
 TEST_F(SampleCatalogueTest, EveryDateTheSampleServesFitsA2027GraduatesYears)
 {
     testing_support::virtualClock()->setNow(1797307200);
-    const std::regex date(R"(^((?:19|20)\d\d)-(\d\d)(?:-(\d\d))?)");
+    const std::regex date(R"(^((?:19|20)\d\d)-(\d\d?)(?:-(\d\d?))?)");
     int dates = 0;
     std::vector<std::string> outOfSeason;
     const auto check = [&](const std::filesystem::path& file, const std::string& key, const std::string& value) {
@@ -483,10 +483,12 @@ TEST_F(SampleCatalogueTest, EveryDateTheSampleServesFitsA2027GraduatesYears)
         ++dates;
         std::string lowered = key;
         std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
-        const std::string day = found[0];
+        // "2027-3" reads as the month's first day; each part two digits, so that texts compare as dates.
+        const auto twoDigits = [](const std::string& part) { return part.size() == 1 ? "0" + part : part; };
+        const std::string day = found.str(1) + "-" + twoDigits(found.str(2)) + "-" + twoDigits(found[3].matched ? found.str(3) : "1");
         const bool fits = lowered.find("birth") != std::string::npos
             ? std::stoi(found[1]) >= 2000 && std::stoi(found[1]) <= 2008
-            : day >= "2023-09" && day <= "2027-07-31";
+            : day >= "2023-09-01" && day <= "2027-07-31";
         if (!fits)
             outOfSeason.push_back(file.lexically_relative(SampleService::defaultRoot()).string() + " " + key + ": " + value);
     };
