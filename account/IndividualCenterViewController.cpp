@@ -15,12 +15,15 @@
 #include "home/OutsideAddress.h"
 #include "jobs/DeliverRecordViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageCache.h"
+#include "platform/graphics/ImageContext.h"
+#include "platform/graphics/Painter.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
@@ -54,6 +57,24 @@
 #include <cmath>
 
 namespace {
+
+// The default avatar (a figure on a pale ground) drawn at the size the viewer shows it: the
+// packaged picture is made for the centre's small frame and blurs when blown up.
+gfx::Image largeDefaultAvatar(double side)
+{
+    gfx::ImageContext context({side, side}, true, fnd::Device::current().screenScale());
+    gfx::Painter& painter = context.painter();
+    painter.setFillColor(gfx::Color::fromRgb255(221, 226, 232));
+    painter.fillRect({0, 0, side, side});
+    painter.setFillColor(gfx::Color::fromRgb255(160, 170, 182));
+    const double head = side * 0.17;
+    painter.fillEllipse({side / 2 - head, side * 0.33 - head, 2 * head, 2 * head});
+    painter.save();
+    painter.clipToRect({0, 0, side, side});
+    painter.fillEllipse({side * 0.135, side * 0.65, side * 0.73, side * 0.7});
+    painter.restore();
+    return context.takeImage();
+}
 
 // The cover of a package file name, decoded once for every appearance after the first.
 std::optional<gfx::Image> coverPicture(std::string_view fileName)
@@ -935,9 +956,10 @@ void IndividualCenterViewController::showViewer()
     auto window = firstWindow();
     if (!window)
         return;
-    const auto picture = UserRequest::getUserImage();
     const double width = screenWidth();
     const double height = screenHeight();
+    const bool ownPicture = fnd::isData(Common::objectFromUserDefaults(UserRequest::kHeadImageKey));
+    const auto picture = ownPicture ? UserRequest::getUserImage() : std::make_shared<gfx::Image>(largeDefaultAvatar(width));
     auto backdrop = ui::View::create({0, 0, width, height});
     backdrop->setBackgroundColor(gfx::Color::black());
     backdrop->setAlpha(0);
@@ -963,10 +985,15 @@ void IndividualCenterViewController::showViewer()
             screen->saveActionSheet(press);
     }));
 
-    const double w = std::max(1.0, picture->size().width);
-    const double h = picture->size().height * width / w;
+    // As wide as the screen when the picture has the pixels for it; a smaller one no wider than
+    // its pixels cover on this screen, so it is not blown up into a blur, yet never smaller than
+    // where it came from.
+    const double pixelsPerPoint = std::max(1.0, fnd::Device::current().screenScale());
+    const double bearable = std::max(avatarPlace_.width(), picture->pixelWidth() / pixelsPerPoint);
+    const double w = std::min(width, bearable);
+    const double h = picture->size().height * w / std::max(1.0, picture->size().width);
     ui::View::animate(0.3, [&] {
-        image->setFrame({0, (height - h) / 2, width, h});
+        image->setFrame({(width - w) / 2, (height - h) / 2, w, h});
         backdrop->setAlpha(1);
     });
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -143,8 +144,10 @@ void OpinionViewController::viewWillAppear(bool animated)
 void OpinionViewController::viewDidAppear(bool animated)
 {
     BaseViewController::viewDidAppear(animated);
-    if (auto window = ui::Application::shared().firstWindow())
+    if (auto window = ui::Application::shared().firstWindow()) {
         window->addSubview(dot_);
+        placeDot(*window);
+    }
     getMessageCount();
 }
 
@@ -153,6 +156,20 @@ void OpinionViewController::viewWillDisappear(bool animated)
     BaseViewController::viewWillDisappear(animated);
     textView_->resignFirstResponder();
     removeDot();
+}
+
+void OpinionViewController::placeDot(ui::Window& window)
+{
+    // Left of the bar's "我的反馈", centred on its line: the bar sets the title as wide as its
+    // font makes it, so a place fixed by numbers lands on its first character.
+    auto navigation = navigationController();
+    auto item = navigation && rightNavItem() ? navigation->navigationBar()->viewForItem(*rightNavItem()) : nullptr;
+    auto button = std::dynamic_pointer_cast<ui::Button>(item);
+    if (!button)
+        return;
+    const gfx::Rect title = button->convertRectToView(button->titleRect(), &window);
+    const gfx::Size size = dot_->frame().size;
+    dot_->setFrame({title.minX() - size.width - 2, title.midY() - size.height / 2, size.width, size.height});
 }
 
 void OpinionViewController::removeDot()

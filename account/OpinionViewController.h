@@ -14,6 +14,7 @@ class HttpRequest;
 namespace ui {
 class Button;
 class TextView;
+class Window;
 }
 class RatingBar;
 
@@ -70,6 +71,7 @@ private:
     void feedbackAnswered(const FeedbackAnswer& answer);
     void resetForm();
     void moveView(double by);
+    void placeDot(ui::Window& window);
     void removeDot();
 
     std::array<std::string, kAspects> rateList_{"界面美观", "操作方便", "响应速度", "可读性强"};

@@ -232,14 +232,17 @@ void RegisterViewController::viewDidLoad()
     agreeCheck_->setChecked(true);
     view()->addSubview(agreeCheck_);
 
-    auto terms = ui::Button::create(ui::ButtonType::Custom, {35, height - 35, 300, 30});
+    // Starts clear of the box's "同意" and ends inside the screen; the title shrinks to the
+    // width left rather than run off the right edge.
+    constexpr double termsLeft = 73;
+    auto terms = ui::Button::create(ui::ButtonType::Custom, {termsLeft, height - 35, width - termsLeft - 6, 30});
     terms->setTitle(std::string(kTermsTitle));
     terms->titleLabel()->setFont(gfx::Font::helveticaBold(12));
+    terms->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    terms->titleLabel()->setMinimumScaleFactor(0.75);
     terms->setTitleColor(kTeal);
     terms->setTitleColor(gfx::Color::white(), ui::ControlState::Highlighted);
-    // Clear of the box's "同意", which the centred title would overlap.
     terms->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-    terms->setTitleEdgeInsets({0, 38, 0, 0});
     terms->addTarget(weakSelf, on(&RegisterViewController::serverBtnEvent), ui::ControlEvent::TouchUpInside);
     view()->addSubview(terms);
 

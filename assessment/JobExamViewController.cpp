@@ -191,6 +191,8 @@ std::shared_ptr<ui::TableViewCell> JobExamViewController::tableViewCellForRowAtI
         cell = JobCommentCell::create(identifier);
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
         cell->contentLab()->setFrame({ 58, 32, 230, 30 });
+        // An introduction longer than its two lines ends in an ellipsis, not in mid-sentence.
+        cell->contentLab()->setLineBreakMode(gfx::LineBreakMode::TruncateTail);
     }
     const AssessmentRow* row = nullptr;
     int tag = 0;

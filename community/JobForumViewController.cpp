@@ -128,7 +128,11 @@ std::string JobForumViewController::shownDescription(const std::string& lectureD
 
 std::string JobForumViewController::shownJobName(const std::string& jobName)
 {
-    return fnd::utf16Length(jobName) >= 7 ? fnd::utf16Prefix(jobName, 6) : jobName;
+    // Six characters fill a button; a longer name shows five and an ellipsis, so that a cut
+    // name reads as cut.
+    if (fnd::utf16Length(jobName) < 7)
+        return jobName;
+    return fnd::utf16PrefixOfWholeCharacters(jobName, 5) + "\u2026";
 }
 
 void JobForumViewController::viewDidLoad()

@@ -53,7 +53,8 @@ public:
     ~JobForumViewController() override;
 
     // The lecture description as section 0 shows it: over 60 UTF-16 units, the first 58 and
-    // "...". A job button's title: from 7 units on, the first 6.
+    // "...". A job button's title: from 7 units on, the first 5 (whole
+    // characters) and "…".
     static std::string shownDescription(const std::string& lectureDesc);
     static std::string shownJobName(const std::string& jobName);
 

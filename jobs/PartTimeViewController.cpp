@@ -598,6 +598,9 @@ void PartTimeViewController::initViewBody()
     auto salary = partTimeAddLabel(page, { 160, 40, 140, 22 }, PostingContent::salaryText(job.minSalary(), job.maxSalary()), 18,
                            kRed);
     salary->setTextAlignment(gfx::TextAlignment::Right);
+    // Five-digit ranges ("20000-30000元/月") pass the label's width at 18 points.
+    salary->setAdjustsFontSizeToFitWidth(true);
+    salary->setMinimumScaleFactor(0.6);
     partTimeAddLine(page, { 15, separatorTop, kPageWidth - 30, 0.5 });
 
     checkExistItem();

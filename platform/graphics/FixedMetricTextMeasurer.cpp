@@ -1,5 +1,7 @@
 #include "platform/graphics/FixedMetricTextMeasurer.h"
 
+#include "platform/graphics/LineBreaking.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -45,6 +47,7 @@ bool isWide(char32_t c)
 bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
 struct Glyph {
+    char32_t character;
     double advance;
     bool space;
     bool wide;
@@ -62,10 +65,12 @@ void wrapParagraph(const std::vector<Glyph>& glyphs, double maxWidth, bool byCha
         return width;
     };
     auto breaksBefore = [&](std::size_t k) {
-        if (byChar)
-            return true;
         const Glyph& previous = glyphs[k - 1];
-        return previous.space || previous.wide || glyphs[k].wide;
+        if (previous.space)
+            return true;
+        if (!punctuationAllowsBreak(previous.character, glyphs[k].character))
+            return false;
+        return byChar || previous.wide || glyphs[k].wide;
     };
 
     std::size_t lineStart = 0;
@@ -128,7 +133,7 @@ MeasuredText FixedMetricTextMeasurer::measure(std::string_view text, const Font&
             continue;
         const bool wide = isWide(c);
         const double advance = (wide ? metrics_.wideAdvance : metrics_.narrowAdvance) * font.pointSize;
-        paragraph.push_back({advance, isSpace(c), wide});
+        paragraph.push_back({c, advance, isSpace(c), wide});
     }
     finishParagraph();
 

@@ -88,6 +88,24 @@ gfx::Size Label::textSizeInWidth(double width, int lines) const
     return measurer->measure(text_, font_, options).size;
 }
 
+gfx::Font Label::displayedFont() const
+{
+    const double width = bounds().width();
+    if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || usesAttributedLayout() || text_.empty() || !(width > 0))
+        return font_;
+    const auto measurer = gfx::TextMeasurer::current();
+    const double natural = measurer->sizeOfLine(text_, font_).width;
+    if (natural <= width)
+        return font_;
+    const double smallest = font_.pointSize * std::clamp(minimumScaleFactor_, 0.0, 1.0);
+    gfx::Font fitted = font_;
+    // Widths grow with the size nearly in proportion; the few steps down catch what rounds over.
+    fitted.pointSize = std::max(smallest, font_.pointSize * width / natural);
+    for (int step = 0; step < 4 && fitted.pointSize > smallest && measurer->sizeOfLine(text_, fitted).width > width; ++step)
+        fitted.pointSize = std::max(smallest, fitted.pointSize * 0.98);
+    return fitted;
+}
+
 gfx::Size Label::sizeThatFits(gfx::Size size) const
 {
     const double width = numberOfLines_ == 1 ? 0 : size.width;
@@ -137,9 +155,10 @@ void Label::drawRect(gfx::Painter& painter, const gfx::Rect& rect)
     options.lineBreak = lineBreakMode_;
     options.maxLines = numberOfLines_;
     options.maxHeight = rect.height() > 0 ? rect.height() : std::numeric_limits<double>::infinity();
-    const gfx::Size size = measurer->measure(text_, font_, options).size;
+    const gfx::Font font = displayedFont();
+    const gfx::Size size = measurer->measure(text_, font, options).size;
     gfx::TextStyle style;
-    style.font = font_;
+    style.font = font;
     style.color = currentTextColor();
     style.alignment = alignment_;
     style.lineBreak = lineBreakMode_;

@@ -43,6 +43,17 @@ public:
     gfx::Size shadowOffset() const { return shadowOffset_; }
     void setShadowOffset(gfx::Size offset) { shadowOffset_ = offset; }
 
+    // A single line of plain text too wide for the bounds is drawn in a smaller font, down to
+    // minimumScaleFactor of the font's size, before it is cut; off by default.
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSizeToFitWidth_ = adjusts; }
+    // 0 to 1; 0 lets the font shrink as far as the text needs.
+    double minimumScaleFactor() const { return minimumScaleFactor_; }
+    void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; }
+    // The font the text is drawn in within the label's width: the label's own, or a smaller one
+    // as adjustsFontSizeToFitWidth allows.
+    gfx::Font displayedFont() const;
+
     // Attributed text; its unset attributes fall back to the label's font and colour.
     const std::optional<AttributedString>& attributedText() const { return attributedText_; }
     // Also sets the plain text to the attributed text's.
@@ -80,6 +91,8 @@ private:
     std::optional<gfx::Color> shadowColor_;
     gfx::Size shadowOffset_ {0, -1};
     std::optional<AttributedString> attributedText_;
+    bool adjustsFontSizeToFitWidth_ = false;
+    double minimumScaleFactor_ = 0;
 };
 
 } // namespace ui

@@ -14,10 +14,11 @@ namespace {
 constexpr double clearButtonSize = 19;
 constexpr double clearButtonMargin = 6;
 
-std::string bullets(std::size_t count)
+// One dot for each character as a person sees it, so a joined emoji or a flag is one dot.
+std::string bullets(std::string_view text)
 {
     std::string result;
-    for (std::size_t index = 0; index < count; ++index)
+    for (std::size_t count = fnd::wholeCharacters(text).size(); count > 0; --count)
         result += "\u2022";
     return result;
 }
@@ -247,7 +248,7 @@ void TextField::drawRect(gfx::Painter& painter, const gfx::Rect& rect)
     }
 
     const bool showsPlaceholder = buffer_.text().empty();
-    const std::string shown = showsPlaceholder ? placeholder_ : (secure_ ? bullets(buffer_.length()) : buffer_.text());
+    const std::string shown = showsPlaceholder ? placeholder_ : (secure_ ? bullets(buffer_.text()) : buffer_.text());
     const gfx::Rect area = textRect();
     if (!shown.empty()) {
         const double line = gfx::TextMeasurer::current()->lineHeight(font_);
@@ -280,7 +281,7 @@ void TextField::drawRect(gfx::Painter& painter, const gfx::Rect& rect)
 
 std::string TextField::displayedText() const
 {
-    return secure_ ? bullets(buffer_.length()) : buffer_.text();
+    return secure_ ? bullets(buffer_.text()) : buffer_.text();
 }
 
 std::vector<std::string> TextField::describedState() const

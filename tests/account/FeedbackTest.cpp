@@ -12,6 +12,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -202,7 +204,16 @@ TEST_F(FeedbackFormTest, TheBadgeShowsTheUnreadCountOnlyWhileTheFormIsShown)
         open();
         EXPECT_EQ(alerts(), row.alerts);
         EXPECT_EQ(form->dot()->superview(), window);
-        EXPECT_EQ(form->dot()->frame(), gfx::Rect(320 - 82, 25, 17, 17));
+        // Beside "我的反馈" on the bar, on its line, not over it.
+        const auto title = std::dynamic_pointer_cast<ui::Button>(
+            navigation->navigationBar()->viewForItem(*form->rightNavItem()));
+        ASSERT_NE(title, nullptr);
+        const gfx::Rect text = title->convertRectToView(title->titleRect(), window.get());
+        const gfx::Rect dot = form->dot()->frame();
+        EXPECT_EQ(dot.size, (gfx::Size { 17, 17 }));
+        EXPECT_LE(dot.maxX(), text.minX());
+        EXPECT_GT(dot.maxX(), text.minX() - 5);
+        EXPECT_NEAR(dot.midY(), text.midY(), 0.5);
         EXPECT_EQ(!form->dot()->isHidden(), row.shown);
         if (row.shown) {
             EXPECT_EQ(form->dot()->titleForState(ui::ControlState::Normal), row.title);

@@ -37,6 +37,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -614,21 +615,42 @@ TEST_F(AvatarTest, RestoringTheDefault)
     EXPECT_TRUE(service.requestsFor("/personal/ease/avatar").empty());
 }
 
-TEST_F(AvatarTest, TheViewerOpensOnTheWindowAndATapClosesIt)
+// A picture with the pixels for it fills the screen's width, a smaller one is shown no larger than
+// its pixels bear; the default avatar is drawn at the screen's width rather than blown up.
+TEST_F(AvatarTest, TheViewerOpensOnTheWindowAtASizeThePictureBearsAndATapClosesIt)
 {
-    show();
-    centre->userHeadImageDidClicked();
-    frontSheet()->pressButtonAtIndex(0);
-    testing_support::runUntil([] { return false; }, 0.5);
-    auto backdrop = window->subviews().back();
-    auto picture = backdrop->viewWithTag(Centre::kViewerImageTag);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->superview(), backdrop);
-    EXPECT_DOUBLE_EQ(backdrop->alpha(), 1);
-    EXPECT_DOUBLE_EQ(picture->frame().width(), 320);
-    ui::Driver::tap(*backdrop);
-    testing_support::runUntil([] { return false; }, 0.6);
-    EXPECT_EQ(backdrop->superview(), nullptr);
+    const struct {
+        const char* name;
+        std::optional<gfx::Size> stored; // in pixels; none keeps the default avatar
+        double width;
+    } cases[] = { { "the default", std::nullopt, 320 }, { "a large photo", gfx::Size { 960, 720 }, 320 },
+                  { "a photo of 400 pixels", gfx::Size { 400, 400 }, 200 }, { "a thumbnail", gfx::Size { 40, 40 }, 68.5 } };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.stored) {
+            const auto photo = gfx::Image::filled(gfx::Color::fromRgb255(200, 40, 40), *row.stored);
+            Common::setObjectToUserDefaultsWithKey(fnd::makeData(*photo.pngData()), UserRequest::kHeadImageKey);
+        }
+        show();
+        centre->userHeadImageDidClicked();
+        frontSheet()->pressButtonAtIndex(0);
+        testing_support::runUntil([] { return false; }, 0.5);
+        auto backdrop = window->subviews().back();
+        auto picture = backdrop->viewWithTag(Centre::kViewerImageTag);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->superview(), backdrop);
+        EXPECT_DOUBLE_EQ(backdrop->alpha(), 1);
+        EXPECT_DOUBLE_EQ(picture->frame().width(), row.width);
+        const auto shown = std::dynamic_pointer_cast<ui::ImageView>(picture)->image();
+        ASSERT_TRUE(shown.has_value());
+        if (!row.stored) {
+            EXPECT_GE(shown->pixelWidth(), 640) << "the default is drawn with the screen's pixels";
+        }
+        EXPECT_DOUBLE_EQ(picture->frame().midX(), 160);
+        ui::Driver::tap(*backdrop);
+        testing_support::runUntil([] { return false; }, 0.6);
+        EXPECT_EQ(backdrop->superview(), nullptr);
+    }
 }
 
 } // namespace

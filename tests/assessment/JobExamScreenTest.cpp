@@ -108,6 +108,29 @@ TEST_F(JobExamScreenTest, TheAssessmentsSegmentListsTheSixAssessments)
     EXPECT_EQ(introduction->examType(), 5);
 }
 
+// Each row's introduction is a whole sentence that its two lines hold, measured as drawn.
+TEST_F(JobExamScreenTest, EachAssessmentsIntroductionShowsWholeInItsTwoLines)
+{
+    auto centre = openCentre(0);
+    auto& table = *centre->table();
+    const auto measurer = gfx::TextMeasurer::current();
+    for (int row = 0; row < 6; ++row) {
+        auto cell = std::dynamic_pointer_cast<JobCommentCell>(
+            centre->tableViewCellForRowAtIndexPath(table, ui::IndexPath::forRow(row, 0)));
+        ASSERT_NE(cell, nullptr);
+        const auto& label = *cell->contentLab();
+        SCOPED_TRACE(label.text());
+        EXPECT_TRUE(label.text().ends_with("。"));
+        const auto whole = measurer->measure(label.text(), label.font(), { .maxWidth = label.bounds().width() });
+        EXPECT_LE(whole.lineCount, label.numberOfLines());
+        EXPECT_LE(whole.size.height, label.bounds().height());
+        EXPECT_EQ(label.lineBreakMode(), gfx::LineBreakMode::TruncateTail) << "a longer one would end in an ellipsis";
+    }
+    auto interest = std::dynamic_pointer_cast<JobCommentCell>(
+        centre->tableViewCellForRowAtIndexPath(table, ui::IndexPath::forRow(3, 0)));
+    EXPECT_EQ(interest->contentLab()->text(), "兴趣是一种重要的心理倾向，反映人们对某类或者某种刺激需求的需要。");
+}
+
 TEST_F(JobExamScreenTest, OpenedOnTheReportsItListsThoseWithAReportOfAKnownType)
 {
     service.on(kListMethod, Reply::success(reports({ { 3, false }, { 1, true }, { 9, true }, { "6", true } })));

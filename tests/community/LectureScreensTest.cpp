@@ -209,7 +209,7 @@ TEST_F(LectureScreens, HallAsksTheStatusThenLoadsInItsOrder)
     EXPECT_FALSE(hall->isFirstCome());
     EXPECT_EQ(hall->jobIndustyList().size(), 6u) << "全部行业 first";
     EXPECT_TRUE(showsText("　今日最受关注职位"));
-    EXPECT_TRUE(showsText("人力资源管理"));
+    EXPECT_TRUE(showsText("人力资源管…"));
 
     // Loaded: a later appearance asks nothing.
     const auto asked = service.requestCount();
@@ -285,8 +285,10 @@ TEST_F(LectureScreens, DescriptionsAndJobNamesAreCutInWholeCharacters)
     for (const auto& c : descriptions)
         EXPECT_EQ(JobForumViewController::shownDescription(c.text), c.shown) << c.text;
     EXPECT_EQ(JobForumViewController::shownJobName("人力资源管理"), "人力资源管理");
-    EXPECT_EQ(JobForumViewController::shownJobName("人力资源管理专"), "人力资源管理");
-    EXPECT_EQ(JobForumViewController::shownJobName("人力资源管" + emoji), "人力资源管");
+    EXPECT_EQ(JobForumViewController::shownJobName("人力资源管理专"), "人力资源管…");
+    EXPECT_EQ(JobForumViewController::shownJobName("人力资源管" + emoji), "人力资源管…");
+    EXPECT_EQ(JobForumViewController::shownJobName("前端" + emoji + "开发工程师"), "前端" + emoji + "开…");
+    EXPECT_EQ(JobForumViewController::shownJobName("前端👩\u200d💻开发工程师"), "前端…");
 }
 
 TEST_F(LectureScreens, RowHeightsFollowTheDescriptionAndTheButtonRows)

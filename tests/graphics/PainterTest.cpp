@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <numbers>
 
@@ -263,6 +264,40 @@ TEST(PainterTest, TextKeepsToItsLinesAndHeight)
     EXPECT_NEAR(twoLines.height, 2 * line, 0.5);
     EXPECT_GT(inkIn(image, 0, static_cast<int>(line) + 2, 120, static_cast<int>(2 * line)), 20) << "second line drawn";
     EXPECT_EQ(inkIn(image, 0, static_cast<int>(2 * line) + 1, 120, 200), 0) << "third line not drawn";
+}
+
+// Emoji come from the colour emoji face, drawn in its colours whatever the text's colour, and a
+// joined emoji or a flag is one picture, not a box for each of its characters.
+TEST(PainterTest, EmojiAreDrawnInColourEachSequenceAsOnePicture)
+{
+    const Font font = Font::helvetica(20);
+    const auto& measurer = *gfx::PangoTextMeasurer::shared();
+    const double one = measurer.sizeOfLine("😀", font).width;
+    EXPECT_GT(one, 15);
+    EXPECT_LT(one, 30);
+    for (const std::string sequence : {"👩\u200d💻", "🇨🇳", "👍🏽"})
+        EXPECT_NEAR(measurer.sizeOfLine(sequence, font).width, one, 1) << sequence;
+    // Digits and text symbols are emoji characters too, but keep to the text's faces.
+    EXPECT_LT(measurer.sizeOfLine("2026-12-15", font).width, 10 * 0.6 * 20);
+    EXPECT_NEAR(measurer.sizeOfLine("2026😀", font).width, measurer.sizeOfLine("2026", font).width + one, 1);
+
+    for (const std::string emoji : {"😀", "👩\u200d💻", "🇨🇳"}) {
+        ImageContext context({40, 30}, true, 2);
+        context.painter().setFillColor(Color::white());
+        context.painter().fillRect({0, 0, 40, 30});
+        context.painter().drawText(emoji, {0, 0, 40, 30}, {.font = font, .color = Color::black()});
+        const Image image = context.takeImage();
+        int coloured = 0;
+        for (int y = 0; y < image.pixelHeight(); ++y) {
+            for (int x = 0; x < image.pixelWidth(); ++x) {
+                const Color pixel = image.colorAt(x, y);
+                const double spread = std::max({pixel.red, pixel.green, pixel.blue}) - std::min({pixel.red, pixel.green, pixel.blue});
+                if (spread > 0.3)
+                    ++coloured;
+            }
+        }
+        EXPECT_GT(coloured, 100) << emoji << " is drawn in colour";
+    }
 }
 
 } // namespace

@@ -107,6 +107,23 @@ TEST_F(PangoTextMeasurerTest, WordAndCharacterWrappingDifferOnALongWord)
     EXPECT_GE(allByWord.lineCount, 3) << "the long word itself is broken where it has to be";
 }
 
+// Closing punctuation never starts a line and opening punctuation never ends one: the character
+// before "。" goes down with it, in either wrapping mode.
+TEST_F(PangoTextMeasurerTest, PunctuationKeepsToItsNeighbourAcrossALineBreak)
+{
+    const Font font = Font::helvetica(10);
+    const double ideograph = measurer.sizeOfLine("职", font).width;
+    const double fourWide = 4 * ideograph + 0.5;
+    for (const LineBreakMode mode : {LineBreakMode::WordWrap, LineBreakMode::CharWrap}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const MeasuredText stop = measurer.measure("一二三四。", font, {.maxWidth = fourWide, .lineBreak = mode});
+        EXPECT_EQ(stop.lineCount, 2);
+        EXPECT_NEAR(stop.size.width, 3 * ideograph, 0.5) << "四 goes to the second line with 。";
+        const MeasuredText opening = measurer.measure("一二三（四）", font, {.maxWidth = fourWide, .lineBreak = mode});
+        EXPECT_NEAR(opening.size.width, 3 * ideograph, 0.5) << "（ goes to the second line with 四";
+    }
+}
+
 TEST_F(PangoTextMeasurerTest, LineLimitsAndHeightLimitsKeepTheFirstLines)
 {
     const Font font = Font::helvetica(14);
@@ -203,6 +220,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedMetricTextMeasurerTest,
         FixedCase{"charWrapFillsLines", "aaaaa bbbbb", {.maxWidth = 40, .lineBreak = LineBreakMode::CharWrap}, {40, 24}, 2},
         FixedCase{"longWordBreaks", "abcdefghij", {.maxWidth = 20}, {20, 36}, 3},
         FixedCase{"ideographsWrapAnywhere", "求职指导求职", {.maxWidth = 35}, {30, 24}, 2},
+        // Closing punctuation takes the character before it to the next line, opening
+        // punctuation the character after it, in both modes.
+        FixedCase{"stopNeverStartsALine", "求职指导。", {.maxWidth = 40}, {30, 24}, 2},
+        FixedCase{"stopNeverStartsACharLine", "求职指导。", {.maxWidth = 40, .lineBreak = LineBreakMode::CharWrap}, {30, 24}, 2},
+        FixedCase{"commaAfterLatin", "abcdefg,", {.maxWidth = 35, .lineBreak = LineBreakMode::CharWrap}, {30, 24}, 2},
+        FixedCase{"openingNeverEndsALine", "求职指（导）", {.maxWidth = 40}, {30, 24}, 2},
         FixedCase{"maxLines", "aa bb cc dd", {.maxWidth = 10, .maxLines = 2}, {10, 24}, 2},
         FixedCase{"maxHeight", "aa bb cc dd", {.maxWidth = 10, .maxHeight = 30}, {10, 24}, 2},
         FixedCase{"clipOneLine", "aaaa bbbb", {.maxWidth = 20, .lineBreak = LineBreakMode::Clip, .maxLines = 1}, {20, 12}, 1},

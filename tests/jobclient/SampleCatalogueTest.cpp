@@ -9,13 +9,16 @@
 #include "tests/support/ClientPackage.h"
 #include "tests/support/TestSupport.h"
 #include "tools/sample-service/KeptState.h"
+#include "tools/sample-service/SampleData.h"
 #include "tools/sample-service/SampleService.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -462,6 +465,58 @@ TEST_F(SampleCatalogueTest, TheDemoStudentIsA2027GraduateWhoseResumeEndsThen)
         latest = std::max(latest, date);
     }
     EXPECT_EQ(latest.substr(0, 4), "2027");
+}
+
+// Every date any data file of the sample holds, as served on the sample's day: what happened lies
+// within the demo student's years at school (a 2027 graduate who enrolled in 2023), what is to
+// come before the graduation summer's end, and a birthday makes a student of that year's age.
+TEST_F(SampleCatalogueTest, EveryDateTheSampleServesFitsA2027GraduatesYears)
+{
+    testing_support::virtualClock()->setNow(1797307200);
+    const std::regex date(R"(^((?:19|20)\d\d)-(\d\d?)(?:-(\d\d?))?)");
+    int dates = 0;
+    std::vector<std::string> outOfSeason;
+    const auto check = [&](const std::filesystem::path& file, const std::string& key, const std::string& value) {
+        std::smatch found;
+        if (!std::regex_search(value, found, date))
+            return;
+        ++dates;
+        std::string lowered = key;
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+        // "2027-3" reads as the month's first day; each part two digits, so that texts compare as dates.
+        const auto twoDigits = [](const std::string& part) { return part.size() == 1 ? "0" + part : part; };
+        const std::string day = found.str(1) + "-" + twoDigits(found.str(2)) + "-" + twoDigits(found[3].matched ? found.str(3) : "1");
+        const bool fits = lowered.find("birth") != std::string::npos
+            ? std::stoi(found[1]) >= 2000 && std::stoi(found[1]) <= 2008
+            : day >= "2023-09-01" && day <= "2027-07-31";
+        if (!fits)
+            outOfSeason.push_back(file.lexically_relative(SampleService::defaultRoot()).string() + " " + key + ": " + value);
+    };
+    const std::function<void(const std::filesystem::path&, const std::string&, const fnd::Value&)> walk
+        = [&](const std::filesystem::path& file, const std::string& key, const fnd::Value& value) {
+              if (value.is_string())
+                  check(file, key, value.get<std::string>());
+              else if (value.is_object())
+                  for (const auto& [name, member] : value.items())
+                      walk(file, name, member);
+              else if (value.is_array())
+                  for (const auto& member : value)
+                      walk(file, key, member);
+          };
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SampleService::defaultRoot() / "data")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json")
+            continue;
+        const auto text = fnd::FileManager::defaultManager().textContents(entry.path());
+        ASSERT_TRUE(text) << entry.path();
+        const auto parsed = fnd::parseJson(sample::SampleData::expandPlaceholders(*text, "http://sample.test"));
+        ASSERT_TRUE(parsed) << entry.path();
+        walk(entry.path(), "", *parsed);
+        ++files;
+    }
+    EXPECT_GT(files, 100);
+    EXPECT_GT(dates, 500);
+    EXPECT_EQ(outOfSeason, std::vector<std::string>());
 }
 
 TEST_F(SampleCatalogueTest, AReminderIsInMyCareerTalksAndTheDetailUntilCancelled)

@@ -6,6 +6,7 @@
 #include "jobs/ViewRemmonRecourse.h"
 #include "model/JobDetails.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ControllerDriver.h"
@@ -21,6 +22,8 @@
 #include "share/ShareViewController.h"
 #include "tests/jobs/PostingFixture.h"
 #include "web/ShareWebViewController.h"
+
+#include <tuple>
 
 using loopback::Reply;
 
@@ -317,6 +320,25 @@ TEST_F(PostingScreenTest, PostingStates)
                                     [](const auto& p) { return p->frame().size == gfx::Size { 33, 18 }; }),
                       2);
         }
+    }
+}
+
+TEST_F(PostingScreenTest, TheSalaryShowsWholeInItsFontShrunkToTheLabel)
+{
+    for (const auto& [minimum, maximum, shown] : { std::tuple { "3000", "5000", "3000-5000元/月" },
+             std::tuple { "20000", "30000", "20000-30000元/月" }, std::tuple { "100000", "150000", "100000-150000元/月" } }) {
+        SCOPED_TRACE(shown);
+        service.clearRequests();
+        serve(partTimeScreenPosting({ { "minSalary", minimum }, { "maxSalary", maximum } }));
+        showRoot(ui::ViewController::create());
+        open();
+        ASSERT_TRUE(loaded());
+        const auto label = std::dynamic_pointer_cast<ui::Label>(ui::ViewQuery::findByText(*screen->jobScroll(), shown));
+        ASSERT_NE(label, nullptr);
+        const gfx::Font font = label->displayedFont();
+        EXPECT_LE(gfx::TextMeasurer::current()->sizeOfLine(shown, font).width, label->bounds().width());
+        EXPECT_GE(font.pointSize, 18 * 0.6);
+        EXPECT_LE(font.pointSize, 18);
     }
 }
 

@@ -126,6 +126,21 @@ bool inkIn(const gfx::Image& image, const gfx::Rect& box)
     return false;
 }
 
+// Pixels far from grey: where a colour picture was drawn.
+int colouredIn(const gfx::Image& image)
+{
+    int coloured = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            const std::uint32_t pixel = image.pixel(x, y);
+            const int red = (pixel >> 16) & 0xff, green = (pixel >> 8) & 0xff, blue = pixel & 0xff;
+            if (std::max({red, green, blue}) - std::min({red, green, blue}) > 80)
+                ++coloured;
+        }
+    }
+    return coloured;
+}
+
 // Each font a request finds under `config`, in the order Pango takes them, as it is drawn (the
 // configuration's rules for fonts applied): what decides how a page's text looks.
 std::vector<std::string> fontsFound(FcConfig* config, const std::string& request)
@@ -250,6 +265,13 @@ struct SandboxExpectations {
     page.draw(screen.painter(), {0, 0, 320, 100});
     const auto heading = page.textBox("校园招聘");
     check(heading && inkIn(screen.takeImage(), *heading), "the page's heading is drawn");
+    // Emoji are read from the colour emoji face beneath the fonts and drawn in its colours.
+    web::WebViewDocument emoji(R"(<body style="margin:0;background:#fff"><p style="font-size:32px">👩‍💻</p></body>)",
+        "http://pages.test/", std::make_shared<web::WebViewResources>());
+    emoji.layout(320, 100);
+    gfx::ImageContext emojiScreen({320, 100}, true, 1);
+    emoji.draw(emojiScreen.painter(), {0, 0, 320, 100});
+    check(colouredIn(emojiScreen.takeImage()) > 100, "the emoji is drawn in colour");
     web::ScriptContext script({}, "http://pages.test/", "", "test");
     check(script.evaluate("JSON.stringify({now: new Date().getTime() > 0})") == R"({"now":true})", "a script runs");
 

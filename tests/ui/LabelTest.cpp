@@ -104,6 +104,43 @@ TEST_F(LabelTest, AttributedTextWrapsAtWordsAndWideCharactersWithLineSpacing)
     EXPECT_FALSE(label->attributedText());
 }
 
+TEST_F(LabelTest, AttributedTextNeverStartsALineWithClosingPunctuation)
+{
+    auto label = Label::create({0, 0, 40, 0});
+    label->setNumberOfLines(0);
+    label->setFont(gfx::Font::helvetica(10));
+    for (const auto mode : {gfx::LineBreakMode::WordWrap, gfx::LineBreakMode::CharWrap}) {
+        label->setLineBreakMode(mode);
+        // Four ideographs fill a line: "。" takes "导" down with it, "（" goes down with "导".
+        label->setAttributedText(AttributedString("求职指导。"));
+        EXPECT_EQ(label->textSizeInWidth(40, 0), (gfx::Size{30, 24}));
+        label->setAttributedText(AttributedString("求职指（导）"));
+        EXPECT_EQ(label->textSizeInWidth(40, 0), (gfx::Size{30, 24}));
+    }
+}
+
+// Fixed metrics: "20000-30000元/月" at 18 points is 12 × 9 + 2 × 18 = 144 points wide.
+TEST_F(LabelTest, AdjustingTheFontToTheWidthShrinksOneLineDownToTheMinimumScale)
+{
+    auto label = Label::create({0, 0, 140, 22});
+    label->setFont(gfx::Font::helvetica(18));
+    label->setText("20000-30000元/月");
+    EXPECT_EQ(label->displayedFont().pointSize, 18) << "off unless asked for";
+
+    label->setAdjustsFontSizeToFitWidth(true);
+    const double fitted = label->displayedFont().pointSize;
+    EXPECT_NEAR(fitted, 18 * 140.0 / 144, 0.01);
+    EXPECT_LE(gfx::TextMeasurer::current()->sizeOfLine(label->text(), label->displayedFont()).width, 140);
+
+    label->setMinimumScaleFactor(0.98);
+    EXPECT_DOUBLE_EQ(label->displayedFont().pointSize, 18 * 0.98) << "no smaller than the minimum";
+    label->setText("3000-5000元/月");
+    EXPECT_EQ(label->displayedFont().pointSize, 18) << "a text that fits keeps the font";
+    label->setText("20000-30000元/月");
+    label->setNumberOfLines(2);
+    EXPECT_EQ(label->displayedFont().pointSize, 18) << "only a single line shrinks";
+}
+
 TEST_F(LabelTest, ALinkLabelTellsItsDelegateWhichLinkWasTapped)
 {
     auto log = std::make_shared<LinkLog>();

@@ -160,6 +160,20 @@ TEST_F(TextInputTest, TheReturnKeyFollowsTheFieldsSettings)
     EXPECT_EQ(exits, 1);
 }
 
+TEST_F(TextInputTest, APasswordShowsOneDotForEachCharacterAPersonSees)
+{
+    field->setSecureTextEntry(true);
+    const std::vector<std::pair<std::string, std::size_t>> cases {
+        {"abc", 3}, {"密码", 2}, {"😀😀😀", 3}, {"👩\u200d💻🇨🇳", 2}, {"e\u0301a", 2}};
+    for (const auto& [text, dots] : cases) {
+        field->setText(text);
+        std::string expected;
+        for (std::size_t k = 0; k < dots; ++k)
+            expected += "\u2022";
+        EXPECT_EQ(field->displayedText(), expected) << text;
+    }
+}
+
 TEST_F(TextInputTest, TextFromCodeNeitherAsksNorReportsButThePersonsClearButtonDoes)
 {
     field->setText("from code");

@@ -1,5 +1,7 @@
 #include "platform/graphics/internal/PangoText.h"
 
+#include "platform/graphics/LineBreaking.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,7 +14,9 @@ namespace {
 
 // Latin text comes from the Helvetica-metric face; whatever it lacks (Chinese above all)
 // falls through to the CJK face. fontconfig's own "sans:lang=zh" choice has no CJK glyphs
-// here, so the fallback is named rather than left to it.
+// here, so the fallback is named rather than left to it. Emoji are left to it: Pango takes
+// them from the colour emoji face fontconfig offers, while a named emoji face would take the
+// digits too (they are emoji characters as well, as keycaps' bases).
 constexpr const char* latinFamily = "Nimbus Sans";
 constexpr const char* cjkFamily = "WenQuanYi Micro Hei";
 
@@ -170,6 +174,33 @@ PangoEllipsizeMode ellipsizeMode(LineBreakMode mode)
     }
 }
 
+// Breaking between characters, Pango may break anywhere; punctuation keeps to its neighbour as
+// it does between words: a line never starts with "。" or ends with "（".
+void keepPunctuationWithItsNeighbour(PangoLayout* layout, PangoAttrList* fontAttributes)
+{
+    const char* text = pango_layout_get_text(layout);
+    PangoAttrList* attributes = nullptr;
+    const char* previous = nullptr;
+    gunichar previousCharacter = 0;
+    for (const char* at = text; *at; at = g_utf8_next_char(at)) {
+        const gunichar character = g_utf8_get_char(at);
+        if (previous && !punctuationAllowsBreak(previousCharacter, character)) {
+            if (!attributes)
+                attributes = pango_attr_list_copy(fontAttributes);
+            PangoAttribute* together = pango_attr_allow_breaks_new(FALSE);
+            together->start_index = static_cast<guint>(previous - text);
+            together->end_index = static_cast<guint>(g_utf8_next_char(at) - text);
+            pango_attr_list_insert(attributes, together);
+        }
+        previous = at;
+        previousCharacter = character;
+    }
+    if (attributes) {
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+    }
+}
+
 constexpr double toPoints(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
 
 } // namespace
@@ -198,6 +229,8 @@ PangoLayout* threadLayout(std::string_view text, const Font& font, const TextLay
         && !(singleUnbroken && options.lineBreak == LineBreakMode::Clip);
     pango_layout_set_width(layout, hasWidth ? static_cast<int>(std::min(options.maxWidth, 1e6) * PANGO_SCALE) : -1);
     pango_layout_set_wrap(layout, options.lineBreak == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD);
+    if (hasWidth && options.lineBreak == LineBreakMode::CharWrap)
+        keepPunctuationWithItsNeighbour(layout, entry.attributes);
     if (truncates(options.lineBreak) && options.maxLines > 0) {
         pango_layout_set_ellipsize(layout, ellipsizeMode(options.lineBreak));
         pango_layout_set_height(layout, -options.maxLines);

@@ -1,5 +1,7 @@
 #include "platform/ui/internal/TextLayout.h"
 
+#include "platform/graphics/LineBreaking.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +59,19 @@ bool isWide(char32_t code)
 bool isSpace(char32_t code)
 {
     return code == ' ' || code == '\t' || code == 0x3000 || code == 0x00A0;
+}
+
+bool isLineEnd(char32_t code)
+{
+    return code == '\n' || code == '\r' || code == 0x2028 || code == 0x2029;
+}
+
+// Between two characters that are not spaces.
+bool breaksBetween(char32_t before, char32_t after, bool everyCharacter)
+{
+    if (!gfx::punctuationAllowsBreak(before, after))
+        return false;
+    return everyCharacter || isWide(before) || isWide(after);
 }
 
 // A piece of one run, drawn in one style.
@@ -200,7 +215,7 @@ private:
         std::size_t index = 0;
         while (index < characters_.size()) {
             const char32_t code = characters_[index].code;
-            if (code == '\n' || code == '\r' || code == 0x2028 || code == 0x2029) {
+            if (isLineEnd(code)) {
                 Word word;
                 word.newline = true;
                 words.push_back(word);
@@ -208,12 +223,13 @@ private:
                 index += (code == '\r' && index + 1 < characters_.size() && characters_[index + 1].code == '\n') ? 2 : 1;
                 continue;
             }
-            // The word: one wide character, or a run of other non-space characters; then the
-            // spaces that follow it.
+            // The word: one wide character, or a run of other non-space characters, held
+            // together with punctuation that may not start or end a line; then the spaces that
+            // follow it.
             std::size_t end = index + 1;
-            if (!everyCharacter && !isWide(code) && !isSpace(code)) {
-                while (end < characters_.size() && !isWide(characters_[end].code) && !isSpace(characters_[end].code)
-                    && characters_[end].code != '\n' && characters_[end].code != '\r')
+            if (!isSpace(code)) {
+                while (end < characters_.size() && !isSpace(characters_[end].code) && !isLineEnd(characters_[end].code)
+                    && !breaksBetween(characters_[end - 1].code, characters_[end].code, everyCharacter))
                     ++end;
             }
             std::size_t visibleEnd = end;
