@@ -258,7 +258,8 @@ void WebNavigation::fetched(net::HttpRequest& done)
         fail({WebViewErrorCode::CannotConnect, asked_.entry.request.url, done.error()->message});
         return;
     }
-    readAhead(done.responseString(), asked_.entry.request.url);
+    // The page is where its fetch ended: its redirects decide its address, its base and its site.
+    readAhead(done.responseString(), done.responseURL());
 }
 
 // The page's own sheets are fetched before its process is told of it, as a browser's preload
@@ -317,7 +318,21 @@ void WebNavigation::fail(WebViewError error)
 
 WebNavigation::Entry WebNavigation::entry() const
 {
-    return asked_.entry;
+    Entry entry = asked_.entry;
+    // Redirected, the page is kept under the address it came from, fetched again as a browser
+    // fetches a history entry: a GET with the request's own headers.
+    if (!entry.html && !url_.empty() && url_ != entry.request.url) {
+        entry.request.url = url_;
+        entry.request.method = "GET";
+        entry.request.body.clear();
+        entry.request.mainDocumentURL = url_;
+    }
+    return entry;
+}
+
+std::string WebNavigation::location() const
+{
+    return url_.empty() ? asked_.entry.request.url : url_;
 }
 
 std::string WebNavigation::site() const

@@ -61,6 +61,8 @@ public:
     const std::string& url() const { return url_; }
     // The entry the page is kept under in the history: its address where the fetch ended.
     Entry entry() const;
+    // The address the page's scripts see: its own, or what was asked for a page of no address.
+    std::string location() const;
     // Once ready, handed over once: the page's markup, and its sheets read ahead, by address.
     std::string takeHTML() { return std::move(html_); }
     std::map<std::string, std::string> takeStyleSheets() { return std::move(sheets_); }

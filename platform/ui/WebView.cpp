@@ -372,7 +372,7 @@ void WebView::commit(std::shared_ptr<WebNavigation> navigation)
     const gfx::Size screen = Screen::main().orientedBounds().size;
     const bool showsWhole = bounds().width() <= screen.width && bounds().height() <= screen.height;
     // The view goes on while the page is built; what it showed before stays until then.
-    remote_->load({page_->source, page_->baseURL, asked.entry.request.url, net::HttpRequest::userAgent(),
+    remote_->load({page_->source, page_->baseURL, navigation->location(), net::HttpRequest::userAgent(),
                       scriptsEnabled_, std::move(sheets), bounds().width(), bounds().height(),
                       showsWhole ? Screen::main().scale() : 0},
         [weak, serial = loadSerial_, asked](std::optional<web::WebViewPage> built) {
