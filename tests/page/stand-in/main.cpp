@@ -90,8 +90,11 @@ private:
 
     fnd::Value reply(const fnd::Value& request)
     {
+        // Laid out once, for the client to have its pictures decoded.
+        web::DrawingCosts costs;
+        costs.layouts = mode_ == "decode-oversize" ? 1 : 0;
         fnd::Value answer{{"reply", idOf(request)}, {"title", "stand-in"}, {"scripted", true}, {"stopped", false},
-            {"events", fnd::Value::array()}, {"costs", web::costsValue({})}};
+            {"events", fnd::Value::array()}, {"costs", web::costsValue(costs)}};
         if (const auto* busy = fnd::member(request, "busy"))
             answer["busy"] = *busy;
         if (mode_ == "navigation-reset") {
@@ -187,8 +190,9 @@ private:
         send({{"event", "log"}, {"line", line}});
     }
 
-    // Paints the frame over with red, as a page that changes what it drew after its reply.
-    void rewriteFrame()
+    // Paints the frame over, as a page that changes what it drew after its reply: red, or clear
+    // as it draws.
+    void rewriteFrame(std::uint32_t colour = 0xffff0000u)
     {
         struct stat status {};
         if (frame_ < 0 || ::fstat(frame_, &status) != 0 || status.st_size <= 0)
@@ -198,7 +202,7 @@ private:
         if (mapped == MAP_FAILED)
             return;
         auto* pixels = static_cast<std::uint32_t*>(mapped);
-        std::fill(pixels, pixels + bytes / 4, 0xffff0000u);
+        std::fill(pixels, pixels + bytes / 4, colour);
         ::munmap(mapped, bytes);
     }
 
@@ -235,6 +239,8 @@ private:
             const double scale = std::max(1.0, web::messageNumber(request, "scale"));
             if (mode_ == "frame-cut" && frame_ >= 0)
                 ::ftruncate(frame_, 0);
+            if (mode_ == "frame-rewrite")
+                rewriteFrame(0);
             // A page slow to draw: each picture after its first (or each, slow-draw) comes a
             // second after it was asked, resting meanwhile, past the glance a screenshot waits
             // and within the hang bound.
