@@ -194,6 +194,14 @@ void RemotePage::decoded(const fnd::Value& event)
         fault("a decode out of its form");
         return;
     }
+    // The end of a decode of this picture, at no more pixels than that decode was asked for.
+    const auto asked = decodeBounds_.find(messageText(event, "url"));
+    if (asked == decodeBounds_.end()
+        || (sized && (*size)[0].get<std::uint64_t>() * (*size)[1].get<std::uint64_t>() > std::max<std::uint64_t>(asked->second, 1))) {
+        fault("a decode out of its bounds");
+        return;
+    }
+    decodeBounds_.erase(asked);
     --decodesAsked_;
     --decodesUnderWayCount();
     ++generation_;
@@ -210,6 +218,7 @@ void RemotePage::processEnded(const std::string& cause)
     timer_.reset();
     decodesUnderWayCount() -= decodesAsked_;
     decodesAsked_ = 0;
+    decodeBounds_.clear();
     if (onEnded)
         onEnded(cause);
 }
@@ -664,6 +673,7 @@ void RemotePage::decode(const std::string& url, std::uint64_t maxPixels)
 {
     ++decodesAsked_;
     ++decodesUnderWayCount();
+    decodeBounds_.emplace(url, maxPixels);
     tell({{"op", "decode"}, {"url", url}, {"maxPixels", maxPixels}});
 }
 
