@@ -518,8 +518,8 @@ TEST_P(ProcessLimitsTest, APageProcessCannotGoPastWhatTheClientHoldsItTo)
             EXPECT_TRUE(log.holds(change + " refused")) << log.text();
         break;
     case Held::Fails:
-        ASSERT_FALSE(loads->failures.empty()) << "taken; the picture decoded at "
-                                              << web->decodedPictureSize(picture).value_or(gfx::Size{}).width << " pixels across";
+        ASSERT_FALSE(loads->failures.empty()) << "what the page sent was taken (its picture decoded "
+                                              << web->decodedPictureSize(picture).value_or(gfx::Size{}).width << " pixels across)";
         EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone);
         EXPECT_TRUE(log.holds("was stopped: it sent a")) << log.text();
         EXPECT_FALSE(web->decodedPictureSize(picture).has_value());

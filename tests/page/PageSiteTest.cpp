@@ -46,12 +46,15 @@ struct SiteCase {
     std::vector<Step> steps;
 };
 
+// A site's pages share a process eight at most, as the client's pages are counted.
+constexpr std::size_t kPagesShared = 8;
+
 std::vector<Step> pagesOfOneSite(std::size_t count)
 {
     std::vector<Step> steps;
     for (std::size_t page = 0; page < count; ++page) {
         const std::string url = "http://127.0.0.1/" + std::to_string(page) + ".html";
-        steps.push_back({page, Via::Html, url, url, page == 0 || page >= web::RemotePage::kMaxPagesShared ? kFresh : 0});
+        steps.push_back({page, Via::Html, url, url, page == 0 || page >= kPagesShared ? kFresh : 0});
     }
     return steps;
 }
@@ -69,8 +72,8 @@ const SiteCase siteCases[] = {
         {{0, Via::Fetch, "{site}/page.html", "{site}/page.html"},
             {0, Via::Link, "file", "{site}/page.html", 0, true},
             {1, Via::Fetch, "{site}/to-file", "", kFresh, true}}},
-    // The first kMaxPagesShared share a process; the next takes a fresh one.
-    {"nine pages of a site", pagesOfOneSite(web::RemotePage::kMaxPagesShared + 1)},
+    // The first eight share a process; the ninth takes a fresh one.
+    {"nine pages of a site", pagesOfOneSite(kPagesShared + 1)},
     {"subdomains of a registrable domain",
         {{0, Via::Html, "http://a.example.test/", "http://a.example.test/"},
             {1, Via::Html, "http://b.example.test/b.html", "http://b.example.test/b.html", 0},
