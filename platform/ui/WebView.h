@@ -40,8 +40,9 @@ namespace ui {
 // scroll view, at the view's width), with its title, its links where the layout put them and
 // its scripts. Everything the page is runs in a page process, its site's (see web::RemotePage
 // and web::PageProcess for its limits): a page that crashes it, or passes a limit, fails as a
-// load fails, and the view goes on. Pages come over the platform's HTTP client or as HTML text with an optional
-// base address; their pictures and same-origin style sheets come over the HTTP client too,
+// load fails, and the view goes on. Pages come over the platform's HTTP client, each load a
+// WebNavigation whose page stands where its fetch ended, after redirects, or as HTML text with an
+// optional base address; their pictures and same-origin style sheets come over the HTTP client too,
 // with nothing of the page's request (neither its headers nor its address, where a ticket may
 // ride), pictures decoded off the main thread and drawn as each arrives. Every load, of the main page or of a frame
 // named in it, is first put to the delegate with its exact address and how it came about;

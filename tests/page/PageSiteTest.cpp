@@ -100,6 +100,17 @@ std::string fileText(const char* path)
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// The loads told, and every address the delegate was asked about.
+class AskedLoads : public page_test::PageLoads {
+public:
+    bool webViewShouldStartLoadWithRequestNavigationType(ui::WebView&, const ui::URLRequest& request, ui::WebViewNavigationType) override
+    {
+        asked.push_back(request.url);
+        return true;
+    }
+    std::vector<std::string> asked;
+};
+
 class PageSiteTest : public UiTest, public testing::WithParamInterface<SiteCase> {
 protected:
     void SetUp() override
@@ -136,7 +147,7 @@ protected:
 
     struct Shown {
         std::shared_ptr<ui::WebView> web;
-        std::shared_ptr<page_test::PageLoads> loads = std::make_shared<page_test::PageLoads>();
+        std::shared_ptr<AskedLoads> loads = std::make_shared<AskedLoads>();
     };
 
     Shown& view(std::size_t index)
@@ -171,6 +182,7 @@ TEST_P(PageSiteTest, APageLivesInTheProcessOfTheSiteWhereItsFetchEnded)
         Shown& shown = view(step.view);
         const int finishes = shown.loads->finishes;
         const std::size_t failures = shown.loads->failures.size();
+        const std::size_t asked = shown.loads->asked.size();
         switch (step.via) {
         case Via::Fetch:
             shown.web->loadRequest(ui::URLRequest::withURL(address(step.asked)));
@@ -199,6 +211,10 @@ TEST_P(PageSiteTest, APageLivesInTheProcessOfTheSiteWhereItsFetchEnded)
             ASSERT_EQ(shown.loads->failures.size(), failures) << shown.loads->failures.back().message;
         }
         EXPECT_EQ(current(), shows);
+        if (step.via == Via::Fetch) {
+            ASSERT_GT(shown.loads->asked.size(), asked);
+            EXPECT_EQ(shown.loads->asked[asked], address(step.asked)) << "the delegate was not asked about the address";
+        }
         if (!step.fails) {
             EXPECT_EQ(shown.web->evaluateScript("location.href"), shows) << "the address the page's scripts see";
         }
