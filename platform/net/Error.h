@@ -17,6 +17,7 @@ enum class ErrorCode {
     BadStatus = 9,              // block client: a status outside 200-299
     BadReply = 10,              // block client: the reply is not JSON
     ReplyTooLarge = 11,         // the reply's body passed the reply limit; none of it is kept
+    RedirectRefused = 12,       // a redirect named an address of another scheme than http and https
     Other = 99,
 };
 

@@ -99,6 +99,8 @@ void HttpRequest::store(TransferResult result)
     statusCode_ = result.statusCode;
     data_ = std::move(result.data);
     responseHeaders_ = std::move(result.headers);
+    if (!result.url.empty())
+        responseURL_ = std::move(result.url);
     error_ = std::move(result.error);
     bytesSent_ = result.bytesSent;
     bytesRead_ = result.bytesReceived;

@@ -92,6 +92,9 @@ public:
     fnd::Bytes takeResponseData() { return std::move(data_); }
     std::string responseString() const { return std::string(data_.begin(), data_.end()); }
     std::optional<std::string> responseHeader(std::string_view name) const;
+    // Where the reply came from: the request's address, or where its redirects ended. Redirects
+    // are followed only to http and https addresses.
+    const std::string& responseURL() const { return responseURL_.empty() ? url_ : responseURL_; }
     // Set when the exchange ended without a reply; an HTTP error status is not an error.
     const std::optional<Error>& error() const { return error_; }
     std::uint64_t totalBytesSent() const { return bytesSent_; }
@@ -131,6 +134,7 @@ private:
     int statusCode_ = 0;
     fnd::Bytes data_;
     std::vector<std::pair<std::string, std::string>> responseHeaders_;
+    std::string responseURL_;
     std::optional<Error> error_;
     std::uint64_t bytesSent_ = 0;
     std::uint64_t bytesRead_ = 0;

@@ -40,6 +40,8 @@ struct TransferResult {
     fnd::Bytes data;      // empty when `error` is set
     HeaderList headers;   // of the final response
     std::optional<Error> error;
+    // Where the reply came from: the address asked, or where its redirects ended.
+    std::string url;
     std::uint64_t bytesSent = 0;     // request body bytes
     std::uint64_t bytesReceived = 0; // response body bytes
     // The reply was longer than maxReplyBytes and `data` is its start (cutReplyAtMax).

@@ -6,7 +6,6 @@
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/TextMeasurer.h"
-#include "platform/net/CookieStore.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
@@ -28,8 +27,6 @@ namespace ui {
 namespace {
 
 constexpr double resourceTimeOutSeconds = 30;
-// How long a page waits for its own sheets before it is built without them.
-constexpr double sheetsAheadWaitSeconds = 0.5;
 // A picture is decoded at the size its box shows in device pixels, and at most this big (a few
 // screens of a phone; a 3× phone's screen is about 2.7 million pixels): a larger one is shrunk as
 // it is decoded, and drawn at its box's size anyway.
@@ -116,11 +113,6 @@ private:
     std::optional<gfx::Point> tapStart_;
 };
 
-bool isBlankAddress(const std::string& url)
-{
-    return fnd::toLower(url) == "about:blank";
-}
-
 std::string hostOf(const std::string& url)
 {
     const auto scheme = url.find("://");
@@ -149,141 +141,6 @@ std::string escapedNonAscii(const std::string& url)
     return escaped;
 }
 
-// Whether `text` (a page's markup, or its sheet) writes `url`, which may be written without its
-// scheme and with its ampersands escaped as markup escapes them.
-bool writes(std::string_view text, const std::string& url)
-{
-    const auto schemeEnd = url.find("//");
-    if (schemeEnd == std::string::npos)
-        return false;
-    const std::string_view written = std::string_view(url).substr(schemeEnd);
-    if (text.find(written) != std::string_view::npos)
-        return true;
-    std::string escaped;
-    for (const char c : written)
-        escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
-    return escaped.size() != written.size() && text.find(escaped) != std::string_view::npos;
-}
-
-// The value of each attribute of a tag's text (from after its name to its '>'), by lower-case
-// name; the first of a name counts, as in a parse.
-std::map<std::string, std::string> tagAttributes(std::string_view tag)
-{
-    std::map<std::string, std::string> attributes;
-    std::size_t at = 0;
-    const auto skipSpace = [&] {
-        while (at < tag.size() && std::isspace(static_cast<unsigned char>(tag[at])))
-            ++at;
-    };
-    while (at < tag.size()) {
-        skipSpace();
-        const std::size_t nameStart = at;
-        while (at < tag.size() && !std::isspace(static_cast<unsigned char>(tag[at])) && tag[at] != '=' && tag[at] != '/')
-            ++at;
-        std::string name = fnd::toLower(std::string(tag.substr(nameStart, at - nameStart)));
-        skipSpace();
-        std::string value;
-        if (at < tag.size() && tag[at] == '=') {
-            ++at;
-            skipSpace();
-            const char quote = at < tag.size() && (tag[at] == '"' || tag[at] == '\'') ? tag[at] : '\0';
-            const std::size_t valueStart = quote ? at + 1 : at;
-            std::size_t valueEnd = quote ? tag.find(quote, valueStart) : valueStart;
-            if (!quote) {
-                while (valueEnd < tag.size() && !std::isspace(static_cast<unsigned char>(tag[valueEnd])))
-                    ++valueEnd;
-            }
-            valueEnd = std::min(valueEnd, tag.size());
-            value = std::string(tag.substr(valueStart, valueEnd - valueStart));
-            at = quote && valueEnd < tag.size() ? valueEnd + 1 : valueEnd;
-        } else if (at == nameStart) {
-            ++at;
-        }
-        if (!name.empty())
-            attributes.emplace(std::move(name), std::move(value));
-    }
-    return attributes;
-}
-
-// The first 64 KB of a page's markup in lower case, where its head's tags are looked for.
-std::string markupHead(std::string_view markup)
-{
-    return fnd::toLower(std::string(markup.substr(0, std::min<std::size_t>(markup.size(), 64 << 10))));
-}
-
-// The origin of the page's <base href>, which its relative addresses resolve against; empty
-// when it has none.
-std::string baseOriginIn(std::string_view markup, const std::string& pageURL)
-{
-    const std::string lower = markupHead(markup);
-    const auto base = lower.find("<base");
-    const auto end = base == std::string::npos ? base : lower.find('>', base);
-    if (end == std::string::npos)
-        return {};
-    const auto attributes = tagAttributes(markup.substr(base + 5, end - base - 5));
-    const auto href = attributes.find("href");
-    if (href == attributes.end())
-        return {};
-    return web::originOf(web::resolveURL(fnd::trim(href->second), pageURL));
-}
-
-// The style sheets of the page's own origin its markup links, in order, as the page will ask for
-// them: fetched while the page's process is told of the page, they are in its first build. None
-// when the page names a <base>, against which the page resolves them.
-std::vector<std::string> linkedStyleSheets(std::string_view markup, const std::string& pageURL, std::size_t most)
-{
-    std::vector<std::string> sheets;
-    const std::string lower = markupHead(markup);
-    if (lower.find("<base") != std::string::npos)
-        return sheets;
-    const std::string origin = web::originOf(pageURL);
-    for (auto link = lower.find("<link"); link != std::string::npos && sheets.size() < most;
-         link = lower.find("<link", link + 5)) {
-        const auto end = lower.find('>', link);
-        if (end == std::string::npos)
-            break;
-        const auto attributes = tagAttributes(markup.substr(link + 5, end - link - 5));
-        const auto rel = attributes.find("rel");
-        const auto href = attributes.find("href");
-        if (rel == attributes.end() || href == attributes.end())
-            continue;
-        const std::string relation = fnd::toLower(rel->second);
-        if (relation.find("stylesheet") == std::string::npos || relation.find("alternate") != std::string::npos)
-            continue;
-        std::string written = fnd::trim(href->second);
-        for (auto amp = written.find("&amp;"); amp != std::string::npos; amp = written.find("&amp;", amp + 1))
-            written.replace(amp, 5, "&");
-        std::string url = web::resolveURL(written, pageURL);
-        if (web::isWebAddress(url) && web::originOf(url) == origin && std::find(sheets.begin(), sheets.end(), url) == sheets.end())
-            sheets.push_back(std::move(url));
-    }
-    return sheets;
-}
-
-// The web addresses a sheet writes after `keyword` ("@import", "url("), quoted or not, resolved
-// against the sheet's own.
-std::vector<std::string> sheetAddresses(const std::string& text, std::string_view keyword, const std::string& sheetURL)
-{
-    std::vector<std::string> addresses;
-    for (std::size_t at = text.find(keyword); at != std::string::npos; at = text.find(keyword, at + keyword.size())) {
-        std::size_t start = text.find_first_not_of(" \t\r\n", at + keyword.size());
-        if (start != std::string::npos && text.compare(start, 4, "url(") == 0)
-            start = text.find_first_not_of(" \t\r\n", start + 4);
-        if (start == std::string::npos)
-            break;
-        const char quote = text[start] == '"' || text[start] == '\'' ? text[start] : '\0';
-        if (quote)
-            ++start;
-        const std::size_t end = quote ? text.find(quote, start) : text.find_first_of(") \t\r\n;", start);
-        if (end == std::string::npos)
-            break;
-        std::string url = web::resolveURL(fnd::trim(text.substr(start, end - start)), sheetURL);
-        if (web::isWebAddress(url))
-            addresses.push_back(std::move(url));
-    }
-    return addresses;
-}
-
 const std::string& emptyText()
 {
     static const std::string empty;
@@ -309,21 +166,15 @@ WebView::WebView(const gfx::Rect& frame)
 
 WebView::~WebView()
 {
-    cancelPageFetch();
+    cancelNavigation();
     dropPageResources();
 }
 
-void WebView::cancelPageFetch()
+void WebView::cancelNavigation()
 {
-    if (fetch_)
-        fetch_->cancel();
-    fetch_.reset();
-    for (const auto& fetch : sheetFetchesAhead_)
-        fetch->cancel();
-    sheetFetchesAhead_.clear();
-    if (sheetsAhead_)
-        fnd::RunLoop::main().cancelPerforms(sheetsAhead_.get());
-    sheetsAhead_.reset();
+    if (navigation_)
+        navigation_->cancel();
+    navigation_.reset();
 }
 
 // What the page shown still fetches or waits to decode is of no use once it is replaced.
@@ -399,7 +250,7 @@ void WebView::stopLoading()
     if (!loading_)
         return;
     auto self = sharedView();
-    cancelPageFetch();
+    cancelNavigation();
     ++loadSerial_;
     finishPending_ = false;
     failLoad({WebViewErrorCode::Cancelled, "", "The load was stopped."});
@@ -434,7 +285,7 @@ void WebView::navigate(Navigation navigation)
             return;
         }
     }
-    cancelPageFetch();
+    cancelNavigation();
     const std::uint64_t serial = ++loadSerial_;
     loading_ = true;
     if (auto delegate = delegate_.lock())
@@ -443,101 +294,25 @@ void WebView::navigate(Navigation navigation)
         return;
 
     std::weak_ptr<View> weak = self;
-    const std::string url = navigation.entry.request.url;
-    if (navigation.entry.html || isBlankAddress(url)) {
-        fnd::RunLoop::main().post([weak, serial, navigation, url] {
-            auto view = std::static_pointer_cast<WebView>(weak.lock());
-            if (view && view->loadSerial_ == serial)
-                view->fetchSheetsAhead(navigation, navigation.entry.html.value_or(""), isBlankAddress(url) ? "" : url);
-        });
-        return;
-    }
-    if (!web::isWebAddress(url)) {
-        fnd::RunLoop::main().post([weak, serial, url] {
-            auto view = std::static_pointer_cast<WebView>(weak.lock());
-            if (view && view->loadSerial_ == serial)
-                view->failLoad({WebViewErrorCode::UnsupportedURL, url, "The address cannot be loaded."});
-        });
-        return;
-    }
-
-    const URLRequest& wanted = navigation.entry.request;
-    auto request = net::HttpRequest::create(url);
-    request->setRequestMethod(wanted.body.empty() && wanted.method == "GET" ? "" : wanted.method);
-    bool hasAgent = false;
-    for (const auto& [name, value] : wanted.headers) {
-        hasAgent = hasAgent || fnd::toLower(name) == "user-agent";
-        request->addRequestHeader(name, value);
-    }
-    if (!hasAgent)
-        request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
-    if (!wanted.body.empty())
-        request->setPostBody(wanted.body);
-    request->setTimeOutSeconds(wanted.timeoutSeconds);
-    request->onCompleted = [weak, serial, navigation, url](net::HttpRequest& done) {
+    auto viewAt = [weak, serial] {
         auto view = std::static_pointer_cast<WebView>(weak.lock());
-        if (!view || view->loadSerial_ != serial || done.isCancelled())
-            return;
-        view->fetch_.reset();
-        if (done.error()) {
-            view->failLoad({WebViewErrorCode::CannotConnect, url, done.error()->message});
-            return;
-        }
-        view->fetchSheetsAhead(navigation, done.responseString(), url);
+        return view && view->loadSerial_ == serial ? view : nullptr;
     };
-    fetch_ = request;
-    request->startAsynchronous();
+    navigation_ = WebNavigation::start(
+        std::move(navigation),
+        [viewAt] {
+            if (auto view = viewAt())
+                view->commit(std::exchange(view->navigation_, nullptr));
+        },
+        [viewAt](WebViewError error) {
+            if (auto view = viewAt()) {
+                view->navigation_.reset();
+                view->failLoad(std::move(error));
+            }
+        });
 }
 
-// The page's own sheets are fetched before its process is told of it, as a browser's preload
-// scanner finds them: the page is built with them once, not built and then built again. It waits
-// for them a moment at most; what comes later is fetched again as the page asks for it.
-void WebView::fetchSheetsAhead(const Navigation& navigation, std::string html, const std::string& url)
-{
-    auto sheets = linkedStyleSheets(html, url, styleSheetFetchesAtOnce);
-    if (sheets.empty()) {
-        finishLoad(navigation, std::move(html), url);
-        return;
-    }
-    auto ahead = std::make_shared<SheetsAhead>(SheetsAhead{navigation, std::move(html), url, {}, sheets.size()});
-    sheetsAhead_ = ahead;
-    // The wait is the view's while it is `sheetsAhead_`: any other load cancels it.
-    std::weak_ptr<View> weak = sharedView();
-    for (const auto& sheet : sheets) {
-        auto request = sheetRequest(sheet);
-        request->onCompleted = [weak, ahead, sheet](net::HttpRequest& done) {
-            if (done.isCancelled())
-                return;
-            auto view = std::static_pointer_cast<WebView>(weak.lock());
-            if (!view || view->sheetsAhead_ != ahead)
-                return;
-            ahead->sheets[sheet] = sheetText(sheet, done, ahead->url);
-            if (--ahead->waiting == 0)
-                view->sheetsAheadDone();
-        };
-        sheetFetchesAhead_.push_back(request);
-        request->startAsynchronous();
-    }
-    fnd::RunLoop::main().performAfter(sheetsAheadWaitSeconds, ahead, [weak, ahead] {
-        auto view = std::static_pointer_cast<WebView>(weak.lock());
-        if (view && view->sheetsAhead_ == ahead)
-            view->sheetsAheadDone();
-    });
-}
-
-void WebView::sheetsAheadDone()
-{
-    const auto ahead = std::exchange(sheetsAhead_, nullptr);
-    // Its wait goes from the loop, which would otherwise count it as work close at hand.
-    fnd::RunLoop::main().cancelPerforms(ahead.get());
-    for (const auto& fetch : sheetFetchesAhead_)
-        fetch->cancel();
-    sheetFetchesAhead_.clear();
-    finishLoad(ahead->navigation, std::move(ahead->html), ahead->url, std::move(ahead->sheets));
-}
-
-void WebView::finishLoad(const Navigation& navigation, std::string html, const std::string& baseURL,
-    std::map<std::string, std::string> sheets)
+void WebView::commit(std::shared_ptr<WebNavigation> navigation)
 {
     auto self = sharedView();
     finishPending_ = false;
@@ -548,22 +323,24 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     remote_.reset();
     pictures_.clear();
     styleSheets_.clear();
+    committed_ = navigation;
+    const Navigation& asked = navigation->asked();
     page_ = std::make_unique<web::WebViewPage>();
-    page_->source = std::move(html);
-    page_->baseURL = baseURL;
+    page_->source = navigation->takeHTML();
+    page_->baseURL = navigation->url();
     pageText_.clear();
-    switch (navigation.move) {
+    switch (asked.move) {
     case HistoryMove::Push:
         if (!history_.empty())
             history_.resize(historyIndex_ + 1);
-        history_.push_back(navigation.entry);
+        history_.push_back(navigation->entry());
         historyIndex_ = history_.size() - 1;
         break;
     case HistoryMove::Stay:
         if (history_.empty())
-            history_.push_back(navigation.entry);
+            history_.push_back(navigation->entry());
         else
-            history_[historyIndex_] = navigation.entry;
+            history_[historyIndex_] = navigation->entry();
         break;
     case HistoryMove::Back:
         if (historyIndex_ > 0)
@@ -575,14 +352,15 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
         break;
     }
 
-    if (!navigation.byScript || !scriptBusy_)
+    if (!asked.byScript || !scriptBusy_)
         scriptBusy_ = std::make_shared<web::ScriptBusyWindow>();
-    remote_ = web::RemotePage::open(scriptBusy_, net::siteOfURL(baseURL));
+    remote_ = navigation->openPage(scriptBusy_);
     if (!remote_) {
-        failLoad({WebViewErrorCode::PageProcessGone, navigation.entry.request.url, "No page process could be started."});
+        failLoad({WebViewErrorCode::PageProcessGone, asked.entry.request.url, "No page process could be started."});
         return;
     }
     connectPage();
+    auto sheets = navigation->takeStyleSheets();
     for (auto& [url, text] : sheets) {
         ++styleSheetsFetched_;
         text = tookSheet(url, std::move(text));
@@ -594,14 +372,14 @@ void WebView::finishLoad(const Navigation& navigation, std::string html, const s
     const gfx::Size screen = Screen::main().orientedBounds().size;
     const bool showsWhole = bounds().width() <= screen.width && bounds().height() <= screen.height;
     // The view goes on while the page is built; what it showed before stays until then.
-    remote_->load({page_->source, page_->baseURL, navigation.entry.request.url, net::HttpRequest::userAgent(),
+    remote_->load({page_->source, page_->baseURL, navigation->location(), net::HttpRequest::userAgent(),
                       scriptsEnabled_, std::move(sheets), bounds().width(), bounds().height(),
                       showsWhole ? Screen::main().scale() : 0},
-        [weak, serial = loadSerial_, navigation](std::optional<web::WebViewPage> built) {
+        [weak, serial = loadSerial_, asked](std::optional<web::WebViewPage> built) {
             auto view = std::static_pointer_cast<WebView>(weak.lock());
             // A process that ended is told of as a failed load.
             if (view && built && view->loadSerial_ == serial)
-                view->pageBuilt(navigation, std::move(*built));
+                view->pageBuilt(asked, std::move(*built));
         });
 }
 
@@ -687,7 +465,7 @@ void WebView::pageProcessEnded(const std::string& cause)
     auto self = sharedView();
     const std::string url = request() ? request()->url : std::string();
     std::cerr << "jobclient: the page " << url << " was stopped: " << cause << "\n";
-    cancelPageFetch();
+    cancelNavigation();
     ++loadSerial_;
     finishPending_ = false;
     dropPageResources();
@@ -830,23 +608,14 @@ void WebView::fetchResources()
     // process lists: sheets of the page's own origin, pictures of the web.
     if (!wantedScanned_) {
         wantedScanned_ = true;
-        const std::string origin = web::originOf(baseURL());
         const auto sheets = remote_->snapshot().wantedStyleSheets;
         for (const auto& url : sheets) {
-            if (web::isWebAddress(url) && web::originOf(url) == origin)
+            if (committed_->mayFetchStyleSheet(url))
                 fetchStyleSheet(url);
         }
-        // Another origin's only where the page's own words name it.
-        const std::string baseOrigin = baseOriginIn(page_->source, baseURL());
         const auto pictures = remote_->snapshot().wantedPictures;
         for (const auto& url : pictures) {
-            if (!web::isWebAddress(url))
-                continue;
-            const std::string pictureOrigin = web::originOf(url);
-            if (pictureOrigin != origin && pictureOrigin != baseOrigin && !writes(page_->source, url)
-                && !sheetPictures_.contains(url))
-                continue;
-            if (fetching_.insert(url).second)
+            if (committed_->mayFetchPicture(url, page_->source, sheetPictures_) && fetching_.insert(url).second)
                 pictureQueue_.push_back(url);
         }
     }
@@ -879,7 +648,7 @@ void WebView::startStyleSheetFetches()
             continue;
         }
         ++styleSheetFetches_;
-        auto request = sheetRequest(url);
+        auto request = WebNavigation::styleSheetRequest(url);
         request->onCompleted = [weak, serial, url](net::HttpRequest& done) {
             if (done.isCancelled())
                 return;
@@ -887,7 +656,7 @@ void WebView::startStyleSheetFetches()
             if (!view || view->loadSerial_ != serial)
                 return;
             --view->styleSheetFetches_;
-            view->styleSheetArrived(url, sheetText(url, done, view->baseURL()));
+            view->styleSheetArrived(url, WebNavigation::styleSheetText(url, done, view->baseURL()));
             if (view->loadSerial_ == serial)
                 view->startStyleSheetFetches();
         };
@@ -896,44 +665,20 @@ void WebView::startStyleSheetFetches()
     }
 }
 
-std::shared_ptr<net::HttpRequest> WebView::sheetRequest(const std::string& url)
-{
-    // Nothing of the page's request goes along: a foreign site sees no ticket of ours.
-    auto request = net::HttpRequest::create(url);
-    request->addRequestHeader("User-Agent", net::HttpRequest::userAgent());
-    request->setTimeOutSeconds(resourceTimeOutSeconds);
-    // A longer sheet is read up to the bound; the page cuts what it uses at a rule's end.
-    request->setMaxReplyBytes(web::PageLimits::styleSheetBytes);
-    request->setCutsReplyAtMax(true);
-    return request;
-}
-
-std::string WebView::sheetText(const std::string& url, net::HttpRequest& done, const std::string& pageURL)
-{
-    std::string text;
-    if (!done.error() && done.responseStatusCode() < 400)
-        text = done.responseString();
-    if (done.replyWasCut())
-        std::cerr << "jobclient: the page " << pageURL << " had its style sheet " << url << " cut at the bound of "
-                  << web::PageLimits::styleSheetBytes << " bytes\n";
-    return text;
-}
-
 // The sheets a sheet imports from the page's own site, fetched as soon as it came: an import
 // chain then builds the page again once, not once a link.
 void WebView::prefetchImports(const std::string& sheetURL, const std::string& text)
 {
-    const std::string origin = web::originOf(page_ ? page_->baseURL : std::string());
-    for (const auto& url : sheetAddresses(text, "@import", sheetURL)) {
-        if (web::originOf(url) == origin)
-            fetchStyleSheet(url);
-    }
+    if (!committed_)
+        return;
+    for (const auto& url : committed_->importsOf(sheetURL, text))
+        fetchStyleSheet(url);
 }
 
 // The pictures a sheet of the page names, which may be of another origin.
 void WebView::notePictures(const std::string& sheetURL, const std::string& text)
 {
-    for (auto& url : sheetAddresses(text, "url(", sheetURL))
+    for (auto& url : WebNavigation::picturesNamedBy(sheetURL, text))
         sheetPictures_.insert(std::move(url));
 }
 
@@ -973,7 +718,7 @@ void WebView::startPictureFetches()
         request->setTimeOutSeconds(resourceTimeOutSeconds);
         request->setMaxReplyBytes(room);
         // Another site's picture comes without the person's cookies: its bytes go to the page.
-        request->setSendsCookies(web::originOf(url) == web::originOf(baseURL()));
+        request->setSendsCookies(committed_ && committed_->sendsCookiesTo(url));
         request->onCompleted = [weak, serial, url, room](net::HttpRequest& done) {
             if (done.isCancelled())
                 return;

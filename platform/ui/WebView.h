@@ -3,6 +3,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebNavigation.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/DrawingCosts.h"
 
@@ -39,8 +40,9 @@ namespace ui {
 // scroll view, at the view's width), with its title, its links where the layout put them and
 // its scripts. Everything the page is runs in a page process, its site's (see web::RemotePage
 // and web::PageProcess for its limits): a page that crashes it, or passes a limit, fails as a
-// load fails, and the view goes on. Pages come over the platform's HTTP client or as HTML text with an optional
-// base address; their pictures and same-origin style sheets come over the HTTP client too,
+// load fails, and the view goes on. Pages come over the platform's HTTP client, each load a
+// WebNavigation whose page stands where its fetch ended, after redirects, or as HTML text with an
+// optional base address; their pictures and same-origin style sheets come over the HTTP client too,
 // with nothing of the page's request (neither its headers nor its address, where a ticket may
 // ride), pictures decoded off the main thread and drawn as each arrives. Every load, of the main page or of a frame
 // named in it, is first put to the delegate with its exact address and how it came about;
@@ -149,27 +151,15 @@ public:
     std::vector<std::string> describedState() const override;
 
 private:
-    struct Entry {
-        URLRequest request;
-        std::optional<std::string> html;
-    };
-    enum class HistoryMove { Push, Stay, Back, Forward };
-    struct Navigation {
-        Entry entry;
-        WebViewNavigationType type = WebViewNavigationType::Other;
-        HistoryMove move = HistoryMove::Push;
-        // Asked for by the page's scripts rather than by a person or the client.
-        bool byScript = false;
-    };
+    using Entry = WebNavigation::Entry;
+    using HistoryMove = WebNavigation::HistoryMove;
+    using Navigation = WebNavigation::Asked;
 
     void scheduleNavigation(Navigation navigation);
     void navigate(Navigation navigation);
-    void cancelPageFetch();
-    void fetchSheetsAhead(const Navigation& navigation, std::string html, const std::string& url);
-    void sheetsAheadDone();
-    // The page is built with `sheets`, its own style sheets fetched ahead, by address.
-    void finishLoad(const Navigation& navigation, std::string html, const std::string& baseURL,
-        std::map<std::string, std::string> sheets = {});
+    void cancelNavigation();
+    // The navigation has the page in hand: it replaces the page shown, in its site's process.
+    void commit(std::shared_ptr<WebNavigation> navigation);
     void pageBuilt(const Navigation& navigation, web::WebViewPage built);
     void failLoad(WebViewError error);
     void connectPage();
@@ -201,9 +191,6 @@ private:
     void finishWhenSettled();
     void tellFinish();
     void styleSheetArrived(const std::string& url, std::string text);
-    std::shared_ptr<net::HttpRequest> sheetRequest(const std::string& url);
-    // A sheet's text as fetched: empty when it failed.
-    static std::string sheetText(const std::string& url, net::HttpRequest& done, const std::string& pageURL);
     // Counts a sheet the page takes against the page's bounds; its text within them.
     std::string tookSheet(const std::string& url, std::string text);
 
@@ -291,17 +278,10 @@ private:
     std::vector<Entry> history_;
     std::size_t historyIndex_ = 0;
     bool loading_ = false;
-    std::shared_ptr<net::HttpRequest> fetch_;
-    // A page fetched, waiting for its own sheets before its process is told of it.
-    struct SheetsAhead {
-        Navigation navigation;
-        std::string html;
-        std::string url;
-        std::map<std::string, std::string> sheets;
-        std::size_t waiting = 0;
-    };
-    std::shared_ptr<SheetsAhead> sheetsAhead_;
-    std::vector<std::shared_ptr<net::HttpRequest>> sheetFetchesAhead_;
+    // The load under way, from the delegate's yes until its page is in hand.
+    std::shared_ptr<WebNavigation> navigation_;
+    // The navigation of the page shown: its address and origin, which decide what is fetched for it.
+    std::shared_ptr<WebNavigation> committed_;
     // Bumped by every load that starts, so that a late reply of an earlier one is dropped.
     std::uint64_t loadSerial_ = 0;
     std::optional<std::string> scriptTarget_;

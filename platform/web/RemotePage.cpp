@@ -195,6 +195,14 @@ void RemotePage::decoded(const fnd::Value& event)
         fault("a decode out of its form");
         return;
     }
+    // The end of a decode of this picture, at no more pixels than that decode was asked for.
+    const auto asked = decodeBounds_.find(messageText(event, "url"));
+    if (asked == decodeBounds_.end()
+        || (sized && (*size)[0].get<std::uint64_t>() * (*size)[1].get<std::uint64_t>() > std::max<std::uint64_t>(asked->second, 1))) {
+        fault("a decode out of its bounds");
+        return;
+    }
+    decodeBounds_.erase(asked);
     --decodesAsked_;
     --decodesUnderWayCount();
     ++generation_;
@@ -211,6 +219,7 @@ void RemotePage::processEnded(const std::string& cause)
     timer_.reset();
     decodesUnderWayCount() -= decodesAsked_;
     decodesAsked_ = 0;
+    decodeBounds_.clear();
     if (onEnded)
         onEnded(cause);
 }
@@ -668,6 +677,7 @@ void RemotePage::decode(const std::string& url, std::uint64_t maxPixels)
 {
     ++decodesAsked_;
     ++decodesUnderWayCount();
+    decodeBounds_.emplace(url, maxPixels);
     tell({{"op", "decode"}, {"url", url}, {"maxPixels", maxPixels}});
 }
 

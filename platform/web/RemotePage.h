@@ -246,8 +246,9 @@ private:
     // The frame shared with the process; sent again when it grows.
     std::optional<PageProcess::Frame> frame_;
     bool frameSent_ = false;
-    // Decodes asked and not yet answered.
+    // Decodes asked and not yet answered; and each one's picture and the most pixels it may hold.
     std::size_t decodesAsked_ = 0;
+    std::multimap<std::string, std::uint64_t> decodeBounds_;
 };
 
 } // namespace web

@@ -329,6 +329,7 @@ TEST_F(HttpRequestTest, ARedirectIsFollowedWithTheCookiesItSetsAndTheMethodBrows
         ASSERT_FALSE(request->error()) << request->error()->message;
         EXPECT_EQ(request->responseStatusCode(), 200);
         ASSERT_EQ(service.requestCount(), 2u);
+        EXPECT_EQ(request->responseURL(), service.url("/home"));
         auto home = *service.lastRequest();
         EXPECT_EQ(home.path, "/home");
         EXPECT_EQ(home.httpMethod, c.methodAfter);
@@ -355,12 +356,33 @@ TEST_F(HttpRequestTest, ARedirectToAnotherOriginCarriesNoneOfTheFirstOnesCredent
     ASSERT_TRUE(testing_support::runUntil([&] { return status.has_value(); }));
 
     EXPECT_EQ(status, 200);
+    EXPECT_EQ(request->responseURL(), elsewhere + "/landing");
     auto asked = service.requests();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].header("Cookie"), "session=mine");
     EXPECT_EQ(asked[1].path, "/landing");
     EXPECT_EQ(asked[1].header("Cookie"), std::nullopt);
     EXPECT_EQ(asked[1].header("Authorization"), std::nullopt);
+}
+
+// Each hop is checked as the first address is: a reply that names a file or another protocol is
+// not followed, and the exchange ends as refused, that address never read.
+TEST_F(HttpRequestTest, ARedirectIsFollowedOnlyToTheWeb)
+{
+    service.onPath("/plain", Reply::raw("plain", "text/plain"));
+    auto plain = HttpRequest::create(service.url("/plain"));
+    plain->startSynchronous();
+    EXPECT_EQ(plain->responseURL(), service.url("/plain"));
+
+    for (const std::string location : {"file:///etc/hostname", "FILE:///etc/hostname", "ftp://127.0.0.1/x", "dict://127.0.0.1/"}) {
+        SCOPED_TRACE(location);
+        service.onPath("/away", Reply::raw("", "text/plain", 302).withHeader("Location", location));
+        auto request = HttpRequest::create(service.url("/away"));
+        request->startSynchronous();
+        ASSERT_TRUE(request->error());
+        EXPECT_EQ(request->error()->code, ErrorCode::RedirectRefused) << request->error()->message;
+        EXPECT_TRUE(request->responseData().empty());
+    }
 }
 
 TEST_F(HttpRequestTest, ARedirectLoopEndsInAnErrorAfterTenRedirects)

@@ -19,10 +19,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <streambuf>
 #include <string_view>
 #include <vector>
 
@@ -399,3 +401,131 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, HostilePagesTest, testing::ValuesIn(hostilePages), CaseNamed());
+
+namespace {
+
+// What the client holds a page process to beyond the form of its replies.
+enum class Held {
+    // The screen shows the client's copy of what the page drew, whatever the page writes after.
+    ScreenKept,
+    // A picture's bytes cannot be written, grown, shrunk or mapped for writing, nor the frame grown.
+    SealsHold,
+    // What the page sent is refused: its process is ended as a crash ends it.
+    Fails,
+};
+
+struct ProcessLimit {
+    const char* name;
+    // What the stand-in is told in the page it loads, with the address of a picture of the site.
+    const char* mode;
+    Held held;
+};
+
+const ProcessLimit processLimits[] = {
+    {"a frame painted over after its reply", "frame-rewrite", Held::ScreenKept},
+    {"a picture's bytes and the frame changed", "seal-probe", Held::SealsHold},
+    {"a decode larger than asked", "decode-oversize", Held::Fails},
+    {"a piece past its text", "piece-past-text", Held::Fails},
+};
+
+void PrintTo(const ProcessLimit& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// The client's log as it writes it, where the page's own lines go too.
+class PageLog final : public std::streambuf {
+public:
+    PageLog()
+        : kept_(std::cerr.rdbuf(this))
+    {
+    }
+    ~PageLog() override { std::cerr.rdbuf(kept_); }
+    PageLog(const PageLog&) = delete;
+    PageLog& operator=(const PageLog&) = delete;
+
+    bool holds(const std::string& piece) const { return text_.find(piece) != std::string::npos; }
+    const std::string& text() const { return text_; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof())
+            text_ += static_cast<char>(c);
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::streambuf* kept_;
+    std::string text_;
+};
+
+class ProcessLimitsTest : public UiTest, public testing::WithParamInterface<ProcessLimit> {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(site.start());
+        ::setenv("JOBCLIENT_PAGE_PROGRAM", JOBCLIENT_PAGE_STAND_IN, 1);
+        // Every page from here on in the stand-in, none in a process of the real program.
+        web::RemotePage::letKeptGo();
+        web::PageProcess::letSpareGo();
+    }
+
+    void TearDown() override
+    {
+        web::RemotePage::letKeptGo();
+        web::PageProcess::letSpareGo();
+        ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+        UiTest::TearDown();
+    }
+
+    loopback::LoopbackService site{"page-test-key"};
+};
+
+} // namespace
+
+TEST_P(ProcessLimitsTest, APageProcessCannotGoPastWhatTheClientHoldsItTo)
+{
+    const ProcessLimit& limit = GetParam();
+    site.onPath("/dot.png", loopback::Reply::raw(bytesText(gfx::Image::filled(gfx::Color{1, 0, 0, 1}, {4, 4}).pngData()), "image/png"));
+    const std::string picture = site.url("/dot.png");
+    site.onPath("/page.html",
+        loopback::Reply::raw("<!-- stand-in:" + std::string(limit.mode) + " " + picture + " --><p>page</p>", "text/html"));
+    PageLog log;
+    auto loads = std::make_shared<page_test::PageLoads>();
+    auto web = ui::WebView::create({0, 20, 320, 548});
+    web->setDelegate(loads);
+    window->addSubview(web);
+    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
+    ASSERT_TRUE(runUntil([&] { return loads->finishes > 0 || !loads->failures.empty(); }, 60));
+
+    switch (limit.held) {
+    case Held::ScreenKept: {
+        ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+        const gfx::Image before = web->snapshot(2);
+        // Answered once the page painted its frame over.
+        web->evaluateScript("1");
+        const gfx::Image after = web->snapshot(2);
+        EXPECT_FALSE(web->pictureBehind());
+        EXPECT_TRUE(before.pixels() == after.pixels()) << "the screen shows what the page wrote after its reply";
+        break;
+    }
+    case Held::SealsHold:
+        ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+        ASSERT_TRUE(runUntil([&] { return log.holds("stand-in seals:"); }, 60)) << "the picture never reached the page";
+        for (const std::string change : {"picture write", "picture grow", "picture shrink", "picture map for writing", "frame grow"})
+            EXPECT_TRUE(log.holds(change + " refused")) << log.text();
+        break;
+    case Held::Fails:
+        ASSERT_FALSE(loads->failures.empty()) << "what the page sent was taken (its picture decoded "
+                                              << web->decodedPictureSize(picture).value_or(gfx::Size{}).width << " pixels across)";
+        EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone);
+        EXPECT_TRUE(log.holds("was stopped: it sent a")) << log.text();
+        EXPECT_FALSE(web->decodedPictureSize(picture).has_value());
+        break;
+    }
+    web->removeFromSuperview();
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ProcessLimitsTest, testing::ValuesIn(processLimits), CaseNamed());

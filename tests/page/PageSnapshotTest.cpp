@@ -45,7 +45,8 @@ const Broken broken[] = {
     {"a negative height", [](fnd::Value& v) { v["height"] = -5; }},
     {"an endless width", [](fnd::Value& v) { v["width"] = std::numeric_limits<double>::infinity(); }},
     {"a width that is text", [](fnd::Value& v) { v["width"] = "320"; }},
-    {"a piece past its text", [](fnd::Value& v) { v["pieces"][1][1] = 1000; }},
+    // Unsigned, as the page writes its pieces: a signed number is refused by its kind alone.
+    {"a piece past its text", [](fnd::Value& v) { v["pieces"][1][1] = std::uint64_t{14}; }},
     {"a piece that ends before it begins", [](fnd::Value& v) { v["pieces"][0] = fnd::Value::array({6, 2, {0, 0, 1, 1}}); }},
     {"a negative piece", [](fnd::Value& v) { v["pieces"][0][0] = -1; }},
     {"a box with a not-a-number", [](fnd::Value& v) { v["links"][0]["boxes"][0][2] = std::nan(""); }},

@@ -90,6 +90,20 @@ std::string noProxyList()
 
 constexpr int kMaxRedirects = 10;
 
+// An address of http or https, the only schemes an exchange may reach.
+bool isWebAddress(const char* url)
+{
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    char* scheme = nullptr;
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK
+        || curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme)
+        return false;
+    std::string name(scheme);
+    curl_free(scheme);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name == "http" || name == "https";
+}
+
 // Scheme, host and port, in lower case; empty for an address that does not parse.
 std::string originOf(const std::string& url)
 {
@@ -332,6 +346,13 @@ bool CurlTransfer::followRedirect(CURLcode& code)
         errorBuffer_[0] = 0;
         return false;
     }
+    // Each hop is checked as the first address was: a reply must never lead to a local file or
+    // another protocol, whatever the handle's own protocol list would do of it.
+    if (!isWebAddress(location)) {
+        redirectRefused_ = true;
+        code = CURLE_UNSUPPORTED_PROTOCOL;
+        return false;
+    }
     hopURL_ = location;
     crossOrigin_ = originOf(hopURL_) != originOf(setup_.url);
     // As browsers do: "see other" asks for a GET, and so does a moved POST.
@@ -410,6 +431,11 @@ TransferResult CurlTransfer::finish(CURLcode code)
     curl_easy_getinfo(easy_, CURLINFO_SIZE_UPLOAD_T, &sent);
     curl_easy_getinfo(easy_, CURLINFO_SIZE_DOWNLOAD_T, &received);
     result.statusCode = static_cast<int>(status);
+    // The address asked as it was written, or libcurl's word of where the redirects ended.
+    char* effective = nullptr;
+    result.url = redirects_ > 0 && curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective
+        ? std::string(effective)
+        : setup_.url;
     result.bytesSent = static_cast<std::uint64_t>(std::max<curl_off_t>(sent, 0));
     result.bytesReceived = static_cast<std::uint64_t>(std::max<curl_off_t>(received, 0));
     if (code == CURLE_WRITE_ERROR && tooLarge_ && setup_.cutReplyAtMax) {
@@ -423,6 +449,8 @@ TransferResult CurlTransfer::finish(CURLcode code)
             result.error->message = "cancelled";
         if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && tooLarge_))
             result.error = Error{ErrorCode::ReplyTooLarge, "the reply is larger than the reply limit", 0};
+        if (redirectRefused_)
+            result.error = Error{ErrorCode::RedirectRefused, "a redirect to an address that is not of the web", 0};
         result.data.clear();
         result.data.shrink_to_fit();
     }

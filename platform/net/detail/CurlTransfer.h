@@ -26,7 +26,8 @@ public:
     bool isCancelled() const;
     // Called when libcurl ends a request with `code`. When the reply redirects and may be
     // followed, readies the handle for the next request and returns true: perform it again.
-    // Past the redirect limit, `code` becomes CURLE_TOO_MANY_REDIRECTS.
+    // Past the redirect limit, `code` becomes CURLE_TOO_MANY_REDIRECTS; a redirect to another
+    // scheme than http and https is not followed, and the exchange ends as refused.
     bool followRedirect(CURLcode& code);
     // Reads the outcome off the handle once libcurl reports `code` for it.
     TransferResult finish(CURLcode code);
@@ -55,6 +56,7 @@ private:
     int redirects_ = 0;
     bool bodyDropped_ = false; // a redirect turned the request into a GET
     bool crossOrigin_ = false; // the request goes to another origin than the first
+    bool redirectRefused_ = false;
     std::chrono::steady_clock::time_point deadline_;
     CURL* easy_ = nullptr;
     curl_slist* headerList_ = nullptr;

@@ -14,10 +14,12 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -88,8 +90,11 @@ private:
 
     fnd::Value reply(const fnd::Value& request)
     {
+        // Laid out once, for the client to have its pictures decoded.
+        web::DrawingCosts costs;
+        costs.layouts = mode_ == "decode-oversize" ? 1 : 0;
         fnd::Value answer{{"reply", idOf(request)}, {"title", "stand-in"}, {"scripted", true}, {"stopped", false},
-            {"events", fnd::Value::array()}, {"costs", web::costsValue({})}};
+            {"events", fnd::Value::array()}, {"costs", web::costsValue(costs)}};
         if (const auto* busy = fnd::member(request, "busy"))
             answer["busy"] = *busy;
         if (mode_ == "navigation-reset") {
@@ -159,6 +164,48 @@ private:
         sendRaw(payload);
     }
 
+    // Whether each change the seals must refuse is refused: the picture's bytes written, grown,
+    // shrunk or mapped for writing, and the frame grown. Told in a log line.
+    void probeSeals(int picture)
+    {
+        struct stat status {};
+        const off_t size = ::fstat(picture, &status) == 0 ? status.st_size : 0;
+        const auto said = [](bool refused) { return refused ? "refused" : "allowed"; };
+        const char byte = 0;
+        const bool write = ::pwrite(picture, &byte, 1, 0) != 1;
+        const bool grow = ::ftruncate(picture, size + 4096) != 0;
+        const bool shrink = ::ftruncate(picture, 0) != 0;
+        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(std::max<off_t>(size, 1)), PROT_READ | PROT_WRITE, MAP_SHARED, picture, 0);
+        const bool map = mapped == MAP_FAILED;
+        if (!map)
+            ::munmap(mapped, static_cast<std::size_t>(std::max<off_t>(size, 1)));
+        struct stat frameStatus {};
+        const bool frameGrow = frame_ < 0 || ::fstat(frame_, &frameStatus) != 0 || ::ftruncate(frame_, frameStatus.st_size + 4096) != 0;
+        std::string line = "stand-in seals:";
+        for (const auto& [what, refused] : {std::pair{" picture write ", write}, {" picture grow ", grow},
+                 {" picture shrink ", shrink}, {" picture map for writing ", map}, {" frame grow ", frameGrow}}) {
+            line += what;
+            line += said(refused);
+        }
+        send({{"event", "log"}, {"line", line}});
+    }
+
+    // Paints the frame over, as a page that changes what it drew after its reply: red, or clear
+    // as it draws.
+    void rewriteFrame(std::uint32_t colour = 0xffff0000u)
+    {
+        struct stat status {};
+        if (frame_ < 0 || ::fstat(frame_, &status) != 0 || status.st_size <= 0)
+            return;
+        const auto bytes = static_cast<std::size_t>(status.st_size);
+        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, frame_, 0);
+        if (mapped == MAP_FAILED)
+            return;
+        auto* pixels = static_cast<std::uint32_t*>(mapped);
+        std::fill(pixels, pixels + bytes / 4, colour);
+        ::munmap(mapped, bytes);
+    }
+
     void handle(const fnd::Value& request, int fd)
     {
         const std::string op = web::messageText(request, "op");
@@ -169,6 +216,13 @@ private:
         }
         if (mode_ == "never-answering")
             return;
+        // The frame is changed after the reply that said it was drawn, before the next is answered.
+        if (mode_ == "frame-rewrite" && drawn_ && op != "draw") {
+            rewriteFrame();
+            drawn_ = false;
+        }
+        if (mode_ == "seal-probe" && op == "picture" && fd >= 0)
+            probeSeals(fd);
         if (op == "load") {
             load(request);
             return;
@@ -185,6 +239,8 @@ private:
             const double scale = std::max(1.0, web::messageNumber(request, "scale"));
             if (mode_ == "frame-cut" && frame_ >= 0)
                 ::ftruncate(frame_, 0);
+            if (mode_ == "frame-rewrite")
+                rewriteFrame(0);
             // A page slow to draw: each picture after its first (or each, slow-draw) comes a
             // second after it was asked, resting meanwhile, past the glance a screenshot waits
             // and within the hang bound.
@@ -199,12 +255,20 @@ private:
             // A picture told far taller than the frame it was drawn into holds.
             if (mode_ == "frame-oversize")
                 answer["pixelHeight"] = 1LL << 20;
+            drawn_ = true;
         } else if (op == "evaluate") {
             answer["result"] = "stand-in";
         }
         if (fd >= 0)
             ::close(fd);
         send(answer);
+        // A decode told larger than the pixels it was asked for.
+        if (mode_ == "decode-oversize" && op == "decode") {
+            const double asked = web::messageNumber(request, "maxPixels");
+            const auto side = static_cast<std::uint64_t>(std::ceil(std::sqrt(std::max(asked, 1.0)))) * 4;
+            send({{"event", "decoded"}, {"page", request.contains("page") ? request["page"] : fnd::Value()},
+                {"url", web::messageText(request, "url")}, {"size", {side, side}}});
+        }
     }
 
     void load(const fnd::Value& request)
@@ -300,6 +364,14 @@ private:
             page.links.push_back({"a", "b", {{0, 0, std::numeric_limits<double>::infinity(), 1e300}}});
             page.pictureBoxes["c"] = {std::numeric_limits<double>::infinity(), -1e300};
         }
+        // The picture named, for its bytes' seals to be tried, or its decode to be told oversize
+        // once it is laid out.
+        if (mode_ == "seal-probe" || mode_ == "decode-oversize") {
+            page.wantedPictures.insert(argument_);
+            page.costs.layouts = 1;
+        }
+        if (mode_ == "piece-past-text")
+            page.placed.pieces.push_back({0, page.placed.text.size() + 1, {8, 8, 120, 20}});
         if (mode_ == "other-origin") {
             page.wantedStyleSheets.insert(argument_ + "?sheet");
             page.wantedPictures.insert(argument_ + "?picture");
@@ -368,6 +440,8 @@ private:
     std::string mode_;
     std::string argument_;
     int draws_ = 0;
+    // A picture was drawn since the frame was last painted over.
+    bool drawn_ = false;
 };
 
 } // namespace
