@@ -44,8 +44,9 @@ struct TextBlockOptions {
     gfx::Color color = gfx::Color::black();
 };
 
-// Words break at spaces and around East Asian wide characters; a word wider than the line
-// breaks between characters; "\n" ends a line.
+// Words break at spaces and around East Asian wide characters, never before closing or after
+// opening punctuation (gfx/LineBreaking.h); a word wider than the line breaks between
+// characters; "\n" ends a line.
 TextBlock layoutText(const AttributedString& text, const TextBlockOptions& options, const gfx::TextMeasurer& measurer);
 
 void drawTextBlock(gfx::Painter& painter, const TextBlock& block, gfx::Point origin);
