@@ -255,7 +255,10 @@ void WebNavigation::fetched(net::HttpRequest& done)
     auto keep = fetch_;
     fetch_.reset();
     if (done.error()) {
-        fail({WebViewErrorCode::CannotConnect, asked_.entry.request.url, done.error()->message});
+        // A redirect away from the web leads where the view cannot go, as if it had been asked.
+        const bool awayFromTheWeb = done.error()->code == net::ErrorCode::RedirectRefused;
+        fail({awayFromTheWeb ? WebViewErrorCode::UnsupportedURL : WebViewErrorCode::CannotConnect, asked_.entry.request.url,
+            done.error()->message});
         return;
     }
     // The page is where its fetch ended: its redirects decide its address, its base and its site.

@@ -19,7 +19,6 @@
 #include <iostream>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace ui {

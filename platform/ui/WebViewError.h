@@ -7,7 +7,8 @@ namespace ui {
 enum class WebViewErrorCode {
     // stopLoading, or another load took over.
     Cancelled,
-    // An address the web view cannot fetch (a scheme other than http, https and about).
+    // An address the web view cannot fetch (a scheme other than http, https and about), or that
+    // a redirect leads to.
     UnsupportedURL,
     // No reply: the connection failed or timed out.
     CannotConnect,

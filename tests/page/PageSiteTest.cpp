@@ -35,7 +35,7 @@ struct Step {
     // Where the page shown stands once the load ended: its address and its base.
     std::string shows;
     int sameAs = kFresh;
-    // The load fails and the page shown stays.
+    // The load fails, as an address the view cannot go to, and the page shown stays.
     bool fails = false;
     // Where the page's first link leads, resolved against its base; empty: not looked at.
     std::string firstLink = {};
@@ -206,7 +206,8 @@ TEST_P(PageSiteTest, APageLivesInTheProcessOfTheSiteWhereItsFetchEnded)
 
         if (step.fails) {
             ASSERT_GT(shown.loads->failures.size(), failures);
-            EXPECT_EQ(shown.loads->failures.back().code, ui::WebViewErrorCode::CannotConnect);
+            EXPECT_EQ(shown.loads->failures.back().code, ui::WebViewErrorCode::UnsupportedURL)
+                << shown.loads->failures.back().message;
         } else {
             ASSERT_EQ(shown.loads->failures.size(), failures) << shown.loads->failures.back().message;
         }
