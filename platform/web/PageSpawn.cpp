@@ -1,0 +1,116 @@
+#include "platform/web/PageSpawn.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+
+extern char** environ;
+
+namespace web {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+} // namespace
+
+// What the page program's environment keeps of the client's: what fonts, text and the sanitizers
+// read. The client's settings (its service, keys and secrets may come from the environment) stay.
+std::vector<std::string> pageEnvironment()
+{
+    static constexpr std::string_view kept[] = {"HOME=", "LANG=", "LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=",
+        "FONTCONFIG_FILE=", "FONTCONFIG_PATH=", "FONTCONFIG_SYSROOT=", "XDG_CACHE_HOME=", "XDG_CONFIG_HOME=",
+        "XDG_CONFIG_DIRS=", "XDG_DATA_HOME=", "XDG_DATA_DIRS=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS=",
+        "TSAN_OPTIONS=", "LLVM_PROFILE_FILE="};
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view variable(*entry);
+        if (std::any_of(std::begin(kept), std::end(kept), [&](std::string_view name) { return variable.starts_with(name); }))
+            environment.emplace_back(variable);
+    }
+#if defined(__SANITIZE_THREAD__)
+    // A race in the page program ends it, so that its page fails where a test sees it, rather
+    // than in a log nobody reads of a process that is killed anyway.
+    auto options = std::find_if(environment.begin(), environment.end(), [](const std::string& variable) {
+        return variable.starts_with("TSAN_OPTIONS=");
+    });
+    if (options == environment.end())
+        environment.emplace_back("TSAN_OPTIONS=halt_on_error=1");
+    else
+        *options += " halt_on_error=1";
+#endif
+    return environment;
+}
+
+std::string parentArgument()
+{
+    return "--parent=" + std::to_string(::getpid());
+}
+
+// Starts `program` as every page program is started: with `options`, the environment without the
+// client's settings, `placed` at descriptors 3 and up and nothing else of the client's, nothing
+// typed to it, its signals as a new program has them, and a group of its own. -1 when it could
+// not be.
+pid_t spawnPageProgram(const std::string& program, const std::vector<std::string>& options, const std::vector<int>& placed)
+{
+    std::vector<char*> arguments{const_cast<char*>(program.c_str())};
+    for (const auto& option : options)
+        arguments.push_back(const_cast<char*>(option.c_str()));
+    arguments.push_back(nullptr);
+    auto environment = pageEnvironment();
+    std::vector<char*> variables;
+    for (auto& variable : environment)
+        variables.push_back(variable.data());
+    variables.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Nothing typed to the client, nor its output: the page's log lines come over the channel.
+    // Sanitizer builds keep the client's standard error for their reports.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!kSanitized)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (std::size_t index = 0; index < placed.size(); ++index)
+        posix_spawn_file_actions_adddup2(&actions, placed[index], static_cast<int>(3 + index));
+    // Nothing else of the client's: neither its database, nor its sockets, nor its files.
+    posix_spawn_file_actions_addclosefrom_np(&actions, static_cast<int>(3 + placed.size()));
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigfillset(&defaults);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    // A group of its own, ended whole with it, and apart from the client's.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), variables.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return failed == 0 ? pid : -1;
+}
+
+std::string describeEnd(int status)
+{
+    if (WIFSIGNALED(status))
+        return std::string("it crashed (") + ::strsignal(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status))
+        return "it exited with status " + std::to_string(WEXITSTATUS(status));
+    return "it ended";
+}
+
+} // namespace web
