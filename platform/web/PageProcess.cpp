@@ -156,7 +156,13 @@ bool PageProcess::warmSpare()
 {
     if (!spare() || spare()->ended())
         spare() = launch(programPath());
-    return spare() && spare()->request({{"op", "ping"}}).has_value();
+    if (!spare())
+        return false;
+    // Its start may take longer than a call's wait on a loaded machine: this is the caller's own
+    // wait for it.
+    bool answered = false;
+    spare()->requestAsync({{"op", "ping"}}, -1, [&answered](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
+    return spare()->awaitReplies(kStartWork * 4) && answered;
 }
 
 bool PageProcess::prepareZygote()
@@ -194,6 +200,11 @@ std::atomic<std::chrono::milliseconds::rep>& deadlineHeld()
 std::chrono::milliseconds PageProcess::requestDeadline()
 {
     return std::chrono::milliseconds(deadlineHeld().load());
+}
+
+std::chrono::milliseconds PageProcess::syncWait()
+{
+    return kSyncWait * std::max<std::chrono::milliseconds::rep>(1, requestDeadline() / kRequestDeadline);
 }
 
 void PageProcess::setRequestDeadline(std::chrono::milliseconds deadline)
@@ -628,17 +639,16 @@ std::optional<fnd::Value> PageProcess::request(fnd::Value message, int fd)
 {
     if (send(std::move(message), fd, nullptr) == 0)
         return std::nullopt;
-    // The watchdog ends a process past the bounds; this bound only holds where it cannot.
-    const auto guard = std::chrono::steady_clock::now() + kRequestGuard + kHangTimeout;
+    // By the clock, whatever the process works: a page that works a little and never answers
+    // would hold the client to every bound on its work.
+    const auto wait = syncWait();
+    const auto until = std::chrono::steady_clock::now() + wait;
     std::optional<fnd::Value> reply;
     {
         std::unique_lock lock(state_->mutex);
-        while (!state_->reply && state_->cause.empty() && !state_->ended) {
-            if (std::chrono::steady_clock::now() > guard)
-                state_->killLocked("it did not answer within " + boundText(kRequestGuard) + ": hung");
-            else
-                state_->changed.wait_for(lock, kWatchInterval);
-        }
+        const bool answered = state_->changed.wait_until(lock, until, [&] { return state_->reply || !state_->cause.empty() || state_->ended; });
+        if (!answered)
+            state_->killLocked("it did not answer within " + boundText(wait) + " while the client waited: hung");
         reply = std::exchange(state_->reply, std::nullopt);
     }
     // Replies to the requests sent before this one come first.

@@ -63,6 +63,11 @@ public:
     // (40 s of work) could not be reached within 30 s, nor 120 s, on two cores shared with other
     // work, and a page within its work was ended as hung.
     static constexpr std::chrono::milliseconds kRequestGuard{30000 * kSanitizerTime};
+    // What the main thread waits at most for the reply to a request it must wait on (request()),
+    // by the clock: a process it does not control holds the client no longer, whatever it works.
+    // A script's budget (a second) and half a second more, so that a script stopped at its budget
+    // still gives its page back.
+    static constexpr std::chrono::milliseconds kSyncWait{1500 * kSanitizerMemory};
     // What the page sends between replies: log lines waiting for the main thread at once, and a
     // second; past either the rest are dropped, told once in the log. The ends of decodes are
     // as many as were asked ({"op": "decode"}): one more is a fault.
@@ -97,6 +102,8 @@ public:
     // stopped there (its stop is what it shows) holds the pages to a shorter one. Any thread.
     static std::chrono::milliseconds requestDeadline();
     static void setRequestDeadline(std::chrono::milliseconds deadline);
+    // What request() waits: kSyncWait, as many times longer as a test lengthened the deadline.
+    static std::chrono::milliseconds syncWait();
     // The page program: $JOBCLIENT_PAGE_PROGRAM, else jobclient-page beside the running program,
     // else the one the build made.
     static std::string programPath();
@@ -149,9 +156,9 @@ public:
     PageProcess(const PageProcess&) = delete;
     PageProcess& operator=(const PageProcess&) = delete;
 
-    // Sends a request and waits for its reply; the client's clock goes along, the page's only
-    // clock. Nothing when the process has ended, or did not answer within the bounds above (it
-    // is then killed). `fd` is lent for the send. Replies to requests sent before it reach their
+    // Sends a request and waits for its reply, syncWait() at most; the client's clock goes along,
+    // the page's only clock. Nothing when the process has ended, or did not answer by then (it is
+    // then killed as hung, and its pages fail as a failed load does). `fd` is lent for the send. Replies to requests sent before it reach their
     // callbacks before it returns.
     std::optional<fnd::Value> request(fnd::Value message, int fd = -1);
     // Sends a request and returns at once. `onReply` is called once, on the main thread, with

@@ -243,6 +243,20 @@ std::size_t greenIn(const gfx::Image& shot)
     return count;
 }
 
+// A ping's reply, waited for by running the main loop rather than by the bound of a call that
+// holds it: a process just started may take longer than that to start on a loaded machine.
+std::optional<fnd::Value> pinged(web::PageProcess& process)
+{
+    std::optional<fnd::Value> reply;
+    bool told = false;
+    process.requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> answer) {
+        reply = std::move(answer);
+        told = true;
+    });
+    fnd::RunLoop::main().runUntil([&] { return told; }, 60);
+    return reply;
+}
+
 class PageProcessTest : public UiTest {
 public:
     void SetUp() override
@@ -364,7 +378,8 @@ TEST_F(PageProcessTest, APageWhoseProcessIsKilledFailsAsALoadFailsAndAReloadDraw
 }
 
 // A process that stops answering is killed once a request has waited past the hang bound with
-// no work done, and the page fails.
+// no work done, and the page fails. The request here is one the client does not wait on (the
+// site's next page, built in the same process): a call it waits on ends sooner (its own test).
 TEST_F(PageProcessTest, AProcessThatStopsAnsweringIsKilledAtTheDeadline)
 {
     loadWhole();
@@ -373,7 +388,7 @@ TEST_F(PageProcessTest, AProcessThatStopsAnsweringIsKilledAtTheDeadline)
     ::kill(*pid, SIGSTOP);
     // Past the hang bound (5 s, longer under a sanitizer) and before the guard by the clock.
     const KillAfter guard(*pid, 5.0 * web::PageProcess::kSanitizerMemory + 10);
-    EXPECT_FALSE(web->evaluateScript("1 + 1").has_value());
+    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
     ASSERT_TRUE(runUntil([&] { return !delegate->failures.empty(); }, 30));
     EXPECT_FALSE(guard.fired()) << "ended by the test, not by the client";
     EXPECT_EQ(delegate->failures.back().code, ui::WebViewErrorCode::PageProcessGone);
@@ -579,7 +594,7 @@ TEST(PageProcessLimitsTest, RepliesComeInTheOrderAskedAndALogFloodIsNoFault)
                 order.push_back(i);
             });
         EXPECT_TRUE(web::PageProcess::workUnderWay());
-        const bool answered = process->request({{"op", "ping"}}).has_value();
+        const bool answered = pinged(*process).has_value();
         testing_support::runUntilIdle();
         ASSERT_TRUE(answered) << cause;
         std::vector<int> asked(kAsked);
@@ -604,7 +619,11 @@ TEST(PageProcessLimitsTest, LinesWaitingForTheMainThreadAreBounded)
     ASSERT_TRUE(process);
     std::size_t events = 0;
     process->onEvent = [&](const fnd::Value&) { ++events; };
-    ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
+    bool answered = false;
+    process->requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
+    // The main thread held meanwhile, as by a screenshot's wait.
+    ASSERT_TRUE(process->awaitReplies(std::chrono::seconds(60)));
+    EXPECT_TRUE(answered);
     testing_support::runUntilIdle();
     EXPECT_GT(events, 0u);
     // 256 at once, as the client's log is told: the bound, not whatever it is set to.
@@ -618,7 +637,7 @@ TEST(PageProcessLimitsTest, AProcessLetGoIsKilledWhateverItDoes)
 {
     auto process = web::PageProcess::start(standIn("answer"));
     ASSERT_TRUE(process);
-    ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
+    ASSERT_TRUE(pinged(*process).has_value());
     const int pid = process->pid();
     EXPECT_EQ(::getpgid(pid), pid) << "a process group of its own";
     ::kill(pid, SIGSTOP);
@@ -690,7 +709,7 @@ TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
         ASSERT_TRUE(process);
         EXPECT_EQ(process->forked(), forked);
         // Answered: it reads requests only once confined.
-        ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
+        ASSERT_TRUE(pinged(*process).has_value());
         const int pid = process->pid();
 
         struct Row {
@@ -740,7 +759,7 @@ TEST(PageProcessLimitsTest, NoPageProcessOutlivesTheClient)
     EXPECT_EXIT(
         {
             auto process = web::PageProcess::take();
-            if (!process || !process->request({{"op", "ping"}}))
+            if (!process || !pinged(*process))
                 std::_Exit(3);
             std::ofstream(std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE")) << process->pid();
             std::exit(0);
@@ -776,7 +795,7 @@ TEST(PageProcessSpareTest, TheNextSpareStartsAtATakeAndIsReadyForTheNext)
     ASSERT_TRUE(second);
     EXPECT_NE(second->pid(), first->pid());
     EXPECT_TRUE(second->ready());
-    EXPECT_TRUE(second->request({{"op", "ping"}}).has_value());
+    EXPECT_TRUE(pinged(*second).has_value());
 }
 
 // A wait for the client to rest waits for every page's request, and not for the spare's start:
@@ -833,7 +852,7 @@ TEST(PageProcessSpareTest, TheSitesCharactersAreDrawnAheadPacedAtTheLowestPriori
     errno = 0;
     EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(pid)), 0);
     EXPECT_EQ(errno, 0);
-    const auto reply = process->request({{"op", "ping"}});
+    const auto reply = pinged(*process);
     ASSERT_TRUE(reply.has_value());
     // Each character once in each font, unless the warm-up's bound on its work cut it short (its
     // first line pays for finding and loading the face, dearer on a loaded machine).
@@ -916,10 +935,10 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     ASSERT_TRUE(first && second);
     EXPECT_TRUE(first->forked() && second->forked());
     EXPECT_NE(first->pid(), second->pid());
-    ASSERT_TRUE(first->request({{"op", "ping"}}).has_value());
+    ASSERT_TRUE(pinged(*first).has_value());
     first->kill("the test ended it");
     ASSERT_TRUE(runUntil([&] { return first->ended(); }, 30));
-    EXPECT_TRUE(second->request({{"op", "ping"}}).has_value()) << "its sibling's end is not its own";
+    EXPECT_TRUE(pinged(*second).has_value()) << "its sibling's end is not its own";
     auto third = web::PageProcess::start(web::PageProcess::programPath());
     ASSERT_TRUE(third);
     EXPECT_TRUE(third->forked()) << "the zygote serves after a page process it forked ended";
@@ -933,12 +952,12 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     auto meanwhile = web::PageProcess::start(web::PageProcess::programPath());
     ASSERT_TRUE(meanwhile);
     EXPECT_FALSE(meanwhile->forked());
-    EXPECT_TRUE(meanwhile->request({{"op", "ping"}}).has_value());
+    EXPECT_TRUE(pinged(*meanwhile).has_value());
     EXPECT_EQ(procText(zygote, "stat"), "") << "the ended zygote was reaped";
     ASSERT_TRUE(web::PageProcess::prepareZygote());
     auto again = web::PageProcess::start(web::PageProcess::programPath());
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->forked());
-    EXPECT_TRUE(again->request({{"op", "ping"}}).has_value());
+    EXPECT_TRUE(pinged(*again).has_value());
     EXPECT_NE(zygotePid(), zygote);
 }

@@ -300,7 +300,7 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
     // A script of the size a page's may be: its send waits on no page process.
     const std::string script = "var s = '" + std::string(std::size_t{2} << 20, 'a') + "'; s.length";
     const auto evaluating = timed([&] { web->evaluateScript(script); });
-    EXPECT_LE(evaluating, web::PageProcess::kRequestDeadline + kAnswer) << "a script took " << seconds(evaluating) << " s";
+    EXPECT_LE(evaluating, web::PageProcess::kSyncWait + kAnswer) << "a script took " << seconds(evaluating) << " s";
 
     if (row.ends == Ends::Fails) {
         const Watched failed = watchedWait([&] { return !loads->failures.empty(); }, 60);
@@ -352,3 +352,52 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UntrustedProcessTest, testing::ValuesIn(misbehaviours), CaseNamed());
+
+namespace {
+
+// Pages that never give a script's result, each in its own way.
+const Misbehaviour unansweredScripts[] = {
+    // Too little work for a stall to be seen, and never an answer.
+    {"working 30 ms every half second", "evaluate-trickle", Ends::Fails},
+    {"never answering", "evaluate-silent", Ends::Fails},
+    {"spinning", "evaluate-spin", Ends::Fails},
+};
+
+class UnansweredScriptTest : public UntrustedProcessTest {};
+
+} // namespace
+
+// A call the web view makes synchronous (a script's result) holds the client about a second at
+// most, whatever the page does: the call then answers as if the page gave nothing, the page is
+// ended as hung, and its load fails as a failed load does.
+TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
+{
+    auto loads = std::make_shared<page_test::PageLoads>();
+    auto web = ui::WebView::create({0, 20, 320, 548});
+    web->setDelegate(loads);
+    window->addSubview(web);
+    site.onPath("/page.html",
+        loopback::Reply::raw("<html><body><!-- stand-in:" + std::string(GetParam().mode) + " --><p>page</p></body></html>", "text/html"));
+    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
+    ASSERT_TRUE(runUntil([&] { return (loads->finishes > 0 && !web->isLoading()) || !loads->failures.empty(); }, 60));
+    ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    LogCapture log;
+
+    std::optional<std::string> result;
+    const auto evaluating = timed([&] { result = web->evaluateScript("document.title"); });
+    EXPECT_LE(evaluating, web::PageProcess::kSyncWait + std::chrono::milliseconds(500))
+        << "a script's result held the client " << seconds(evaluating) << " s";
+    EXPECT_FALSE(result.has_value()) << *result;
+    const Watched failed = watchedWait([&] { return !loads->failures.empty(); }, 60);
+    ASSERT_TRUE(failed.met) << "the page never failed";
+    EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
+    EXPECT_TRUE(log.holds("hung")) << log.text();
+
+    web->removeFromSuperview();
+    web.reset();
+    web::RemotePage::letKeptGo();
+    web::PageProcess::letSpareGo();
+    EXPECT_TRUE(watchedWait([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30).met);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UnansweredScriptTest, testing::ValuesIn(unansweredScripts), CaseNamed());

@@ -200,11 +200,35 @@ private:
             if (mode_ == "frame-oversize")
                 answer["pixelHeight"] = 1LL << 20;
         } else if (op == "evaluate") {
+            holdEvaluate();
             answer["result"] = "stand-in";
         }
         if (fd >= 0)
             ::close(fd);
         send(answer);
+    }
+
+    // A script's result never given: not at all (evaluate-silent), while working 30 ms of every
+    // half second (evaluate-trickle, enough that no stall is seen), or spinning (evaluate-spin).
+    void holdEvaluate()
+    {
+        if (mode_ != "evaluate-silent" && mode_ != "evaluate-trickle" && mode_ != "evaluate-spin")
+            return;
+        for (;;) {
+            if (mode_ == "evaluate-silent") {
+                ::pause();
+                continue;
+            }
+            timespec began{};
+            timespec now{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &began);
+            do
+                ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+            while (mode_ == "evaluate-spin" || (now.tv_sec - began.tv_sec) * 1000000000L + (now.tv_nsec - began.tv_nsec) < 30000000L);
+            timespec rest{0, 470000000L};
+            while (::nanosleep(&rest, &rest) != 0) {
+            }
+        }
     }
 
     void load(const fnd::Value& request)
