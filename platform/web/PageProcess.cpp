@@ -25,7 +25,9 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace web {
@@ -493,8 +495,8 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     state.channel = std::make_unique<PageChannel>(ends[0], PageChannel::Limits::fromPage());
     state.owner = process;
     // Sent before the reader starts, and answered by nothing.
-    if (auto warm = warmRequest(); warm && warmsUp())
-        state.channel->send(*warm);
+    if (warmsUp())
+        state.channel->send(warmRequest());
     state.reader = std::thread([state = process->state_] { readReplies(state); });
     PageWatchdog::shared().watch(process->state_);
     return process;
@@ -541,58 +543,38 @@ void PageProcess::emptyFrameLeft() const
 
 namespace {
 
-struct DrawnFonts {
-    std::string site;
-    // Oldest first.
-    fnd::Value fonts = fnd::Value::array();
-    double scale = 1;
-};
-
-DrawnFonts& drawnFonts()
+// The screen's scale, which is the client's, not a page's.
+std::atomic<double>& drawScale()
 {
-    static auto* drawn = new DrawnFonts;
-    return *drawn;
+    static std::atomic<double> scale{2};
+    return scale;
 }
+
+// The characters a spare draws ahead: the client's own words first, then the commonest
+// characters of Chinese and Latin text, in the order they would most likely be wanted (the
+// warm-up stops at a bound on its work).
+constexpr std::string_view kClientWords = "加载中...网络不给力请稍后再试职位公司简历校园招聘搜索登录注册确定取消分享收藏返回";
+constexpr std::string_view kCommonCharacters =
+    "的一是不了人我在有他这为之大来以个中上们到说国和地也子时道出而要于就下得可你年生自会那后能对着事其里所去行过家十"
+    "用发天如然作方成者多日都三小军二无同么经法当起与好看学进种将还分此心前面又定见只主没公从已现工动问高实长把机间"
+    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.,:;!?'\"()-/%&@#，。、：；！？“”（）《》";
 
 } // namespace
 
-void PageProcess::noteDrawn(const std::string& site, const fnd::Value& fonts, double scale)
+void PageProcess::noteDrawScale(double scale)
 {
-    if (!fonts.is_array() || !std::isfinite(scale))
-        return;
-    auto& drawn = drawnFonts();
-    // One site's characters at a time: what one site's page showed goes to no process that a
-    // page of another site is likelier to get than a page of that one.
-    if (drawn.site != site)
-        drawn.fonts.clear();
-    drawn.site = site;
-    drawn.scale = std::clamp(scale, 1.0, 4.0);
-    // A page process's word: the name of a font the web view makes, a size text is read at, and
-    // a page's characters in it, each once.
-    constexpr std::size_t kNameBytes = 64;
-    constexpr std::size_t kCharacterBytes = 4 * kWarmCharacters;
-    for (const auto& font : fonts) {
-        const auto* name = fnd::member(font, "font");
-        const auto* size = fnd::member(font, "size");
-        const auto* characters = fnd::member(font, "characters");
-        if (!name || !name->is_string() || name->get_ref<const std::string&>().size() > kNameBytes || !size
-            || !size->is_number() || !(size->get<double>() >= 6 && size->get<double>() <= 32) || !characters
-            || !characters->is_string() || characters->get_ref<const std::string&>().size() > kCharacterBytes)
-            continue;
-        auto& kept = drawn.fonts.get_ref<fnd::Value::array_t&>();
-        std::erase_if(kept, [&](const fnd::Value& old) { return old["font"] == *name && old["size"] == *size; });
-        drawn.fonts.push_back({{"font", *name}, {"size", *size}, {"characters", *characters}});
-        if (drawn.fonts.size() > kWarmFonts)
-            drawn.fonts.erase(drawn.fonts.begin());
-    }
+    if (std::isfinite(scale))
+        drawScale() = std::clamp(scale, 1.0, 4.0);
 }
 
-std::optional<fnd::Value> PageProcess::warmRequest()
+fnd::Value PageProcess::warmRequest()
 {
-    const auto& drawn = drawnFonts();
-    if (drawn.fonts.empty())
-        return std::nullopt;
-    return fnd::Value{{"op", "warm"}, {"scale", drawn.scale}, {"fonts", drawn.fonts}};
+    const std::string characters = std::string(kClientWords) + std::string(kCommonCharacters);
+    // A page's text at its default size first, then the smaller and the bold it most often has.
+    fnd::Value fonts = fnd::Value::array();
+    for (const auto& [font, size] : {std::pair{"Helvetica", 16}, {"Helvetica", 14}, {"Helvetica-Bold", 16}})
+        fonts.push_back({{"font", font}, {"size", size}, {"characters", characters}});
+    return fnd::Value{{"op", "warm"}, {"scale", drawScale().load()}, {"fonts", std::move(fonts)}};
 }
 
 void PageProcess::noteFrameBytes(std::size_t bytes)

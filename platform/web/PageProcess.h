@@ -141,16 +141,16 @@ public:
     void emptyFrameLeft() const;
     // The frame a page last needed: the size of the one made with each process from then on.
     static void noteFrameBytes(std::size_t bytes);
-    // The characters a page of `site` drew in each of its fonts, as a draw's reply tells them
-    // ([{"font", "size", "characters"}]), at `scale` pixels a point: each process started from
-    // then on draws those of the last kWarmFonts fonts (kWarmCharacters a font at most) before
-    // its first page, out of sight. Only the latest site's are kept, and of them only what fits
-    // those bounds.
-    static constexpr std::size_t kWarmFonts = 6;
+    // What each process started from then on draws ahead, before its first page and out of
+    // sight, so that a page finds its glyphs made: a fixed set the client ships (its own words
+    // and the commonest characters, in the faces and sizes pages use most), never what a page
+    // drew or said, for the next process may serve any site. At the screen's scale, the last
+    // noted (pixels a point, 1 to 4).
+    static void noteDrawScale(double scale);
+    // The most characters of one font a page tells it drew, and a warm request holds.
     static constexpr std::size_t kWarmCharacters = 500;
-    static void noteDrawn(const std::string& site, const fnd::Value& fonts, double scale);
-    // What the next process is to draw first ({"op": "warm", ...}); nothing before a page drew.
-    static std::optional<fnd::Value> warmRequest();
+    // What the next process is to draw first ({"op": "warm", ...}).
+    static fnd::Value warmRequest();
 
     ~PageProcess();
     PageProcess(const PageProcess&) = delete;

@@ -1,4 +1,5 @@
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
@@ -483,40 +484,23 @@ TEST_F(PageProcessTest, AFrameNoPageTakesGivesItsMemoryBack)
     EXPECT_GT(greenShown(), 100u) << "the page that stays keeps its picture";
 }
 
-// What a page drew, each character once in each font, is drawn ahead by the processes started
-// after it; only the latest site's is kept, and of what a process tells only what fits the
-// bounds, for the last fonts told.
-TEST_F(PageProcessTest, WhatAPageDrewIsMadeReadyByTheNextProcessesWithinBounds)
+// What the next processes draw ahead is the client's own set, whatever a page drew, at the
+// screen's scale and within the bound on a font's characters; a page drawn after draws as it did.
+TEST_F(PageProcessTest, TheNextProcessesDrawAheadTheClientsOwnSetAtTheScreensScale)
 {
     loadWhole();
     ASSERT_GT(greenShown(), 100u);
-    auto warm = web::PageProcess::warmRequest();
-    ASSERT_TRUE(warm.has_value());
-    EXPECT_EQ((*warm)["scale"], 2);
-    const auto fonts = (*warm)["fonts"];
-    ASSERT_EQ(fonts.size(), 1u) << "of this site only: " << fonts.dump();
-    EXPECT_EQ(fonts[0], (fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", "一页"}}));
-    // A page drawn by a process that drew them first draws as it did.
+    const auto warm = web::PageProcess::warmRequest();
+    EXPECT_EQ(warm["scale"], 2);
+    ASSERT_FALSE(warm["fonts"].empty());
+    for (const auto& font : warm["fonts"]) {
+        const auto characters = fnd::wholeCharacters(font["characters"].get<std::string>());
+        EXPECT_LE(characters.size(), web::PageProcess::kWarmCharacters);
+        EXPECT_EQ(std::count(characters.begin(), characters.end(), "页"), 0) << "the page's own character";
+    }
     loadWhole();
     EXPECT_GT(greenShown(), 100u);
     EXPECT_EQ(web->pageText(), "一页");
-
-    web::PageProcess::noteDrawn(web::originOf(site.url("/")),
-        fnd::Value::array({fnd::Value{{"font", std::string(65, 'F')}, {"size", 16}, {"characters", "a"}},
-            fnd::Value{{"font", "Helvetica"}, {"size", 100}, {"characters", "a"}},
-            fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", std::string(4 * web::PageProcess::kWarmCharacters + 1, 'a')}},
-            fnd::Value{{"font", 7}, {"size", 16}, {"characters", "a"}}, fnd::Value("Helvetica")}),
-        2);
-    EXPECT_EQ((*web::PageProcess::warmRequest())["fonts"], fonts) << "none of those kept";
-    fnd::Value many = fnd::Value::array();
-    for (int size = 10; size < 10 + static_cast<int>(web::PageProcess::kWarmFonts) + 2; ++size)
-        many.push_back({{"font", "Helvetica-Bold"}, {"size", size}, {"characters", "字"}});
-    web::PageProcess::noteDrawn("http://other.example.com", many, 1e9);
-    warm = web::PageProcess::warmRequest();
-    EXPECT_EQ((*warm)["scale"], 4) << "at most four pixels a point";
-    ASSERT_EQ((*warm)["fonts"].size(), web::PageProcess::kWarmFonts) << "the other site's only";
-    EXPECT_EQ((*warm)["fonts"][0]["size"], 12) << "the oldest go first";
-    EXPECT_EQ((*warm)["fonts"].back()["size"], 10 + static_cast<int>(web::PageProcess::kWarmFonts) + 1);
 }
 
 // A page process past a limit, or one that speaks out of turn, is ended with its cause in a few
@@ -828,18 +812,12 @@ TEST(PageProcessSpareTest, AWaitForRestWaitsForThePagesRequestsButNotForTheSpare
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return page_test::gone(sparePid); }, 30));
 }
 
-// What a spare draws ahead (the characters the site's pages drew) is paced by a thread of the
+// What a spare draws ahead (the client's own set) is paced by a thread of the
 // lowest priority, while the thread that answers the page keeps its own; a ping waits for all of
 // it.
-TEST(PageProcessSpareTest, TheSitesCharactersAreDrawnAheadPacedAtTheLowestPriority)
+TEST(PageProcessSpareTest, WhatASpareDrawsAheadIsPacedAtTheLowestPriority)
 {
     web::PageProcess::setWarmsUp(true);
-    // Latin letters, whose faces load quickly: a loaded machine's slower first line of another
-    // script's large face could reach the warm-up's bound on work, which would cut it short.
-    web::PageProcess::noteDrawn("http://warm.example.com",
-        fnd::Value::array({fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", "abcdefghij"}},
-            fnd::Value{{"font", "Helvetica-Bold"}, {"size", 20}, {"characters", "Page"}}}),
-        2);
     auto process = web::PageProcess::start(web::PageProcess::programPath());
     web::PageProcess::setWarmsUp(false);
     ASSERT_TRUE(process);
@@ -858,7 +836,10 @@ TEST(PageProcessSpareTest, TheSitesCharactersAreDrawnAheadPacedAtTheLowestPriori
     // first line pays for finding and loading the face, dearer on a loaded machine).
     ASSERT_TRUE((*reply)["warmed"].is_number_unsigned() && (*reply)["warmWorkMs"].is_number());
     EXPECT_GE((*reply)["warmed"].get<std::size_t>(), 10u) << "the first line at least";
-    if ((*reply)["warmed"].get<std::size_t>() != 14) {
+    std::size_t asked = 0;
+    for (const auto& font : web::PageProcess::warmRequest()["fonts"])
+        asked += fnd::wholeCharacters(font["characters"].get<std::string>()).size();
+    if ((*reply)["warmed"].get<std::size_t>() != asked) {
         EXPECT_GE((*reply)["warmWorkMs"].get<double>(), static_cast<double>(web::GlyphWarmUp::kWorkBudget.count()))
             << (*reply)["warmed"] << " characters drawn, and the bound on the work not reached";
     }

@@ -401,3 +401,52 @@ TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UnansweredScriptTest, testing::ValuesIn(unansweredScripts), CaseNamed());
+
+namespace {
+
+class SpareTest : public UntrustedProcessTest {
+protected:
+    void TearDown() override
+    {
+        web::PageProcess::setWarmsUp(false);
+        UntrustedProcessTest::TearDown();
+    }
+};
+
+} // namespace
+
+// A spare holds nothing of any site: what one site's page drew is drawn ahead by no process that
+// may serve another site; what a new process draws ahead is the client's own set.
+TEST_F(SpareTest, AProcessOfAnotherSiteIsToldNothingAPageDrew)
+{
+    web::PageProcess::setWarmsUp(true);
+    auto loads = std::make_shared<page_test::PageLoads>();
+    auto drew = ui::WebView::create({0, 20, 320, 548});
+    drew->setDelegate(loads);
+    window->addSubview(drew);
+    drew->loadHTMLString("<html><body><!-- stand-in:draws 龘齉 --><p>drew</p></body></html>", "http://drew.example/");
+    ASSERT_TRUE(runUntil([&] { return loads->finishes == 1 || !loads->failures.empty(); }, 60));
+    ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    // Its draw's reply, which tells what it drew, taken.
+    drew->snapshot(2);
+    testing_support::runUntilIdle();
+    // The spare started meanwhile may have started before that draw: the next starts after it.
+    web::PageProcess::letSpareGo();
+
+    auto told = ui::WebView::create({0, 20, 320, 548});
+    told->setDelegate(loads);
+    window->addSubview(told);
+    told->loadHTMLString("<html><body><!-- stand-in:tells-warm --><p>told</p></body></html>", "http://told.example/");
+    ASSERT_TRUE(runUntil([&] { return loads->finishes == 2 || !loads->failures.empty(); }, 60));
+    ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    EXPECT_NE(told->pageProcessId(), drew->pageProcessId());
+    const std::string warmed = told->pageText();
+    ASSERT_TRUE(warmed.starts_with("warm:")) << warmed;
+    EXPECT_EQ(warmed.find("龘"), std::string::npos) << "another site's characters drawn ahead";
+    EXPECT_EQ(warmed.find("齉"), std::string::npos) << "another site's characters drawn ahead";
+    EXPECT_NE(warmed.find("的"), std::string::npos) << "the commonest characters drawn ahead";
+    EXPECT_NE(warmed.find("加载中"), std::string::npos) << "the client's own words drawn ahead";
+
+    drew->removeFromSuperview();
+    told->removeFromSuperview();
+}

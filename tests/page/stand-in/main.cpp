@@ -165,6 +165,11 @@ private:
         if (op == "warm") {
             if (fd >= 0)
                 ::close(fd);
+            // Kept, to be told by a page of the mode that tells it (tells-warm).
+            if (const auto* fonts = fnd::member(request, "fonts"); fonts && fonts->is_array()) {
+                for (const auto& font : *fonts)
+                    warmed_ += web::messageText(font, "characters");
+            }
             return;
         }
         if (mode_ == "never-answering")
@@ -196,6 +201,9 @@ private:
             // As if the whole clip were drawn into the frame.
             answer["pixelWidth"] = static_cast<long long>(std::ceil(clip.width() * scale));
             answer["pixelHeight"] = static_cast<long long>(std::ceil(clip.height() * scale));
+            // The characters it drew, as the page program tells them: its argument's.
+            if (mode_ == "draws")
+                answer["drawn"] = fnd::Value::array({fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", argument_}}});
             // A picture told far taller than the frame it was drawn into holds.
             if (mode_ == "frame-oversize")
                 answer["pixelHeight"] = 1LL << 20;
@@ -357,6 +365,8 @@ private:
             while (resident() < bytes)
                 held.emplace_back(std::size_t{1} << 20, 1);
         }
+        if (mode_ == "tells-warm")
+            page.text = "warm:" + warmed_;
         if (mode_ == "stopping") {
             ::raise(SIGSTOP);
             return;
@@ -391,6 +401,8 @@ private:
     int statm_;
     std::string mode_;
     std::string argument_;
+    // What it was told to draw ahead.
+    std::string warmed_;
     int draws_ = 0;
 };
 
