@@ -10,6 +10,7 @@
 #include "platform/web/ZygoteClient.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -367,38 +368,32 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
         }
         --inHand;
     }
-    // Its end of the channel closed: it is ending, or ended. Waited for without reaping, so that
-    // its pid is never some other process's while a kill or a read of /proc may still aim at it.
+    // Its end of the channel closed (or the watchdog saw the process end while something else
+    // held it): it is ending, or ended. Its end is read from its pidfd, and waited for without
+    // reaping, so that its number is never some other process's while a read of /proc may still
+    // aim at it.
+    pollfd ending{state->pidfd, POLLIN, 0};
+    int polled = 0;
+    while ((polled = ::poll(&ending, 1, 500)) < 0 && errno == EINTR) {
+    }
+    if (polled != 1) {
+        std::lock_guard lock(state->mutex);
+        state->killLocked("it closed its channel");
+    }
     siginfo_t info{};
-    for (int tries = 0; tries < 100; ++tries) {
-        info = {};
-        if (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (info.si_pid == 0) {
-        {
-            std::lock_guard lock(state->mutex);
-            state->killLocked("it closed its channel");
-        }
-        info = {};
-        while (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-        }
-    }
+    awaitHeld(state->pidfd, info, true);
     {
         std::unique_lock lock(state->mutex);
         state->reaping = true;
         state->changed.wait(lock, [&] { return state->pidUses == 0; });
     }
-    int status = 0;
-    while (::waitpid(state->pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    awaitHeld(state->pidfd, info);
     {
         std::lock_guard lock(state->mutex);
         state->reaped = true;
         state->ended = true;
         if (state->cause.empty())
-            state->cause = describeEnd(status);
+            state->cause = describeEnd(info);
         state->changed.notify_all();
     }
     fnd::RunLoop::main().post([weak = state->owner, state] {
@@ -456,7 +451,8 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     };
     if (!equip())
         return nullptr;
-    pid_t pid = ZygoteClient::shared().fork(program, ends[1], frame);
+    int pidfd = -1;
+    pid_t pid = ZygoteClient::shared().fork(program, ends[1], frame, pidfd);
     const bool forked = pid > 0;
     if (pid < 0) {
         // Asked and not answered: a process it forked may hold both, so neither goes to another,
@@ -475,6 +471,13 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
         if (frame)
             placed.push_back(frame->fd);
         pid = spawnPageProgram(program, {"--channel=3", parentArgument(), addressSpace, frameArgument}, placed);
+        pidfd = holdChild(pid);
+        if (pid > 0 && pidfd < 0) {
+            // Just started and not yet reaped: its number is still its own.
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
     }
     ::close(ends[1]);
     if (pid < 0) {
@@ -492,6 +495,7 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     process->state_ = std::make_shared<State>();
     State& state = *process->state_;
     state.pid = pid;
+    state.pidfd = pidfd;
     state.channel = std::make_unique<PageChannel>(ends[0], PageChannel::Limits::fromPage());
     state.owner = process;
     // Sent before the reader starts, and answered by nothing.

@@ -59,6 +59,8 @@ public:
     // What the process may work before it says it is ready (its fonts found, its sandbox
     // entered), counted against no request.
     static constexpr std::chrono::milliseconds kStartWork{1500 * kSanitizerTime};
+    // What it may take by the clock to say it is ready, whatever it works; past it, it is ended.
+    static constexpr std::chrono::milliseconds kStartBound{10000 * kSanitizerTime};
     // As many times longer in sanitizer builds as the work allowed: ThreadSanitizer's deadline
     // (40 s of work) could not be reached within 30 s, nor 120 s, on two cores shared with other
     // work, and a page within its work was ended as hung.

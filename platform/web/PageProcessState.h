@@ -5,8 +5,10 @@
 
 #include "platform/web/PageChannel.h"
 #include "platform/web/PageProcess.h"
+#include "platform/web/PageSpawn.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,7 +24,11 @@ struct PageProcess::State {
     std::mutex mutex;
     std::condition_variable changed;
     std::unique_ptr<PageChannel> channel;
+    // Its number, for /proc and the log only: signals and waits go through its pidfd.
     int pid = -1;
+    int pidfd = -1;
+    // When it was started: a process that has not said it is ready by kStartBound is ended.
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
     bool ended = false;
     // Waited for: its pid may belong to another process now.
     bool reaped = false;
@@ -78,6 +84,12 @@ struct PageProcess::State {
     int logLines = 0;
     bool floodTold = false;
 
+    ~State()
+    {
+        if (pidfd >= 0)
+            ::close(pidfd);
+    }
+
     // REQUIRES: mutex held.
     void killLocked(const std::string& why)
     {
@@ -86,9 +98,12 @@ struct PageProcess::State {
         if (cause.empty())
             cause = why;
         killing = true;
-        // The whole group: whatever it may have started before its sandbox goes with it.
-        ::kill(-pid, SIGKILL);
-        ::kill(pid, SIGKILL);
+        // The whole group: whatever it may have started before its sandbox goes with it. Only
+        // while the leader lives (and, the lock held, is not being reaped), so that the group's
+        // number is still its own.
+        if (heldAlive(pidfd))
+            ::kill(-pid, SIGKILL);
+        signalHeld(pidfd, SIGKILL);
     }
 
     // REQUIRES: mutex held. Whether its pid is still its own and a kill not yet decided; when so,

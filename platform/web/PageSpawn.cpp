@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -104,12 +107,55 @@ pid_t spawnPageProgram(const std::string& program, const std::vector<std::string
     return failed == 0 ? pid : -1;
 }
 
-std::string describeEnd(int status)
+// pidfd_open and pidfd_send_signal are called through syscall(): the C library's header
+// declares them without C linkage.
+
+int holdChild(pid_t pid)
 {
-    if (WIFSIGNALED(status))
-        return std::string("it crashed (") + ::strsignal(WTERMSIG(status)) + ")";
-    if (WIFEXITED(status))
-        return "it exited with status " + std::to_string(WEXITSTATUS(status));
+    if (pid <= 0)
+        return -1;
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0)
+        return -1;
+    // A wait that reaps nothing answers only for the client's own children: the number named a
+    // child of the client's that was not yet reaped, and so could be no other process's.
+    siginfo_t info{};
+    if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        ::close(pidfd);
+        return -1;
+    }
+    ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
+    return pidfd;
+}
+
+bool heldAlive(int pidfd)
+{
+    pollfd ended{pidfd, POLLIN, 0};
+    return pidfd >= 0 && ::poll(&ended, 1, 0) == 0;
+}
+
+bool signalHeld(int pidfd, int signal)
+{
+    return pidfd >= 0 && ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0;
+}
+
+bool awaitHeld(int pidfd, siginfo_t& info, bool keep)
+{
+    for (;;) {
+        info = {};
+        if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | (keep ? WNOWAIT : 0)) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+std::string describeEnd(const siginfo_t& info)
+{
+    if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
+        return std::string("it crashed (") + ::strsignal(info.si_status) + ")";
+    if (info.si_code == CLD_EXITED)
+        return "it exited with status " + std::to_string(info.si_status);
     return "it ended";
 }
 

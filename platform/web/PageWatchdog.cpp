@@ -136,6 +136,19 @@ std::size_t PageWatchdog::liveCount()
     return live;
 }
 
+bool PageWatchdog::holds(int pid)
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& weak : watched_) {
+        if (auto state = weak.lock()) {
+            std::lock_guard stateLock(state->mutex);
+            if (state->pid == pid && !state->reaped)
+                return true;
+        }
+    }
+    return false;
+}
+
 PageWatchdog::~PageWatchdog()
 {
     {
@@ -240,6 +253,14 @@ void PageWatchdog::look(PageProcess::State& state)
             return;
         seen = !state.pending.empty() && state.pending.front().id == state.watchedId;
     }
+    // Ended, while something else (a child it left) holds its channel: its reader is woken, as
+    // the channel's close would have woken it. What it sent before its end is read first.
+    if (!heldAlive(state.pidfd) && !state.channel->readable()) {
+        state.channel->shutDown();
+        std::lock_guard stateLock(state.mutex);
+        state.releasePid();
+        return;
+    }
     const std::size_t resident = residentOf(state.pid);
     const auto work = seen ? workOf(state.pid) : std::chrono::milliseconds{};
     const auto now = std::chrono::steady_clock::now();
@@ -247,6 +268,10 @@ void PageWatchdog::look(PageProcess::State& state)
     state.releasePid();
     if (resident > PageProcess::kResidentLimit) {
         state.killLocked("it held more than " + std::to_string(PageProcess::kResidentLimit >> 20) + " MB");
+        return;
+    }
+    if (!state.ready && now - state.startedAt > PageProcess::kStartBound) {
+        state.killLocked("it did not say it was ready within " + boundText(PageProcess::kStartBound));
         return;
     }
     if (state.pending.empty())

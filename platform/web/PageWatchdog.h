@@ -36,6 +36,9 @@ public:
 
     std::size_t liveCount();
 
+    // Whether `pid` is a page process the client holds and has not reaped.
+    bool holds(int pid);
+
     // No page process outlives the client: each is killed, and its end waited for.
     ~PageWatchdog();
 

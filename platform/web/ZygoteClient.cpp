@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/PageSpawn.h"
+#include "platform/web/PageWatchdog.h"
 #include "platform/web/ZygoteRequest.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +26,9 @@ ZygoteClient& ZygoteClient::shared()
     return zygote;
 }
 
-pid_t ZygoteClient::fork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame)
+pid_t ZygoteClient::fork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame, int& pidfd)
 {
+    pidfd = -1;
     if (!serves(program))
         return 0;
     if (program != program_)
@@ -66,10 +69,10 @@ pid_t ZygoteClient::fork(const std::string& program, int channel, const std::opt
         giveUp(std::string("it could not fork: ") + std::strerror(-answer));
         return 0;
     }
-    // A pid of the client's own children, or the zygote is not what it was started as.
-    siginfo_t info{};
-    if (answer == 0 || ::waitid(P_PID, static_cast<id_t>(answer), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
-        giveUp("it answered no process of the client's");
+    // A new child of the client's, held from here on by its pidfd; or the zygote is not what it
+    // was started as, and no signal goes to what it named.
+    if (answer == pid_ || PageWatchdog::shared().holds(answer) || (pidfd = holdChild(answer)) < 0) {
+        giveUp("it answered no new process of the client's");
         return -1;
     }
     return answer;
@@ -92,6 +95,9 @@ bool ZygoteClient::preparing(const std::string& program)
 ZygoteClient::~ZygoteClient()
 {
     end();
+    // The client ends: every zygote it started is waited for.
+    for (auto& waiter : waiters_)
+        waiter.join();
 }
 
 bool ZygoteClient::serves(const std::string& program)
@@ -110,27 +116,55 @@ void ZygoteClient::start(const std::string& program)
     const std::string addressSpace = "--address-space=" + std::to_string(PageProcess::kLimitsAddressSpace ? PageProcess::kAddressSpaceLimit : 0);
     pid_ = spawnPageProgram(program, {"--zygote=3", parentArgument(), addressSpace}, {ends[1]});
     ::close(ends[1]);
-    if (pid_ < 0) {
+    pidfd_ = holdChild(pid_);
+    if (pidfd_ < 0) {
         ::close(ends[0]);
+        if (pid_ > 0) {
+            // Just started and not yet reaped: its number is still its own.
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
         return;
     }
     control_ = ends[0];
-    // Its own copy of the socket, closed by nobody else: its peer's end closes as the
-    // zygote ends, and with it the wait.
+    // Its own copies of the socket and the pidfd, closed by nobody else. Its end is waited for
+    // here, off the main thread, whoever ends it.
     const int watched = ::fcntl(control_, F_DUPFD_CLOEXEC, 0);
-    if (watched < 0)
+    const int held = ::fcntl(pidfd_, F_DUPFD_CLOEXEC, 0);
+    if (watched < 0 || held < 0) {
+        if (watched >= 0)
+            ::close(watched);
+        if (held >= 0)
+            ::close(held);
+        giveUp("the client ran out of descriptors");
         return;
-    waiter_ = std::thread([watched] {
-        pollfd readable{watched, POLLIN, 0};
-        while (::poll(&readable, 1, -1) < 0 && errno == EINTR) {
+    }
+    waiters_.emplace_back([watched, held] {
+        std::array<pollfd, 2> polled{pollfd{held, POLLIN, 0}, pollfd{watched, POLLIN, 0}};
+        nfds_t count = 2;
+        for (;;) {
+            if (::poll(polled.data(), count, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if ((polled[0].revents & POLLIN) != 0)
+                break;
+            if (count == 2 && polled[1].revents != 0) {
+                // Prepared, unless it ended as it prepared.
+                if ((polled[1].revents & POLLIN) != 0 && (polled[1].revents & POLLHUP) == 0)
+                    fnd::RunLoop::main().post([] {
+                        if (auto& prepared = shared().onPrepared)
+                            prepared();
+                    });
+                count = 1;
+            }
         }
         ::close(watched);
-        // Not once it ended: the client may be ending too.
-        if ((readable.revents & POLLIN) != 0 && (readable.revents & POLLHUP) == 0)
-            fnd::RunLoop::main().post([] {
-                if (auto& prepared = shared().onPrepared)
-                    prepared();
-            });
+        siginfo_t info{};
+        awaitHeld(held, info);
+        ::close(held);
     });
 }
 
@@ -169,18 +203,15 @@ void ZygoteClient::giveUp(const std::string& why)
 
 void ZygoteClient::end()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
+    // Its end is waited for on its waiter's thread.
+    signalHeld(pidfd_, SIGKILL);
+    if (pidfd_ >= 0)
+        ::close(pidfd_);
     if (control_ >= 0)
         ::close(control_);
-    if (waiter_.joinable())
-        waiter_.join();
     pid_ = -1;
+    pidfd_ = -1;
     control_ = -1;
     ready_ = false;
 }
-
 } // namespace web

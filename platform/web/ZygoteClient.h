@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace web {
 
@@ -22,11 +23,12 @@ class ZygoteClient {
 public:
     static ZygoteClient& shared();
 
-    // A page process of `program` forked with these descriptors: its pid. 0 when the zygote was
-    // not asked, as it is still preparing or cannot serve: the caller starts the program itself.
-    // -1 when it was asked and gave no page process; one it made may hold the descriptors. The
-    // first call for a program starts its zygote.
-    pid_t fork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame);
+    // A page process of `program` forked with these descriptors: its pid, and `pidfd` holding
+    // it. 0 when the zygote was not asked, as it is still preparing or cannot serve: the caller
+    // starts the program itself. -1 when it was asked and gave no page process, or named one that
+    // is not a new child of the client's (itself, a process the client holds already, a stranger):
+    // one it made may hold the descriptors. The first call for a program starts its zygote.
+    pid_t fork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame, int& pidfd);
 
     // Starts the zygote of `program` unless one serves it, and waits at most `bound` until it is
     // prepared. False when it is not by then, or cannot serve.
@@ -63,9 +65,11 @@ private:
 
     std::string program_;
     pid_t pid_ = -1;
+    int pidfd_ = -1;
     int control_ = -1;
     bool ready_ = false;
-    std::thread waiter_;
+    // Each waits for the end of a zygote started, and reaps it.
+    std::vector<std::thread> waiters_;
 };
 
 } // namespace web

@@ -928,13 +928,12 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     int zygote = 0;
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return (zygote = zygotePid()) > 0; }, 30));
     ASSERT_EQ(::kill(zygote, SIGKILL), 0);
-    // No work of the client's: its end is seen at the next page process asked for.
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").find(") Z ") != std::string::npos; }, 30));
+    // Reaped off the main thread, as it ends.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30)) << "the ended zygote was not reaped";
     auto meanwhile = web::PageProcess::start(web::PageProcess::programPath());
     ASSERT_TRUE(meanwhile);
     EXPECT_FALSE(meanwhile->forked());
     EXPECT_TRUE(pinged(*meanwhile).has_value());
-    EXPECT_EQ(procText(zygote, "stat"), "") << "the ended zygote was reaped";
     ASSERT_TRUE(web::PageProcess::prepareZygote());
     auto again = web::PageProcess::start(web::PageProcess::programPath());
     ASSERT_TRUE(again);
