@@ -90,11 +90,6 @@ void readReply(const fnd::Value& reply)
     }
     if (const auto* result = fnd::member(reply, "result"); result && result->is_string())
         (void)result->get<std::string>();
-    if (const auto* drawn = fnd::member(reply, "drawn")) {
-        web::PageProcess::noteDrawn("https://m.fuzz.example", *drawn, 2);
-        const auto warm = web::PageProcess::warmRequest();
-        fuzzing::require(!warm || (*warm)["fonts"].size() <= web::PageProcess::kWarmFonts, "the fonts kept for warming are bounded");
-    }
     const auto* width = fnd::member(reply, "pixelWidth");
     const auto* height = fnd::member(reply, "pixelHeight");
     if (width && height && width->is_number_integer() && height->is_number_integer()) {

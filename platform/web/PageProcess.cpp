@@ -3,13 +3,15 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/PageChannel.h"
+#include "platform/web/PageProcessState.h"
 #include "platform/web/PageSnapshot.h"
-#include "platform/web/ZygoteRequest.h"
+#include "platform/web/PageSpawn.h"
+#include "platform/web/PageWatchdog.h"
+#include "platform/web/ZygoteClient.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -18,694 +20,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <mutex>
-#include <sstream>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace web {
 
-struct PageProcess::State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::unique_ptr<PageChannel> channel;
-    int pid = -1;
-    bool ended = false;
-    // Waited for: its pid may belong to another process now.
-    bool reaped = false;
-    // Known to have exited, and about to be reaped once no reader of /proc holds its pid.
-    bool reaping = false;
-    // Readers of /proc/<pid> at work, which a reap waits for.
-    int pidUses = 0;
-    // The client let it go: nobody hears of its end.
-    bool closing = false;
-    // A kill was asked and the end is not yet told.
-    bool killing = false;
-    std::string cause;
-    std::thread reader;
-    // The reader has done all it does: a join no longer waits on the process.
-    bool readerDone = false;
-    std::weak_ptr<PageProcess> owner;
-
-    // Requests sent and not yet answered, oldest first; the synchronous one has no callback.
-    struct Pending {
-        std::uint64_t id = 0;
-        std::function<void(std::optional<fnd::Value>)> onReply;
-    };
-    std::uint64_t nextId = 1;
-    std::deque<Pending> pending;
-    // The synchronous request's reply, once read.
-    std::optional<fnd::Value> reply;
-    // Replies read for callbacks not yet called.
-    std::deque<std::pair<std::function<void(std::optional<fnd::Value>)>, fnd::Value>> answered;
-
-    // The watchdog's view of the oldest request: since when, and the process's work then and
-    // when it last grew. Its work is read from the second look on, so that a quick request costs
-    // no read of /proc: what the process worked before then is at most a look's interval, which
-    // the deadline gives it on top.
-    std::uint64_t watchedId = 0;
-    bool workRead = false;
-    // It said it is ready: what it works from then on is its pages', not its start's.
-    bool ready = false;
-    // Given a page (or started for one): until then it is the spare, whose start and words are
-    // no work a wait for the client to rest waits on.
-    bool taken = false;
-    std::chrono::steady_clock::time_point watchedSince;
-    std::chrono::steady_clock::time_point progressedAt;
-    std::chrono::milliseconds workThen{};
-    std::chrono::milliseconds workLast{};
-
-    // Decodes asked and not yet told of: a decode's end is told once, and only when asked.
-    std::size_t decodesAsked = 0;
-    // Its reader holds a message read from the socket and not yet posted or taken.
-    std::atomic<int> inHand{0};
-    // Events posted to the main thread and not yet handled; log lines of the current second.
-    std::atomic<std::size_t> queuedEvents{0};
-    std::chrono::steady_clock::time_point logSecond;
-    int logLines = 0;
-    bool floodTold = false;
-
-    // REQUIRES: mutex held.
-    void killLocked(const std::string& why)
-    {
-        if (reaped || reaping || ended)
-            return;
-        if (cause.empty())
-            cause = why;
-        killing = true;
-        // The whole group: whatever it may have started before its sandbox goes with it.
-        ::kill(-pid, SIGKILL);
-        ::kill(pid, SIGKILL);
-    }
-
-    // REQUIRES: mutex held. Whether its pid is still its own and a kill not yet decided; when so,
-    // the pid stays so until releasePid().
-    bool holdPid()
-    {
-        if (reaped || reaping || ended || !cause.empty())
-            return false;
-        ++pidUses;
-        return true;
-    }
-    // REQUIRES: mutex held.
-    void releasePid()
-    {
-        if (--pidUses == 0)
-            changed.notify_all();
-    }
-};
-
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// Set as the watchdog is destroyed at exit; plain storage, so that it may be read after that.
-std::atomic<bool> watchdogGone{false};
-
-// The processor time the process has taken, all its threads together (those that ended too).
-std::chrono::milliseconds workOf(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return {};
-    const auto close = line.rfind(')');
-    if (close == std::string::npos)
-        return {};
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    long long user = 0;
-    long long system = 0;
-    // After the name: state, then eleven more before utime (the 14th field) and stime.
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index == 14)
-            user = std::atoll(field.c_str());
-        else if (index == 15)
-            system = std::atoll(field.c_str());
-    }
-    static const long ticks = ::sysconf(_SC_CLK_TCK);
-    return std::chrono::milliseconds((user + system) * 1000 / std::max(1L, ticks));
-}
-
-std::size_t residentOf(int pid)
-{
-    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-    std::size_t size = 0;
-    std::size_t resident = 0;
-    if (!(statm >> size >> resident))
-        return 0;
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
-std::string seconds(std::chrono::milliseconds time)
-{
-    const auto whole = time.count() / 1000;
-    const auto tenths = time.count() % 1000 / 100;
-    return std::to_string(whole) + (tenths ? "." + std::to_string(tenths) : std::string()) + " s";
-}
-
-// Reads what every live page process holds resident and kills one past the bound, or one whose
-// oldest request has waited past the bounds; waits for the end of every process the client let
-// go, and as the client exits, for the end of every one.
-class Watchdog {
-public:
-    static Watchdog& shared()
-    {
-        static Watchdog watchdog;
-        return watchdog;
-    }
-
-    // Takes a process the client let go and killed, whose end is waited for here rather than by
-    // the client: a process ends as its memory is given back, which takes a while for a big page.
-    // Objects destroyed after the watchdog at exit wait for theirs where they are.
-    static void retire(std::shared_ptr<PageProcess::State> state)
-    {
-        if (!watchdogGone.load()) {
-            Watchdog& watchdog = shared();
-            std::lock_guard lock(watchdog.mutex_);
-            if (!watchdog.stopping_) {
-                watchdog.retired_.push_back(std::move(state));
-                watchdog.rouseLocked();
-                if (!watchdog.thread_.joinable())
-                    watchdog.thread_ = std::thread([&watchdog] { watchdog.run(); });
-                return;
-            }
-        }
-        joinBy(*state, std::chrono::steady_clock::now() + kExitWait);
-    }
-
-    // A request is on its way: a resting watchdog watches again at once.
-    static void heed()
-    {
-        if (watchdogGone.load())
-            return;
-        Watchdog& watchdog = shared();
-        if (!watchdog.resting_.load())
-            return;
-        std::lock_guard lock(watchdog.mutex_);
-        watchdog.rouseLocked();
-    }
-
-    void watch(std::weak_ptr<PageProcess::State> state)
-    {
-        std::lock_guard lock(mutex_);
-        watched_.push_back(std::move(state));
-        rouseLocked();
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { run(); });
-    }
-
-    bool workUnderWay()
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto& weak : watched_) {
-            auto state = weak.lock();
-            if (!state)
-                continue;
-            std::lock_guard stateLock(state->mutex);
-            // A spare's start is not waited for; its end, once the client let it go, is.
-            if (!state->reaped && state->killing)
-                return true;
-            if (!state->taken)
-                continue;
-            if (!state->reaped && (!state->pending.empty() || !state->answered.empty() || state->channel->readable()))
-                return true;
-            // Its reader holds a word, or its end until that is posted, reaped or not.
-            if (state->inHand.load() > 0)
-                return true;
-        }
-        return false;
-    }
-
-    std::size_t liveCount()
-    {
-        std::lock_guard lock(mutex_);
-        std::size_t live = 0;
-        for (const auto& weak : watched_) {
-            if (auto state = weak.lock()) {
-                std::lock_guard stateLock(state->mutex);
-                live += state->reaped ? 0 : 1;
-            }
-        }
-        return live;
-    }
-
-    // No page process outlives the client: each is killed, and its end waited for.
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
-        for (const auto& weak : watched_) {
-            if (auto state = weak.lock()) {
-                std::lock_guard stateLock(state->mutex);
-                state->closing = true;
-                state->killLocked("the client ended");
-            }
-        }
-        const auto until = std::chrono::steady_clock::now() + kExitWait;
-        for (const auto& weak : watched_) {
-            if (auto state = weak.lock()) {
-                std::unique_lock stateLock(state->mutex);
-                state->changed.wait_until(stateLock, until, [&] { return state->reaped; });
-            }
-        }
-        // Their readers too, of processes still held (the spare lives as long as the program):
-        // no thread of a page's outlives the client.
-        for (const auto& weak : watched_) {
-            if (auto state = weak.lock())
-                joinBy(*state, until);
-        }
-        for (auto& state : retired_)
-            joinBy(*state, until);
-        watchdogGone = true;
-    }
-
-private:
-    // What the client's end waits for a killed process's end at most: a kill that does not land
-    // holds no exit.
-    static constexpr std::chrono::seconds kExitWait{10};
-
-    static void joinBy(PageProcess::State& state, std::chrono::steady_clock::time_point until)
-    {
-        // Joined at the watchdog's end already.
-        if (!state.reader.joinable())
-            return;
-        std::unique_lock lock(state.mutex);
-        const bool done = state.changed.wait_until(lock, until, [&] { return state.readerDone; });
-        lock.unlock();
-        if (done)
-            state.reader.join();
-        else
-            state.reader.detach();
-    }
-
-    // Watches at the short interval again, at once.
-    void rouseLocked()
-    {
-        resting_ = false;
-        wake_.notify_all();
-    }
-
-    void run()
-    {
-        std::unique_lock lock(mutex_);
-        bool rest = false;
-        while (!stopping_) {
-            if (rest) {
-                resting_ = true;
-                wake_.wait_for(lock, PageProcess::kRestInterval, [this] { return stopping_ || !resting_; });
-                resting_ = false;
-            } else {
-                wake_.wait_for(lock, PageProcess::kWatchInterval);
-            }
-            std::erase_if(watched_, [](const auto& weak) { return weak.expired(); });
-            std::erase_if(retired_, [](const std::shared_ptr<PageProcess::State>& state) {
-                {
-                    std::lock_guard stateLock(state->mutex);
-                    if (!state->readerDone)
-                        return false;
-                }
-                state->reader.join();
-                return true;
-            });
-            std::vector<std::shared_ptr<PageProcess::State>> live;
-            for (const auto& weak : watched_) {
-                if (auto state = weak.lock())
-                    live.push_back(std::move(state));
-            }
-            // /proc is read under no lock the client's threads take.
-            lock.unlock();
-            rest = true;
-            for (const auto& state : live) {
-                look(*state);
-                std::lock_guard stateLock(state->mutex);
-                rest = rest && state->ready && state->pending.empty() && state->decodesAsked == 0 && !state->killing;
-            }
-            live.clear();
-            lock.lock();
-            rest = rest && retired_.empty();
-        }
-    }
-
-    // Reads the process's /proc outside its lock, while its pid is held.
-    static void look(PageProcess::State& state)
-    {
-        bool seen = false;
-        {
-            std::lock_guard stateLock(state.mutex);
-            if (!state.holdPid())
-                return;
-            seen = !state.pending.empty() && state.pending.front().id == state.watchedId;
-        }
-        const std::size_t resident = residentOf(state.pid);
-        const auto work = seen ? workOf(state.pid) : std::chrono::milliseconds{};
-        const auto now = std::chrono::steady_clock::now();
-        std::lock_guard stateLock(state.mutex);
-        state.releasePid();
-        if (resident > PageProcess::kResidentLimit) {
-            state.killLocked("it held more than " + std::to_string(PageProcess::kResidentLimit >> 20) + " MB");
-            return;
-        }
-        if (state.pending.empty())
-            return;
-        if (state.watchedId != state.pending.front().id || !seen) {
-            state.watchedId = state.pending.front().id;
-            state.watchedSince = state.progressedAt = now;
-            state.workRead = false;
-            return;
-        }
-        if (!state.workRead) {
-            state.workRead = true;
-            state.workThen = state.workLast = work;
-            state.progressedAt = now;
-            return;
-        }
-        if (work > state.workLast) {
-            state.workLast = work;
-            state.progressedAt = now;
-        }
-        // A request that came while the process still started counts from its start's end, or
-        // from the most a start may take, whichever comes first.
-        if (!state.ready && work < PageProcess::kStartWork)
-            state.workThen = work;
-        if (const auto deadline = PageProcess::requestDeadline(); work - state.workThen > deadline)
-            state.killLocked("it worked on one request for more than " + seconds(deadline));
-        else if (now - state.progressedAt > PageProcess::kHangTimeout)
-            state.killLocked("it did not answer within " + seconds(PageProcess::kHangTimeout) + " and made no progress: hung");
-        else if (now - state.watchedSince > PageProcess::kRequestGuard)
-            state.killLocked("it did not answer within " + seconds(PageProcess::kRequestGuard) + ": hung");
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    // Waiting the longer interval, every process at rest.
-    std::atomic<bool> resting_{false};
-    std::vector<std::weak_ptr<PageProcess::State>> watched_;
-    std::vector<std::shared_ptr<PageProcess::State>> retired_;
-    std::thread thread_;
-    bool stopping_ = false;
-};
-
-std::string describeEnd(int status)
-{
-    if (WIFSIGNALED(status))
-        return std::string("it crashed (") + ::strsignal(WTERMSIG(status)) + ")";
-    if (WIFEXITED(status))
-        return "it exited with status " + std::to_string(WEXITSTATUS(status));
-    return "it ended";
-}
-
-// What the page program's environment keeps of the client's: what fonts, text and the sanitizers
-// read. The client's settings (its service, keys and secrets may come from the environment) stay.
-std::vector<std::string> pageEnvironment()
-{
-    static constexpr std::string_view kept[] = {"HOME=", "LANG=", "LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=",
-        "FONTCONFIG_FILE=", "FONTCONFIG_PATH=", "FONTCONFIG_SYSROOT=", "XDG_CACHE_HOME=", "XDG_CONFIG_HOME=",
-        "XDG_CONFIG_DIRS=", "XDG_DATA_HOME=", "XDG_DATA_DIRS=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS=",
-        "TSAN_OPTIONS=", "LLVM_PROFILE_FILE="};
-    std::vector<std::string> environment;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        const std::string_view variable(*entry);
-        if (std::any_of(std::begin(kept), std::end(kept), [&](std::string_view name) { return variable.starts_with(name); }))
-            environment.emplace_back(variable);
-    }
-#if defined(__SANITIZE_THREAD__)
-    // A race in the page program ends it, so that its page fails where a test sees it, rather
-    // than in a log nobody reads of a process that is killed anyway.
-    auto options = std::find_if(environment.begin(), environment.end(), [](const std::string& variable) {
-        return variable.starts_with("TSAN_OPTIONS=");
-    });
-    if (options == environment.end())
-        environment.emplace_back("TSAN_OPTIONS=halt_on_error=1");
-    else
-        *options += " halt_on_error=1";
-#endif
-    return environment;
-}
-
-std::string parentArgument()
-{
-    return "--parent=" + std::to_string(::getpid());
-}
-
-// Starts `program` as every page program is started: with `options`, the environment without the
-// client's settings, `placed` at descriptors 3 and up and nothing else of the client's, nothing
-// typed to it, its signals as a new program has them, and a group of its own. -1 when it could
-// not be.
-pid_t spawnPageProgram(const std::string& program, const std::vector<std::string>& options, const std::vector<int>& placed)
-{
-    std::vector<char*> arguments{const_cast<char*>(program.c_str())};
-    for (const auto& option : options)
-        arguments.push_back(const_cast<char*>(option.c_str()));
-    arguments.push_back(nullptr);
-    auto environment = pageEnvironment();
-    std::vector<char*> variables;
-    for (auto& variable : environment)
-        variables.push_back(variable.data());
-    variables.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Nothing typed to the client, nor its output: the page's log lines come over the channel.
-    // Sanitizer builds keep the client's standard error for their reports.
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (!kSanitized)
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    for (std::size_t index = 0; index < placed.size(); ++index)
-        posix_spawn_file_actions_adddup2(&actions, placed[index], static_cast<int>(3 + index));
-    // Nothing else of the client's: neither its database, nor its sockets, nor its files.
-    posix_spawn_file_actions_addclosefrom_np(&actions, static_cast<int>(3 + placed.size()));
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigfillset(&defaults);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // A group of its own, ended whole with it, and apart from the client's.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), variables.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return failed == 0 ? pid : -1;
-}
-
-// The page program prepared once (its shared libraries loaded and relocated, fontconfig read, its
-// faces opened) and forked for each page process, which shares what was prepared and starts in a
-// fraction of a start's work. The processes it forks are the client's own children (copyProcess),
-// kept, limited, read and killed as a started one is. It reads nothing but the client's requests
-// and never holds a page. Main thread.
-class Zygote {
-public:
-    static Zygote& shared()
-    {
-        static Zygote zygote;
-        return zygote;
-    }
-
-    // A page process of `program` forked with these descriptors: its pid. 0 when the zygote was
-    // not asked, as it is still preparing or cannot serve: the caller starts the program itself.
-    // -1 when it was asked and gave no page process; one it made may hold the descriptors. The
-    // first call for a program starts its zygote.
-    pid_t fork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame)
-    {
-        if (!serves(program))
-            return 0;
-        if (program != program_)
-            start(program);
-        if (!readyWithin(std::chrono::milliseconds{0}))
-            return 0;
-        ZygoteRequest request;
-        request.hasFrame = frame ? 1 : 0;
-        iovec part{&request, sizeof request};
-        const int fds[2] = {channel, frame ? frame->fd : -1};
-        const std::size_t count = frame ? 2 : 1;
-        alignas(cmsghdr) char space[CMSG_SPACE(2 * sizeof(int))]{};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = space;
-        message.msg_controllen = CMSG_SPACE(count * sizeof(int));
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(count * sizeof(int));
-        std::memcpy(CMSG_DATA(header), fds, count * sizeof(int));
-        if (::sendmsg(control_, &message, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof request)) {
-            // Nothing reached it: it ended since it was prepared, and is started again.
-            end();
-            program_.clear();
-            return 0;
-        }
-        std::int32_t answer = 0;
-        if (!answerWithin(kAnswerWait, answer)) {
-            giveUp("it did not answer a request");
-            // It may have ended on its own: started again for the next.
-            program_.clear();
-            return -1;
-        }
-        // It made none (a zygote with a thread of its own cannot fork): started.
-        if (answer < 0) {
-            giveUp(std::string("it could not fork: ") + std::strerror(-answer));
-            return 0;
-        }
-        // A pid of the client's own children, or the zygote is not what it was started as.
-        siginfo_t info{};
-        if (answer == 0 || ::waitid(P_PID, static_cast<id_t>(answer), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
-            giveUp("it answered no process of the client's");
-            return -1;
-        }
-        return answer;
-    }
-
-    // Starts the zygote of `program` unless one serves it, and waits at most `bound` until it is
-    // prepared. False when it is not by then, or cannot serve.
-    bool prepare(const std::string& program, std::chrono::milliseconds bound)
-    {
-        if (!serves(program))
-            return false;
-        if (program != program_)
-            start(program);
-        return readyWithin(bound);
-    }
-
-    // Whether one was started for `program` and is still preparing.
-    bool preparing(const std::string& program)
-    {
-        return serves(program) && program == program_ && pid_ > 0 && !readyWithin(std::chrono::milliseconds{0});
-    }
-
-    // Called on the main thread once the zygote started last is prepared.
-    std::function<void()> onPrepared;
-
-    ~Zygote() { end(); }
-
-private:
-    // What a fork may take before the zygote is taken for hung: a fork is the work of a
-    // millisecond, but a loaded machine may leave the zygote waiting for a processor.
-    static constexpr std::chrono::milliseconds kAnswerWait{5000};
-
-    // Whether a zygote of `program` is asked at all: a program named by $JOBCLIENT_PAGE_PROGRAM
-    // need not speak its word, and a build may fork none (kForksFromZygote).
-    static bool serves(const std::string& program)
-    {
-        const char* named = std::getenv("JOBCLIENT_PAGE_PROGRAM");
-        return PageProcess::kForksFromZygote && !(named && *named && program == named);
-    }
-
-    void start(const std::string& program)
-    {
-        end();
-        program_ = program;
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
-            return;
-        const std::string addressSpace = "--address-space=" + std::to_string(PageProcess::kLimitsAddressSpace ? PageProcess::kAddressSpaceLimit : 0);
-        pid_ = spawnPageProgram(program, {"--zygote=3", parentArgument(), addressSpace}, {ends[1]});
-        ::close(ends[1]);
-        if (pid_ < 0) {
-            ::close(ends[0]);
-            return;
-        }
-        control_ = ends[0];
-        // Its own copy of the socket, closed by nobody else: its peer's end closes as the
-        // zygote ends, and with it the wait.
-        const int watched = ::fcntl(control_, F_DUPFD_CLOEXEC, 0);
-        if (watched < 0)
-            return;
-        waiter_ = std::thread([watched] {
-            pollfd readable{watched, POLLIN, 0};
-            while (::poll(&readable, 1, -1) < 0 && errno == EINTR) {
-            }
-            ::close(watched);
-            // Not once it ended: the client may be ending too.
-            if ((readable.revents & POLLIN) != 0 && (readable.revents & POLLHUP) == 0)
-                fnd::RunLoop::main().post([] {
-                    if (auto& prepared = shared().onPrepared)
-                        prepared();
-                });
-        });
-    }
-
-    bool answerWithin(std::chrono::milliseconds bound, std::int32_t& answer)
-    {
-        pollfd readable{control_, POLLIN, 0};
-        int polled = 0;
-        while ((polled = ::poll(&readable, 1, static_cast<int>(bound.count()))) < 0 && errno == EINTR) {
-        }
-        return polled == 1 && ::recv(control_, &answer, sizeof answer, MSG_DONTWAIT) == static_cast<ssize_t>(sizeof answer);
-    }
-
-    bool readyWithin(std::chrono::milliseconds bound)
-    {
-        if (ready_ || control_ < 0)
-            return ready_;
-        std::int32_t answer = -1;
-        if (answerWithin(bound, answer)) {
-            ready_ = answer == kZygoteReady;
-            if (!ready_)
-                giveUp("it said something other than that it is prepared");
-            return ready_;
-        }
-        // Ended as it prepared (it could not find how to fork, or it died): not asked again.
-        pollfd closed{control_, 0, 0};
-        if (::poll(&closed, 1, 0) == 1 && (closed.revents & (POLLHUP | POLLERR)) != 0)
-            giveUp("it ended as it prepared");
-        return false;
-    }
-
-    // Page processes of its program are started from now on: a zygote that could not prepare, or
-    // could not fork, would do no better started again.
-    void giveUp(const std::string& why)
-    {
-        std::cerr << "jobclient: the page program's zygote is given up: " << why << "\n";
-        end();
-    }
-
-    void end()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }
-        if (control_ >= 0)
-            ::close(control_);
-        if (waiter_.joinable())
-            waiter_.join();
-        pid_ = -1;
-        control_ = -1;
-        ready_ = false;
-    }
-
-    std::string program_;
-    pid_t pid_ = -1;
-    int control_ = -1;
-    bool ready_ = false;
-    std::thread waiter_;
-};
 
 std::shared_ptr<PageProcess>& spare()
 {
@@ -789,12 +117,12 @@ std::string PageProcess::programPath()
 
 bool PageProcess::workUnderWay()
 {
-    return Watchdog::shared().workUnderWay();
+    return PageWatchdog::shared().workUnderWay();
 }
 
 std::size_t PageProcess::liveCount()
 {
-    return Watchdog::shared().liveCount();
+    return PageWatchdog::shared().liveCount();
 }
 
 std::shared_ptr<PageProcess> PageProcess::take()
@@ -813,10 +141,10 @@ std::shared_ptr<PageProcess> PageProcess::take()
     // While the page program's zygote prepares, the spare is forked once it is prepared rather
     // than started beside it.
     auto startSpare = [] {
-        if (spareWanted() && (!spare() || spare()->ended()) && !Zygote::shared().preparing(programPath()))
+        if (spareWanted() && (!spare() || spare()->ended()) && !ZygoteClient::shared().preparing(programPath()))
             spare() = launch(programPath());
     };
-    Zygote::shared().onPrepared = startSpare;
+    ZygoteClient::shared().onPrepared = startSpare;
     fnd::RunLoop::main().post(startSpare);
     return taken;
 }
@@ -831,12 +159,18 @@ bool PageProcess::warmSpare()
 {
     if (!spare() || spare()->ended())
         spare() = launch(programPath());
-    return spare() && spare()->request({{"op", "ping"}}).has_value();
+    if (!spare())
+        return false;
+    // Its start may take longer than a call's wait on a loaded machine: this is the caller's own
+    // wait for it.
+    bool answered = false;
+    spare()->requestAsync({{"op", "ping"}}, -1, [&answered](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
+    return spare()->awaitReplies(kStartWork * 4) && answered;
 }
 
 bool PageProcess::prepareZygote()
 {
-    return Zygote::shared().prepare(programPath(), kStartWork * 4);
+    return ZygoteClient::shared().prepare(programPath(), kStartWork * 4);
 }
 
 bool PageProcess::spareReady()
@@ -869,6 +203,11 @@ std::atomic<std::chrono::milliseconds::rep>& deadlineHeld()
 std::chrono::milliseconds PageProcess::requestDeadline()
 {
     return std::chrono::milliseconds(deadlineHeld().load());
+}
+
+std::chrono::milliseconds PageProcess::syncWait()
+{
+    return kSyncWait * std::max<std::chrono::milliseconds::rep>(1, requestDeadline() / kRequestDeadline);
 }
 
 void PageProcess::setRequestDeadline(std::chrono::milliseconds deadline)
@@ -1029,38 +368,32 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
         }
         --inHand;
     }
-    // Its end of the channel closed: it is ending, or ended. Waited for without reaping, so that
-    // its pid is never some other process's while a kill or a read of /proc may still aim at it.
+    // Its end of the channel closed (or the watchdog saw the process end while something else
+    // held it): it is ending, or ended. Its end is read from its pidfd, and waited for without
+    // reaping, so that its number is never some other process's while a read of /proc may still
+    // aim at it.
+    pollfd ending{state->pidfd, POLLIN, 0};
+    int polled = 0;
+    while ((polled = ::poll(&ending, 1, 500)) < 0 && errno == EINTR) {
+    }
+    if (polled != 1) {
+        std::lock_guard lock(state->mutex);
+        state->killLocked("it closed its channel");
+    }
     siginfo_t info{};
-    for (int tries = 0; tries < 100; ++tries) {
-        info = {};
-        if (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (info.si_pid == 0) {
-        {
-            std::lock_guard lock(state->mutex);
-            state->killLocked("it closed its channel");
-        }
-        info = {};
-        while (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-        }
-    }
+    awaitHeld(state->pidfd, info, true);
     {
         std::unique_lock lock(state->mutex);
         state->reaping = true;
         state->changed.wait(lock, [&] { return state->pidUses == 0; });
     }
-    int status = 0;
-    while (::waitpid(state->pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    awaitHeld(state->pidfd, info);
     {
         std::lock_guard lock(state->mutex);
         state->reaped = true;
         state->ended = true;
         if (state->cause.empty())
-            state->cause = describeEnd(status);
+            state->cause = describeEnd(info);
         state->changed.notify_all();
     }
     fnd::RunLoop::main().post([weak = state->owner, state] {
@@ -1118,7 +451,8 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     };
     if (!equip())
         return nullptr;
-    pid_t pid = Zygote::shared().fork(program, ends[1], frame);
+    int pidfd = -1;
+    pid_t pid = ZygoteClient::shared().fork(program, ends[1], frame, pidfd);
     const bool forked = pid > 0;
     if (pid < 0) {
         // Asked and not answered: a process it forked may hold both, so neither goes to another,
@@ -1137,6 +471,13 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
         if (frame)
             placed.push_back(frame->fd);
         pid = spawnPageProgram(program, {"--channel=3", parentArgument(), addressSpace, frameArgument}, placed);
+        pidfd = holdChild(pid);
+        if (pid > 0 && pidfd < 0) {
+            // Just started and not yet reaped: its number is still its own.
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
     }
     ::close(ends[1]);
     if (pid < 0) {
@@ -1154,13 +495,14 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     process->state_ = std::make_shared<State>();
     State& state = *process->state_;
     state.pid = pid;
+    state.pidfd = pidfd;
     state.channel = std::make_unique<PageChannel>(ends[0], PageChannel::Limits::fromPage());
     state.owner = process;
     // Sent before the reader starts, and answered by nothing.
-    if (auto warm = warmRequest(); warm && warmsUp())
-        state.channel->send(*warm);
+    if (warmsUp())
+        state.channel->send(warmRequest());
     state.reader = std::thread([state = process->state_] { readReplies(state); });
-    Watchdog::shared().watch(process->state_);
+    PageWatchdog::shared().watch(process->state_);
     return process;
 }
 
@@ -1182,7 +524,7 @@ PageProcess::~PageProcess()
     if (frame_)
         frame_->drop();
     if (state_->reader.joinable())
-        Watchdog::retire(std::move(state_));
+        PageWatchdog::retire(std::move(state_));
 }
 
 std::optional<PageProcess::Frame> PageProcess::takeFrame()
@@ -1205,58 +547,38 @@ void PageProcess::emptyFrameLeft() const
 
 namespace {
 
-struct DrawnFonts {
-    std::string site;
-    // Oldest first.
-    fnd::Value fonts = fnd::Value::array();
-    double scale = 1;
-};
-
-DrawnFonts& drawnFonts()
+// The screen's scale, which is the client's, not a page's.
+std::atomic<double>& drawScale()
 {
-    static auto* drawn = new DrawnFonts;
-    return *drawn;
+    static std::atomic<double> scale{2};
+    return scale;
 }
+
+// The characters a spare draws ahead: the client's own words first, then the commonest
+// characters of Chinese and Latin text, in the order they would most likely be wanted (the
+// warm-up stops at a bound on its work).
+constexpr std::string_view kClientWords = "加载中...网络不给力请稍后再试职位公司简历校园招聘搜索登录注册确定取消分享收藏返回";
+constexpr std::string_view kCommonCharacters =
+    "的一是不了人我在有他这为之大来以个中上们到说国和地也子时道出而要于就下得可你年生自会那后能对着事其里所去行过家十"
+    "用发天如然作方成者多日都三小军二无同么经法当起与好看学进种将还分此心前面又定见只主没公从已现工动问高实长把机间"
+    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.,:;!?'\"()-/%&@#，。、：；！？“”（）《》";
 
 } // namespace
 
-void PageProcess::noteDrawn(const std::string& site, const fnd::Value& fonts, double scale)
+void PageProcess::noteDrawScale(double scale)
 {
-    if (!fonts.is_array() || !std::isfinite(scale))
-        return;
-    auto& drawn = drawnFonts();
-    // One site's characters at a time: what one site's page showed goes to no process that a
-    // page of another site is likelier to get than a page of that one.
-    if (drawn.site != site)
-        drawn.fonts.clear();
-    drawn.site = site;
-    drawn.scale = std::clamp(scale, 1.0, 4.0);
-    // A page process's word: the name of a font the web view makes, a size text is read at, and
-    // a page's characters in it, each once.
-    constexpr std::size_t kNameBytes = 64;
-    constexpr std::size_t kCharacterBytes = 4 * kWarmCharacters;
-    for (const auto& font : fonts) {
-        const auto* name = fnd::member(font, "font");
-        const auto* size = fnd::member(font, "size");
-        const auto* characters = fnd::member(font, "characters");
-        if (!name || !name->is_string() || name->get_ref<const std::string&>().size() > kNameBytes || !size
-            || !size->is_number() || !(size->get<double>() >= 6 && size->get<double>() <= 32) || !characters
-            || !characters->is_string() || characters->get_ref<const std::string&>().size() > kCharacterBytes)
-            continue;
-        auto& kept = drawn.fonts.get_ref<fnd::Value::array_t&>();
-        std::erase_if(kept, [&](const fnd::Value& old) { return old["font"] == *name && old["size"] == *size; });
-        drawn.fonts.push_back({{"font", *name}, {"size", *size}, {"characters", *characters}});
-        if (drawn.fonts.size() > kWarmFonts)
-            drawn.fonts.erase(drawn.fonts.begin());
-    }
+    if (std::isfinite(scale))
+        drawScale() = std::clamp(scale, 1.0, 4.0);
 }
 
-std::optional<fnd::Value> PageProcess::warmRequest()
+fnd::Value PageProcess::warmRequest()
 {
-    const auto& drawn = drawnFonts();
-    if (drawn.fonts.empty())
-        return std::nullopt;
-    return fnd::Value{{"op", "warm"}, {"scale", drawn.scale}, {"fonts", drawn.fonts}};
+    const std::string characters = std::string(kClientWords) + std::string(kCommonCharacters);
+    // A page's text at its default size first, then the smaller and the bold it most often has.
+    fnd::Value fonts = fnd::Value::array();
+    for (const auto& [font, size] : {std::pair{"Helvetica", 16}, {"Helvetica", 14}, {"Helvetica-Bold", 16}})
+        fonts.push_back({{"font", font}, {"size", size}, {"characters", characters}});
+    return fnd::Value{{"op", "warm"}, {"scale", drawScale().load()}, {"fonts", std::move(fonts)}};
 }
 
 void PageProcess::noteFrameBytes(std::size_t bytes)
@@ -1277,7 +599,7 @@ std::uint64_t PageProcess::send(fnd::Value message, int fd, std::function<void(s
         // Listed before it is sent, so that its reply finds it.
         state_->pending.push_back({id, std::move(onReply)});
     }
-    Watchdog::heed();
+    PageWatchdog::heed();
     message["id"] = id;
     message["now"] = fnd::Clock::current().now();
     message["monotonic"] = fnd::Clock::current().monotonic();
@@ -1303,17 +625,16 @@ std::optional<fnd::Value> PageProcess::request(fnd::Value message, int fd)
 {
     if (send(std::move(message), fd, nullptr) == 0)
         return std::nullopt;
-    // The watchdog ends a process past the bounds; this bound only holds where it cannot.
-    const auto guard = std::chrono::steady_clock::now() + kRequestGuard + kHangTimeout;
+    // By the clock, whatever the process works: a page that works a little and never answers
+    // would hold the client to every bound on its work.
+    const auto wait = syncWait();
+    const auto until = std::chrono::steady_clock::now() + wait;
     std::optional<fnd::Value> reply;
     {
         std::unique_lock lock(state_->mutex);
-        while (!state_->reply && state_->cause.empty() && !state_->ended) {
-            if (std::chrono::steady_clock::now() > guard)
-                state_->killLocked("it did not answer within " + seconds(kRequestGuard) + ": hung");
-            else
-                state_->changed.wait_for(lock, kWatchInterval);
-        }
+        const bool answered = state_->changed.wait_until(lock, until, [&] { return state_->reply || !state_->cause.empty() || state_->ended; });
+        if (!answered)
+            state_->killLocked("it did not answer within " + boundText(wait) + " while the client waited: hung");
         reply = std::exchange(state_->reply, std::nullopt);
     }
     // Replies to the requests sent before this one come first.
@@ -1358,3 +679,4 @@ std::size_t PageProcess::residentBytes() const
 }
 
 } // namespace web
+

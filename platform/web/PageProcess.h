@@ -59,10 +59,17 @@ public:
     // What the process may work before it says it is ready (its fonts found, its sandbox
     // entered), counted against no request.
     static constexpr std::chrono::milliseconds kStartWork{1500 * kSanitizerTime};
+    // What it may take by the clock to say it is ready, whatever it works; past it, it is ended.
+    static constexpr std::chrono::milliseconds kStartBound{10000 * kSanitizerTime};
     // As many times longer in sanitizer builds as the work allowed: ThreadSanitizer's deadline
     // (40 s of work) could not be reached within 30 s, nor 120 s, on two cores shared with other
     // work, and a page within its work was ended as hung.
     static constexpr std::chrono::milliseconds kRequestGuard{30000 * kSanitizerTime};
+    // What the main thread waits at most for the reply to a request it must wait on (request()),
+    // by the clock: a process it does not control holds the client no longer, whatever it works.
+    // A script's budget (a second) and half a second more, so that a script stopped at its budget
+    // still gives its page back.
+    static constexpr std::chrono::milliseconds kSyncWait{1500 * kSanitizerMemory};
     // What the page sends between replies: log lines waiting for the main thread at once, and a
     // second; past either the rest are dropped, told once in the log. The ends of decodes are
     // as many as were asked ({"op": "decode"}): one more is a fault.
@@ -97,6 +104,8 @@ public:
     // stopped there (its stop is what it shows) holds the pages to a shorter one. Any thread.
     static std::chrono::milliseconds requestDeadline();
     static void setRequestDeadline(std::chrono::milliseconds deadline);
+    // What request() waits: kSyncWait, as many times longer as a test lengthened the deadline.
+    static std::chrono::milliseconds syncWait();
     // The page program: $JOBCLIENT_PAGE_PROGRAM, else jobclient-page beside the running program,
     // else the one the build made.
     static std::string programPath();
@@ -134,24 +143,24 @@ public:
     void emptyFrameLeft() const;
     // The frame a page last needed: the size of the one made with each process from then on.
     static void noteFrameBytes(std::size_t bytes);
-    // The characters a page of `site` drew in each of its fonts, as a draw's reply tells them
-    // ([{"font", "size", "characters"}]), at `scale` pixels a point: each process started from
-    // then on draws those of the last kWarmFonts fonts (kWarmCharacters a font at most) before
-    // its first page, out of sight. Only the latest site's are kept, and of them only what fits
-    // those bounds.
-    static constexpr std::size_t kWarmFonts = 6;
+    // What each process started from then on draws ahead, before its first page and out of
+    // sight, so that a page finds its glyphs made: a fixed set the client ships (its own words
+    // and the commonest characters, in the faces and sizes pages use most), never what a page
+    // drew or said, for the next process may serve any site. At the screen's scale, the last
+    // noted (pixels a point, 1 to 4).
+    static void noteDrawScale(double scale);
+    // The most characters of one font a page tells it drew, and a warm request holds.
     static constexpr std::size_t kWarmCharacters = 500;
-    static void noteDrawn(const std::string& site, const fnd::Value& fonts, double scale);
-    // What the next process is to draw first ({"op": "warm", ...}); nothing before a page drew.
-    static std::optional<fnd::Value> warmRequest();
+    // What the next process is to draw first ({"op": "warm", ...}).
+    static fnd::Value warmRequest();
 
     ~PageProcess();
     PageProcess(const PageProcess&) = delete;
     PageProcess& operator=(const PageProcess&) = delete;
 
-    // Sends a request and waits for its reply; the client's clock goes along, the page's only
-    // clock. Nothing when the process has ended, or did not answer within the bounds above (it
-    // is then killed). `fd` is lent for the send. Replies to requests sent before it reach their
+    // Sends a request and waits for its reply, syncWait() at most; the client's clock goes along,
+    // the page's only clock. Nothing when the process has ended, or did not answer by then (it is
+    // then killed as hung, and its pages fail as a failed load does). `fd` is lent for the send. Replies to requests sent before it reach their
     // callbacks before it returns.
     std::optional<fnd::Value> request(fnd::Value message, int fd = -1);
     // Sends a request and returns at once. `onReply` is called once, on the main thread, with

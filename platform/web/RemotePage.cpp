@@ -572,8 +572,9 @@ void RemotePage::askDraw(const Shown& wanted)
             askedAhead_ = false;
             if (!reply)
                 return;
-            if (const auto* drawn = fnd::member(*reply, "drawn"))
-                PageProcess::noteDrawn(site_, *drawn, wanted.scale);
+            // What it drew stays the site's: the next spare draws ahead the client's own set, at
+            // the screen's scale.
+            PageProcess::noteDrawScale(wanted.scale);
             // An area it could not draw (its page went, say) is left as it was; a frame it does
             // not hold goes with the next draw.
             if (reply->contains("error")) {

@@ -1,4 +1,5 @@
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
@@ -243,6 +244,20 @@ std::size_t greenIn(const gfx::Image& shot)
     return count;
 }
 
+// A ping's reply, waited for by running the main loop rather than by the bound of a call that
+// holds it: a process just started may take longer than that to start on a loaded machine.
+std::optional<fnd::Value> pinged(web::PageProcess& process)
+{
+    std::optional<fnd::Value> reply;
+    bool told = false;
+    process.requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> answer) {
+        reply = std::move(answer);
+        told = true;
+    });
+    fnd::RunLoop::main().runUntil([&] { return told; }, 60);
+    return reply;
+}
+
 class PageProcessTest : public UiTest {
 public:
     void SetUp() override
@@ -364,7 +379,8 @@ TEST_F(PageProcessTest, APageWhoseProcessIsKilledFailsAsALoadFailsAndAReloadDraw
 }
 
 // A process that stops answering is killed once a request has waited past the hang bound with
-// no work done, and the page fails.
+// no work done, and the page fails. The request here is one the client does not wait on (the
+// site's next page, built in the same process): a call it waits on ends sooner (its own test).
 TEST_F(PageProcessTest, AProcessThatStopsAnsweringIsKilledAtTheDeadline)
 {
     loadWhole();
@@ -373,7 +389,7 @@ TEST_F(PageProcessTest, AProcessThatStopsAnsweringIsKilledAtTheDeadline)
     ::kill(*pid, SIGSTOP);
     // Past the hang bound (5 s, longer under a sanitizer) and before the guard by the clock.
     const KillAfter guard(*pid, 5.0 * web::PageProcess::kSanitizerMemory + 10);
-    EXPECT_FALSE(web->evaluateScript("1 + 1").has_value());
+    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
     ASSERT_TRUE(runUntil([&] { return !delegate->failures.empty(); }, 30));
     EXPECT_FALSE(guard.fired()) << "ended by the test, not by the client";
     EXPECT_EQ(delegate->failures.back().code, ui::WebViewErrorCode::PageProcessGone);
@@ -468,40 +484,23 @@ TEST_F(PageProcessTest, AFrameNoPageTakesGivesItsMemoryBack)
     EXPECT_GT(greenShown(), 100u) << "the page that stays keeps its picture";
 }
 
-// What a page drew, each character once in each font, is drawn ahead by the processes started
-// after it; only the latest site's is kept, and of what a process tells only what fits the
-// bounds, for the last fonts told.
-TEST_F(PageProcessTest, WhatAPageDrewIsMadeReadyByTheNextProcessesWithinBounds)
+// What the next processes draw ahead is the client's own set, whatever a page drew, at the
+// screen's scale and within the bound on a font's characters; a page drawn after draws as it did.
+TEST_F(PageProcessTest, TheNextProcessesDrawAheadTheClientsOwnSetAtTheScreensScale)
 {
     loadWhole();
     ASSERT_GT(greenShown(), 100u);
-    auto warm = web::PageProcess::warmRequest();
-    ASSERT_TRUE(warm.has_value());
-    EXPECT_EQ((*warm)["scale"], 2);
-    const auto fonts = (*warm)["fonts"];
-    ASSERT_EQ(fonts.size(), 1u) << "of this site only: " << fonts.dump();
-    EXPECT_EQ(fonts[0], (fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", "一页"}}));
-    // A page drawn by a process that drew them first draws as it did.
+    const auto warm = web::PageProcess::warmRequest();
+    EXPECT_EQ(warm["scale"], 2);
+    ASSERT_FALSE(warm["fonts"].empty());
+    for (const auto& font : warm["fonts"]) {
+        const auto characters = fnd::wholeCharacters(font["characters"].get<std::string>());
+        EXPECT_LE(characters.size(), web::PageProcess::kWarmCharacters);
+        EXPECT_EQ(std::count(characters.begin(), characters.end(), "页"), 0) << "the page's own character";
+    }
     loadWhole();
     EXPECT_GT(greenShown(), 100u);
     EXPECT_EQ(web->pageText(), "一页");
-
-    web::PageProcess::noteDrawn(web::originOf(site.url("/")),
-        fnd::Value::array({fnd::Value{{"font", std::string(65, 'F')}, {"size", 16}, {"characters", "a"}},
-            fnd::Value{{"font", "Helvetica"}, {"size", 100}, {"characters", "a"}},
-            fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", std::string(4 * web::PageProcess::kWarmCharacters + 1, 'a')}},
-            fnd::Value{{"font", 7}, {"size", 16}, {"characters", "a"}}, fnd::Value("Helvetica")}),
-        2);
-    EXPECT_EQ((*web::PageProcess::warmRequest())["fonts"], fonts) << "none of those kept";
-    fnd::Value many = fnd::Value::array();
-    for (int size = 10; size < 10 + static_cast<int>(web::PageProcess::kWarmFonts) + 2; ++size)
-        many.push_back({{"font", "Helvetica-Bold"}, {"size", size}, {"characters", "字"}});
-    web::PageProcess::noteDrawn("http://other.example.com", many, 1e9);
-    warm = web::PageProcess::warmRequest();
-    EXPECT_EQ((*warm)["scale"], 4) << "at most four pixels a point";
-    ASSERT_EQ((*warm)["fonts"].size(), web::PageProcess::kWarmFonts) << "the other site's only";
-    EXPECT_EQ((*warm)["fonts"][0]["size"], 12) << "the oldest go first";
-    EXPECT_EQ((*warm)["fonts"].back()["size"], 10 + static_cast<int>(web::PageProcess::kWarmFonts) + 1);
 }
 
 // A page process past a limit, or one that speaks out of turn, is ended with its cause in a few
@@ -579,7 +578,7 @@ TEST(PageProcessLimitsTest, RepliesComeInTheOrderAskedAndALogFloodIsNoFault)
                 order.push_back(i);
             });
         EXPECT_TRUE(web::PageProcess::workUnderWay());
-        const bool answered = process->request({{"op", "ping"}}).has_value();
+        const bool answered = pinged(*process).has_value();
         testing_support::runUntilIdle();
         ASSERT_TRUE(answered) << cause;
         std::vector<int> asked(kAsked);
@@ -604,7 +603,11 @@ TEST(PageProcessLimitsTest, LinesWaitingForTheMainThreadAreBounded)
     ASSERT_TRUE(process);
     std::size_t events = 0;
     process->onEvent = [&](const fnd::Value&) { ++events; };
-    ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
+    bool answered = false;
+    process->requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
+    // The main thread held meanwhile, as by a screenshot's wait.
+    ASSERT_TRUE(process->awaitReplies(std::chrono::seconds(60)));
+    EXPECT_TRUE(answered);
     testing_support::runUntilIdle();
     EXPECT_GT(events, 0u);
     // 256 at once, as the client's log is told: the bound, not whatever it is set to.
@@ -618,7 +621,7 @@ TEST(PageProcessLimitsTest, AProcessLetGoIsKilledWhateverItDoes)
 {
     auto process = web::PageProcess::start(standIn("answer"));
     ASSERT_TRUE(process);
-    ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
+    ASSERT_TRUE(pinged(*process).has_value());
     const int pid = process->pid();
     EXPECT_EQ(::getpgid(pid), pid) << "a process group of its own";
     ::kill(pid, SIGSTOP);
@@ -690,7 +693,7 @@ TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
         ASSERT_TRUE(process);
         EXPECT_EQ(process->forked(), forked);
         // Answered: it reads requests only once confined.
-        ASSERT_TRUE(process->request({{"op", "ping"}}).has_value());
+        ASSERT_TRUE(pinged(*process).has_value());
         const int pid = process->pid();
 
         struct Row {
@@ -740,7 +743,7 @@ TEST(PageProcessLimitsTest, NoPageProcessOutlivesTheClient)
     EXPECT_EXIT(
         {
             auto process = web::PageProcess::take();
-            if (!process || !process->request({{"op", "ping"}}))
+            if (!process || !pinged(*process))
                 std::_Exit(3);
             std::ofstream(std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE")) << process->pid();
             std::exit(0);
@@ -776,7 +779,7 @@ TEST(PageProcessSpareTest, TheNextSpareStartsAtATakeAndIsReadyForTheNext)
     ASSERT_TRUE(second);
     EXPECT_NE(second->pid(), first->pid());
     EXPECT_TRUE(second->ready());
-    EXPECT_TRUE(second->request({{"op", "ping"}}).has_value());
+    EXPECT_TRUE(pinged(*second).has_value());
 }
 
 // A wait for the client to rest waits for every page's request, and not for the spare's start:
@@ -809,18 +812,12 @@ TEST(PageProcessSpareTest, AWaitForRestWaitsForThePagesRequestsButNotForTheSpare
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return page_test::gone(sparePid); }, 30));
 }
 
-// What a spare draws ahead (the characters the site's pages drew) is paced by a thread of the
+// What a spare draws ahead (the client's own set) is paced by a thread of the
 // lowest priority, while the thread that answers the page keeps its own; a ping waits for all of
 // it.
-TEST(PageProcessSpareTest, TheSitesCharactersAreDrawnAheadPacedAtTheLowestPriority)
+TEST(PageProcessSpareTest, WhatASpareDrawsAheadIsPacedAtTheLowestPriority)
 {
     web::PageProcess::setWarmsUp(true);
-    // Latin letters, whose faces load quickly: a loaded machine's slower first line of another
-    // script's large face could reach the warm-up's bound on work, which would cut it short.
-    web::PageProcess::noteDrawn("http://warm.example.com",
-        fnd::Value::array({fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", "abcdefghij"}},
-            fnd::Value{{"font", "Helvetica-Bold"}, {"size", 20}, {"characters", "Page"}}}),
-        2);
     auto process = web::PageProcess::start(web::PageProcess::programPath());
     web::PageProcess::setWarmsUp(false);
     ASSERT_TRUE(process);
@@ -833,13 +830,16 @@ TEST(PageProcessSpareTest, TheSitesCharactersAreDrawnAheadPacedAtTheLowestPriori
     errno = 0;
     EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(pid)), 0);
     EXPECT_EQ(errno, 0);
-    const auto reply = process->request({{"op", "ping"}});
+    const auto reply = pinged(*process);
     ASSERT_TRUE(reply.has_value());
     // Each character once in each font, unless the warm-up's bound on its work cut it short (its
     // first line pays for finding and loading the face, dearer on a loaded machine).
     ASSERT_TRUE((*reply)["warmed"].is_number_unsigned() && (*reply)["warmWorkMs"].is_number());
     EXPECT_GE((*reply)["warmed"].get<std::size_t>(), 10u) << "the first line at least";
-    if ((*reply)["warmed"].get<std::size_t>() != 14) {
+    std::size_t asked = 0;
+    for (const auto& font : web::PageProcess::warmRequest()["fonts"])
+        asked += fnd::wholeCharacters(font["characters"].get<std::string>()).size();
+    if ((*reply)["warmed"].get<std::size_t>() != asked) {
         EXPECT_GE((*reply)["warmWorkMs"].get<double>(), static_cast<double>(web::GlyphWarmUp::kWorkBudget.count()))
             << (*reply)["warmed"] << " characters drawn, and the bound on the work not reached";
     }
@@ -916,10 +916,10 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     ASSERT_TRUE(first && second);
     EXPECT_TRUE(first->forked() && second->forked());
     EXPECT_NE(first->pid(), second->pid());
-    ASSERT_TRUE(first->request({{"op", "ping"}}).has_value());
+    ASSERT_TRUE(pinged(*first).has_value());
     first->kill("the test ended it");
     ASSERT_TRUE(runUntil([&] { return first->ended(); }, 30));
-    EXPECT_TRUE(second->request({{"op", "ping"}}).has_value()) << "its sibling's end is not its own";
+    EXPECT_TRUE(pinged(*second).has_value()) << "its sibling's end is not its own";
     auto third = web::PageProcess::start(web::PageProcess::programPath());
     ASSERT_TRUE(third);
     EXPECT_TRUE(third->forked()) << "the zygote serves after a page process it forked ended";
@@ -928,17 +928,16 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     int zygote = 0;
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return (zygote = zygotePid()) > 0; }, 30));
     ASSERT_EQ(::kill(zygote, SIGKILL), 0);
-    // No work of the client's: its end is seen at the next page process asked for.
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").find(") Z ") != std::string::npos; }, 30));
+    // Reaped off the main thread, as it ends.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30)) << "the ended zygote was not reaped";
     auto meanwhile = web::PageProcess::start(web::PageProcess::programPath());
     ASSERT_TRUE(meanwhile);
     EXPECT_FALSE(meanwhile->forked());
-    EXPECT_TRUE(meanwhile->request({{"op", "ping"}}).has_value());
-    EXPECT_EQ(procText(zygote, "stat"), "") << "the ended zygote was reaped";
+    EXPECT_TRUE(pinged(*meanwhile).has_value());
     ASSERT_TRUE(web::PageProcess::prepareZygote());
     auto again = web::PageProcess::start(web::PageProcess::programPath());
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->forked());
-    EXPECT_TRUE(again->request({{"op", "ping"}}).has_value());
+    EXPECT_TRUE(pinged(*again).has_value());
     EXPECT_NE(zygotePid(), zygote);
 }

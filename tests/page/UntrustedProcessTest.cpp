@@ -300,7 +300,7 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
     // A script of the size a page's may be: its send waits on no page process.
     const std::string script = "var s = '" + std::string(std::size_t{2} << 20, 'a') + "'; s.length";
     const auto evaluating = timed([&] { web->evaluateScript(script); });
-    EXPECT_LE(evaluating, web::PageProcess::kRequestDeadline + kAnswer) << "a script took " << seconds(evaluating) << " s";
+    EXPECT_LE(evaluating, web::PageProcess::kSyncWait + kAnswer) << "a script took " << seconds(evaluating) << " s";
 
     if (row.ends == Ends::Fails) {
         const Watched failed = watchedWait([&] { return !loads->failures.empty(); }, 60);
@@ -352,3 +352,101 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UntrustedProcessTest, testing::ValuesIn(misbehaviours), CaseNamed());
+
+namespace {
+
+// Pages that never give a script's result, each in its own way.
+const Misbehaviour unansweredScripts[] = {
+    // Too little work for a stall to be seen, and never an answer.
+    {"working 30 ms every half second", "evaluate-trickle", Ends::Fails},
+    {"never answering", "evaluate-silent", Ends::Fails},
+    {"spinning", "evaluate-spin", Ends::Fails},
+};
+
+class UnansweredScriptTest : public UntrustedProcessTest {};
+
+} // namespace
+
+// A call the web view makes synchronous (a script's result) holds the client about a second at
+// most, whatever the page does: the call then answers as if the page gave nothing, the page is
+// ended as hung, and its load fails as a failed load does.
+TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
+{
+    auto loads = std::make_shared<page_test::PageLoads>();
+    auto web = ui::WebView::create({0, 20, 320, 548});
+    web->setDelegate(loads);
+    window->addSubview(web);
+    site.onPath("/page.html",
+        loopback::Reply::raw("<html><body><!-- stand-in:" + std::string(GetParam().mode) + " --><p>page</p></body></html>", "text/html"));
+    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
+    ASSERT_TRUE(runUntil([&] { return (loads->finishes > 0 && !web->isLoading()) || !loads->failures.empty(); }, 60));
+    ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    LogCapture log;
+
+    std::optional<std::string> result;
+    const auto evaluating = timed([&] { result = web->evaluateScript("document.title"); });
+    EXPECT_LE(evaluating, web::PageProcess::kSyncWait + std::chrono::milliseconds(500))
+        << "a script's result held the client " << seconds(evaluating) << " s";
+    EXPECT_FALSE(result.has_value()) << *result;
+    const Watched failed = watchedWait([&] { return !loads->failures.empty(); }, 60);
+    ASSERT_TRUE(failed.met) << "the page never failed";
+    EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
+    EXPECT_TRUE(log.holds("hung")) << log.text();
+
+    web->removeFromSuperview();
+    web.reset();
+    web::RemotePage::letKeptGo();
+    web::PageProcess::letSpareGo();
+    EXPECT_TRUE(watchedWait([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30).met);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UnansweredScriptTest, testing::ValuesIn(unansweredScripts), CaseNamed());
+
+namespace {
+
+class SpareTest : public UntrustedProcessTest {
+protected:
+    void TearDown() override
+    {
+        web::PageProcess::setWarmsUp(false);
+        UntrustedProcessTest::TearDown();
+    }
+};
+
+} // namespace
+
+// A spare holds nothing of any site: what one site's page drew is drawn ahead by no process that
+// may serve another site; what a new process draws ahead is the client's own set.
+TEST_F(SpareTest, AProcessOfAnotherSiteIsToldNothingAPageDrew)
+{
+    web::PageProcess::setWarmsUp(true);
+    auto loads = std::make_shared<page_test::PageLoads>();
+    auto drew = ui::WebView::create({0, 20, 320, 548});
+    drew->setDelegate(loads);
+    window->addSubview(drew);
+    drew->loadHTMLString("<html><body><!-- stand-in:draws 龘齉 --><p>drew</p></body></html>", "http://drew.example/");
+    ASSERT_TRUE(runUntil([&] { return loads->finishes == 1 || !loads->failures.empty(); }, 60));
+    ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    // Its draw's reply, which tells what it drew, taken.
+    drew->snapshot(2);
+    testing_support::runUntilIdle();
+    // The spare started meanwhile may have started before that draw: the next starts after it.
+    web::PageProcess::letSpareGo();
+
+    auto told = ui::WebView::create({0, 20, 320, 548});
+    told->setDelegate(loads);
+    window->addSubview(told);
+    told->loadHTMLString("<html><body><!-- stand-in:tells-warm --><p>told</p></body></html>", "http://told.example/");
+    ASSERT_TRUE(runUntil([&] { return loads->finishes == 2 || !loads->failures.empty(); }, 60));
+    ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    EXPECT_NE(told->pageProcessId(), drew->pageProcessId());
+    const std::string warmed = told->pageText();
+    ASSERT_TRUE(warmed.starts_with("warm:")) << warmed;
+    EXPECT_EQ(warmed.find("龘"), std::string::npos) << "another site's characters drawn ahead";
+    EXPECT_EQ(warmed.find("齉"), std::string::npos) << "another site's characters drawn ahead";
+    EXPECT_NE(warmed.find("的"), std::string::npos) << "the commonest characters drawn ahead";
+    EXPECT_NE(warmed.find("加载中"), std::string::npos) << "the client's own words drawn ahead";
+
+    drew->removeFromSuperview();
+    told->removeFromSuperview();
+}

@@ -212,6 +212,11 @@ private:
         if (op == "warm") {
             if (fd >= 0)
                 ::close(fd);
+            // Kept, to be told by a page of the mode that tells it (tells-warm).
+            if (const auto* fonts = fnd::member(request, "fonts"); fonts && fonts->is_array()) {
+                for (const auto& font : *fonts)
+                    warmed_ += web::messageText(font, "characters");
+            }
             return;
         }
         if (mode_ == "never-answering")
@@ -252,11 +257,15 @@ private:
             // As if the whole clip were drawn into the frame.
             answer["pixelWidth"] = static_cast<long long>(std::ceil(clip.width() * scale));
             answer["pixelHeight"] = static_cast<long long>(std::ceil(clip.height() * scale));
+            // The characters it drew, as the page program tells them: its argument's.
+            if (mode_ == "draws")
+                answer["drawn"] = fnd::Value::array({fnd::Value{{"font", "Helvetica"}, {"size", 16}, {"characters", argument_}}});
             // A picture told far taller than the frame it was drawn into holds.
             if (mode_ == "frame-oversize")
                 answer["pixelHeight"] = 1LL << 20;
             drawn_ = true;
         } else if (op == "evaluate") {
+            holdEvaluate();
             answer["result"] = "stand-in";
         }
         if (fd >= 0)
@@ -268,6 +277,29 @@ private:
             const auto side = static_cast<std::uint64_t>(std::ceil(std::sqrt(std::max(asked, 1.0)))) * 4;
             send({{"event", "decoded"}, {"page", request.contains("page") ? request["page"] : fnd::Value()},
                 {"url", web::messageText(request, "url")}, {"size", {side, side}}});
+        }
+    }
+
+    // A script's result never given: not at all (evaluate-silent), while working 30 ms of every
+    // half second (evaluate-trickle, enough that no stall is seen), or spinning (evaluate-spin).
+    void holdEvaluate()
+    {
+        if (mode_ != "evaluate-silent" && mode_ != "evaluate-trickle" && mode_ != "evaluate-spin")
+            return;
+        for (;;) {
+            if (mode_ == "evaluate-silent") {
+                ::pause();
+                continue;
+            }
+            timespec began{};
+            timespec now{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &began);
+            do
+                ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+            while (mode_ == "evaluate-spin" || (now.tv_sec - began.tv_sec) * 1000000000L + (now.tv_nsec - began.tv_nsec) < 30000000L);
+            timespec rest{0, 470000000L};
+            while (::nanosleep(&rest, &rest) != 0) {
+            }
         }
     }
 
@@ -405,6 +437,8 @@ private:
             while (resident() < bytes)
                 held.emplace_back(std::size_t{1} << 20, 1);
         }
+        if (mode_ == "tells-warm")
+            page.text = "warm:" + warmed_;
         if (mode_ == "stopping") {
             ::raise(SIGSTOP);
             return;
@@ -439,6 +473,8 @@ private:
     int statm_;
     std::string mode_;
     std::string argument_;
+    // What it was told to draw ahead.
+    std::string warmed_;
     int draws_ = 0;
     // A picture was drawn since the frame was last painted over.
     bool drawn_ = false;

@@ -1,0 +1,129 @@
+#pragma once
+
+// What the client keeps of a page process, shared by the process's owner, its reader thread and
+// the watchdog. Private to the client's side of the page processes.
+
+#include "platform/web/PageChannel.h"
+#include "platform/web/PageProcess.h"
+#include "platform/web/PageSpawn.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace web {
+
+struct PageProcess::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::unique_ptr<PageChannel> channel;
+    // Its number, for /proc and the log only: signals and waits go through its pidfd.
+    int pid = -1;
+    int pidfd = -1;
+    // When it was started: a process that has not said it is ready by kStartBound is ended.
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
+    bool ended = false;
+    // Waited for: its pid may belong to another process now.
+    bool reaped = false;
+    // Known to have exited, and about to be reaped once no reader of /proc holds its pid.
+    bool reaping = false;
+    // Readers of /proc/<pid> at work, which a reap waits for.
+    int pidUses = 0;
+    // The client let it go: nobody hears of its end.
+    bool closing = false;
+    // A kill was asked and the end is not yet told.
+    bool killing = false;
+    std::string cause;
+    std::thread reader;
+    // The reader has done all it does: a join no longer waits on the process.
+    bool readerDone = false;
+    std::weak_ptr<PageProcess> owner;
+
+    // Requests sent and not yet answered, oldest first; the synchronous one has no callback.
+    struct Pending {
+        std::uint64_t id = 0;
+        std::function<void(std::optional<fnd::Value>)> onReply;
+    };
+    std::uint64_t nextId = 1;
+    std::deque<Pending> pending;
+    // The synchronous request's reply, once read.
+    std::optional<fnd::Value> reply;
+    // Replies read for callbacks not yet called.
+    std::deque<std::pair<std::function<void(std::optional<fnd::Value>)>, fnd::Value>> answered;
+
+    // The watchdog's view of the oldest request: since when, and the process's work then and
+    // when it last grew. Its work is read from the second look on, so that a quick request costs
+    // no read of /proc: what the process worked before then is at most a look's interval, which
+    // the deadline gives it on top.
+    std::uint64_t watchedId = 0;
+    bool workRead = false;
+    // It said it is ready: what it works from then on is its pages', not its start's.
+    bool ready = false;
+    // Given a page (or started for one): until then it is the spare, whose start and words are
+    // no work a wait for the client to rest waits on.
+    bool taken = false;
+    std::chrono::steady_clock::time_point watchedSince;
+    std::chrono::steady_clock::time_point progressedAt;
+    std::chrono::milliseconds workThen{};
+    std::chrono::milliseconds workLast{};
+
+    // Decodes asked and not yet told of: a decode's end is told once, and only when asked.
+    std::size_t decodesAsked = 0;
+    // Its reader holds a message read from the socket and not yet posted or taken.
+    std::atomic<int> inHand{0};
+    // Events posted to the main thread and not yet handled; log lines of the current second.
+    std::atomic<std::size_t> queuedEvents{0};
+    std::chrono::steady_clock::time_point logSecond;
+    int logLines = 0;
+    bool floodTold = false;
+
+    ~State()
+    {
+        if (pidfd >= 0)
+            ::close(pidfd);
+    }
+
+    // REQUIRES: mutex held.
+    void killLocked(const std::string& why)
+    {
+        if (reaped || reaping || ended)
+            return;
+        if (cause.empty())
+            cause = why;
+        killing = true;
+        // The whole group: whatever it may have started before its sandbox goes with it. Only
+        // while the leader lives (and, the lock held, is not being reaped), so that the group's
+        // number is still its own.
+        if (heldAlive(pidfd))
+            ::kill(-pid, SIGKILL);
+        signalHeld(pidfd, SIGKILL);
+    }
+
+    // REQUIRES: mutex held. Whether its pid is still its own and a kill not yet decided; when so,
+    // the pid stays so until releasePid().
+    bool holdPid()
+    {
+        if (reaped || reaping || ended || !cause.empty())
+            return false;
+        ++pidUses;
+        return true;
+    }
+    // REQUIRES: mutex held.
+    void releasePid()
+    {
+        if (--pidUses == 0)
+            changed.notify_all();
+    }
+};
+
+// A bound as the log tells it: "2 s", "1.5 s".
+std::string boundText(std::chrono::milliseconds time);
+
+} // namespace web

@@ -1,0 +1,162 @@
+#include "platform/web/PageSpawn.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+
+extern char** environ;
+
+namespace web {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+} // namespace
+
+// What the page program's environment keeps of the client's: what fonts, text and the sanitizers
+// read. The client's settings (its service, keys and secrets may come from the environment) stay.
+std::vector<std::string> pageEnvironment()
+{
+    static constexpr std::string_view kept[] = {"HOME=", "LANG=", "LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=",
+        "FONTCONFIG_FILE=", "FONTCONFIG_PATH=", "FONTCONFIG_SYSROOT=", "XDG_CACHE_HOME=", "XDG_CONFIG_HOME=",
+        "XDG_CONFIG_DIRS=", "XDG_DATA_HOME=", "XDG_DATA_DIRS=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS=",
+        "TSAN_OPTIONS=", "LLVM_PROFILE_FILE="};
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view variable(*entry);
+        if (std::any_of(std::begin(kept), std::end(kept), [&](std::string_view name) { return variable.starts_with(name); }))
+            environment.emplace_back(variable);
+    }
+#if defined(__SANITIZE_THREAD__)
+    // A race in the page program ends it, so that its page fails where a test sees it, rather
+    // than in a log nobody reads of a process that is killed anyway.
+    auto options = std::find_if(environment.begin(), environment.end(), [](const std::string& variable) {
+        return variable.starts_with("TSAN_OPTIONS=");
+    });
+    if (options == environment.end())
+        environment.emplace_back("TSAN_OPTIONS=halt_on_error=1");
+    else
+        *options += " halt_on_error=1";
+#endif
+    return environment;
+}
+
+std::string parentArgument()
+{
+    return "--parent=" + std::to_string(::getpid());
+}
+
+// Starts `program` as every page program is started: with `options`, the environment without the
+// client's settings, `placed` at descriptors 3 and up and nothing else of the client's, nothing
+// typed to it, its signals as a new program has them, and a group of its own. -1 when it could
+// not be.
+pid_t spawnPageProgram(const std::string& program, const std::vector<std::string>& options, const std::vector<int>& placed)
+{
+    std::vector<char*> arguments{const_cast<char*>(program.c_str())};
+    for (const auto& option : options)
+        arguments.push_back(const_cast<char*>(option.c_str()));
+    arguments.push_back(nullptr);
+    auto environment = pageEnvironment();
+    std::vector<char*> variables;
+    for (auto& variable : environment)
+        variables.push_back(variable.data());
+    variables.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Nothing typed to the client, nor its output: the page's log lines come over the channel.
+    // Sanitizer builds keep the client's standard error for their reports.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!kSanitized)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (std::size_t index = 0; index < placed.size(); ++index)
+        posix_spawn_file_actions_adddup2(&actions, placed[index], static_cast<int>(3 + index));
+    // Nothing else of the client's: neither its database, nor its sockets, nor its files.
+    posix_spawn_file_actions_addclosefrom_np(&actions, static_cast<int>(3 + placed.size()));
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigfillset(&defaults);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    // A group of its own, ended whole with it, and apart from the client's.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), variables.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return failed == 0 ? pid : -1;
+}
+
+// pidfd_open and pidfd_send_signal are called through syscall(): the C library's header
+// declares them without C linkage.
+
+int holdChild(pid_t pid)
+{
+    if (pid <= 0)
+        return -1;
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0)
+        return -1;
+    // A wait that reaps nothing answers only for the client's own children: the number named a
+    // child of the client's that was not yet reaped, and so could be no other process's.
+    siginfo_t info{};
+    if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        ::close(pidfd);
+        return -1;
+    }
+    ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
+    return pidfd;
+}
+
+bool heldAlive(int pidfd)
+{
+    pollfd ended{pidfd, POLLIN, 0};
+    return pidfd >= 0 && ::poll(&ended, 1, 0) == 0;
+}
+
+bool signalHeld(int pidfd, int signal)
+{
+    return pidfd >= 0 && ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0;
+}
+
+bool awaitHeld(int pidfd, siginfo_t& info, bool keep)
+{
+    for (;;) {
+        info = {};
+        if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | (keep ? WNOWAIT : 0)) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+std::string describeEnd(const siginfo_t& info)
+{
+    if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
+        return std::string("it crashed (") + ::strsignal(info.si_status) + ")";
+    if (info.si_code == CLD_EXITED)
+        return "it exited with status " + std::to_string(info.si_status);
+    return "it ended";
+}
+
+} // namespace web

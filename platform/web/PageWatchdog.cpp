@@ -1,0 +1,307 @@
+#include "platform/web/PageWatchdog.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace web {
+
+namespace {
+
+// Set as the watchdog is destroyed at exit; plain storage, so that it may be read after that.
+std::atomic<bool> watchdogGone{false};
+
+// The processor time the process has taken, all its threads together (those that ended too).
+std::chrono::milliseconds workOf(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return {};
+    const auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return {};
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long long user = 0;
+    long long system = 0;
+    // After the name: state, then eleven more before utime (the 14th field) and stime.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14)
+            user = std::atoll(field.c_str());
+        else if (index == 15)
+            system = std::atoll(field.c_str());
+    }
+    static const long ticks = ::sysconf(_SC_CLK_TCK);
+    return std::chrono::milliseconds((user + system) * 1000 / std::max(1L, ticks));
+}
+
+} // namespace
+
+std::size_t residentOf(int pid)
+{
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    std::size_t size = 0;
+    std::size_t resident = 0;
+    if (!(statm >> size >> resident))
+        return 0;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+std::string boundText(std::chrono::milliseconds time)
+{
+    const auto whole = time.count() / 1000;
+    const auto tenths = time.count() % 1000 / 100;
+    return std::to_string(whole) + (tenths ? "." + std::to_string(tenths) : std::string()) + " s";
+}
+
+PageWatchdog& PageWatchdog::shared()
+{
+    static PageWatchdog watchdog;
+    return watchdog;
+}
+
+void PageWatchdog::retire(std::shared_ptr<PageProcess::State> state)
+{
+    if (!watchdogGone.load()) {
+        PageWatchdog& watchdog = shared();
+        std::lock_guard lock(watchdog.mutex_);
+        if (!watchdog.stopping_) {
+            watchdog.retired_.push_back(std::move(state));
+            watchdog.rouseLocked();
+            if (!watchdog.thread_.joinable())
+                watchdog.thread_ = std::thread([&watchdog] { watchdog.run(); });
+            return;
+        }
+    }
+    joinBy(*state, std::chrono::steady_clock::now() + kExitWait);
+}
+
+void PageWatchdog::heed()
+{
+    if (watchdogGone.load())
+        return;
+    PageWatchdog& watchdog = shared();
+    if (!watchdog.resting_.load())
+        return;
+    std::lock_guard lock(watchdog.mutex_);
+    watchdog.rouseLocked();
+}
+
+void PageWatchdog::watch(std::weak_ptr<PageProcess::State> state)
+{
+    std::lock_guard lock(mutex_);
+    watched_.push_back(std::move(state));
+    rouseLocked();
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+}
+
+bool PageWatchdog::workUnderWay()
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& weak : watched_) {
+        auto state = weak.lock();
+        if (!state)
+            continue;
+        std::lock_guard stateLock(state->mutex);
+        // A spare's start is not waited for; its end, once the client let it go, is.
+        if (!state->reaped && state->killing)
+            return true;
+        if (!state->taken)
+            continue;
+        if (!state->reaped && (!state->pending.empty() || !state->answered.empty() || state->channel->readable()))
+            return true;
+        // Its reader holds a word, or its end until that is posted, reaped or not.
+        if (state->inHand.load() > 0)
+            return true;
+    }
+    return false;
+}
+
+std::size_t PageWatchdog::liveCount()
+{
+    std::lock_guard lock(mutex_);
+    std::size_t live = 0;
+    for (const auto& weak : watched_) {
+        if (auto state = weak.lock()) {
+            std::lock_guard stateLock(state->mutex);
+            live += state->reaped ? 0 : 1;
+        }
+    }
+    return live;
+}
+
+bool PageWatchdog::holds(int pid)
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& weak : watched_) {
+        if (auto state = weak.lock()) {
+            std::lock_guard stateLock(state->mutex);
+            if (state->pid == pid && !state->reaped)
+                return true;
+        }
+    }
+    return false;
+}
+
+PageWatchdog::~PageWatchdog()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+    for (const auto& weak : watched_) {
+        if (auto state = weak.lock()) {
+            std::lock_guard stateLock(state->mutex);
+            state->closing = true;
+            state->killLocked("the client ended");
+        }
+    }
+    const auto until = std::chrono::steady_clock::now() + kExitWait;
+    for (const auto& weak : watched_) {
+        if (auto state = weak.lock()) {
+            std::unique_lock stateLock(state->mutex);
+            state->changed.wait_until(stateLock, until, [&] { return state->reaped; });
+        }
+    }
+    // Their readers too, of processes still held (the spare lives as long as the program):
+    // no thread of a page's outlives the client.
+    for (const auto& weak : watched_) {
+        if (auto state = weak.lock())
+            joinBy(*state, until);
+    }
+    for (auto& state : retired_)
+        joinBy(*state, until);
+    watchdogGone = true;
+}
+
+void PageWatchdog::joinBy(PageProcess::State& state, std::chrono::steady_clock::time_point until)
+{
+    // Joined at the watchdog's end already.
+    if (!state.reader.joinable())
+        return;
+    std::unique_lock lock(state.mutex);
+    const bool done = state.changed.wait_until(lock, until, [&] { return state.readerDone; });
+    lock.unlock();
+    if (done)
+        state.reader.join();
+    else
+        state.reader.detach();
+}
+
+void PageWatchdog::rouseLocked()
+{
+    resting_ = false;
+    wake_.notify_all();
+}
+
+void PageWatchdog::run()
+{
+    std::unique_lock lock(mutex_);
+    bool rest = false;
+    while (!stopping_) {
+        if (rest) {
+            resting_ = true;
+            wake_.wait_for(lock, PageProcess::kRestInterval, [this] { return stopping_ || !resting_; });
+            resting_ = false;
+        } else {
+            wake_.wait_for(lock, PageProcess::kWatchInterval);
+        }
+        std::erase_if(watched_, [](const auto& weak) { return weak.expired(); });
+        std::erase_if(retired_, [](const std::shared_ptr<PageProcess::State>& state) {
+            {
+                std::lock_guard stateLock(state->mutex);
+                if (!state->readerDone)
+                    return false;
+            }
+            state->reader.join();
+            return true;
+        });
+        std::vector<std::shared_ptr<PageProcess::State>> live;
+        for (const auto& weak : watched_) {
+            if (auto state = weak.lock())
+                live.push_back(std::move(state));
+        }
+        // /proc is read under no lock the client's threads take.
+        lock.unlock();
+        rest = true;
+        for (const auto& state : live) {
+            look(*state);
+            std::lock_guard stateLock(state->mutex);
+            rest = rest && state->ready && state->pending.empty() && state->decodesAsked == 0 && !state->killing;
+        }
+        live.clear();
+        lock.lock();
+        rest = rest && retired_.empty();
+    }
+}
+
+void PageWatchdog::look(PageProcess::State& state)
+{
+    bool seen = false;
+    {
+        std::lock_guard stateLock(state.mutex);
+        if (!state.holdPid())
+            return;
+        seen = !state.pending.empty() && state.pending.front().id == state.watchedId;
+    }
+    // Ended, while something else (a child it left) holds its channel: its reader is woken, as
+    // the channel's close would have woken it. What it sent before its end is read first.
+    if (!heldAlive(state.pidfd) && !state.channel->readable()) {
+        state.channel->shutDown();
+        std::lock_guard stateLock(state.mutex);
+        state.releasePid();
+        return;
+    }
+    const std::size_t resident = residentOf(state.pid);
+    const auto work = seen ? workOf(state.pid) : std::chrono::milliseconds{};
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard stateLock(state.mutex);
+    state.releasePid();
+    if (resident > PageProcess::kResidentLimit) {
+        state.killLocked("it held more than " + std::to_string(PageProcess::kResidentLimit >> 20) + " MB");
+        return;
+    }
+    if (!state.ready && now - state.startedAt > PageProcess::kStartBound) {
+        state.killLocked("it did not say it was ready within " + boundText(PageProcess::kStartBound));
+        return;
+    }
+    if (state.pending.empty())
+        return;
+    if (state.watchedId != state.pending.front().id || !seen) {
+        state.watchedId = state.pending.front().id;
+        state.watchedSince = state.progressedAt = now;
+        state.workRead = false;
+        return;
+    }
+    if (!state.workRead) {
+        state.workRead = true;
+        state.workThen = state.workLast = work;
+        state.progressedAt = now;
+        return;
+    }
+    if (work > state.workLast) {
+        state.workLast = work;
+        state.progressedAt = now;
+    }
+    // A request that came while the process still started counts from its start's end, or
+    // from the most a start may take, whichever comes first.
+    if (!state.ready && work < PageProcess::kStartWork)
+        state.workThen = work;
+    if (const auto deadline = PageProcess::requestDeadline(); work - state.workThen > deadline)
+        state.killLocked("it worked on one request for more than " + boundText(deadline));
+    else if (now - state.progressedAt > PageProcess::kHangTimeout)
+        state.killLocked("it did not answer within " + boundText(PageProcess::kHangTimeout) + " and made no progress: hung");
+    else if (now - state.watchedSince > PageProcess::kRequestGuard)
+        state.killLocked("it did not answer within " + boundText(PageProcess::kRequestGuard) + ": hung");
+}
+
+} // namespace web

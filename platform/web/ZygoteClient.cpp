@@ -1,0 +1,217 @@
+#include "platform/web/ZygoteClient.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/web/PageSpawn.h"
+#include "platform/web/PageWatchdog.h"
+#include "platform/web/ZygoteRequest.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace web {
+
+ZygoteClient& ZygoteClient::shared()
+{
+    static ZygoteClient zygote;
+    return zygote;
+}
+
+pid_t ZygoteClient::fork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame, int& pidfd)
+{
+    pidfd = -1;
+    if (!serves(program))
+        return 0;
+    if (program != program_)
+        start(program);
+    if (!readyWithin(std::chrono::milliseconds{0}))
+        return 0;
+    ZygoteRequest request;
+    request.hasFrame = frame ? 1 : 0;
+    iovec part{&request, sizeof request};
+    const int fds[2] = {channel, frame ? frame->fd : -1};
+    const std::size_t count = frame ? 2 : 1;
+    alignas(cmsghdr) char space[CMSG_SPACE(2 * sizeof(int))]{};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = space;
+    message.msg_controllen = CMSG_SPACE(count * sizeof(int));
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(count * sizeof(int));
+    std::memcpy(CMSG_DATA(header), fds, count * sizeof(int));
+    if (::sendmsg(control_, &message, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof request)) {
+        // Nothing reached it: it ended since it was prepared, and is started again.
+        end();
+        program_.clear();
+        return 0;
+    }
+    std::int32_t answer = 0;
+    if (!answerWithin(kAnswerWait, answer)) {
+        giveUp("it did not answer a request");
+        // It may have ended on its own: started again for the next.
+        program_.clear();
+        return -1;
+    }
+    // It made none (a zygote with a thread of its own cannot fork): started.
+    if (answer < 0) {
+        giveUp(std::string("it could not fork: ") + std::strerror(-answer));
+        return 0;
+    }
+    // A new child of the client's, held from here on by its pidfd; or the zygote is not what it
+    // was started as, and no signal goes to what it named.
+    if (answer == pid_ || PageWatchdog::shared().holds(answer) || (pidfd = holdChild(answer)) < 0) {
+        giveUp("it answered no new process of the client's");
+        return -1;
+    }
+    return answer;
+}
+
+bool ZygoteClient::prepare(const std::string& program, std::chrono::milliseconds bound)
+{
+    if (!serves(program))
+        return false;
+    if (program != program_)
+        start(program);
+    return readyWithin(bound);
+}
+
+bool ZygoteClient::preparing(const std::string& program)
+{
+    return serves(program) && program == program_ && pid_ > 0 && !readyWithin(std::chrono::milliseconds{0});
+}
+
+ZygoteClient::~ZygoteClient()
+{
+    end();
+    // The client ends: every zygote it started is waited for.
+    for (auto& waiter : waiters_)
+        waiter.join();
+}
+
+bool ZygoteClient::serves(const std::string& program)
+{
+    const char* named = std::getenv("JOBCLIENT_PAGE_PROGRAM");
+    return PageProcess::kForksFromZygote && !(named && *named && program == named);
+}
+
+void ZygoteClient::start(const std::string& program)
+{
+    end();
+    program_ = program;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        return;
+    const std::string addressSpace = "--address-space=" + std::to_string(PageProcess::kLimitsAddressSpace ? PageProcess::kAddressSpaceLimit : 0);
+    pid_ = spawnPageProgram(program, {"--zygote=3", parentArgument(), addressSpace}, {ends[1]});
+    ::close(ends[1]);
+    pidfd_ = holdChild(pid_);
+    if (pidfd_ < 0) {
+        ::close(ends[0]);
+        if (pid_ > 0) {
+            // Just started and not yet reaped: its number is still its own.
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+        return;
+    }
+    control_ = ends[0];
+    // Its own copies of the socket and the pidfd, closed by nobody else. Its end is waited for
+    // here, off the main thread, whoever ends it.
+    const int watched = ::fcntl(control_, F_DUPFD_CLOEXEC, 0);
+    const int held = ::fcntl(pidfd_, F_DUPFD_CLOEXEC, 0);
+    if (watched < 0 || held < 0) {
+        if (watched >= 0)
+            ::close(watched);
+        if (held >= 0)
+            ::close(held);
+        giveUp("the client ran out of descriptors");
+        return;
+    }
+    waiters_.emplace_back([watched, held] {
+        std::array<pollfd, 2> polled{pollfd{held, POLLIN, 0}, pollfd{watched, POLLIN, 0}};
+        nfds_t count = 2;
+        for (;;) {
+            if (::poll(polled.data(), count, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if ((polled[0].revents & POLLIN) != 0)
+                break;
+            if (count == 2 && polled[1].revents != 0) {
+                // Prepared, unless it ended as it prepared.
+                if ((polled[1].revents & POLLIN) != 0 && (polled[1].revents & POLLHUP) == 0)
+                    fnd::RunLoop::main().post([] {
+                        if (auto& prepared = shared().onPrepared)
+                            prepared();
+                    });
+                count = 1;
+            }
+        }
+        ::close(watched);
+        siginfo_t info{};
+        awaitHeld(held, info);
+        ::close(held);
+    });
+}
+
+bool ZygoteClient::answerWithin(std::chrono::milliseconds bound, std::int32_t& answer)
+{
+    pollfd readable{control_, POLLIN, 0};
+    int polled = 0;
+    while ((polled = ::poll(&readable, 1, static_cast<int>(bound.count()))) < 0 && errno == EINTR) {
+    }
+    return polled == 1 && ::recv(control_, &answer, sizeof answer, MSG_DONTWAIT) == static_cast<ssize_t>(sizeof answer);
+}
+
+bool ZygoteClient::readyWithin(std::chrono::milliseconds bound)
+{
+    if (ready_ || control_ < 0)
+        return ready_;
+    std::int32_t answer = -1;
+    if (answerWithin(bound, answer)) {
+        ready_ = answer == kZygoteReady;
+        if (!ready_)
+            giveUp("it said something other than that it is prepared");
+        return ready_;
+    }
+    // Ended as it prepared (it could not find how to fork, or it died): not asked again.
+    pollfd closed{control_, 0, 0};
+    if (::poll(&closed, 1, 0) == 1 && (closed.revents & (POLLHUP | POLLERR)) != 0)
+        giveUp("it ended as it prepared");
+    return false;
+}
+
+void ZygoteClient::giveUp(const std::string& why)
+{
+    std::cerr << "jobclient: the page program's zygote is given up: " << why << "\n";
+    end();
+}
+
+void ZygoteClient::end()
+{
+    // Its end is waited for on its waiter's thread.
+    signalHeld(pidfd_, SIGKILL);
+    if (pidfd_ >= 0)
+        ::close(pidfd_);
+    if (control_ >= 0)
+        ::close(control_);
+    pid_ = -1;
+    pidfd_ = -1;
+    control_ = -1;
+    ready_ = false;
+}
+} // namespace web
