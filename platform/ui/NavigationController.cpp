@@ -347,6 +347,15 @@ void NavigationController::viewDidAppear(bool animated)
     }
 }
 
+void NavigationController::viewWillDisappear(bool animated)
+{
+    // A transition still moving would end off the screen and tell its coming screen that it
+    // appeared there; its screens would then miss the calls of this disappearance and of the
+    // next appearance. It ends now, while it is still on the screen.
+    finishTransition();
+    ViewController::viewWillDisappear(animated);
+}
+
 // MARK: views
 
 void NavigationController::loadView()

@@ -24,7 +24,8 @@ class ViewControllerAnimatedTransitioning;
 // so it still finds its navigation controller in its disappearance calls. A delegate that is
 // also a NavigationControllerAnimatorSource may supply an animator for an animated push or
 // pop; its views then move on a stage below the bar, and the transition ends when the animator
-// completes it (a new change of the stack cuts it short). Main thread only.
+// completes it (a new change of the stack cuts it short, and so does the controller leaving the
+// screen, as a tab switch takes it away: its screens then hear that they went). Main thread only.
 class NavigationController : public ViewController {
 public:
     static constexpr double transitionDuration = 0.35;
@@ -65,6 +66,7 @@ public:
 
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 protected:
     void loadView() override;

@@ -5,6 +5,7 @@
 #include "core/CommonBackBtn.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/AnimationTiming.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControllerDriver.h"
 #include "platform/ui/ImageView.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/ViewQuery.h"
+#include "platform/ui/WebView.h"
 #include "web/JobGuidVC.h"
 
 #include <algorithm>
@@ -246,6 +249,54 @@ TEST_F(TabFrameTest, TappedTabsLogTheirPageViewsAndCodeSelectionLogsNothing)
         ui::ControllerDriver::tapTab(tabFrame(), tab);
         testing_support::advance(1);
         EXPECT_EQ(count(heldPageViews(), code), logged + 1) << code;
+    }
+}
+
+TEST_F(TabFrameTest, TheGuidanceTabShowsItsPageWhateverThePaceOfTabSwitchesAroundAPop)
+{
+    // The page lies on the window only while its screen shows; a screen pushed over it and
+    // popped, with the tabs switched while the pop still moves, or after it.
+    struct Case {
+        const char* name;
+        double beforeLeaving; // clock seconds between the pop and the switch away
+        double beforeComing; // and between that and the switch back
+    };
+    const Case cases[] = {
+        { "both switches during the pop", 0, 0 },
+        { "away during the pop, back after it", 0, 1 },
+        { "away as the pop nears its end", ui::NavigationController::transitionDuration * 0.9, 0 },
+        { "both after the pop", 1, 1 },
+    };
+    launch();
+    // Animations end by the clock, as on the phone: a tap can come while one still moves.
+    ui::AnimationTiming::setWatchesClock(true);
+    auto guidance = std::dynamic_pointer_cast<JobGuidVC>(navigations()[1]->viewControllers().front());
+    ASSERT_TRUE(guidance);
+    const auto pageShows = [&] {
+        const auto& page = guidance->web();
+        return page && page->window() && ui::ViewQuery::isVisibleOnScreen(*page);
+    };
+    ASSERT_TRUE(ui::ControllerDriver::tapTab(tabFrame(), 1));
+    testing_support::advance(1);
+    ASSERT_TRUE(pageShows());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pushed = ui::ViewController::create();
+        pushed->setHidesBottomBarWhenPushed(true);
+        navigations()[1]->pushViewController(pushed, true);
+        testing_support::advance(1);
+        ASSERT_FALSE(pageShows()) << "the page lies over the screen pushed over its own";
+
+        navigations()[1]->popViewController(true);
+        testing_support::advance(c.beforeLeaving);
+        ASSERT_TRUE(ui::ControllerDriver::tapTab(tabFrame(), 0));
+        testing_support::advance(c.beforeComing);
+        EXPECT_FALSE(pageShows()) << "the page lies over another tab";
+        EXPECT_FALSE(guidance->isAppearing()) << "told it shows while another tab does";
+        ASSERT_TRUE(ui::ControllerDriver::tapTab(tabFrame(), 1));
+        testing_support::advance(1);
+        EXPECT_TRUE(pageShows());
+        EXPECT_TRUE(guidance->hasAppeared());
     }
 }
 

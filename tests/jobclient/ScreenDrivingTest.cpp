@@ -1,6 +1,8 @@
+#include "core/CommonBackBtn.h"
 #include "model/SearchJob.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ApplicationMain.h"
@@ -521,6 +523,95 @@ TEST_F(ScreenDriving, AFailedTabOrBackNamesWhatLeadsOutOfTheScreenReadFromIt)
     }
 }
 
+// A screen pushed with the buttons of its own bar: on the left a button made from the item's
+// title (`leftIsCustom` false) or the screen's own button, on the right "取消"; each counts its
+// taps, and a tap on one that `closes` pops the screen.
+class ScreenWithBarButtons : public ui::ViewController {
+public:
+    ScreenWithBarButtons(std::string left, bool leftIsCustom, bool closes, int& taps)
+        : left_(std::move(left))
+        , leftIsCustom_(leftIsCustom)
+        , closes_(closes)
+        , taps_(taps)
+    {
+        setHidesBottomBarWhenPushed(true);
+    }
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(gfx::Color::white());
+        std::weak_ptr<ui::ViewController> weak = sharedController();
+        const auto pressed = [weak, this](bool closes) {
+            if (!weak.lock())
+                return;
+            ++taps_;
+            if (closes && navigationController())
+                navigationController()->popViewController(false);
+        };
+        std::shared_ptr<ui::BarButtonItem> left;
+        if (leftIsCustom_) {
+            auto button = left_ == "arrow" ? CommonBackBtn::create() : ui::Button::create(ui::ButtonType::Custom, { 0, 0, 44, 44 });
+            if (left_ == "arrow")
+                std::static_pointer_cast<CommonBackBtn>(button)->setTile("首页");
+            else
+                button->setTitle(left_);
+            button->addAction([pressed, closes = closes_](ui::Control&) { pressed(closes); }, ui::ControlEvent::TouchUpInside);
+            left = ui::BarButtonItem::createWithCustomView(button);
+        } else {
+            left = ui::BarButtonItem::create(left_, ui::BarButtonItemStyle::Plain, {},
+                                             [pressed, closes = closes_](ui::BarButtonItem&) { pressed(closes); });
+        }
+        navigationItem().setLeftBarButtonItem(left);
+        navigationItem().setRightBarButtonItem(ui::BarButtonItem::create(std::string("取消"), ui::BarButtonItemStyle::Plain, {},
+                                                                         [pressed](ui::BarButtonItem&) { pressed(true); }));
+    }
+
+private:
+    std::string left_;
+    bool leftIsCustom_;
+    bool closes_;
+    int& taps_;
+};
+
+TEST_F(ScreenDriving, BackPressesOnlyAWayBackAndElseNamesTheBarsButtons)
+{
+    struct Case {
+        const char* name;
+        std::string left;
+        bool leftIsCustom;
+        bool closes;
+        // "" when `back` leaves the screen through the left button.
+        std::string said;
+    };
+    const Case cases[] = {
+        { "a button that ticks every row", "全选", true, false,
+          "back: the navigation bar shows no back button, and `back` taps none of its other buttons: `tap 全选` or "
+          "`tap 取消`" },
+        { "an item that ticks every row", "全选", false, false,
+          "back: the navigation bar shows no back button, and `back` taps none of its other buttons: `tap 全选` or "
+          "`tap 取消`" },
+        { "the client's back arrow", "arrow", true, true, "" },
+        { "a cancel item that closes the screen", "取消", false, true, "" },
+        { "a button that reads 返回", "返回", true, true, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        int taps = 0;
+        homeNavigation()->pushViewController(std::make_shared<ScreenWithBarButtons>(c.left, c.leftIsCustom, c.closes, taps), false);
+        testing_support::runUntilIdle();
+        EXPECT_EQ(run({ "back" }), c.said.empty() ? 0 : 1) << err.str();
+        if (c.said.empty()) {
+            EXPECT_EQ(taps, 1);
+            EXPECT_EQ(homeNavigation()->viewControllers().size(), 1u);
+        } else {
+            EXPECT_EQ(err.str(), "line 1: " + c.said + "\n");
+            EXPECT_EQ(taps, 0) << "a button that stands where a back button would";
+            EXPECT_EQ(homeNavigation()->viewControllers().size(), 2u);
+        }
+        TearDown();
+    }
+}
+
 // Rows "行0", "行1", … of a list whose pull-up footer brings `perPull` more a moment after the
 // pull, up to `last`.
 struct PagedRows : ui::TableViewDataSource {
@@ -728,6 +819,7 @@ TEST_F(ScreenDriving, ACommandDoesWhatAFingerDoesThereAndFailsSayingWhyWhereThat
         std::vector<std::pair<std::string, std::string>> said;
     };
     int taps = 0;
+    std::shared_ptr<fnd::Timer> noteTimer;
     auto selected = std::make_shared<SelectedRows>();
     auto quiet = std::make_shared<RowsThatDoNothing>();
     auto rows = std::make_shared<TallRows>();
@@ -775,6 +867,23 @@ TEST_F(ScreenDriving, ACommandDoesWhatAFingerDoesThereAndFailsSayingWhyWhereThat
             { "pull", "pull: an alert shows: `alert 取消`; nothing under it can be pulled; nothing was touched" },
             { "tap 10,500", "tap: an alert shows: `alert 取消`; a tap at the point 10,500 outside it does nothing; nothing "
                             "was tapped" } } },
+        // A note the client takes away itself a while later.
+        { "under an alert without buttons, every touch names it and `wait idle` waits for it",
+          [&](ui::View&) {
+              auto note = ui::AlertView::create("提示", "提醒设置成功！");
+              note->show();
+              noteTimer = fnd::Timer::scheduled(2.0, false, [note](fnd::Timer&) { note->dismissWithClickedButtonIndex(0, false); });
+          },
+          { { "back", "back: the front navigation bar has no back button that a tap reaches (an alert without buttons "
+                      "shows \"提醒设置成功！\"; it goes by itself (`wait idle` waits for it))" },
+            { "tab 1", "tab: the tab bar is covered (an alert without buttons shows \"提醒设置成功！\"; it goes by itself" },
+            { "scroll 0,100", "scroll: an alert without buttons shows \"提醒设置成功！\"; it goes by itself (`wait idle` "
+                              "waits for it); nothing under it can be scrolled; nothing was touched" },
+            { "pull", "pull: an alert without buttons shows \"提醒设置成功！\"" },
+            { "tap 10,500", "tap: an alert without buttons shows \"提醒设置成功！\"" },
+            { "wait idle", "" },
+            { "expect-not 提醒设置成功！", "" },
+            { "tab 1", "" } } },
         { "a coach mark's veil over a button names the tap that takes it away",
           [&](ui::View& screen) {
               screen.addSubview(countingButton({ 20, 400, 200, 40 }, "2 有时", taps));

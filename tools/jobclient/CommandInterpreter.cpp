@@ -708,6 +708,18 @@ CommandInterpreter::Status CommandInterpreter::back()
     if (!navigation || navigation->isNavigationBarHidden() || !ui::ViewQuery::isVisibleOnScreen(*navigation->navigationBar()))
         return fail("back: no navigation bar shows" + wayOutHint(false));
     auto control = ScreenReader::backControl(*navigation);
+    // A button a screen put where a back button stands (全选 over a list) is not tapped for one.
+    if (!control && !ScreenReader::modalBox().empty())
+        return fail("back: the front navigation bar has no back button that a tap reaches" + wayOutHint(false));
+    auto top = navigation->topViewController();
+    if (!control && top && top->navigationItem().leftBarButtonItem()) {
+        std::string listed;
+        const auto names = ScreenReader::barButtons(*navigation);
+        for (std::size_t index = 0; index < names.size(); ++index)
+            listed += std::string(index == 0 ? "" : index + 1 == names.size() ? " or " : ", ") + "`tap " + names[index] + "`";
+        if (!listed.empty())
+            return fail("back: the navigation bar shows no back button, and `back` taps none of its other buttons: " + listed);
+    }
     const bool tapped = control && ui::Driver::tapLanding(*control).point.has_value();
     settle();
     return tapped ? Status::Ran
@@ -776,7 +788,9 @@ void CommandInterpreter::waitIdle()
         ui::Application::shared().layoutWindows();
         auto nowScreen = ui::ViewQuery::describeScreen();
         auto nowExchanges = exchangeCounter_ ? exchangeCounter_() : 0;
-        bool busy = !nothingUnderWay();
+        // An alert without buttons goes when the client's timer takes it away.
+        bool busy = !nothingUnderWay()
+            || (ScreenReader::buttonlessAlertShows() && std::isfinite(fnd::RunLoop::main().nextFireTime()));
         if (busy)
             busySeconds += since(stepStart);
         if (busy || nowScreen != screen || nowExchanges != exchanges) {

@@ -1,9 +1,11 @@
 #include "tools/jobclient/ScreenReader.h"
 
+#include "core/CommonBackBtn.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
@@ -641,8 +643,13 @@ std::string ScreenReader::modalBox()
     };
     const auto& alerts = application.alerts();
     for (auto alert = alerts.rbegin(); alert != alerts.rend(); ++alert) {
-        if ((*alert)->isVisible() && (*alert)->numberOfButtons() > 0)
+        if (!(*alert)->isVisible())
+            continue;
+        if ((*alert)->numberOfButtons() > 0)
             return "an alert shows: " + buttonsOf(**alert);
+        // A note the client takes away itself after a while: nothing but time leads out of it.
+        const auto& words = (*alert)->message().empty() ? (*alert)->title() : (*alert)->message();
+        return "an alert without buttons shows \"" + words + "\"; it goes by itself (`wait idle` waits for it)";
     }
     const auto& sheets = application.actionSheets();
     for (auto sheet = sheets.rbegin(); sheet != sheets.rend(); ++sheet) {
@@ -650,6 +657,14 @@ std::string ScreenReader::modalBox()
             return "an action sheet shows: " + buttonsOf(**sheet);
     }
     return {};
+}
+
+bool ScreenReader::buttonlessAlertShows()
+{
+    const auto& alerts = ui::Application::shared().alerts();
+    return std::any_of(alerts.begin(), alerts.end(), [](const auto& alert) {
+        return alert->isVisible() && alert->numberOfButtons() == 0;
+    });
 }
 
 bool ScreenReader::onModalBox(gfx::Point screenPoint)
@@ -976,6 +991,35 @@ std::shared_ptr<ui::NavigationController> ScreenReader::frontNavigationControlle
     return nullptr;
 }
 
+namespace {
+
+// The name a person reads on a bar's button: its text, else its label.
+std::string barButtonName(const ui::BarButtonItem& item, const ui::View& view)
+{
+    if (auto text = ownText(view); !text.empty())
+        return text;
+    if (item.title() && !item.title()->empty())
+        return *item.title();
+    return view.accessibilityLabel();
+}
+
+// Whether a button a screen put on the left of its bar leads out of the screen: the client's back
+// arrow (titled with the screen it leads to), or a button that says it goes back or closes. A
+// button that works on the screen itself (全选 over a list) is none, though it stands there.
+bool leadsBack(const ui::BarButtonItem& item, const ui::View& view)
+{
+    if (dynamic_cast<const CommonBackBtn*>(&view))
+        return true;
+    const auto name = barButtonName(item, view);
+    for (const char* word : { "‹", "<", "返回", "关闭", "取消" }) {
+        if (name.starts_with(word))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::shared_ptr<ui::View> ScreenReader::backControl(ui::NavigationController& navigation)
 {
     if (navigation.isNavigationBarHidden() || !ui::ViewQuery::isVisibleOnScreen(*navigation.navigationBar()))
@@ -986,7 +1030,26 @@ std::shared_ptr<ui::View> ScreenReader::backControl(ui::NavigationController& na
     auto top = navigation.topViewController();
     auto item = top ? top->navigationItem().leftBarButtonItem() : nullptr;
     auto view = item ? navigation.navigationBar()->viewForItem(*item) : nullptr;
-    return view && ui::ViewQuery::isVisibleOnScreen(*view) ? view : nullptr;
+    return view && leadsBack(*item, *view) && ui::ViewQuery::isVisibleOnScreen(*view) ? view : nullptr;
+}
+
+std::vector<std::string> ScreenReader::barButtons(ui::NavigationController& navigation)
+{
+    std::vector<std::string> names;
+    auto top = navigation.topViewController();
+    if (!top || navigation.isNavigationBarHidden() || !ui::ViewQuery::isVisibleOnScreen(*navigation.navigationBar()))
+        return names;
+    auto& item = top->navigationItem();
+    for (const auto* side : { &item.leftBarButtonItems(), &item.rightBarButtonItems() }) {
+        for (const auto& each : *side) {
+            auto view = each ? navigation.navigationBar()->viewForItem(*each) : nullptr;
+            if (!view || !each->isEnabled() || !ui::ViewQuery::isVisibleOnScreen(*view))
+                continue;
+            if (auto name = barButtonName(*each, *view); !name.empty())
+                names.push_back(std::move(name));
+        }
+    }
+    return names;
 }
 
 std::shared_ptr<ui::TabBarController> ScreenReader::tabBarController()

@@ -90,8 +90,11 @@ public:
     // the screen shows none.
     static std::string wayOut(bool withBack);
     // While an alert or action sheet shows, the phrase naming its buttons ("an alert shows:
-    // `alert 确定`"); empty when none shows.
+    // `alert 确定`"), or, for an alert without buttons, its words and that it goes by itself;
+    // empty when none shows.
     static std::string modalBox();
+    // Whether an alert without buttons shows: one the client takes away itself.
+    static bool buttonlessAlertShows();
     // Whether a touch at the point reaches the shown alert or action sheet itself.
     static bool onModalBox(gfx::Point screenPoint);
     // The front-most shown web page that shows `text` in its lines or links; nothing when none.
@@ -122,9 +125,12 @@ public:
     static std::shared_ptr<ui::RefreshView> pullStrip(const ui::ScrollView& scrollView, bool footer);
     // Following the front window's controllers: presented, selected tab, navigation top.
     static std::shared_ptr<ui::NavigationController> frontNavigationController();
-    // What `back` taps: the bar's back button, else the screen's own on the left of the bar;
-    // nothing while the bar or that button does not show.
+    // What `back` taps: the bar's back button, else the screen's own on the left of the bar when
+    // it leads out of the screen (the client's back arrow, or a button that says it goes back or
+    // closes); nothing while the bar or such a button does not show.
     static std::shared_ptr<ui::View> backControl(ui::NavigationController& navigation);
+    // The names of the buttons the top screen put on its shown bar, left to right, enabled only.
+    static std::vector<std::string> barButtons(ui::NavigationController& navigation);
     static std::shared_ptr<ui::TabBarController> tabBarController();
 
     // The whole screen at its scale, as PNG. False when it cannot be written.
