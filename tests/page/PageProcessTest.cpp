@@ -258,6 +258,18 @@ std::optional<fnd::Value> pinged(web::PageProcess& process)
     return reply;
 }
 
+// A page process forked from the zygote: the spare a take() asks of it, once it came.
+std::shared_ptr<web::PageProcess> forkedProcess()
+{
+    web::PageProcess::letSpareGo();
+    (void)web::PageProcess::take();
+    if (!fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60))
+        return nullptr;
+    auto forked = web::PageProcess::take();
+    web::PageProcess::letSpareGo();
+    return forked;
+}
+
 class PageProcessTest : public UiTest {
 public:
     void SetUp() override
@@ -682,7 +694,7 @@ TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
             saved[fd] = ::dup(fd);
             ::dup2(held, fd);
         }
-        auto process = web::PageProcess::start(web::PageProcess::programPath());
+        auto process = forked ? forkedProcess() : web::PageProcess::start(web::PageProcess::programPath());
         for (int fd = 0; fd < quiet; ++fd) {
             ::dup2(saved[fd], fd);
             ::close(saved[fd]);
@@ -911,8 +923,8 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     if (!web::PageProcess::kForksFromZygote)
         GTEST_SKIP() << "this build starts every page process";
     ASSERT_TRUE(web::PageProcess::prepareZygote());
-    auto first = web::PageProcess::start(web::PageProcess::programPath());
-    auto second = web::PageProcess::start(web::PageProcess::programPath());
+    auto first = forkedProcess();
+    auto second = forkedProcess();
     ASSERT_TRUE(first && second);
     EXPECT_TRUE(first->forked() && second->forked());
     EXPECT_NE(first->pid(), second->pid());
@@ -920,7 +932,7 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     first->kill("the test ended it");
     ASSERT_TRUE(runUntil([&] { return first->ended(); }, 30));
     EXPECT_TRUE(pinged(*second).has_value()) << "its sibling's end is not its own";
-    auto third = web::PageProcess::start(web::PageProcess::programPath());
+    auto third = forkedProcess();
     ASSERT_TRUE(third);
     EXPECT_TRUE(third->forked()) << "the zygote serves after a page process it forked ended";
 
@@ -935,7 +947,7 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     EXPECT_FALSE(meanwhile->forked());
     EXPECT_TRUE(pinged(*meanwhile).has_value());
     ASSERT_TRUE(web::PageProcess::prepareZygote());
-    auto again = web::PageProcess::start(web::PageProcess::programPath());
+    auto again = forkedProcess();
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->forked());
     EXPECT_TRUE(pinged(*again).has_value());
