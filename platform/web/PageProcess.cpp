@@ -208,6 +208,16 @@ bool PageProcess::prepareZygote()
     return ZygoteClient::shared().prepare(programPath(), kStartWork * 4);
 }
 
+void PageProcess::setZygoteProgram(const std::string& program)
+{
+    ZygoteClient::shared().setProgram(program);
+}
+
+bool PageProcess::spareAsked()
+{
+    return ZygoteClient::shared().forking();
+}
+
 bool PageProcess::spareReady()
 {
     return spare() && spare()->ready();

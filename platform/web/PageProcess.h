@@ -94,6 +94,11 @@ public:
     // program, and waits until it is prepared. False when it cannot be, or the build forks none
     // (kForksFromZygote).
     static bool prepareZygote();
+    // The zygote is started from `program` (a test's stand-in) rather than the page program;
+    // empty: the page program. The zygote running is ended.
+    static void setZygoteProgram(const std::string& program);
+    // Whether the zygote was asked for the spare and its answer is not yet taken.
+    static bool spareAsked();
     // Whether the spare is started and has said its start is done.
     static bool spareReady();
     // Ends the spare; none starts again before the next take() or warmSpare().

@@ -88,7 +88,7 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
         }
         std::optional<std::int32_t> answer;
         std::int32_t read = 0;
-        if (polled == 1 && ::recv(watched, &read, sizeof read, MSG_DONTWAIT) == static_cast<ssize_t>(sizeof read))
+        if (polled == 1 && ::recv(watched, &read, sizeof read, MSG_DONTWAIT | MSG_TRUNC) == static_cast<ssize_t>(sizeof read))
             answer = read;
         ::close(watched);
         {
@@ -102,8 +102,34 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
     return true;
 }
 
+void ZygoteClient::endAbandoned()
+{
+    std::erase_if(abandoned_, [this](const std::shared_ptr<Heard>& heard) {
+        std::optional<std::int32_t> answer;
+        {
+            std::lock_guard lock(heard->mutex);
+            if (!heard->done)
+                return false;
+            answer = heard->answer;
+        }
+        // A process forked for a request whose zygote was ended meanwhile: held, ended and
+        // reaped like any other, so that no child of the client's is left unreaped.
+        int pidfd = -1;
+        if (answer && *answer > 0 && !PageWatchdog::shared().holds(*answer) && (pidfd = holdChild(*answer)) >= 0) {
+            signalHeld(pidfd, SIGKILL);
+            waiters_.emplace_back([pidfd] {
+                siginfo_t info{};
+                awaitHeld(pidfd, info);
+                ::close(pidfd);
+            });
+        }
+        return true;
+    });
+}
+
 bool ZygoteClient::forking()
 {
+    endAbandoned();
     if (!forking_ || !heard_)
         return forking_;
     std::optional<std::int32_t> answer;
@@ -160,6 +186,13 @@ bool ZygoteClient::preparing(const std::string& program)
     return serves(program) && program == program_ && pid_ > 0 && !readyWithin(std::chrono::milliseconds{0});
 }
 
+void ZygoteClient::setProgram(const std::string& program)
+{
+    zygoteProgram_ = program;
+    end();
+    program_.clear();
+}
+
 void ZygoteClient::ended(unsigned generation)
 {
     if (generation != generation_)
@@ -191,7 +224,7 @@ void ZygoteClient::start(const std::string& program)
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         return;
     const std::string addressSpace = "--address-space=" + std::to_string(PageProcess::kLimitsAddressSpace ? PageProcess::kAddressSpaceLimit : 0);
-    pid_ = spawnPageProgram(program, {"--zygote=3", parentArgument(), addressSpace}, {ends[1]});
+    pid_ = spawnPageProgram(zygoteProgram_.empty() ? program : zygoteProgram_, {"--zygote=3", parentArgument(), addressSpace}, {ends[1]});
     ::close(ends[1]);
     pidfd_ = holdChild(pid_);
     if (pidfd_ < 0) {
@@ -279,6 +312,8 @@ void ZygoteClient::giveUp(const std::string& why)
 void ZygoteClient::end()
 {
     ++generation_;
+    if (heard_)
+        abandoned_.push_back(std::move(heard_));
     heard_.reset();
     // A request asked of it is told it got nothing, at a later turn, as an answer is.
     if (std::exchange(forking_, false))

@@ -46,6 +46,10 @@ public:
     // Whether a request asked of it is unanswered; an answer come meanwhile is taken first.
     bool forking();
 
+    // The zygote is started from `program` rather than from the page program: a test's stand-in
+    // plays it. Empty: the page program. The zygote running is ended.
+    void setProgram(const std::string& program);
+
     // Called on the main thread once the zygote started last is prepared.
     std::function<void()> onPrepared;
 
@@ -75,6 +79,7 @@ private:
     void end();
 
     std::string program_;
+    std::string zygoteProgram_;
     pid_t pid_ = -1;
     int pidfd_ = -1;
     int control_ = -1;
@@ -90,6 +95,9 @@ private:
         std::optional<std::int32_t> answer;
     };
     std::shared_ptr<Heard> heard_;
+    // Requests of zygotes ended before their answer was taken: what they forked is ended.
+    std::vector<std::shared_ptr<Heard>> abandoned_;
+    void endAbandoned();
     unsigned generation_ = 0;
     // Each waits for the end of a zygote started, and reaps it.
     std::vector<std::thread> waiters_;

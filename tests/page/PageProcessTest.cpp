@@ -22,6 +22,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -56,8 +57,69 @@ using LoadDelegate = page_test::PageLoads;
 // protocol badly (page-stand-in-<mode>). It answers a request as told, or not.
 constexpr std::string_view kStandInPrefix = "page-stand-in-";
 
+// A stand-in zygote (zygote-<way>): says it is prepared, then answers the client's first request
+// for a page process in its way, badly.
+[[noreturn]] void runStandInZygote(const std::string& way)
+{
+    constexpr int control = 3;
+    const std::int32_t ready = web::kZygoteReady;
+    if (::send(control, &ready, sizeof ready, MSG_NOSIGNAL) != sizeof ready)
+        std::_Exit(1);
+    char request[64];
+    alignas(cmsghdr) char space[CMSG_SPACE(2 * sizeof(int))];
+    iovec part{request, sizeof request};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = space;
+    message.msg_controllen = sizeof space;
+    if (::recvmsg(control, &message, 0) <= 0)
+        std::_Exit(0);
+    std::int32_t answer = -EINVAL;
+    if (way == "silent" || way == "late") {
+        // Late: past the client's wait for an answer, as a loaded machine could make it.
+        ::sleep(way == "silent" ? 600 : 5);
+        answer = -EAGAIN;
+    } else if (way == "stopped") {
+        ::raise(SIGSTOP);
+    } else if (way == "self") {
+        answer = ::getpid();
+    } else if (way == "stranger") {
+        answer = 1;
+    } else if (way == "other-page") {
+        // Another child of the client's: a page process it holds.
+        std::ifstream children("/proc/" + std::to_string(::getppid()) + "/task/" + std::to_string(::getppid()) + "/children");
+        for (int child = 0; children >> child;) {
+            if (child != ::getpid()) {
+                answer = child;
+                break;
+            }
+        }
+    } else if (way == "no-channel") {
+        // A child of the client's that holds no channel and never says it is ready.
+        const auto copy = static_cast<pid_t>(::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0));
+        if (copy == 0) {
+            ::closefrom(0);
+            ::alarm(60);
+            for (;;)
+                ::pause();
+        }
+        answer = copy;
+    } else if (way == "garbage") {
+        constexpr std::string_view garbage = "garbage";
+        [[maybe_unused]] const auto sent = ::send(control, garbage.data(), garbage.size(), MSG_NOSIGNAL);
+        for (;;)
+            ::pause();
+    }
+    [[maybe_unused]] const auto sent = ::send(control, &answer, sizeof answer, MSG_NOSIGNAL);
+    for (;;)
+        ::pause();
+}
+
 [[noreturn]] void runStandIn(const std::string& mode)
 {
+    if (mode.starts_with("zygote-"))
+        runStandInZygote(mode.substr(7));
     if (mode == "held-start") {
         // Seen to start (its pid beside its name), then held there: it never says it is ready.
         std::ifstream cmdline("/proc/self/cmdline");
@@ -952,4 +1014,72 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     EXPECT_TRUE(again->forked());
     EXPECT_TRUE(pinged(*again).has_value());
     EXPECT_NE(zygotePid(), zygote);
+}
+
+namespace {
+
+// The client's children that are left unreaped, and the stand-ins of this test program alive.
+std::vector<int> leftBehind()
+{
+    std::vector<int> left;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream listed(task.path() / "children");
+        for (int pid = 0; listed >> pid;) {
+            const std::string stat = procText(pid, "stat");
+            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+            std::string first;
+            std::getline(cmdline, first, '\0');
+            if (stat.find(") Z ") != std::string::npos || first.find(kStandInPrefix) != std::string::npos)
+                left.push_back(pid);
+        }
+    }
+    return left;
+}
+
+} // namespace
+
+// Whatever the zygote does with a request, the client's main loop turns within a second, a page
+// gets a process (a started one when the zygote gives none), the process the client already held
+// goes on, and nothing is left behind: no zombie, no process.
+TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    for (const char* way : {"silent", "late", "stopped", "self", "other-page", "stranger", "no-channel", "garbage"}) {
+        SCOPED_TRACE(way);
+        web::PageProcess::letSpareGo();
+        web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
+        ASSERT_TRUE(web::PageProcess::prepareZygote());
+        // Started, as no spare was kept; the next spare is asked of the zygote.
+        auto held = web::PageProcess::take();
+        ASSERT_TRUE(held);
+        ASSERT_TRUE(pinged(*held).has_value());
+        auto last = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration longest{};
+        const bool settled = fnd::RunLoop::main().runUntil(
+            [&] {
+                const auto now = std::chrono::steady_clock::now();
+                longest = std::max(longest, now - last);
+                last = now;
+                return !web::PageProcess::spareAsked();
+            },
+            30);
+        EXPECT_TRUE(settled) << "the zygote's answer was never taken";
+        EXPECT_LE(longest, std::chrono::seconds(1)) << "the main loop was held while the zygote answered";
+        auto page = web::PageProcess::take();
+        ASSERT_TRUE(page);
+        // Shown, or failed as a failed load: a process named that never says it is ready is
+        // ended at its start's bound.
+        const auto reply = pinged(*page);
+        EXPECT_TRUE(reply.has_value() || page->ended()) << "a page's process neither answered nor ended";
+        EXPECT_TRUE(pinged(*held).has_value()) << "the process the client held was ended";
+        page.reset();
+        held.reset();
+        web::PageProcess::letSpareGo();
+        web::PageProcess::setZygoteProgram("");
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
+            << leftBehind().size() << " left behind (" << (leftBehind().empty() ? std::string() : procText(leftBehind().front(), "stat"))
+            << "), " << web::PageProcess::liveCount() << " page processes";
+    }
 }
