@@ -839,6 +839,47 @@ TEST(PageProcessLimitsTest, NoPageProcessOutlivesTheClient)
     EXPECT_TRUE(waited != 0 && error == ECHILD) << "the page process outlived the client";
 }
 
+// A page process dies with the client, even one stopped, which no channel's close can end: the
+// client here is a child of the test, killed outright while its page process is stopped, and
+// the page process, which comes to the test, must be gone within a second.
+TEST(PageProcessLimitsTest, APageProcessDiesWithAClientKilledOutright)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::setenv("JOBCLIENT_TEST_PAGE_PID_FILE", (testing_support::tempDir() / "stopped-page-pid").c_str(), 0);
+    const std::string pidFile = std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE");
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    EXPECT_EXIT(
+        {
+            auto process = web::PageProcess::take();
+            if (!process || !pinged(*process))
+                std::_Exit(3);
+            std::ofstream(std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE")) << process->pid();
+            ::kill(process->pid(), SIGSTOP);
+            ::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    ::unsetenv("JOBCLIENT_TEST_PAGE_PID_FILE");
+    int pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    // It came to the test as the client died: reaped here once it ends.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    siginfo_t info{};
+    bool gone = false;
+    while (!gone && std::chrono::steady_clock::now() < until) {
+        info = {};
+        gone = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) == 0 && info.si_pid == pid;
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!gone) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(gone) << "the stopped page process outlived the client by a second";
+}
+
 // The next spare starts as a page takes the last, with no time passing on the client's clock,
 // and is ready, unasked, for the page after: that one waits for no start.
 TEST(PageProcessSpareTest, TheNextSpareStartsAtATakeAndIsReadyForTheNext)
