@@ -138,15 +138,50 @@ std::shared_ptr<PageProcess> PageProcess::take()
     // its start is the work of a few milliseconds on another processor, and what it draws
     // ahead waits for a processor with nothing else to do (see GlyphWarmUp).
     spareWanted() = true;
-    // While the page program's zygote prepares, the spare is forked once it is prepared rather
-    // than started beside it.
-    auto startSpare = [] {
-        if (spareWanted() && (!spare() || spare()->ended()) && !ZygoteClient::shared().preparing(programPath()))
-            spare() = launch(programPath());
-    };
     ZygoteClient::shared().onPrepared = startSpare;
     fnd::RunLoop::main().post(startSpare);
     return taken;
+}
+
+void PageProcess::startSpare()
+{
+    auto& zygote = ZygoteClient::shared();
+    if (!spareWanted() || (spare() && !spare()->ended()) || zygote.forking())
+        return;
+    const std::string program = programPath();
+    // While the page program's zygote prepares, the spare is forked once it is prepared rather
+    // than started beside it.
+    if (!zygote.prepare(program, std::chrono::milliseconds{0}) && zygote.preparing(program))
+        return;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return;
+    const int channel = ends[0];
+    const auto frame = Frame::make(frameBytesNoted());
+    // Answered at a later turn: a page that needs a process meanwhile has one started.
+    const bool asked = zygote.askFork(program, ends[1], frame, [channel, frame, program](pid_t pid, int pidfd) {
+        if (pid < 0) {
+            // A process it made may hold both: neither goes to another.
+            ::close(channel);
+            if (frame)
+                frame->drop();
+            startSpare();
+            return;
+        }
+        auto forked = adopt(pid, pidfd, channel, frame, true);
+        // Not wanted any more (or of a program no longer asked for), it goes at once.
+        if (spareWanted() && program == programPath() && (!spare() || spare()->ended()))
+            spare() = std::move(forked);
+        else
+            startSpare();
+    });
+    ::close(ends[1]);
+    if (asked)
+        return;
+    ::close(channel);
+    if (frame)
+        frame->drop();
+    spare() = launch(program);
 }
 
 void PageProcess::letSpareGo()
@@ -171,6 +206,16 @@ bool PageProcess::warmSpare()
 bool PageProcess::prepareZygote()
 {
     return ZygoteClient::shared().prepare(programPath(), kStartWork * 4);
+}
+
+void PageProcess::setZygoteProgram(const std::string& program)
+{
+    ZygoteClient::shared().setProgram(program);
+}
+
+bool PageProcess::spareAsked()
+{
+    return ZygoteClient::shared().forking();
 }
 
 bool PageProcess::spareReady()
@@ -441,43 +486,21 @@ std::shared_ptr<PageProcess> PageProcess::start(const std::string& program)
 std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
 {
     int ends[2];
-    std::optional<Frame> frame;
-    // The new process's channel and frame.
-    const auto equip = [&] {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-            return false;
-        frame = Frame::make(frameBytesNoted());
-        return true;
-    };
-    if (!equip())
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return nullptr;
-    int pidfd = -1;
-    pid_t pid = ZygoteClient::shared().fork(program, ends[1], frame, pidfd);
-    const bool forked = pid > 0;
-    if (pid < 0) {
-        // Asked and not answered: a process it forked may hold both, so neither goes to another,
-        // and the program is started with its own.
-        ::close(ends[0]);
-        ::close(ends[1]);
-        if (frame)
-            frame->drop();
-        if (!equip())
-            return nullptr;
-    }
-    if (!forked) {
-        const std::string frameArgument = "--frame=" + std::to_string(frame ? 4 : -1);
-        const std::string addressSpace = "--address-space=" + std::to_string(kLimitsAddressSpace ? kAddressSpaceLimit : 0);
-        std::vector<int> placed{ends[1]};
-        if (frame)
-            placed.push_back(frame->fd);
-        pid = spawnPageProgram(program, {"--channel=3", parentArgument(), addressSpace, frameArgument}, placed);
-        pidfd = holdChild(pid);
-        if (pid > 0 && pidfd < 0) {
-            // Just started and not yet reaped: its number is still its own.
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
+    std::optional<Frame> frame = Frame::make(frameBytesNoted());
+    const std::string frameArgument = "--frame=" + std::to_string(frame ? 4 : -1);
+    const std::string addressSpace = "--address-space=" + std::to_string(kLimitsAddressSpace ? kAddressSpaceLimit : 0);
+    std::vector<int> placed{ends[1]};
+    if (frame)
+        placed.push_back(frame->fd);
+    pid_t pid = spawnPageProgram(program, {"--channel=3", parentArgument(), addressSpace, frameArgument}, placed);
+    const int pidfd = holdChild(pid);
+    if (pid > 0 && pidfd < 0) {
+        // Just started and not yet reaped: its number is still its own.
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
     }
     ::close(ends[1]);
     if (pid < 0) {
@@ -487,7 +510,11 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
         std::cerr << "jobclient: the page program " << program << " could not be started\n";
         return nullptr;
     }
+    return adopt(pid, pidfd, ends[0], std::move(frame), false);
+}
 
+std::shared_ptr<PageProcess> PageProcess::adopt(pid_t pid, int pidfd, int channel, std::optional<Frame> frame, bool forked)
+{
     std::shared_ptr<PageProcess> process(new PageProcess);
     process->pid_ = pid;
     process->forked_ = forked;
@@ -496,7 +523,7 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     State& state = *process->state_;
     state.pid = pid;
     state.pidfd = pidfd;
-    state.channel = std::make_unique<PageChannel>(ends[0], PageChannel::Limits::fromPage());
+    state.channel = std::make_unique<PageChannel>(channel, PageChannel::Limits::fromPage());
     state.owner = process;
     // Sent before the reader starts, and answered by nothing.
     if (warmsUp())

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/types.h>
+
 namespace web {
 
 class PageChannel;
@@ -92,6 +94,11 @@ public:
     // program, and waits until it is prepared. False when it cannot be, or the build forks none
     // (kForksFromZygote).
     static bool prepareZygote();
+    // The zygote is started from `program` (a test's stand-in) rather than the page program;
+    // empty: the page program. The zygote running is ended.
+    static void setZygoteProgram(const std::string& program);
+    // Whether the zygote was asked for the spare and its answer is not yet taken.
+    static bool spareAsked();
     // Whether the spare is started and has said its start is done.
     static bool spareReady();
     // Ends the spare; none starts again before the next take() or warmSpare().
@@ -197,6 +204,11 @@ private:
     PageProcess() = default;
     // Started and not yet taken: a spare.
     static std::shared_ptr<PageProcess> launch(const std::string& program);
+    // Kept from here on: the process `pidfd` holds, speaking over `channel`.
+    static std::shared_ptr<PageProcess> adopt(pid_t pid, int pidfd, int channel, std::optional<Frame> frame, bool forked);
+    // Starts the next spare unless one runs or is asked of the zygote: forked when the zygote
+    // serves, else started.
+    static void startSpare();
     // The id the request went with; 0 when it could not be sent (the process is then ended).
     std::uint64_t send(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply);
     static void readReplies(const std::shared_ptr<State>& state);

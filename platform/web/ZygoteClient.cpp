@@ -13,12 +13,25 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 namespace web {
+
+namespace {
+
+// Set as the client ends: a zygote's end is then told to nobody.
+std::atomic<bool>& clientEnding()
+{
+    static std::atomic<bool> ending{false};
+    return ending;
+}
+
+} // namespace
 
 ZygoteClient& ZygoteClient::shared()
 {
@@ -26,15 +39,15 @@ ZygoteClient& ZygoteClient::shared()
     return zygote;
 }
 
-pid_t ZygoteClient::fork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame, int& pidfd)
+bool ZygoteClient::askFork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame,
+    std::function<void(pid_t pid, int pidfd)> onForked)
 {
-    pidfd = -1;
-    if (!serves(program))
-        return 0;
+    if (!serves(program) || forking())
+        return false;
     if (program != program_)
         start(program);
     if (!readyWithin(std::chrono::milliseconds{0}))
-        return 0;
+        return false;
     ZygoteRequest request;
     request.hasFrame = frame ? 1 : 0;
     iovec part{&request, sizeof request};
@@ -51,31 +64,112 @@ pid_t ZygoteClient::fork(const std::string& program, int channel, const std::opt
     header->cmsg_type = SCM_RIGHTS;
     header->cmsg_len = CMSG_LEN(count * sizeof(int));
     std::memcpy(CMSG_DATA(header), fds, count * sizeof(int));
-    if (::sendmsg(control_, &message, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof request)) {
+    if (::sendmsg(control_, &message, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof request)) {
         // Nothing reached it: it ended since it was prepared, and is started again.
         end();
         program_.clear();
-        return 0;
+        return false;
     }
-    std::int32_t answer = 0;
-    if (!answerWithin(kAnswerWait, answer)) {
-        giveUp("it did not answer a request");
+    const int watched = ::fcntl(control_, F_DUPFD_CLOEXEC, 0);
+    if (watched < 0) {
+        giveUp("the client ran out of descriptors");
+        return false;
+    }
+    forking_ = true;
+    onForked_ = std::move(onForked);
+    auto heard = std::make_shared<Heard>();
+    heard_ = heard;
+    // The answer is waited for on a thread of its own, and taken on the main thread: at the turn
+    // it is posted to, or at the next look at the zygote, whichever comes first.
+    waiters_.emplace_back([watched, heard] {
+        pollfd readable{watched, POLLIN, 0};
+        int polled = 0;
+        while ((polled = ::poll(&readable, 1, static_cast<int>(kAnswerWait.count()))) < 0 && errno == EINTR) {
+        }
+        std::optional<std::int32_t> answer;
+        std::int32_t read = 0;
+        if (polled == 1 && ::recv(watched, &read, sizeof read, MSG_DONTWAIT | MSG_TRUNC) == static_cast<ssize_t>(sizeof read))
+            answer = read;
+        ::close(watched);
+        {
+            std::lock_guard lock(heard->mutex);
+            heard->answer = answer;
+            heard->done = true;
+        }
+        if (!clientEnding().load())
+            fnd::RunLoop::main().post([] { shared().forking(); });
+    });
+    return true;
+}
+
+void ZygoteClient::endAbandoned()
+{
+    std::erase_if(abandoned_, [this](const std::shared_ptr<Heard>& heard) {
+        std::optional<std::int32_t> answer;
+        {
+            std::lock_guard lock(heard->mutex);
+            if (!heard->done)
+                return false;
+            answer = heard->answer;
+        }
+        // A process forked for a request whose zygote was ended meanwhile: held, ended and
+        // reaped like any other, so that no child of the client's is left unreaped.
+        int pidfd = -1;
+        if (answer && *answer > 0 && !PageWatchdog::shared().holds(*answer) && (pidfd = holdChild(*answer)) >= 0) {
+            signalHeld(pidfd, SIGKILL);
+            waiters_.emplace_back([pidfd] {
+                siginfo_t info{};
+                awaitHeld(pidfd, info);
+                ::close(pidfd);
+            });
+        }
+        return true;
+    });
+}
+
+bool ZygoteClient::forking()
+{
+    endAbandoned();
+    if (!forking_ || !heard_)
+        return forking_;
+    std::optional<std::int32_t> answer;
+    {
+        std::lock_guard lock(heard_->mutex);
+        if (!heard_->done)
+            return true;
+        answer = heard_->answer;
+    }
+    heard_.reset();
+    answered(answer);
+    return forking_;
+}
+
+void ZygoteClient::answered(std::optional<std::int32_t> answer)
+{
+    forking_ = false;
+    auto told = std::exchange(onForked_, nullptr);
+    if (!answer) {
+        giveUp("it did not answer a request within " + std::to_string(kAnswerWait.count()) + " ms");
         // It may have ended on its own: started again for the next.
         program_.clear();
-        return -1;
+        told(-1, -1);
+        return;
     }
-    // It made none (a zygote with a thread of its own cannot fork): started.
-    if (answer < 0) {
-        giveUp(std::string("it could not fork: ") + std::strerror(-answer));
-        return 0;
+    // It made none (a zygote with a thread of its own cannot fork).
+    if (*answer < 0) {
+        giveUp(std::string("it could not fork: ") + std::strerror(-*answer));
+        told(-1, -1);
+        return;
     }
     // A new child of the client's, held from here on by its pidfd; or the zygote is not what it
     // was started as, and no signal goes to what it named.
-    if (answer == pid_ || PageWatchdog::shared().holds(answer) || (pidfd = holdChild(answer)) < 0) {
+    int pidfd = -1;
+    if (*answer == pid_ || PageWatchdog::shared().holds(*answer) || (pidfd = holdChild(*answer)) < 0) {
         giveUp("it answered no new process of the client's");
-        return -1;
+        told(-1, -1);
+        return;
     }
-    return answer;
+    told(*answer, pidfd);
 }
 
 bool ZygoteClient::prepare(const std::string& program, std::chrono::milliseconds bound)
@@ -92,8 +186,24 @@ bool ZygoteClient::preparing(const std::string& program)
     return serves(program) && program == program_ && pid_ > 0 && !readyWithin(std::chrono::milliseconds{0});
 }
 
+void ZygoteClient::setProgram(const std::string& program)
+{
+    zygoteProgram_ = program;
+    end();
+    program_.clear();
+}
+
+void ZygoteClient::ended(unsigned generation)
+{
+    if (generation != generation_)
+        return;
+    end();
+    program_.clear();
+}
+
 ZygoteClient::~ZygoteClient()
 {
+    clientEnding() = true;
     end();
     // The client ends: every zygote it started is waited for.
     for (auto& waiter : waiters_)
@@ -114,7 +224,7 @@ void ZygoteClient::start(const std::string& program)
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         return;
     const std::string addressSpace = "--address-space=" + std::to_string(PageProcess::kLimitsAddressSpace ? PageProcess::kAddressSpaceLimit : 0);
-    pid_ = spawnPageProgram(program, {"--zygote=3", parentArgument(), addressSpace}, {ends[1]});
+    pid_ = spawnPageProgram(zygoteProgram_.empty() ? program : zygoteProgram_, {"--zygote=3", parentArgument(), addressSpace}, {ends[1]});
     ::close(ends[1]);
     pidfd_ = holdChild(pid_);
     if (pidfd_ < 0) {
@@ -140,7 +250,7 @@ void ZygoteClient::start(const std::string& program)
         giveUp("the client ran out of descriptors");
         return;
     }
-    waiters_.emplace_back([watched, held] {
+    waiters_.emplace_back([watched, held, generation = generation_] {
         std::array<pollfd, 2> polled{pollfd{held, POLLIN, 0}, pollfd{watched, POLLIN, 0}};
         nfds_t count = 2;
         for (;;) {
@@ -165,16 +275,10 @@ void ZygoteClient::start(const std::string& program)
         siginfo_t info{};
         awaitHeld(held, info);
         ::close(held);
+        // Started again with the next page process; not once the client ends.
+        if (!clientEnding().load())
+            fnd::RunLoop::main().post([generation] { shared().ended(generation); });
     });
-}
-
-bool ZygoteClient::answerWithin(std::chrono::milliseconds bound, std::int32_t& answer)
-{
-    pollfd readable{control_, POLLIN, 0};
-    int polled = 0;
-    while ((polled = ::poll(&readable, 1, static_cast<int>(bound.count()))) < 0 && errno == EINTR) {
-    }
-    return polled == 1 && ::recv(control_, &answer, sizeof answer, MSG_DONTWAIT) == static_cast<ssize_t>(sizeof answer);
 }
 
 bool ZygoteClient::readyWithin(std::chrono::milliseconds bound)
@@ -182,7 +286,11 @@ bool ZygoteClient::readyWithin(std::chrono::milliseconds bound)
     if (ready_ || control_ < 0)
         return ready_;
     std::int32_t answer = -1;
-    if (answerWithin(bound, answer)) {
+    pollfd readable{control_, POLLIN, 0};
+    int polled = 0;
+    while ((polled = ::poll(&readable, 1, static_cast<int>(bound.count()))) < 0 && errno == EINTR) {
+    }
+    if (polled == 1 && ::recv(control_, &answer, sizeof answer, MSG_DONTWAIT) == static_cast<ssize_t>(sizeof answer)) {
         ready_ = answer == kZygoteReady;
         if (!ready_)
             giveUp("it said something other than that it is prepared");
@@ -203,6 +311,13 @@ void ZygoteClient::giveUp(const std::string& why)
 
 void ZygoteClient::end()
 {
+    ++generation_;
+    if (heard_)
+        abandoned_.push_back(std::move(heard_));
+    heard_.reset();
+    // A request asked of it is told it got nothing, at a later turn, as an answer is.
+    if (std::exchange(forking_, false))
+        fnd::RunLoop::main().post([told = std::exchange(onForked_, nullptr)] { told(-1, -1); });
     // Its end is waited for on its waiter's thread.
     signalHeld(pidfd_, SIGKILL);
     if (pidfd_ >= 0)

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,17 +20,21 @@ namespace web {
 // faces opened) and forked for each page process, which shares what was prepared and starts in a
 // fraction of a start's work. The processes it forks are the client's own children (copyProcess),
 // kept, limited, read and killed as a started one is. It reads nothing but the client's requests
-// and never holds a page. Main thread.
+// and never holds a page. Main thread; nothing there waits on the zygote but prepare(), which
+// tests and benchmarks ask for.
 class ZygoteClient {
 public:
     static ZygoteClient& shared();
 
-    // A page process of `program` forked with these descriptors: its pid, and `pidfd` holding
-    // it. 0 when the zygote was not asked, as it is still preparing or cannot serve: the caller
-    // starts the program itself. -1 when it was asked and gave no page process, or named one that
-    // is not a new child of the client's (itself, a process the client holds already, a stranger):
-    // one it made may hold the descriptors. The first call for a program starts its zygote.
-    pid_t fork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame, int& pidfd);
+    // Asks the zygote of `program` for a page process with these descriptors (copied into the
+    // request: the caller keeps its own). `onForked` is told once, on the main thread at a later
+    // turn, the pid of a new child of the client's and the pidfd that holds it; or -1 when none
+    // came (no answer within kAnswerWait, a refusal, an answer naming itself, a process the client
+    // holds already or a stranger: the zygote is then given up). False when it was not asked (it
+    // is still preparing, cannot serve, or has a request unanswered): the caller starts the
+    // program itself. The first call for a program starts its zygote.
+    bool askFork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame,
+        std::function<void(pid_t pid, int pidfd)> onForked);
 
     // Starts the zygote of `program` unless one serves it, and waits at most `bound` until it is
     // prepared. False when it is not by then, or cannot serve.
@@ -36,6 +42,13 @@ public:
 
     // Whether one was started for `program` and is still preparing.
     bool preparing(const std::string& program);
+
+    // Whether a request asked of it is unanswered; an answer come meanwhile is taken first.
+    bool forking();
+
+    // The zygote is started from `program` rather than from the page program: a test's stand-in
+    // plays it. Empty: the page program. The zygote running is ended.
+    void setProgram(const std::string& program);
 
     // Called on the main thread once the zygote started last is prepared.
     std::function<void()> onPrepared;
@@ -45,15 +58,17 @@ public:
 private:
     // What a fork may take before the zygote is taken for hung: a fork is the work of a
     // millisecond, but a loaded machine may leave the zygote waiting for a processor.
-    static constexpr std::chrono::milliseconds kAnswerWait{5000};
+    static constexpr std::chrono::milliseconds kAnswerWait{2000};
+
+    void answered(std::optional<std::int32_t> answer);
+    // The zygote of that generation ended (or was ended) and was reaped.
+    void ended(unsigned generation);
 
     // Whether a zygote of `program` is asked at all: a program named by $JOBCLIENT_PAGE_PROGRAM
     // need not speak its word, and a build may fork none (kForksFromZygote).
     static bool serves(const std::string& program);
 
     void start(const std::string& program);
-
-    bool answerWithin(std::chrono::milliseconds bound, std::int32_t& answer);
 
     bool readyWithin(std::chrono::milliseconds bound);
 
@@ -64,10 +79,26 @@ private:
     void end();
 
     std::string program_;
+    std::string zygoteProgram_;
     pid_t pid_ = -1;
     int pidfd_ = -1;
     int control_ = -1;
     bool ready_ = false;
+    // Its request in flight, at most one, and who is told its answer; each zygote started counts
+    // one more, so that an answer from one given up is not taken.
+    bool forking_ = false;
+    std::function<void(pid_t, int)> onForked_;
+    // Its answer as the thread that waits for it heard it.
+    struct Heard {
+        std::mutex mutex;
+        bool done = false;
+        std::optional<std::int32_t> answer;
+    };
+    std::shared_ptr<Heard> heard_;
+    // Requests of zygotes ended before their answer was taken: what they forked is ended.
+    std::vector<std::shared_ptr<Heard>> abandoned_;
+    void endAbandoned();
+    unsigned generation_ = 0;
     // Each waits for the end of a zygote started, and reaps it.
     std::vector<std::thread> waiters_;
 };

@@ -22,6 +22,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -56,8 +57,69 @@ using LoadDelegate = page_test::PageLoads;
 // protocol badly (page-stand-in-<mode>). It answers a request as told, or not.
 constexpr std::string_view kStandInPrefix = "page-stand-in-";
 
+// A stand-in zygote (zygote-<way>): says it is prepared, then answers the client's first request
+// for a page process in its way, badly.
+[[noreturn]] void runStandInZygote(const std::string& way)
+{
+    constexpr int control = 3;
+    const std::int32_t ready = web::kZygoteReady;
+    if (::send(control, &ready, sizeof ready, MSG_NOSIGNAL) != sizeof ready)
+        std::_Exit(1);
+    char request[64];
+    alignas(cmsghdr) char space[CMSG_SPACE(2 * sizeof(int))];
+    iovec part{request, sizeof request};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = space;
+    message.msg_controllen = sizeof space;
+    if (::recvmsg(control, &message, 0) <= 0)
+        std::_Exit(0);
+    std::int32_t answer = -EINVAL;
+    if (way == "silent" || way == "late") {
+        // Late: past the client's wait for an answer, as a loaded machine could make it.
+        ::sleep(way == "silent" ? 600 : 5);
+        answer = -EAGAIN;
+    } else if (way == "stopped") {
+        ::raise(SIGSTOP);
+    } else if (way == "self") {
+        answer = ::getpid();
+    } else if (way == "stranger") {
+        answer = 1;
+    } else if (way == "other-page") {
+        // Another child of the client's: a page process it holds.
+        std::ifstream children("/proc/" + std::to_string(::getppid()) + "/task/" + std::to_string(::getppid()) + "/children");
+        for (int child = 0; children >> child;) {
+            if (child != ::getpid()) {
+                answer = child;
+                break;
+            }
+        }
+    } else if (way == "no-channel") {
+        // A child of the client's that holds no channel and never says it is ready.
+        const auto copy = static_cast<pid_t>(::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0));
+        if (copy == 0) {
+            ::closefrom(0);
+            ::alarm(60);
+            for (;;)
+                ::pause();
+        }
+        answer = copy;
+    } else if (way == "garbage") {
+        constexpr std::string_view garbage = "garbage";
+        [[maybe_unused]] const auto sent = ::send(control, garbage.data(), garbage.size(), MSG_NOSIGNAL);
+        for (;;)
+            ::pause();
+    }
+    [[maybe_unused]] const auto sent = ::send(control, &answer, sizeof answer, MSG_NOSIGNAL);
+    for (;;)
+        ::pause();
+}
+
 [[noreturn]] void runStandIn(const std::string& mode)
 {
+    if (mode.starts_with("zygote-"))
+        runStandInZygote(mode.substr(7));
     if (mode == "held-start") {
         // Seen to start (its pid beside its name), then held there: it never says it is ready.
         std::ifstream cmdline("/proc/self/cmdline");
@@ -256,6 +318,18 @@ std::optional<fnd::Value> pinged(web::PageProcess& process)
     });
     fnd::RunLoop::main().runUntil([&] { return told; }, 60);
     return reply;
+}
+
+// A page process forked from the zygote: the spare a take() asks of it, once it came.
+std::shared_ptr<web::PageProcess> forkedProcess()
+{
+    web::PageProcess::letSpareGo();
+    (void)web::PageProcess::take();
+    if (!fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60))
+        return nullptr;
+    auto forked = web::PageProcess::take();
+    web::PageProcess::letSpareGo();
+    return forked;
 }
 
 class PageProcessTest : public UiTest {
@@ -682,7 +756,7 @@ TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
             saved[fd] = ::dup(fd);
             ::dup2(held, fd);
         }
-        auto process = web::PageProcess::start(web::PageProcess::programPath());
+        auto process = forked ? forkedProcess() : web::PageProcess::start(web::PageProcess::programPath());
         for (int fd = 0; fd < quiet; ++fd) {
             ::dup2(saved[fd], fd);
             ::close(saved[fd]);
@@ -763,6 +837,47 @@ TEST(PageProcessLimitsTest, NoPageProcessOutlivesTheClient)
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(waited != 0 && error == ECHILD) << "the page process outlived the client";
+}
+
+// A page process dies with the client, even one stopped, which no channel's close can end: the
+// client here is a child of the test, killed outright while its page process is stopped, and
+// the page process, which comes to the test, must be gone within a second.
+TEST(PageProcessLimitsTest, APageProcessDiesWithAClientKilledOutright)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::setenv("JOBCLIENT_TEST_PAGE_PID_FILE", (testing_support::tempDir() / "stopped-page-pid").c_str(), 0);
+    const std::string pidFile = std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE");
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    EXPECT_EXIT(
+        {
+            auto process = web::PageProcess::take();
+            if (!process || !pinged(*process))
+                std::_Exit(3);
+            std::ofstream(std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE")) << process->pid();
+            ::kill(process->pid(), SIGSTOP);
+            ::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    ::unsetenv("JOBCLIENT_TEST_PAGE_PID_FILE");
+    int pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    // It came to the test as the client died: reaped here once it ends.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    siginfo_t info{};
+    bool gone = false;
+    while (!gone && std::chrono::steady_clock::now() < until) {
+        info = {};
+        gone = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) == 0 && info.si_pid == pid;
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!gone) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(gone) << "the stopped page process outlived the client by a second";
 }
 
 // The next spare starts as a page takes the last, with no time passing on the client's clock,
@@ -911,8 +1026,8 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     if (!web::PageProcess::kForksFromZygote)
         GTEST_SKIP() << "this build starts every page process";
     ASSERT_TRUE(web::PageProcess::prepareZygote());
-    auto first = web::PageProcess::start(web::PageProcess::programPath());
-    auto second = web::PageProcess::start(web::PageProcess::programPath());
+    auto first = forkedProcess();
+    auto second = forkedProcess();
     ASSERT_TRUE(first && second);
     EXPECT_TRUE(first->forked() && second->forked());
     EXPECT_NE(first->pid(), second->pid());
@@ -920,7 +1035,7 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     first->kill("the test ended it");
     ASSERT_TRUE(runUntil([&] { return first->ended(); }, 30));
     EXPECT_TRUE(pinged(*second).has_value()) << "its sibling's end is not its own";
-    auto third = web::PageProcess::start(web::PageProcess::programPath());
+    auto third = forkedProcess();
     ASSERT_TRUE(third);
     EXPECT_TRUE(third->forked()) << "the zygote serves after a page process it forked ended";
 
@@ -935,9 +1050,77 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     EXPECT_FALSE(meanwhile->forked());
     EXPECT_TRUE(pinged(*meanwhile).has_value());
     ASSERT_TRUE(web::PageProcess::prepareZygote());
-    auto again = web::PageProcess::start(web::PageProcess::programPath());
+    auto again = forkedProcess();
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->forked());
     EXPECT_TRUE(pinged(*again).has_value());
     EXPECT_NE(zygotePid(), zygote);
+}
+
+namespace {
+
+// The client's children that are left unreaped, and the stand-ins of this test program alive.
+std::vector<int> leftBehind()
+{
+    std::vector<int> left;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream listed(task.path() / "children");
+        for (int pid = 0; listed >> pid;) {
+            const std::string stat = procText(pid, "stat");
+            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+            std::string first;
+            std::getline(cmdline, first, '\0');
+            if (stat.find(") Z ") != std::string::npos || first.find(kStandInPrefix) != std::string::npos)
+                left.push_back(pid);
+        }
+    }
+    return left;
+}
+
+} // namespace
+
+// Whatever the zygote does with a request, the client's main loop turns within a second, a page
+// gets a process (a started one when the zygote gives none), the process the client already held
+// goes on, and nothing is left behind: no zombie, no process.
+TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    for (const char* way : {"silent", "late", "stopped", "self", "other-page", "stranger", "no-channel", "garbage"}) {
+        SCOPED_TRACE(way);
+        web::PageProcess::letSpareGo();
+        web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
+        ASSERT_TRUE(web::PageProcess::prepareZygote());
+        // Started, as no spare was kept; the next spare is asked of the zygote.
+        auto held = web::PageProcess::take();
+        ASSERT_TRUE(held);
+        ASSERT_TRUE(pinged(*held).has_value());
+        auto last = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration longest{};
+        const bool settled = fnd::RunLoop::main().runUntil(
+            [&] {
+                const auto now = std::chrono::steady_clock::now();
+                longest = std::max(longest, now - last);
+                last = now;
+                return !web::PageProcess::spareAsked();
+            },
+            30);
+        EXPECT_TRUE(settled) << "the zygote's answer was never taken";
+        EXPECT_LE(longest, std::chrono::seconds(1)) << "the main loop was held while the zygote answered";
+        auto page = web::PageProcess::take();
+        ASSERT_TRUE(page);
+        // Shown, or failed as a failed load: a process named that never says it is ready is
+        // ended at its start's bound.
+        const auto reply = pinged(*page);
+        EXPECT_TRUE(reply.has_value() || page->ended()) << "a page's process neither answered nor ended";
+        EXPECT_TRUE(pinged(*held).has_value()) << "the process the client held was ended";
+        page.reset();
+        held.reset();
+        web::PageProcess::letSpareGo();
+        web::PageProcess::setZygoteProgram("");
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
+            << leftBehind().size() << " left behind (" << (leftBehind().empty() ? std::string() : procText(leftBehind().front(), "stat"))
+            << "), " << web::PageProcess::liveCount() << " page processes";
+    }
 }

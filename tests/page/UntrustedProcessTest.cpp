@@ -450,3 +450,18 @@ TEST_F(SpareTest, AProcessOfAnotherSiteIsToldNothingAPageDrew)
     drew->removeFromSuperview();
     told->removeFromSuperview();
 }
+
+// Code running in a page's process can make no process: fork, clone and clone3 without
+// CLONE_THREAD are each refused by its sandbox.
+TEST_F(SpareTest, APageProcessCanMakeNoProcess)
+{
+    auto loads = std::make_shared<page_test::PageLoads>();
+    auto web = ui::WebView::create({0, 20, 320, 548});
+    web->setDelegate(loads);
+    window->addSubview(web);
+    web->loadHTMLString("<html><body><!-- stand-in:clone-probe --><p>probe</p></body></html>", "http://probe.example/");
+    ASSERT_TRUE(runUntil([&] { return loads->finishes == 1 || !loads->failures.empty(); }, 60));
+    ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    EXPECT_EQ(web->pageText(), "fork:refused clone:refused clone3:refused");
+    web->removeFromSuperview();
+}

@@ -16,7 +16,10 @@
 #include <sys/resource.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <linux/sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -439,6 +442,23 @@ private:
         }
         if (mode_ == "tells-warm")
             page.text = "warm:" + warmed_;
+        if (mode_ == "clone-probe") {
+            // Tries to make a process each way the system offers, as code running in a page could:
+            // each copy made ends at once.
+            const auto tried = [](long made) {
+                if (made == 0)
+                    std::_Exit(0);
+                if (made < 0)
+                    return std::string("refused");
+                ::waitpid(static_cast<pid_t>(made), nullptr, 0);
+                return std::string("made");
+            };
+            page.text = "fork:" + tried(::fork());
+            page.text += " clone:" + tried(::syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, 0));
+            clone_args args{};
+            args.exit_signal = SIGCHLD;
+            page.text += " clone3:" + tried(::syscall(SYS_clone3, &args, sizeof args));
+        }
         if (mode_ == "stopping") {
             ::raise(SIGSTOP);
             return;
