@@ -30,6 +30,9 @@ namespace {
 constexpr std::size_t kMaxFrameBytes = std::size_t{16} << 20;
 // How long a screen waits for the page's new picture before it shows the last one.
 constexpr std::chrono::milliseconds kFrameWait{500};
+// What a page's copy in the client holds for the heap to be given back as it goes: an
+// article holds tens of kilobytes.
+constexpr std::size_t kHeapGiveBackBytes = std::size_t{1} << 20;
 // A picture is decoded at most this many pixels across or down (it has 2^22 pixels at most).
 constexpr std::uint64_t kMaxDecodedSide = std::uint64_t{1} << 22;
 
@@ -227,9 +230,14 @@ void RemotePage::processEnded(const std::string& cause)
 RemotePage::~RemotePage()
 {
     decodesUnderWayCount() -= decodesAsked_;
-    // What the client held of the page (its text, links and picture) goes back to the system with
-    // it, whatever the heap still holds around it.
-    fnd::giveBackHeapSoon();
+    // What a big page's copy held (its text, links and where each shows, in small blocks) goes
+    // back to the system with it, whatever the heap still holds around it. Not after every page:
+    // the trim gives back the free top of the heap too, where the screen's picture of the next
+    // page would have been drawn, and each page then faulted its megabytes in anew (several
+    // milliseconds a page on a virtual machine, more than the page's own work). Its picture is
+    // apart from the heap (PixelMemory) and stays for the site's next page.
+    if (snapshot_.bytes() >= kHeapGiveBackBytes || process_->ended())
+        fnd::giveBackHeapSoon();
     share_->pages.erase(id_);
     // The memory of its picture, in the client and in the process, is kept for the site's next
     // page: the memory a page leaves costs more to make again than to keep, above all in a
