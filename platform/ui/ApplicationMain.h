@@ -16,11 +16,12 @@ std::shared_ptr<ApplicationDelegate> launchApplication(const DelegateFactory& ma
 
 // Sets how the program's heap keeps memory, before any thread that allocates starts: two arenas,
 // so that the next thread reuses what a worker freed (the replies parsed on workers, the lists
-// encoded for the settings file); and blocks of 128 KB and more (a page's picture bytes, a reply's
-// body, a decoded image) taken from the system and given back as they are freed, always: the
-// heap's own rule raises that bound as big blocks are freed, after which they stay in the
-// arenas, and so does a fixed higher bound (4 MB held 8 MB more at rest, in blocks the start-up
-// freed between blocks still in use). Main thread, first in main.
+// encoded for the settings file); and blocks of 4 MB and more (a page's picture bytes, a reply's
+// body) taken from the system and given back as they are freed, always (the heap's own rule
+// raises that bound as big blocks are freed, after which they stay in the arenas); smaller ones,
+// the screen's picture of a page among them, are reused from the heap rather than faulted in
+// anew each time. What the heap holds free between blocks in use goes back once the start-up
+// settled and after a big page went (fnd::giveBackHeapSoon). Main thread, first in main.
 void setUpHeap();
 
 // Ends what the program left running before it returns from main: every exchange under way or
