@@ -361,7 +361,8 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
                 return fail("tap: " + inQuotes(text) + " is text of the shown web page, which takes taps only on its links"
                             + (links.empty() ? std::string(" (it has none)") : " (" + links + ")"));
             }
-            return fail("tap: no visible view shows " + inQuotes(text) + " (as its text, placeholder or label)");
+            const auto note = ScreenReader::buttonlessAlertShows() ? "; " + ScreenReader::modalBox() : std::string();
+            return fail("tap: no visible view shows " + inQuotes(text) + " (as its text, placeholder or label)" + note);
         }
         control = found.target->view;
         what = inQuotes(text);
@@ -376,7 +377,9 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
             settle();
             if (!landing.cover)
                 return fail("tap: nothing on the screen takes a touch at " + what);
-            return fail("tap: " + what + " is covered by " + ScreenReader::describeCover(*landing.cover, *control)
+            // A note without buttons says nothing of how it goes: it goes by itself.
+            const auto note = ScreenReader::buttonlessAlertShows() ? " (" + ScreenReader::modalBox() + ")" : std::string();
+            return fail("tap: " + what + " is covered by " + ScreenReader::describeCover(*landing.cover, *control) + note
                         + "; nothing was tapped");
         }
         at = landing.point;
