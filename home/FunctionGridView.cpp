@@ -260,6 +260,8 @@ void FunctionGridView::applyDisplayState()
     displayButton_->setFrame({0, rows * kTileSide, gridScreenWidth(), kButtonHeight});
     careView_->setFrame({0, 1, gridScreenWidth(), rows * kTileSide});
     displayButton_->setSelected(expanded);
+    // Named for what a tap on it does.
+    displayButton_->setAccessibilityLabel(expanded ? "收起" : "展开");
     for (int i = 0; i < slots; ++i) {
         const bool hidden = i >= 4 && !expanded;
         for (int base : {kTileTagBase, kTitleTagBase, kIconTagBase, kBadgeTagBase}) {

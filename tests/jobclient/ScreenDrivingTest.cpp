@@ -506,6 +506,25 @@ TEST_F(ScreenDriving, AFailedTabOrBackNamesWhatLeadsOutOfTheScreenReadFromIt)
           { { "tab 1", "tab: the tab bar is covered (its buttons lead on: `tap 绑定` or `tap 不用了`)" },
             { "back", "back: the front navigation bar has no back button that a tap reaches (its buttons lead on: `tap 绑定` "
                       "or `tap 不用了`)" } } },
+        // A big picture on an opaque backdrop laid on the window, closed by a tap, with no words.
+        { "under a picture shown alone over the screen",
+          [this] {
+              auto backdrop = ui::View::create({ 0, 0, 320, 568 });
+              backdrop->setBackgroundColor(gfx::Color::black());
+              auto picture = ui::ImageView::create(gfx::Image::filled(gfx::Color::white(), { 320, 320 }));
+              picture->setFrame({ 0, 124, 320, 320 });
+              backdrop->addSubview(picture);
+              std::weak_ptr<ui::View> weak = backdrop;
+              backdrop->addGestureRecognizer(ui::TapGestureRecognizer::create(weak, [weak](ui::GestureRecognizer&) {
+                  if (auto shown = weak.lock())
+                      shown->removeFromSuperview();
+              }));
+              application->window->addSubview(backdrop);
+              testing_support::runUntilIdle();
+          },
+          { { "tab 1", "tab: the tab bar is covered (a picture shows alone over the whole screen: `tap 160,284` closes it)" },
+            { "back", "back: the front navigation bar has no back button that a tap reaches (a picture shows alone over the "
+                      "whole screen: `tap 160,284` closes it)" } } },
         { "on a tab's first screen", [] {},
           { { "back", "back: this is the first screen of tab 0; nothing lies behind it (`tab 0` to `tab 1` switch tabs)" } } },
     };
@@ -571,6 +590,16 @@ private:
     bool closes_;
     int& taps_;
 };
+
+TEST_F(ScreenDriving, TextsReadsABackArrowOfNoSizeByItsTitle)
+{
+    int taps = 0;
+    homeNavigation()->pushViewController(std::make_shared<ScreenWithBarButtons>("arrow", true, true, taps), false);
+    testing_support::runUntilIdle();
+    EXPECT_EQ(run({ "texts" }), 0) << err.str();
+    const auto read = printedLines();
+    EXPECT_EQ(std::count(read.begin(), read.end(), "首页"), 1) << out.str();
+}
 
 TEST_F(ScreenDriving, BackPressesOnlyAWayBackAndElseNamesTheBarsButtons)
 {

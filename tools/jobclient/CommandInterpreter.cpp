@@ -1,6 +1,8 @@
 #include "tools/jobclient/CommandInterpreter.h"
 
 #include "app/AppDelegate.h"
+#include "core/AppConfig.h"
+#include "home/OutsideAddress.h"
 #include "home/SchemeCommands.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -305,6 +307,10 @@ CommandInterpreter::Status CommandInterpreter::texts()
         else
             out_ << "`tap 160,300` closes it)\n";
     }
+    // A picture alone over the screen has no words either.
+    if (auto viewer = ScreenReader::pictureViewer())
+        out_ << "(a picture shows alone over the whole screen: `tap " << std::lround(viewer->x) << ","
+             << std::lround(viewer->y) << "` closes it)\n";
     for (const auto& text : ScreenReader::texts())
         out_ << text << "\n";
     out_.flush();
@@ -355,7 +361,8 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
                 return fail("tap: " + inQuotes(text) + " is text of the shown web page, which takes taps only on its links"
                             + (links.empty() ? std::string(" (it has none)") : " (" + links + ")"));
             }
-            return fail("tap: no visible view shows " + inQuotes(text) + " (as its text, placeholder or label)");
+            const auto note = ScreenReader::buttonlessAlertShows() ? "; " + ScreenReader::modalBox() : std::string();
+            return fail("tap: no visible view shows " + inQuotes(text) + " (as its text, placeholder or label)" + note);
         }
         control = found.target->view;
         what = inQuotes(text);
@@ -370,7 +377,9 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
             settle();
             if (!landing.cover)
                 return fail("tap: nothing on the screen takes a touch at " + what);
-            return fail("tap: " + what + " is covered by " + ScreenReader::describeCover(*landing.cover, *control)
+            // A note without buttons says nothing of how it goes: it goes by itself.
+            const auto note = ScreenReader::buttonlessAlertShows() ? " (" + ScreenReader::modalBox() + ")" : std::string();
+            return fail("tap: " + what + " is covered by " + ScreenReader::describeCover(*landing.cover, *control) + note
                         + "; nothing was tapped");
         }
         at = landing.point;
@@ -692,10 +701,24 @@ CommandInterpreter::Status CommandInterpreter::deleteBackward(int count)
 CommandInterpreter::Status CommandInterpreter::back()
 {
     auto navigation = ScreenReader::frontNavigationController();
+    // A pop-up over the screen is closed by its own button, whatever lies behind the screen.
+    if (auto popUp = ScreenReader::popUpWayOut(); !popUp.empty() && ScreenReader::modalBox().empty())
+        return fail("back: " + popUp + "; nothing was tapped");
     // The first screen of a tab leads nowhere back; the tab bar leads to the others.
     if (auto tabs = ScreenReader::tabBarController(); tabs && ui::ViewQuery::isVisibleOnScreen(*tabs->tabBar())
         && ui::ControllerDriver::tabShows(*tabs, tabs->selectedIndex())) {
         auto selected = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+        // A screen the tab shows first (the signed-out 我's sign-in screen), its bar showing no
+        // way back, stands as the tab's first.
+        if (navigation == selected && selected && selected->viewControllers().size() > 1
+            && !ScreenReader::backControl(*selected)) {
+            const auto count = tabs->tabBar()->items().size();
+            const auto buttons = ScreenReader::wayOut(false);
+            return fail("back: this is the first screen of tab " + std::to_string(tabs->selectedIndex())
+                        + " as it shows; nothing a person can go back to lies behind it ("
+                        + (buttons.empty() ? "" : buttons + "; ") + "`tab 0` to `tab "
+                        + std::to_string(count ? count - 1 : 0) + "` switch tabs)");
+        }
         if (navigation == selected && (!selected || selected->viewControllers().size() <= 1)) {
             // A page the tab shows may have gone on to another of its pages, with its own way back.
             const auto count = tabs->tabBar()->items().size();
@@ -880,6 +903,27 @@ std::string ownSchemes()
     return listed;
 }
 
+// Why an own address of a page command opens no page, or nothing when it opens one: `article`
+// takes a page of the client's web host, `videospeech` and `microinterview` a web address.
+std::string pageCommandRefusal(std::string_view address)
+{
+    if (!address.starts_with(AppDelegate::kOwnScheme))
+        return {};
+    const std::string_view command = address.substr(AppDelegate::kOwnScheme.size());
+    const auto separator = command.find(SchemeCommands::kParamSeparator);
+    if (separator == std::string_view::npos)
+        return {};
+    const std::string_view word = command.substr(0, separator);
+    const std::string argument(command.substr(separator + std::string_view(SchemeCommands::kParamSeparator).size()));
+    if (word == "article" && !OutsideAddress::isOnWebHost(argument))
+        return "`article` opens only a page of the client's web host (" + AppConfig::webRoot() + "/…), and "
+            + inQuotes(argument) + " is none";
+    if ((word == "videospeech" || word == "microinterview") && !OutsideAddress::opensInClient(argument))
+        return "`" + std::string(word) + "` opens only a web address (http:// or https:// with a host), and "
+            + inQuotes(argument) + " is none";
+    return {};
+}
+
 } // namespace
 
 CommandInterpreter::Status CommandInterpreter::open(std::string_view url)
@@ -909,8 +953,14 @@ CommandInterpreter::Status CommandInterpreter::open(std::string_view url)
     }
     const bool taken = delegate->applicationOpenURL(application, address, "");
     settle();
-    if (taken)
+    if (taken) {
+        // The page commands open only a page address; the application drops any other argument
+        // quietly (a video or an interview still goes to the home tab first).
+        const bool ownClient = std::dynamic_pointer_cast<AppDelegate>(delegate) != nullptr;
+        if (auto why = ownClient ? pageCommandRefusal(address) : std::string(); !why.empty())
+            return fail("open: the application opened nothing for " + inQuotes(address) + ": " + why);
         return Status::Ran;
+    }
     const auto schemes = ownSchemes();
     return fail("open: the application does not open " + inQuotes(address)
                 + (schemes.empty() ? std::string() : " (it opens its own addresses: " + schemes + ")"));

@@ -374,11 +374,16 @@ std::vector<std::string> ScreenReader::texts()
     };
     std::stable_sort(views.begin(), views.end(), [&](const Shown& a, const Shown& b) { return key(a) < key(b); });
 
+    std::set<const ui::View*> read;
+    for (const auto& shown : views)
+        read.insert(shown.view.get());
     std::vector<std::string> result;
     for (const auto& shown : views) {
         auto text = readText(*shown.view);
+        // Said once, by the view read itself; a back button of no size of its own ("‹返回") is
+        // read by its title.
         auto parent = shown.view->superview();
-        if (!text.empty() && !(parent && readText(*parent) == text))
+        if (!text.empty() && !(parent && read.contains(parent.get()) && readText(*parent) == text))
             result.push_back(std::move(text));
         auto* page = dynamic_cast<ui::WebView*>(shown.view.get());
         if (!page)
@@ -498,6 +503,12 @@ const ui::View* firstPicture(const ui::View& view)
             return found;
     }
     return nullptr;
+}
+
+// "`tap X,Y`" at the point, in whole points.
+std::string viewerTap(gfx::Point point)
+{
+    return "`tap " + std::to_string(std::lround(point.x)) + "," + std::to_string(std::lround(point.y)) + "`";
 }
 
 // A place on the screen in whole points: "X,Y (W×H)", its corner as `tap X,Y` takes a point.
@@ -728,6 +739,8 @@ std::string ScreenReader::wayOut(bool withBack)
     }
     if (ui::ImagePickerController::visiblePicker())
         return "a picture chooser shows: `pick FILE` or `pick cancel`";
+    if (auto viewer = pictureViewer())
+        return "a picture shows alone over the whole screen: " + viewerTap(*viewer) + " closes it";
 
     // The bar's back button, where a finger reaches it (the screen's own on the left of the bar
     // is what `back` taps when the bar has none).
@@ -784,6 +797,41 @@ std::string ScreenReader::wayOut(bool withBack)
     for (const auto& [place, way] : buttons)
         listed += std::string(listed.empty() ? "" : " or ") + way;
     return "its buttons lead on: " + listed;
+}
+
+std::string ScreenReader::popUpWayOut()
+{
+    const auto screen = ui::Screen::main().orientedBounds();
+    for (const auto& shown : shownViews()) {
+        auto& view = *shown.view;
+        if (!dynamic_cast<ui::Control*>(&view) || !onPopUp(view, screen))
+            continue;
+        const auto name = ownText(view).empty() ? view.accessibilityLabel() : ownText(view);
+        if ((name == "返回" || name == "关闭" || name == "取消") && ui::Driver::landingOn(view).point)
+            return "a pop-up shows over the screen: `tap " + name + "` closes it";
+    }
+    return {};
+}
+
+std::optional<gfx::Point> ScreenReader::pictureViewer()
+{
+    auto window = ui::Application::shared().firstWindow();
+    if (!window || window->subviews().empty())
+        return std::nullopt;
+    const auto& backdrop = window->subviews().back();
+    const auto root = window->rootViewController();
+    const auto screen = ui::Screen::main().bounds();
+    if ((root && root->isViewLoaded() && backdrop == root->view()) || !shows(*backdrop) || !isOpaqueCover(*backdrop)
+        || backdrop->frame().width() < screen.width() - 1 || backdrop->frame().height() < screen.height() - 1)
+        return std::nullopt;
+    const bool takesTap = std::any_of(backdrop->gestureRecognizers().begin(), backdrop->gestureRecognizers().end(),
+                                      [](const auto& recognizer) {
+                                          return recognizer->isEnabled()
+                                              && dynamic_cast<ui::TapGestureRecognizer*>(recognizer.get());
+                                      });
+    if (!takesTap || !firstText(*backdrop).empty() || !firstPicture(*backdrop))
+        return std::nullopt;
+    return toScreen(*backdrop, backdrop->bounds()).center();
 }
 
 std::optional<ScreenReader::Guide> ScreenReader::guide()

@@ -110,6 +110,12 @@ public:
         int pages = 0;
     };
     static std::optional<Guide> guide();
+    // While a pop-up shows over its dimmed screen with a button that closes it (返回, 关闭 or
+    // 取消), the phrase naming it; empty otherwise.
+    static std::string popUpWayOut();
+    // A picture shown alone over the whole screen on an opaque backdrop that a tap takes away (a
+    // big avatar): where the tap goes. Nothing when none shows.
+    static std::optional<gfx::Point> pictureViewer();
 
     static std::shared_ptr<ui::TableView> frontTableView();
     static std::shared_ptr<ui::ScrollView> frontScrollView();
