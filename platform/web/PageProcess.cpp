@@ -429,6 +429,9 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
     awaitHeld(state->pidfd, info, true);
     {
         std::unique_lock lock(state->mutex);
+        // What it started (before its sandbox, or as a stand-in) goes with it, even when it ended
+        // on its own: its number, and so its group's, is its own until it is reaped below.
+        ::kill(-state->pid, SIGKILL);
         state->reaping = true;
         state->changed.wait(lock, [&] { return state->pidUses == 0; });
     }

@@ -98,11 +98,10 @@ struct PageProcess::State {
         if (cause.empty())
             cause = why;
         killing = true;
-        // The whole group: whatever it may have started before its sandbox goes with it. Only
-        // while the leader lives (and, the lock held, is not being reaped), so that the group's
-        // number is still its own.
-        if (heldAlive(pidfd))
-            ::kill(-pid, SIGKILL);
+        // The whole group: whatever it may have started before its sandbox goes with it. The
+        // leader is not reaped (the lock held, not reaping): even ended, it keeps its number,
+        // and so the group's, from any other process.
+        ::kill(-pid, SIGKILL);
         signalHeld(pidfd, SIGKILL);
     }
 

@@ -42,6 +42,7 @@
 #include <functional>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -50,6 +51,32 @@
 using testing_support::runUntil;
 
 namespace {
+
+// The test program's children now, its threads' together: to tell the processes that come to it
+// as a subreaper, when a client that is its child dies, from its own page processes.
+std::set<int> childrenOfTheTest()
+{
+    std::set<int> children;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream listed(task.path() / "children");
+        for (int pid = 0; listed >> pid;)
+            children.insert(pid);
+    }
+    return children;
+}
+
+// Ends and reaps what came to the test since `before` (the dead client's spare and zygote): its
+// children, not reaped, so their numbers are still theirs.
+void reapWhatCame(const std::set<int>& before)
+{
+    for (const int pid : childrenOfTheTest()) {
+        if (before.count(pid) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+}
 
 using LoadDelegate = page_test::PageLoads;
 
@@ -813,6 +840,7 @@ TEST(PageProcessLimitsTest, NoPageProcessOutlivesTheClient)
     // The child runs this test again up to its statement: the parent's file is the one kept.
     ::setenv("JOBCLIENT_TEST_PAGE_PID_FILE", (testing_support::tempDir() / "page-pid").c_str(), 0);
     const std::string pidFile = std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE");
+    const std::set<int> before = childrenOfTheTest();
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     EXPECT_EXIT(
         {
@@ -835,6 +863,7 @@ TEST(PageProcessLimitsTest, NoPageProcessOutlivesTheClient)
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
+    reapWhatCame(before);
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(waited != 0 && error == ECHILD) << "the page process outlived the client";
 }
@@ -847,6 +876,7 @@ TEST(PageProcessLimitsTest, APageProcessDiesWithAClientKilledOutright)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::setenv("JOBCLIENT_TEST_PAGE_PID_FILE", (testing_support::tempDir() / "stopped-page-pid").c_str(), 0);
     const std::string pidFile = std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE");
+    const std::set<int> before = childrenOfTheTest();
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     EXPECT_EXIT(
         {
@@ -876,6 +906,7 @@ TEST(PageProcessLimitsTest, APageProcessDiesWithAClientKilledOutright)
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
+    reapWhatCame(before);
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(gone) << "the stopped page process outlived the client by a second";
 }

@@ -509,6 +509,16 @@ int main(int argc, char** argv)
     if (!start)
         return exitCode;
     const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    // A process started before the sandbox, as a page program gone wrong could start one: it
+    // holds nothing of the client's and outlives the page unless its group is ended with it.
+    if (::fork() == 0) {
+        ::close(start->channel);
+        if (start->frame >= 0)
+            ::close(start->frame);
+        ::alarm(300);
+        for (;;)
+            ::pause();
+    }
     web::enterPageSandbox();
     StandIn(start->channel, start->frame, statm).run();
 }
