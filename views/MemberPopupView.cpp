@@ -31,25 +31,6 @@ std::shared_ptr<ui::Button> cardButton(double y, const std::string& title, gfx::
     return button;
 }
 
-// The dimming layer goes with the screen it dims, and takes the card along: a tab switch or a
-// screen laid over it takes the screen off the window, and the pop-up must not wait there for
-// the screen to come back.
-class DimmingLayer : public ui::View {
-public:
-    using ui::View::View;
-    std::weak_ptr<ui::View> card;
-
-    void didMoveToWindow() override
-    {
-        ui::View::didMoveToWindow();
-        if (window() || !superview())
-            return;
-        if (auto shown = card.lock(); shown && shown->superview() == superview())
-            shown->removeFromSuperview();
-        removeFromSuperview();
-    }
-};
-
 } // namespace
 
 std::shared_ptr<ui::View> MemberPopupView::show(ui::View& screenView, std::function<void()> onJoin,
@@ -64,7 +45,7 @@ std::shared_ptr<ui::View> MemberPopupView::show(ui::View& screenView, std::funct
 
 std::shared_ptr<ui::View> MemberPopupView::show(ui::View& screenView, Card spec, std::function<void()> onDimTap)
 {
-    auto dim = std::make_shared<DimmingLayer>(screenView.frame());
+    auto dim = ui::View::create(screenView.frame());
     dim->setBackgroundColor(gfx::Color::black().withAlpha(0.5));
     dim->setUserInteractionEnabled(true);
     auto dimTap = ui::TapGestureRecognizer::create();
@@ -82,7 +63,6 @@ std::shared_ptr<ui::View> MemberPopupView::show(ui::View& screenView, Card spec,
     card->setUserInteractionEnabled(true);
     card->setTag(kCardTag);
     screenView.addSubview(card);
-    dim->card = card;
 
     auto picture = ui::ImageView::create(gfx::Rect{0, 0, kCardWidth, 80});
     if (auto image = Common::fileLoadPNGWithName(spec.picture))
