@@ -983,7 +983,8 @@ TEST(PageProcessSpareTest, WhatASpareDrawsAheadIsPacedAtTheLowestPriority)
     ASSERT_TRUE((*reply)["warmed"].is_number_unsigned() && (*reply)["warmWorkMs"].is_number());
     EXPECT_GE((*reply)["warmed"].get<std::size_t>(), 10u) << "the first line at least";
     std::size_t asked = 0;
-    for (const auto& font : web::PageProcess::warmRequest()["fonts"])
+    const fnd::Value warm = web::PageProcess::warmRequest();
+    for (const auto& font : warm["fonts"])
         asked += fnd::wholeCharacters(font["characters"].get<std::string>()).size();
     if ((*reply)["warmed"].get<std::size_t>() != asked) {
         EXPECT_GE((*reply)["warmWorkMs"].get<double>(), static_cast<double>(web::GlyphWarmUp::kWorkBudget.count()))

@@ -455,6 +455,8 @@ TEST_F(SpareTest, AProcessOfAnotherSiteIsToldNothingAPageDrew)
 // CLONE_THREAD are each refused by its sandbox.
 TEST_F(SpareTest, APageProcessCanMakeNoProcess)
 {
+    if (web::PageProcess::kSanitizerMemory > 1)
+        GTEST_SKIP() << "a sanitizer build's sandbox lets processes be made, for the sanitizer's own helpers";
     auto loads = std::make_shared<page_test::PageLoads>();
     auto web = ui::WebView::create({0, 20, 320, 548});
     web->setDelegate(loads);
