@@ -356,6 +356,7 @@ bool takeReply(const std::shared_ptr<PageProcess::State>& state, fnd::Value repl
         return false;
     auto onReply = std::move(state->pending.front().onReply);
     state->pending.pop_front();
+    state->answeredAny = true;
     if (!onReply) {
         state->reply = std::move(reply);
         state->changed.notify_all();

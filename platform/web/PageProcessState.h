@@ -27,8 +27,11 @@ struct PageProcess::State {
     // Its number, for /proc and the log only: signals and waits go through its pidfd.
     int pid = -1;
     int pidfd = -1;
-    // When it was started: a process that has not said it is ready by kStartBound is ended.
+    // When it was started: a process that has neither said it is ready nor answered a request
+    // by kStartBound is ended.
     std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
+    // It answered a request: started, whenever it says so (its warm-up may still be under way).
+    bool answeredAny = false;
     bool ended = false;
     // Waited for: its pid may belong to another process now.
     bool reaped = false;

@@ -270,7 +270,7 @@ void PageWatchdog::look(PageProcess::State& state)
         state.killLocked("it held more than " + std::to_string(PageProcess::kResidentLimit >> 20) + " MB");
         return;
     }
-    if (!state.ready && now - state.startedAt > PageProcess::kStartBound) {
+    if (!state.ready && !state.answeredAny && now - state.startedAt > PageProcess::kStartBound) {
         state.killLocked("it did not say it was ready within " + boundText(PageProcess::kStartBound));
         return;
     }
