@@ -158,6 +158,8 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
     web::PageChannel channel(3);
     if (mode == "unasked")
         channel.send({{"reply", 99}});
+    if (mode == "trickle")
+        channel.send({{"event", "ready"}});
     std::vector<std::thread> spinners;
     std::vector<char*> held;
     for (;;) {
@@ -179,6 +181,19 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
             channel.send({{"page", 1}});
         else if (mode == "stop")
             ::raise(SIGSTOP);
+        else if (mode == "trickle") {
+            // A little work every half second, never the answer: progress enough for no hang,
+            // work too little for a request's deadline; only the clock's guard ends it.
+            for (;;) {
+                timespec began{};
+                timespec now{};
+                ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &began);
+                do
+                    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+                while ((now.tv_sec - began.tv_sec) * 1000000000L + (now.tv_nsec - began.tv_nsec) < 20000000L);
+                std::this_thread::sleep_for(std::chrono::milliseconds(480));
+            }
+        }
         else if (mode == "hold") {
             // Answered first, so that no request's deadline can end it: past the bound, touched,
             // and kept.
@@ -612,11 +627,14 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         const char* mode;
         const char* cause;
         bool answered = false;
+        // Ended by the clock's guard on a request, not by its work or a hang.
+        bool guarded = false;
     };
     const Row rows[] = {
         {"hold", "held more than", true},
         {"spin-threads", "worked on one request for more than"},
         {"stop", "made no progress"},
+        {"trickle", "s: hung", false, true},
         {"other-id", "answered a request it was not asked"},
         {"unasked", "answered a request it was not asked"},
         {"unknown-event", "sent an event of no kind the client knows"},
@@ -650,6 +668,9 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         EXPECT_EQ(replies, 1);
         EXPECT_EQ(reply.has_value(), row.answered);
         EXPECT_NE(cause->find(row.cause), std::string::npos) << *cause;
+        if (row.guarded) {
+            EXPECT_EQ(cause->find("progress"), std::string::npos) << *cause;
+        }
         EXPECT_TRUE(process->ended());
         EXPECT_FALSE(process->request({{"op", "ping"}}).has_value()) << "nothing more is asked of it";
         EXPECT_TRUE(page_test::gone(pid)) << "reaped before its end was told";
