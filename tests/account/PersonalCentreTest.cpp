@@ -634,7 +634,11 @@ TEST_F(AvatarTest, TheViewerOpensOnTheWindowAtASizeThePictureBearsAndATapClosesI
         show();
         centre->userHeadImageDidClicked();
         frontSheet()->pressButtonAtIndex(0);
-        testing_support::runUntil([] { return false; }, 0.5);
+        // Until the viewer has faded in over the window.
+        EXPECT_TRUE(testing_support::runUntil([&] {
+            const auto front = window->subviews().back();
+            return front->viewWithTag(Centre::kViewerImageTag) && front->alpha() == 1;
+        }, 10));
         auto backdrop = window->subviews().back();
         auto picture = backdrop->viewWithTag(Centre::kViewerImageTag);
         ASSERT_NE(picture, nullptr);
@@ -648,8 +652,7 @@ TEST_F(AvatarTest, TheViewerOpensOnTheWindowAtASizeThePictureBearsAndATapClosesI
         }
         EXPECT_DOUBLE_EQ(picture->frame().midX(), 160);
         ui::Driver::tap(*backdrop);
-        testing_support::runUntil([] { return false; }, 0.6);
-        EXPECT_EQ(backdrop->superview(), nullptr);
+        EXPECT_TRUE(testing_support::runUntil([&] { return backdrop->superview() == nullptr; }, 10)) << "the tap closes it";
     }
 }
 

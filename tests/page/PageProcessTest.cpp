@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -913,17 +914,18 @@ TEST(PageProcessLimitsTest, APageProcessDiesWithAClientKilledOutright)
     int pid = 0;
     std::ifstream(pidFile) >> pid;
     ASSERT_GT(pid, 0);
-    // It came to the test as the client died: reaped here once it ends.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    siginfo_t info{};
-    bool gone = false;
-    while (!gone && std::chrono::steady_clock::now() < until) {
-        info = {};
-        gone = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) == 0 && info.si_pid == pid;
-        if (!gone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // It came to the test as the client died, unreaped: its pidfd tells its end, within a second.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    ASSERT_GE(pidfd, 0);
+    pollfd ending{pidfd, POLLIN, 0};
+    int polled = 0;
+    while ((polled = ::poll(&ending, 1, 1000)) < 0 && errno == EINTR) {
     }
-    if (!gone) {
+    ::close(pidfd);
+    const bool gone = polled == 1;
+    if (gone) {
+        ::waitpid(pid, nullptr, 0);
+    } else {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
