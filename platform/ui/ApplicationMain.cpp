@@ -5,10 +5,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/Transfer.h"
+#include "platform/net/TransferWorker.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 
 #include <malloc.h>
+
+#include <cstdint>
 
 namespace ui {
 
@@ -16,6 +19,26 @@ namespace {
 
 // Seconds after launch by which the start-up hold is over and the first screen's replies are in.
 constexpr double kStartUpSettles = 5;
+// How often the start-up is looked at until then.
+constexpr double kStartUpLook = 0.5;
+
+// The start-up frees much in blocks between blocks it keeps (fonts, pictures, the first
+// replies): given back as soon as it rests (no reply awaited, nothing on a worker, the main loop
+// turned for nothing but this look since the last), and once more when it has surely settled,
+// so that the client rests at what it holds.
+void giveBackHeapAsStartUpRests(double waited, std::uint64_t workBefore)
+{
+    auto& loop = fnd::RunLoop::main();
+    const bool rests = net::TransferWorker::sharedActiveCount() == 0 && fnd::DispatchQueue::workerItemCount() == 0
+        && loop.workDone() <= workBefore + 1;
+    if (rests || waited >= kStartUpSettles) {
+        fnd::giveBackHeapSoon();
+        if (waited < kStartUpSettles)
+            loop.postAfter(kStartUpSettles - waited, [] { fnd::giveBackHeapSoon(); });
+        return;
+    }
+    loop.postAfter(kStartUpLook, [waited, work = loop.workDone()] { giveBackHeapAsStartUpRests(waited + kStartUpLook, work); });
+}
 
 } // namespace
 
@@ -28,9 +51,7 @@ std::shared_ptr<ApplicationDelegate> launchApplication(const DelegateFactory& ma
         delegate->applicationDidFinishLaunchingWithOptions(application, fnd::Value::object());
         delegate->applicationDidBecomeActive(application);
     }
-    // The start-up frees much in blocks between blocks it keeps (fonts, pictures, the first
-    // replies): given back once it settled, the client rests at what it holds.
-    fnd::RunLoop::main().postAfter(kStartUpSettles, [] { fnd::giveBackHeapSoon(); });
+    fnd::RunLoop::main().postAfter(kStartUpLook, [work = fnd::RunLoop::main().workDone()] { giveBackHeapAsStartUpRests(kStartUpLook, work); });
     return delegate;
 }
 

@@ -208,6 +208,14 @@ bool PageProcess::prepareZygote()
     return ZygoteClient::shared().prepare(programPath(), kStartWork * 4);
 }
 
+void PageProcess::prepareAhead()
+{
+    if (!ZygoteClient::shared().prepareAhead(programPath()))
+        return;
+    spareWanted() = true;
+    ZygoteClient::shared().onPrepared = startSpare;
+}
+
 void PageProcess::setZygoteProgram(const std::string& program)
 {
     ZygoteClient::shared().setProgram(program);

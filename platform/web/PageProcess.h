@@ -94,6 +94,10 @@ public:
     // program, and waits until it is prepared. False when it cannot be, or the build forks none
     // (kForksFromZygote).
     static bool prepareZygote();
+    // For a program that shows pages: the zygote prepares at the lowest priority, and the spare
+    // is forked from it once it is prepared, so that the first page waits for neither. A page
+    // asked for meanwhile is started, and the zygote then prepares at the usual priority.
+    static void prepareAhead();
     // The zygote is started from `program` (a test's stand-in) rather than the page program;
     // empty: the page program. The zygote running is ended.
     static void setZygoteProgram(const std::string& program);

@@ -176,9 +176,19 @@ bool ZygoteClient::prepare(const std::string& program, std::chrono::milliseconds
 {
     if (!serves(program))
         return false;
-    if (program != program_)
+    // Preparing ahead, it may wait for a processor for as long as others keep both busy.
+    if (program != program_ || (ahead_ && !readyWithin(std::chrono::milliseconds{0})))
         start(program);
     return readyWithin(bound);
+}
+
+bool ZygoteClient::prepareAhead(const std::string& program)
+{
+    if (!serves(program))
+        return false;
+    if (program != program_)
+        start(program, true);
+    return true;
 }
 
 bool ZygoteClient::preparing(const std::string& program)
@@ -216,15 +226,19 @@ bool ZygoteClient::serves(const std::string& program)
     return PageProcess::kForksFromZygote && !(named && *named && program == named);
 }
 
-void ZygoteClient::start(const std::string& program)
+void ZygoteClient::start(const std::string& program, bool ahead)
 {
     end();
     program_ = program;
+    ahead_ = ahead;
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         return;
     const std::string addressSpace = "--address-space=" + std::to_string(PageProcess::kLimitsAddressSpace ? PageProcess::kAddressSpaceLimit : 0);
-    pid_ = spawnPageProgram(zygoteProgram_.empty() ? program : zygoteProgram_, {"--zygote=3", parentArgument(), addressSpace}, {ends[1]});
+    std::vector<std::string> arguments{"--zygote=3", parentArgument(), addressSpace};
+    if (ahead)
+        arguments.emplace_back("--ahead");
+    pid_ = spawnPageProgram(zygoteProgram_.empty() ? program : zygoteProgram_, arguments, {ends[1]});
     ::close(ends[1]);
     pidfd_ = holdChild(pid_);
     if (pidfd_ < 0) {
@@ -328,5 +342,6 @@ void ZygoteClient::end()
     pidfd_ = -1;
     control_ = -1;
     ready_ = false;
+    ahead_ = false;
 }
 } // namespace web

@@ -37,8 +37,13 @@ public:
         std::function<void(pid_t pid, int pidfd)> onForked);
 
     // Starts the zygote of `program` unless one serves it, and waits at most `bound` until it is
-    // prepared. False when it is not by then, or cannot serve.
+    // prepared. False when it is not by then, or cannot serve. One started ahead and still
+    // preparing is started again at the usual priority: a page is waiting for it.
     bool prepare(const std::string& program, std::chrono::milliseconds bound);
+
+    // Starts the zygote of `program` unless one serves it, preparing at the lowest priority, for
+    // pages not yet asked for. False when it cannot serve.
+    bool prepareAhead(const std::string& program);
 
     // Whether one was started for `program` and is still preparing.
     bool preparing(const std::string& program);
@@ -68,7 +73,7 @@ private:
     // need not speak its word, and a build may fork none (kForksFromZygote).
     static bool serves(const std::string& program);
 
-    void start(const std::string& program);
+    void start(const std::string& program, bool ahead = false);
 
     bool readyWithin(std::chrono::milliseconds bound);
 
@@ -84,6 +89,7 @@ private:
     int pidfd_ = -1;
     int control_ = -1;
     bool ready_ = false;
+    bool ahead_ = false;
     // Its request in flight, at most one, and who is told its answer; each zygote started counts
     // one more, so that an answer from one given up is not taken.
     bool forking_ = false;

@@ -90,6 +90,11 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
 [[noreturn]] void runStandInZygote(const std::string& way)
 {
     constexpr int control = 3;
+    // Prepares for as long as the client lets it.
+    if (way == "unprepared") {
+        for (;;)
+            ::pause();
+    }
     const std::int32_t ready = web::kZygoteReady;
     if (::send(control, &ready, sizeof ready, MSG_NOSIGNAL) != sizeof ready)
         std::_Exit(1);
@@ -1071,6 +1076,71 @@ TEST(PageZygoteTest, ACopyIsItsOwnThreadAndNoneIsMadeBesideAnotherThread)
             std::_Exit(refused == -1 && error == EAGAIN ? 0 : 6);
         },
         testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// The client's zygote, found by the word it is started with, and the arguments it was started
+// with, NUL-separated; 0 and nothing when it has none.
+std::pair<int, std::string> zygoteStarted()
+{
+    for (const int pid : childrenOfTheTest()) {
+        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+        const std::string arguments{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
+        if (arguments.find(std::string("--zygote=3") + '\0') != std::string::npos)
+            return {pid, arguments};
+    }
+    return {0, {}};
+}
+
+bool startedAhead(const std::string& arguments)
+{
+    return arguments.find(std::string("--ahead") + '\0') != std::string::npos;
+}
+
+} // namespace
+
+// A client that will show pages has the zygote prepared and the spare forked behind its first
+// screen, with the zygote's preparation at the lowest priority; what it forks runs at the usual
+// one, as the zygote itself does. A page asked for while the zygote still prepares is started,
+// and the zygote is started again at the usual priority, for it may wait for a processor for as
+// long as others keep the machine busy.
+TEST(PageZygoteTest, PreparedAheadItForksPageProcessesAtTheUsualPriority)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    web::PageProcess::letSpareGo();
+    web::PageProcess::setZygoteProgram("");
+    web::PageProcess::prepareAhead();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60)) << "no spare was forked ahead";
+    const auto [zygote, arguments] = zygoteStarted();
+    ASSERT_GT(zygote, 0);
+    EXPECT_TRUE(startedAhead(arguments));
+    auto page = web::PageProcess::take();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->forked());
+    EXPECT_TRUE(pinged(*page).has_value());
+    EXPECT_EQ(::sched_getscheduler(page->pid()), SCHED_OTHER) << "the page process was forked at the zygote's preparing priority";
+    EXPECT_EQ(::sched_getscheduler(zygote), SCHED_OTHER);
+    page.reset();
+
+    web::PageProcess::letSpareGo();
+    web::PageProcess::setZygoteProgram(standIn("zygote-unprepared"));
+    web::PageProcess::prepareAhead();
+    const int preparing = zygoteStarted().first;
+    ASSERT_GT(preparing, 0);
+    EXPECT_TRUE(startedAhead(zygoteStarted().second));
+    auto meanwhile = web::PageProcess::take();
+    ASSERT_TRUE(meanwhile);
+    EXPECT_FALSE(meanwhile->forked());
+    EXPECT_TRUE(pinged(*meanwhile).has_value());
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return zygoteStarted().first != preparing && zygoteStarted().first > 0; }, 30))
+        << "the zygote preparing ahead was kept while a page waited";
+    EXPECT_FALSE(startedAhead(zygoteStarted().second));
+    meanwhile.reset();
+    web::PageProcess::letSpareGo();
+    web::PageProcess::setZygoteProgram("");
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::liveCount() == 0 && zygoteStarted().first == 0; }, 30));
 }
 
 // Page processes are forked from the zygote once it is prepared, each the client's own and apart

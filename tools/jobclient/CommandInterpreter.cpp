@@ -204,6 +204,8 @@ const std::vector<CommandInterpreter::Command>& CommandInterpreter::commands()
           "runs the application that long, or until the replies are in (at most 15 s of quiet waiting)",
           [](I& i, A a) { return i.wait(a); } },
         { "shot", "FILE.png", "a screenshot of the whole screen", [](I& i, A a) { return i.shot(a); } },
+        { "draw", "", "draws the screen once, as the display does: a program timing what a person sees reads up to it",
+          [](I& i, A) { return i.draw(); } },
         { "open", "URL", "the system opens the address in the application", [](I& i, A a) { return i.open(a); } },
         { "push", "JSON", "a push notification with that payload", [](I& i, A a) { return i.push(a); } },
         { "locate", "LAT,LNG", "the device moves there", [](I& i, A a) { return i.locate(a); } },
@@ -846,13 +848,19 @@ CommandInterpreter::Status CommandInterpreter::waitForText(std::string_view argu
     const std::string text = textArgument(argument).first;
     if (text.empty())
         return usage(present ? "wait-for needs a text" : "wait-gone needs a text");
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        if (shows(text) == present)
+    auto& loop = fnd::RunLoop::main();
+    const auto done = [&] { return shows(text) == present; };
+    if (!fnd::Clock::current().isVirtual()) {
+        // Looked at as each piece of work lands, so that a program timing the text's arrival
+        // reads when it came, not the next look.
+        if (loop.runUntil(done, kLastGuardSeconds))
             return Status::Ran;
-        if (std::chrono::steady_clock::now() - start >= std::chrono::duration<double>(kLastGuardSeconds))
-            break;
-        fnd::RunLoop::main().runFor(0.02);
+    } else {
+        for (double waited = 0; waited < kLastGuardSeconds; waited += 0.02) {
+            if (done())
+                return Status::Ran;
+            loop.runFor(0.02);
+        }
     }
     return fail(std::string(present ? "wait-for " : "wait-gone ") + inQuotes(text) + " failed: "
                 + (present ? "no visible text showed it" : "a visible text still shows it") + " after "
@@ -1125,6 +1133,13 @@ CommandInterpreter::Status CommandInterpreter::foreground()
 
 // A program that drives jobclient through a pipe sends a mark after a command and reads up to
 // it, so it knows the command was handled.
+CommandInterpreter::Status CommandInterpreter::draw()
+{
+    ui::Application::shared().layoutWindows();
+    ui::Screen::main().snapshot();
+    return Status::Ran;
+}
+
 CommandInterpreter::Status CommandInterpreter::echo(std::string_view text)
 {
     out_ << text << "\n";

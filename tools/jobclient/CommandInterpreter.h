@@ -94,6 +94,7 @@ private:
     Status alert(std::string_view title);
     Status wait(std::string_view argument);
     Status shot(std::string_view file);
+    Status draw();
     Status open(std::string_view url);
     Status link(std::string_view text);
     // A picture file for the shown picture chooser, or "cancel".

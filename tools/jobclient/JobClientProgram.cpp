@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/ApplicationMain.h"
+#include "platform/web/PageProcess.h"
 #include "tools/jobclient/CommandInterpreter.h"
 #include "tools/jobclient/LiveScreen.h"
 #include "tools/jobclient/OutsideWorld.h"
@@ -261,6 +262,8 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     AppDelegate::setLaunchHeld(options.launchHold);
     auto delegate = ui::launchApplication(makeDelegate);
     fnd::RunLoop::main().runUntilIdle();
+    // The first screen is up: what pages need is made ready behind it.
+    web::PageProcess::prepareAhead();
     if (!options.denyLocation) {
         auto location = options.location.value_or(OutsideWorld::defaultLocation());
         location.timestamp = fnd::Clock::current().now();
@@ -277,6 +280,7 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     CommandInterpreter interpreter(live ? liveOut : out, live ? liveErr : err);
     std::ostringstream pageOut;
     CommandInterpreter pageInterpreter(pageOut, pageOut);
+    interpreter.setSettleSeconds(options.settleSeconds);
     for (auto* each : { &interpreter, &pageInterpreter }) {
         if (!service)
             break;

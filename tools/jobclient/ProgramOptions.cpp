@@ -126,6 +126,8 @@ std::string ProgramOptions::usageText()
            "  --live [PORT]            serve the screen to a browser on http://127.0.0.1:PORT (default: a\n"
            "                           free port); the address, with its token, is printed first\n"
            "  --no-launch-hold         start without holding the start picture for 3.5 seconds\n"
+           "  --settle SECONDS         how long each command runs on, at most, for its replies and\n"
+           "                           animations (default 0.4; 0: only what is ready at once)\n"
            "Exit status: 0 when every command ran and every expect held, 1 otherwise, 2 for a usage error.\n";
 }
 
@@ -230,6 +232,14 @@ std::variant<ProgramOptions, ProgramOptions::UsageError> ProgramOptions::parse(c
             if (!text || text->empty())
                 return missing();
             options.carrier = *text;
+        } else if (option == "--settle") {
+            auto text = value();
+            if (!text)
+                return missing();
+            auto settle = seconds(*text);
+            if (!settle || *settle > 60)
+                return UsageError { "--settle needs seconds from 0 to 60, such as 0.4" };
+            options.settleSeconds = *settle;
         } else if (option == "--location") {
             auto text = value();
             if (!text)

@@ -30,6 +30,8 @@ struct ProgramOptions {
     bool denyLocation = false;
     // The start-up's hold of the start picture (off for scripted checks).
     bool launchHold = true;
+    // How long each command runs the application on for its replies and animations, at most.
+    double settleSeconds = 0.4;
     bool help = false;
     // --live: the port of the live screen on 127.0.0.1 (0: a free one).
     std::optional<int> livePort;

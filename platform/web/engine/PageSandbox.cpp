@@ -8,6 +8,7 @@
 #include <linux/landlock.h>
 #include <linux/seccomp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -345,6 +346,11 @@ long long optionValue(int argc, char** argv, std::string_view name)
     return -1;
 }
 
+bool hasFlag(int argc, char** argv, std::string_view name)
+{
+    return std::any_of(argv + 1, argv + argc, [name](const char* argument) { return name == argument; });
+}
+
 } // namespace
 
 bool endWithClient(long long client)
@@ -362,7 +368,7 @@ void boundAddressSpace(long long bytes)
     ::setrlimit(RLIMIT_AS, &limit);
 }
 
-std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode, const std::function<void()>& prepare)
+std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode, const std::function<void(bool ahead)>& prepare)
 {
     const long long channel = optionValue(argc, argv, "--channel");
     const long long parent = optionValue(argc, argv, "--parent");
@@ -381,12 +387,12 @@ std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exi
     // and each is bounded as it starts.
     if (zygote >= 0) {
         if (prepare)
-            prepare();
+            prepare(hasFlag(argc, argv, "--ahead"));
         return serveAsZygote(static_cast<int>(zygote), ::getppid(), addressSpace);
     }
     boundAddressSpace(addressSpace);
     if (prepare)
-        prepare();
+        prepare(false);
     return PageProgramStart{static_cast<int>(channel), static_cast<int>(frame)};
 }
 

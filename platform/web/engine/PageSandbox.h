@@ -18,9 +18,11 @@ struct PageProgramStart {
 // Reads the client's options (--channel, --frame, --parent, --address-space) and takes the bounds
 // they set: the program dies with the client and keeps within the address space asked, and
 // `prepare` runs before anything of a page. Started as a zygote (--zygote=FD, see PageZygote.h),
-// it prepares once and returns in each page process it forks. Nothing when it should end at once,
-// with `exitCode` (2: no channel; 0: the client is already gone).
-std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode, const std::function<void()>& prepare = {});
+// it prepares once and returns in each page process it forks; `prepare` is told `ahead` when the
+// client asked it to prepare at the lowest priority (--ahead), for pages not yet asked for.
+// Nothing when it should end at once, with `exitCode` (2: no channel; 0: the client is already
+// gone).
+std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode, const std::function<void(bool ahead)>& prepare = {});
 
 // Has the process killed as its parent ends; false when its parent is already not `client`
 // (any parent will do when `client` is 0 or less).

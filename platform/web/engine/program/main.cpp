@@ -12,6 +12,7 @@
 #include "platform/web/PageSnapshot.h"
 
 #include <malloc.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -89,21 +90,33 @@ int main(int argc, char** argv)
     // Chinese face opened) before the sandbox, which leaves the page only their folders to read,
     // and before the first page, so that opening one waits for no font search. In a zygote this
     // is done once, for every page process it forks. Nothing more is made ahead: the glyphs a
-    // site's pages draw come with the client's warm request. fontconfig is read on this thread,
-    // which would only wait for it: Pango reads it on a thread of its own, whose allocations then
-    // take a heap of their own.
-    const auto prepare = [] {
-        web::loadFontConfiguration();
-        gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14});
+    // site's pages draw come with the client's warm request.
+    const auto prepare = [](bool ahead) {
+        // One heap for every thread: a picture decoded on one worker and freed is there for the
+        // next page's, whichever worker decodes it, and a page gone leaves no page's worth free
+        // in a heap of its own. Pango reads fontconfig on a thread of its own too.
+        ::mallopt(M_ARENA_MAX, 1);
+        const auto measure = [] { gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14}); };
+        if (ahead) {
+            // For pages not yet asked for, on a thread at the lowest priority: lowered, a thread
+            // cannot rise again, and the processes forked from this one must not start lowered.
+            // The fonts and faces found are the process's; only the text context made with them
+            // is the thread's own, and is made again below.
+            std::thread([measure] {
+                const sched_param none{};
+                ::sched_setscheduler(0, SCHED_IDLE, &none);
+                web::loadFontConfiguration();
+                measure();
+            }).join();
+        } else {
+            web::loadFontConfiguration();
+        }
+        measure();
         // A page's big blocks come from the heap, which keeps what is freed for the next rather
         // than mapping and giving back each (a heavy page's layout would fault them in again and
         // again). Nothing is made ahead: an idle spare holds none of it.
         ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
         ::mallopt(M_TRIM_THRESHOLD, 32 << 20);
-        // One heap for every thread: a picture decoded on one worker and freed is there for the
-        // next page's, whichever worker decodes it, and a page gone leaves no page's worth free
-        // in a heap of its own.
-        ::mallopt(M_ARENA_MAX, 1);
     };
     const auto start = web::startPageProgram(argc, argv, exitCode, prepare);
     if (!start)
