@@ -552,5 +552,5 @@ bool RegisterViewController::webViewShouldStartLoadWithRequestNavigationType(ui:
 void RegisterViewController::webViewDidFinishLoad(ui::WebView& webView)
 {
     if (onWebHost(webView))
-        webView.evaluateScript(kFinishScript);
+        webView.runScript(kFinishScript);
 }

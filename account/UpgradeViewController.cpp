@@ -127,7 +127,7 @@ void UpgradeViewController::webViewDidFinishLoad(ui::WebView& webView)
 {
     const auto shown = webView.request();
     if (shown && OutsideAddress::isOnWebHost(shown->url))
-        webView.evaluateScript(kBridgeScript);
+        webView.runScript(kBridgeScript);
 }
 
 void UpgradeViewController::runCommand(const std::string& command)

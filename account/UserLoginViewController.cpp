@@ -532,7 +532,7 @@ bool UserLoginViewController::webViewShouldStartLoadWithRequestNavigationType(ui
 void UserLoginViewController::webViewDidFinishLoad(ui::WebView& webView)
 {
     if (onReturnHost(webView))
-        webView.evaluateScript(kBridgeScript);
+        webView.runScript(kBridgeScript);
 }
 
 void UserLoginViewController::callbackOK(const std::string& openId, const std::string& nickName)

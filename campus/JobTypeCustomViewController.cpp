@@ -545,5 +545,5 @@ bool JobTypeCustomViewController::webViewShouldStartLoadWithRequestNavigationTyp
 void JobTypeCustomViewController::webViewDidFinishLoad(ui::WebView& webView)
 {
     if (onWebHost(webView))
-        webView.evaluateScript(kJobTypeCustomBridgeScript);
+        webView.runScript(kJobTypeCustomBridgeScript);
 }

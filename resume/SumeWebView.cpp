@@ -335,7 +335,7 @@ void SumeWebView::endUpload(bool succeeded)
     std::filesystem::remove(exportedMovie(), error);
     showTextAfterDelay(succeeded ? kUploaded : kUploadFailed, kSumeMessageSeconds);
     if (shownPageIsOnWebHost())
-        web()->evaluateScript(callbackScript(upLoadMethod_, succeeded, movie));
+        web()->runScript(callbackScript(upLoadMethod_, succeeded, movie));
 }
 
 void SumeWebView::cancelUpload()

@@ -194,7 +194,7 @@ void JobStoryViewController::webViewDidFinishLoad(ui::WebView&)
 {
     const auto shown = web_ ? web_->request() : std::nullopt;
     if (shown && OutsideAddress::isOnWebHost(shown->url))
-        web_->evaluateScript(kScript);
+        web_->runScript(kScript);
 }
 
 void JobStoryViewController::loginmethod()

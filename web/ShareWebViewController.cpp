@@ -313,7 +313,7 @@ bool ShareWebViewController::shownPageIsOnWebHost() const
 void ShareWebViewController::evaluateIntoWebHostPage(std::string_view script)
 {
     if (shownPageIsOnWebHost())
-        web_->evaluateScript(script);
+        web_->runScript(script);
 }
 
 bool ShareWebViewController::webViewShouldStartLoadWithRequestNavigationType(ui::WebView& webView,

@@ -114,7 +114,7 @@ void VideoViewController::webViewDidFinishLoad(ui::WebView& webView)
 {
     const auto shown = webView.request();
     if (shown && OutsideAddress::isOnWebHost(shown->url))
-        webView.evaluateScript(kVideoScript);
+        webView.runScript(kVideoScript);
 }
 
 void VideoViewController::shareFriends(const std::string& text)

@@ -1115,6 +1115,12 @@ std::optional<std::string> WebView::evaluateScript(std::string_view script)
     return remote_->evaluate(script);
 }
 
+void WebView::runScript(std::string_view script)
+{
+    if (scriptsEnabled_ && remote_ && remote_->scripted())
+        remote_->evaluateSoon(script);
+}
+
 double WebView::fittedHeight() const
 {
     return sizeThatFits(bounds().size).height;

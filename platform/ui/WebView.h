@@ -97,6 +97,9 @@ public:
     // Runs the script in the page's context. The result as text; nothing when there is no
     // page, the script fails or scripts are off.
     std::optional<std::string> evaluateScript(std::string_view script);
+    // The same, for a script whose result is not wanted (a bridge's definitions): it runs before
+    // whatever the page is asked next, and nothing waits for it.
+    void runScript(std::string_view script);
     // Off: no page script and no evaluated script runs, and no page has a script context.
     // On by default; applies from the next load on.
     bool scriptsEnabled() const { return scriptsEnabled_; }

@@ -462,6 +462,11 @@ std::optional<std::string> RemotePage::evaluate(std::string_view script)
     return result->get<std::string>();
 }
 
+void RemotePage::evaluateSoon(std::string_view script)
+{
+    tell({{"op", "evaluate"}, {"script", std::string(script)}});
+}
+
 void RemotePage::stopScripts()
 {
     tell({{"op", "stopScripts"}});

@@ -97,6 +97,9 @@ public:
     void runScripts();
     void runScripts(std::function<void()> ran);
     std::optional<std::string> evaluate(std::string_view script);
+    // Runs it without waiting for its result: what the page is asked next waits behind it, and its
+    // effects are taken in as its reply comes.
+    void evaluateSoon(std::string_view script);
     // Ends the page's scripts as its busy window would; or drops its script context.
     void stopScripts();
     void dropScripts();
