@@ -369,7 +369,8 @@ class UnansweredScriptTest : public UntrustedProcessTest {};
 
 // A call the web view makes synchronous (a script's result) holds the client about a second at
 // most, whatever the page does: the call then answers as if the page gave nothing, the page is
-// ended as hung, and its load fails as a failed load does.
+// ended as hung, and its load fails as a failed load does. A script run for its effects alone
+// holds it not at all.
 TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
 {
     auto loads = std::make_shared<page_test::PageLoads>();
@@ -382,6 +383,11 @@ TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
     ASSERT_TRUE(runUntil([&] { return (loads->finishes > 0 && !web->isLoading()) || !loads->failures.empty(); }, 60));
     ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
     LogCapture log;
+
+    // One whose result is not wanted (a bridge's definitions) is not waited for at all.
+    const auto running = timed([&] { web->runScript("var bridge = {};"); });
+    EXPECT_LT(running, web::PageProcess::kSyncWait) << "a script run for its effects held the client " << seconds(running) << " s";
+    EXPECT_FALSE(log.holds("hung")) << "the page was ended while its script was only handed over";
 
     std::optional<std::string> result;
     const auto evaluating = timed([&] { result = web->evaluateScript("document.title"); });
