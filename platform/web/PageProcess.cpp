@@ -537,8 +537,9 @@ std::shared_ptr<PageProcess> PageProcess::adopt(pid_t pid, int pidfd, int channe
     state.pidfd = pidfd;
     state.channel = std::make_unique<PageChannel>(channel, PageChannel::Limits::fromPage());
     state.owner = process;
-    // Sent before the reader starts, and answered by nothing.
-    if (warmsUp())
+    // Sent before the reader starts, and answered by nothing. A process forked from a zygote that
+    // drew ahead at this scale has what it would draw.
+    if (warmsUp() && !(forked && ZygoteClient::shared().drewAheadAt() == drawScaleNoted()))
         state.channel->send(warmRequest());
     state.reader = std::thread([state = process->state_] { readReplies(state); });
     PageWatchdog::shared().watch(process->state_);
@@ -608,6 +609,11 @@ void PageProcess::noteDrawScale(double scale)
 {
     if (std::isfinite(scale))
         drawScale() = std::clamp(scale, 1.0, 4.0);
+}
+
+double PageProcess::drawScaleNoted()
+{
+    return drawScale();
 }
 
 fnd::Value PageProcess::warmRequest()

@@ -160,6 +160,8 @@ public:
     // drew or said, for the next process may serve any site. At the screen's scale, the last
     // noted (pixels a point, 1 to 4).
     static void noteDrawScale(double scale);
+    // The scale last noted.
+    static double drawScaleNoted();
     // The most characters of one font a page tells it drew, and a warm request holds.
     static constexpr std::size_t kWarmCharacters = 500;
     // What the next process is to draw first ({"op": "warm", ...}).

@@ -65,13 +65,16 @@ std::string parentArgument()
 // client's settings, `placed` at descriptors 3 and up and nothing else of the client's, nothing
 // typed to it, its signals as a new program has them, and a group of its own. -1 when it could
 // not be.
-pid_t spawnPageProgram(const std::string& program, const std::vector<std::string>& options, const std::vector<int>& placed)
+pid_t spawnPageProgram(const std::string& program, const std::vector<std::string>& options, const std::vector<int>& placed,
+    bool bindsNow)
 {
     std::vector<char*> arguments{const_cast<char*>(program.c_str())};
     for (const auto& option : options)
         arguments.push_back(const_cast<char*>(option.c_str()));
     arguments.push_back(nullptr);
     auto environment = pageEnvironment();
+    if (bindsNow)
+        environment.emplace_back("LD_BIND_NOW=1");
     std::vector<char*> variables;
     for (auto& variable : environment)
         variables.push_back(variable.data());

@@ -18,8 +18,10 @@ std::string parentArgument();
 // Starts `program` as every page program is started: with `options`, the environment without the
 // client's settings, `placed` at descriptors 3 and up and nothing else of the client's, nothing
 // typed to it, its signals as a new program has them, and a group of its own. -1 when it could
-// not be.
-pid_t spawnPageProgram(const std::string& program, const std::vector<std::string>& options, const std::vector<int>& placed);
+// not be. `bindsNow`: the dynamic linker binds every function it calls as it starts (a zygote,
+// whose copies would each bind anew what they call, on their first page).
+pid_t spawnPageProgram(const std::string& program, const std::vector<std::string>& options, const std::vector<int>& placed,
+    bool bindsNow = false);
 
 // A process is held by a pidfd from the moment the client knows it, never by its number: a
 // number may be another process's once the process is reaped, a descriptor never is.

@@ -238,7 +238,13 @@ void ZygoteClient::start(const std::string& program, bool ahead)
     std::vector<std::string> arguments{"--zygote=3", parentArgument(), addressSpace};
     if (ahead)
         arguments.emplace_back("--ahead");
-    pid_ = spawnPageProgram(zygoteProgram_.empty() ? program : zygoteProgram_, arguments, {ends[1]});
+    // Drawn once, at the lowest priority, rather than by every spare it forks; a zygote started
+    // for a page waiting says it is prepared without it.
+    if (ahead && PageProcess::warmsUp()) {
+        drewAheadAt_ = PageProcess::drawScaleNoted();
+        arguments.emplace_back("--draw-ahead=" + std::to_string(drewAheadAt_));
+    }
+    pid_ = spawnPageProgram(zygoteProgram_.empty() ? program : zygoteProgram_, arguments, {ends[1]}, true);
     ::close(ends[1]);
     pidfd_ = holdChild(pid_);
     if (pidfd_ < 0) {
@@ -343,5 +349,6 @@ void ZygoteClient::end()
     control_ = -1;
     ready_ = false;
     ahead_ = false;
+    drewAheadAt_ = 0;
 }
 } // namespace web

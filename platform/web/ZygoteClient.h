@@ -45,6 +45,10 @@ public:
     // pages not yet asked for. False when it cannot serve.
     bool prepareAhead(const std::string& program);
 
+    // The scale at which the zygote serving now drew ahead the glyphs of every process it forks
+    // (what a spare would draw); 0 when it drew none.
+    double drewAheadAt() const { return drewAheadAt_; }
+
     // Whether one was started for `program` and is still preparing.
     bool preparing(const std::string& program);
 
@@ -90,6 +94,7 @@ private:
     int control_ = -1;
     bool ready_ = false;
     bool ahead_ = false;
+    double drewAheadAt_ = 0;
     // Its request in flight, at most one, and who is told its answer; each zygote started counts
     // one more, so that an answer from one given up is not taken.
     bool forking_ = false;

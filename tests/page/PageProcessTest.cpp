@@ -1,6 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageProcess.h"
@@ -8,6 +9,7 @@
 #include "platform/web/RemotePage.h"
 #include "platform/web/WebViewPage.h"
 #include "platform/web/engine/GlyphWarmUp.h"
+#include "platform/web/engine/PageSandbox.h"
 #include "platform/web/engine/PageZygote.h"
 #include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
@@ -1141,6 +1143,32 @@ TEST(PageZygoteTest, PreparedAheadItForksPageProcessesAtTheUsualPriority)
     web::PageProcess::letSpareGo();
     web::PageProcess::setZygoteProgram("");
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::liveCount() == 0 && zygoteStarted().first == 0; }, 30));
+}
+
+// A zygote prepared ahead draws what its copies would each draw as spares, once, on its own
+// thread, which stays at its priority, lines paced by a thread of the lowest priority that has
+// ended by the time the zygote copies itself. Run apart, in a process of one thread.
+TEST(PageZygoteTest, WhatItDrawsAheadLeavesItOneThreadAtItsPriority)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Prepared as the zygote is: Pango reads fontconfig on a thread that ends on its own.
+            web::loadFontConfiguration();
+            gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14});
+            const auto becomesSingle = [] {
+                for (int look = 0; look < 5000 && !web::singleThreaded(); ++look)
+                    ::usleep(1000);
+                return web::singleThreaded();
+            };
+            if (!becomesSingle())
+                std::_Exit(2);
+            const std::size_t drawn = web::GlyphWarmUp::drawAhead(web::PageProcess::warmRequest(), std::chrono::seconds(60));
+            if (drawn < 100)
+                std::_Exit(3);
+            std::_Exit(becomesSingle() && ::sched_getscheduler(0) == SCHED_OTHER ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Page processes are forked from the zygote once it is prepared, each the client's own and apart

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/ApplicationMain.h"
+#include "platform/ui/Screen.h"
 #include "platform/web/PageProcess.h"
 #include "tools/jobclient/CommandInterpreter.h"
 #include "tools/jobclient/LiveScreen.h"
@@ -262,7 +263,8 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     AppDelegate::setLaunchHeld(options.launchHold);
     auto delegate = ui::launchApplication(makeDelegate);
     fnd::RunLoop::main().runUntilIdle();
-    // The first screen is up: what pages need is made ready behind it.
+    // The first screen is up: what pages need is made ready behind it, for this screen.
+    web::PageProcess::noteDrawScale(ui::Screen::main().scale());
     web::PageProcess::prepareAhead();
     if (!options.denyLocation) {
         auto location = options.location.value_or(OutsideWorld::defaultLocation());

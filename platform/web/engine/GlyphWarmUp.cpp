@@ -49,10 +49,13 @@ struct GlyphWarmUp::Lines {
     std::size_t drawn = 0;
     bool stopped = false;
     std::chrono::nanoseconds work{};
+    std::chrono::nanoseconds budget = kWorkBudget;
     // Made for the first line and let go after the last.
     std::unique_ptr<gfx::ImageContext> scratch;
 
-    bool left() const { return !stopped && next < lines.size() && work < kWorkBudget; }
+    bool left() const { return !stopped && next < lines.size() && work < budget; }
+
+    void take(const fnd::Value& request);
 
     // Draws the next line; whether another is left.
     bool drawNext()
@@ -107,11 +110,9 @@ struct GlyphWarmUp::Pace {
     }
 };
 
-GlyphWarmUp::GlyphWarmUp(const fnd::Value& request)
-    : lines_(std::make_shared<Lines>())
-    , pace_(std::make_shared<Pace>())
+void GlyphWarmUp::Lines::take(const fnd::Value& request)
 {
-    lines_->scale = std::clamp(messageNumber(request, "scale"), 1.0, 4.0);
+    scale = std::clamp(messageNumber(request, "scale"), 1.0, 4.0);
     const auto* fonts = fnd::member(request, "fonts");
     if (!fonts || !fonts->is_array())
         return;
@@ -126,9 +127,16 @@ GlyphWarmUp::GlyphWarmUp(const fnd::Value& request)
             Lines::Line line{style, {}, 0};
             for (std::size_t at = start; at < std::min(characters.size(), start + perLine); ++at, ++line.characters)
                 line.text += characters[at];
-            lines_->lines.push_back(std::move(line));
+            lines.push_back(std::move(line));
         }
     }
+}
+
+GlyphWarmUp::GlyphWarmUp(const fnd::Value& request)
+    : lines_(std::make_shared<Lines>())
+    , pace_(std::make_shared<Pace>())
+{
+    lines_->take(request);
     if (lines_->lines.empty())
         return;
     pace_->lineDone = ::eventfd(0, EFD_CLOEXEC);
@@ -163,6 +171,34 @@ GlyphWarmUp::~GlyphWarmUp()
         if (fd >= 0)
             Pace::tell(fd);
     }
+}
+
+std::size_t GlyphWarmUp::drawAhead(const fnd::Value& request, std::chrono::nanoseconds budget)
+{
+    Lines lines;
+    lines.take(request);
+    lines.budget = budget;
+    Pace pace;
+    pace.lineDone = ::eventfd(0, EFD_CLOEXEC);
+    pace.processorHad = ::eventfd(0, EFD_CLOEXEC);
+    if (lines.lines.empty() || pace.lineDone < 0 || pace.processorHad < 0)
+        return 0;
+    std::thread low([&pace] {
+        const sched_param none{};
+        ::sched_setscheduler(0, SCHED_IDLE, &none);
+        while (pace.wait(pace.lineDone))
+            Pace::tell(pace.processorHad);
+    });
+    bool more = true;
+    while (more) {
+        Pace::tell(pace.lineDone);
+        pace.wait(pace.processorHad);
+        more = lines.drawNext();
+    }
+    pace.quit = true;
+    Pace::tell(pace.lineDone);
+    low.join();
+    return lines.drawn;
 }
 
 void GlyphWarmUp::stop()

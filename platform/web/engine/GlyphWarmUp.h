@@ -24,8 +24,16 @@ public:
     // each glyph as much dearer.
     static constexpr std::chrono::milliseconds kWorkBudget{20 * PageProcess::kSanitizerTime};
 
+    // A zygote's, drawn once for every process it forks: their first pages and the spares after
+    // them find the glyphs made. It is its whole work, at the lowest priority.
+    static constexpr std::chrono::milliseconds kAheadWorkBudget{60 * PageProcess::kSanitizerTime};
+
     // Starts at once; its threads are started here, so: once the sandbox is entered.
     explicit GlyphWarmUp(const fnd::Value& request);
+    // Draws the lines now on this thread, each once a thread of the lowest priority has had the
+    // processor, within `budget` of this thread's work; that thread has ended when it returns
+    // (a zygote copies no process beside a thread of its own). The characters drawn.
+    static std::size_t drawAhead(const fnd::Value& request, std::chrono::nanoseconds budget);
     ~GlyphWarmUp();
     GlyphWarmUp(const GlyphWarmUp&) = delete;
     GlyphWarmUp& operator=(const GlyphWarmUp&) = delete;

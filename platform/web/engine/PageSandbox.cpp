@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -346,6 +347,19 @@ long long optionValue(int argc, char** argv, std::string_view name)
     return -1;
 }
 
+// A number of pixels a point; 0 when it is not given or no number.
+double scaleValue(int argc, char** argv, std::string_view name)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=') {
+            const double value = std::strtod(argv[i] + name.size() + 1, nullptr);
+            return std::isfinite(value) ? value : 0;
+        }
+    }
+    return 0;
+}
+
 bool hasFlag(int argc, char** argv, std::string_view name)
 {
     return std::any_of(argv + 1, argv + argc, [name](const char* argument) { return name == argument; });
@@ -368,7 +382,8 @@ void boundAddressSpace(long long bytes)
     ::setrlimit(RLIMIT_AS, &limit);
 }
 
-std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode, const std::function<void(bool ahead)>& prepare)
+std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode,
+    const std::function<void(const Preparation&)>& prepare)
 {
     const long long channel = optionValue(argc, argv, "--channel");
     const long long parent = optionValue(argc, argv, "--parent");
@@ -387,12 +402,12 @@ std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exi
     // and each is bounded as it starts.
     if (zygote >= 0) {
         if (prepare)
-            prepare(hasFlag(argc, argv, "--ahead"));
+            prepare(Preparation{hasFlag(argc, argv, "--ahead"), std::clamp(scaleValue(argc, argv, "--draw-ahead"), 0.0, 4.0)});
         return serveAsZygote(static_cast<int>(zygote), ::getppid(), addressSpace);
     }
     boundAddressSpace(addressSpace);
     if (prepare)
-        prepare(false);
+        prepare(Preparation{});
     return PageProgramStart{static_cast<int>(channel), static_cast<int>(frame)};
 }
 

@@ -15,14 +15,21 @@ struct PageProgramStart {
     int frame = -1;
 };
 
+// How the client asked a zygote to prepare: ahead of any page, at the lowest priority (--ahead),
+// and drawing ahead the glyphs of every process it forks at `drawScale` pixels a point
+// (--draw-ahead=SCALE; 0: none).
+struct Preparation {
+    bool ahead = false;
+    double drawScale = 0;
+};
+
 // Reads the client's options (--channel, --frame, --parent, --address-space) and takes the bounds
 // they set: the program dies with the client and keeps within the address space asked, and
 // `prepare` runs before anything of a page. Started as a zygote (--zygote=FD, see PageZygote.h),
-// it prepares once and returns in each page process it forks; `prepare` is told `ahead` when the
-// client asked it to prepare at the lowest priority (--ahead), for pages not yet asked for.
-// Nothing when it should end at once, with `exitCode` (2: no channel; 0: the client is already
-// gone).
-std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode, const std::function<void(bool ahead)>& prepare = {});
+// it prepares once, as the client asked, and returns in each page process it forks. Nothing when
+// it should end at once, with `exitCode` (2: no channel; 0: the client is already gone).
+std::optional<PageProgramStart> startPageProgram(int argc, char** argv, int& exitCode,
+    const std::function<void(const Preparation&)>& prepare = {});
 
 // Has the process killed as its parent ends; false when its parent is already not `client`
 // (any parent will do when `client` is 0 or less).

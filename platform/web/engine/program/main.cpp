@@ -7,6 +7,8 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/web/PageChannel.h"
+#include "platform/web/PageProcess.h"
+#include "platform/web/engine/GlyphWarmUp.h"
 #include "platform/web/engine/PageHost.h"
 #include "platform/web/engine/PageSandbox.h"
 #include "platform/web/PageSnapshot.h"
@@ -91,13 +93,13 @@ int main(int argc, char** argv)
     // and before the first page, so that opening one waits for no font search. In a zygote this
     // is done once, for every page process it forks. Nothing more is made ahead: the glyphs a
     // site's pages draw come with the client's warm request.
-    const auto prepare = [](bool ahead) {
+    const auto prepare = [](const web::Preparation& preparation) {
         // One heap for every thread: a picture decoded on one worker and freed is there for the
         // next page's, whichever worker decodes it, and a page gone leaves no page's worth free
         // in a heap of its own. Pango reads fontconfig on a thread of its own too.
         ::mallopt(M_ARENA_MAX, 1);
         const auto measure = [] { gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14}); };
-        if (ahead) {
+        if (preparation.ahead) {
             // For pages not yet asked for, on a thread at the lowest priority: lowered, a thread
             // cannot rise again, and the processes forked from this one must not start lowered.
             // The fonts and faces found are the process's; only the text context made with them
@@ -112,6 +114,12 @@ int main(int argc, char** argv)
             web::loadFontConfiguration();
         }
         measure();
+        // What every page process it forks would each draw ahead as a spare, drawn once: a fixed
+        // set the client ships, nothing of any site's.
+        if (preparation.drawScale >= 1) {
+            web::PageProcess::noteDrawScale(preparation.drawScale);
+            web::GlyphWarmUp::drawAhead(web::PageProcess::warmRequest(), web::GlyphWarmUp::kAheadWorkBudget);
+        }
         // A page's big blocks come from the heap, which keeps what is freed for the next rather
         // than mapping and giving back each (a heavy page's layout would fault them in again and
         // again). Nothing is made ahead: an idle spare holds none of it.
