@@ -34,18 +34,20 @@ TEST(ProgramOptions, ReadsTheDeviceTheWorldAndTheService)
     EXPECT_DOUBLE_EQ(options.location->longitude, 121.47);
 
     auto remote = parsed({ "--service", "http://10.0.0.2:8080", "--web", "https://m.example.cn", "--deny-location",
-                           "--no-launch-hold" });
+                           "--no-launch-hold", "--settle", "0" });
     EXPECT_EQ(remote.serviceRoot, "http://10.0.0.2:8080");
     EXPECT_EQ(remote.webRoot, "https://m.example.cn");
     EXPECT_TRUE(remote.denyLocation);
     EXPECT_FALSE(remote.demo);
     EXPECT_FALSE(remote.launchHold);
+    EXPECT_EQ(remote.settleSeconds, 0);
 
     auto defaults = parsed({});
     EXPECT_EQ(defaults.home, ProgramOptions::defaultHome());
     EXPECT_FALSE(defaults.fresh);
     EXPECT_FALSE(defaults.script);
     EXPECT_TRUE(defaults.launchHold);
+    EXPECT_EQ(defaults.settleSeconds, 0.4);
 }
 
 TEST(ProgramOptions, TheLiveScreenTakesAPortOnTheLoopbackAddressOnly)
@@ -89,6 +91,10 @@ TEST(ProgramOptions, RefusesWhatItCannotRead)
         { "--time-zone", "../zoneinfo/UTC" },
         { "--time-zone", "/usr/share/zoneinfo/UTC" },
         { "--time-zone", "zone.tab" },
+        { "--settle" },
+        { "--settle", "-1" },
+        { "--settle", "61" },
+        { "--settle", "soon" },
     };
     for (const auto& arguments : refused) {
         auto result = ProgramOptions::parse(arguments);
