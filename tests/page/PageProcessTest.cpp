@@ -1111,8 +1111,11 @@ TEST(PageZygoteTest, PreparedAheadItForksPageProcessesAtTheUsualPriority)
 {
     if (!web::PageProcess::kForksFromZygote)
         GTEST_SKIP() << "this build starts every page process";
+    // The zygotes ended are reaped on a thread of their own: none is taken for the one asked.
+    const auto noZygoteLeft = [] { return fnd::RunLoop::main().runUntil([] { return zygoteStarted().first == 0; }, 30); };
     web::PageProcess::letSpareGo();
     web::PageProcess::setZygoteProgram("");
+    ASSERT_TRUE(noZygoteLeft());
     web::PageProcess::prepareAhead();
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60)) << "no spare was forked ahead";
     const auto [zygote, arguments] = zygoteStarted();
@@ -1128,9 +1131,11 @@ TEST(PageZygoteTest, PreparedAheadItForksPageProcessesAtTheUsualPriority)
 
     web::PageProcess::letSpareGo();
     web::PageProcess::setZygoteProgram(standIn("zygote-unprepared"));
+    ASSERT_TRUE(noZygoteLeft());
     web::PageProcess::prepareAhead();
-    const int preparing = zygoteStarted().first;
-    ASSERT_GT(preparing, 0);
+    // A program just started shows its arguments a moment after it is told started.
+    int preparing = 0;
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return (preparing = zygoteStarted().first) > 0; }, 30));
     EXPECT_TRUE(startedAhead(zygoteStarted().second));
     auto meanwhile = web::PageProcess::take();
     ASSERT_TRUE(meanwhile);
