@@ -1087,10 +1087,12 @@ namespace {
 std::pair<int, std::string> zygoteStarted()
 {
     for (const int pid : childrenOfTheTest()) {
+        // Read through a stream, which takes a process that ended meanwhile as an empty read.
         std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-        const std::string arguments{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
-        if (arguments.find(std::string("--zygote=3") + '\0') != std::string::npos)
-            return {pid, arguments};
+        std::ostringstream arguments;
+        arguments << cmdline.rdbuf();
+        if (arguments.str().find(std::string("--zygote=3") + '\0') != std::string::npos)
+            return {pid, arguments.str()};
     }
     return {0, {}};
 }
