@@ -1118,11 +1118,15 @@ TEST(PageZygoteTest, PreparedAheadItForksPageProcessesAtTheUsualPriority)
     web::PageProcess::letSpareGo();
     web::PageProcess::setZygoteProgram("");
     ASSERT_TRUE(noZygoteLeft());
+    // With what it makes ahead for its copies: it is left one thread, or it could fork none.
+    web::PageProcess::setWarmsUp(true);
     web::PageProcess::prepareAhead();
+    web::PageProcess::setWarmsUp(false);
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60)) << "no spare was forked ahead";
     const auto [zygote, arguments] = zygoteStarted();
     ASSERT_GT(zygote, 0);
     EXPECT_TRUE(startedAhead(arguments));
+    EXPECT_NE(arguments.find("--draw-ahead="), std::string::npos);
     auto page = web::PageProcess::take();
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->forked());

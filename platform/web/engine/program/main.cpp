@@ -5,12 +5,15 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/ImageContext.h"
+#include "platform/graphics/Painter.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/web/PageChannel.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/engine/GlyphWarmUp.h"
 #include "platform/web/engine/PageHost.h"
 #include "platform/web/engine/PageSandbox.h"
+#include "platform/web/engine/WebViewDocument.h"
 #include "platform/web/PageSnapshot.h"
 
 #include <malloc.h>
@@ -20,6 +23,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <cstdlib>
@@ -83,6 +87,26 @@ private:
     std::string line_;
 };
 
+// A page of the program's own, built, laid out, drawn and let go, in a zygote: the engine's first
+// use (its user-agent sheet read, the fonts of the sizes pages set text in made, its first
+// allocations) is made once for every process it forks rather than on each one's first page.
+void buildPageOfOurOwn(double scale)
+{
+    static constexpr std::string_view kPage = R"(<!DOCTYPE html><html><head><style>
+body { margin: 0; font-family: sans-serif; font-size: 15px; line-height: 1.5; color: #333333; }
+h1 { font-size: 22px; } h2 { font-size: 17px; } h3 { font-size: 16px; } small { font-size: 12px; }
+.box { margin: 8px 16px; padding: 10px 12px; border: 1px solid #eeeeee; border-radius: 6px; background-color: #f7f8fa; }
+</style></head><body><h1>页 Page</h1><h2>页 Page</h2><h3>页 Page</h3>
+<div class="box"><p>页 Page <a href="#">页 Page</a> <b>页 Page</b> <small>页 Page</small></p>
+<ul><li>页 Page</li><li>页 Page</li></ul><table><tr><td>页</td><td>Page</td></tr></table></div>
+<p style="font-size: 13px">页 Page</p><p style="font-size: 14px">页 Page</p><p style="font-size: 20px">页 Page</p>
+<p style="font-size: 24px">页 Page</p></body></html>)";
+    web::WebViewDocument document(kPage, "about:blank", std::make_shared<web::WebViewResources>());
+    const double height = document.layout(320, 568);
+    gfx::ImageContext context({320, std::max(1.0, std::min(height, 568.0))}, false, scale);
+    document.draw(context.painter(), {0, 0, 320, 568});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,8 +115,9 @@ int main(int argc, char** argv)
     // The fonts pages use are found (fontconfig's configuration and caches read, the Latin and the
     // Chinese face opened) before the sandbox, which leaves the page only their folders to read,
     // and before the first page, so that opening one waits for no font search. In a zygote this
-    // is done once, for every page process it forks. Nothing more is made ahead: the glyphs a
-    // site's pages draw come with the client's warm request.
+    // is done once, for every page process it forks; one prepared ahead of any page also makes
+    // what each would make for itself (a spare's glyphs, the engine's first use), nothing of
+    // any site's.
     const auto prepare = [](const web::Preparation& preparation) {
         // One heap for every thread: a picture decoded on one worker and freed is there for the
         // next page's, whichever worker decodes it, and a page gone leaves no page's worth free
@@ -119,6 +144,7 @@ int main(int argc, char** argv)
         if (preparation.drawScale >= 1) {
             web::PageProcess::noteDrawScale(preparation.drawScale);
             web::GlyphWarmUp::drawAhead(web::PageProcess::warmRequest(), web::GlyphWarmUp::kAheadWorkBudget);
+            buildPageOfOurOwn(preparation.drawScale);
         }
         // A page's big blocks come from the heap, which keeps what is freed for the next rather
         // than mapping and giving back each (a heavy page's layout would fault them in again and
