@@ -24,10 +24,6 @@ public:
     // each glyph as much dearer.
     static constexpr std::chrono::milliseconds kWorkBudget{20 * PageProcess::kSanitizerTime};
 
-    // A zygote's, drawn once for every process it forks: their first pages and the spares after
-    // them find the glyphs made. It is its whole work, at the lowest priority.
-    static constexpr std::chrono::milliseconds kAheadWorkBudget{60 * PageProcess::kSanitizerTime};
-
     // Starts at once; its threads are started here, so: once the sandbox is entered.
     explicit GlyphWarmUp(const fnd::Value& request);
     // Draws the lines now on this thread, each once a thread of the lowest priority has had the

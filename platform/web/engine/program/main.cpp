@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         // set the client ships, nothing of any site's.
         if (preparation.drawScale >= 1) {
             web::PageProcess::noteDrawScale(preparation.drawScale);
-            web::GlyphWarmUp::drawAhead(web::PageProcess::warmRequest(), web::GlyphWarmUp::kAheadWorkBudget);
+            web::GlyphWarmUp::drawAhead(web::PageProcess::warmRequest(), web::GlyphWarmUp::kWorkBudget);
             buildPageOfOurOwn(preparation.drawScale);
         }
         // A page's big blocks come from the heap, which keeps what is freed for the next rather
