@@ -2,8 +2,8 @@
 #include "platform/web/PageProcess.h"
 #include "platform/web/RemotePage.h"
 #include "tests/page/PageLoads.h"
+#include "tests/page/SiteTest.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +38,7 @@ std::string linksAgainstALongBase()
         + repeated("<a href=x>x</a> ", 15900) + "</body></html>";
 }
 
-class ClientMemoryTest : public UiTest {
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ASSERT_TRUE(site.start());
-    }
-
-    loopback::LoopbackService site{"page-test-key"};
-};
+using ClientMemoryTest = page_test::SiteTest;
 
 } // namespace
 

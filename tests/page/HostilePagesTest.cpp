@@ -5,6 +5,7 @@
 #include "platform/web/RemotePage.h"
 #include "platform/web/ScriptBusyWindow.h"
 #include "tests/page/PageLoads.h"
+#include "tests/page/SiteTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
@@ -324,16 +325,7 @@ std::chrono::milliseconds processorTime(int pid)
     return std::chrono::milliseconds(ticks * 1000 / std::max(1L, ::sysconf(_SC_CLK_TCK)));
 }
 
-class HostilePagesTest : public UiTest, public testing::WithParamInterface<HostilePage> {
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ASSERT_TRUE(site.start());
-    }
-
-    loopback::LoopbackService site{"page-test-key"};
-};
+class HostilePagesTest : public page_test::SiteTest, public testing::WithParamInterface<HostilePage> {};
 
 } // namespace
 
@@ -433,32 +425,6 @@ void PrintTo(const ProcessLimit& row, std::ostream* out)
     *out << row.name;
 }
 
-// The client's log as it writes it, where the page's own lines go too.
-class PageLog final : public std::streambuf {
-public:
-    PageLog()
-        : kept_(std::cerr.rdbuf(this))
-    {
-    }
-    ~PageLog() override { std::cerr.rdbuf(kept_); }
-    PageLog(const PageLog&) = delete;
-    PageLog& operator=(const PageLog&) = delete;
-
-    bool holds(const std::string& piece) const { return text_.find(piece) != std::string::npos; }
-    const std::string& text() const { return text_; }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (c != traits_type::eof())
-            text_ += static_cast<char>(c);
-        return traits_type::not_eof(c);
-    }
-
-private:
-    std::streambuf* kept_;
-    std::string text_;
-};
 
 class ProcessLimitsTest : public UiTest, public testing::WithParamInterface<ProcessLimit> {
 protected:
@@ -492,7 +458,7 @@ TEST_P(ProcessLimitsTest, APageProcessCannotGoPastWhatTheClientHoldsItTo)
     const std::string picture = site.url("/dot.png");
     site.onPath("/page.html",
         loopback::Reply::raw("<!-- stand-in:" + std::string(limit.mode) + " " + picture + " --><p>page</p>", "text/html"));
-    PageLog log;
+    page_test::LogCapture log;
     auto loads = std::make_shared<page_test::PageLoads>();
     auto web = ui::WebView::create({0, 20, 320, 548});
     web->setDelegate(loads);

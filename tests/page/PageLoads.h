@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 #include <fstream>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,5 +66,33 @@ inline bool exited(int pid)
     }
     return false;
 }
+
+// The client's log as it writes it, where the page's own lines go too; the first megabyte kept,
+// for a page may write a million lines.
+class LogCapture final : public std::streambuf {
+public:
+    LogCapture()
+        : kept_(std::cerr.rdbuf(this))
+    {
+    }
+    ~LogCapture() override { std::cerr.rdbuf(kept_); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool holds(const std::string& piece) const { return text_.find(piece) != std::string::npos; }
+    const std::string& text() const { return text_; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof() && text_.size() < (std::size_t{1} << 20))
+            text_ += static_cast<char>(c);
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::streambuf* kept_;
+    std::string text_;
+};
 
 } // namespace page_test

@@ -69,17 +69,53 @@ std::set<int> childrenOfTheTest()
     return children;
 }
 
-// Ends and reaps what came to the test since `before` (the dead client's spare and zygote): its
-// children, not reaped, so their numbers are still theirs.
-void reapWhatCame(const std::set<int>& before)
-{
-    for (const int pid : childrenOfTheTest()) {
-        if (before.count(pid) == 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
+// A client played by a child of the test (a death test's), which tells the pid of its page
+// process through a file. The test is subreaper meanwhile: what the client leaves as it dies comes
+// to the test, which ends and reaps it (the dead client's spare and zygote) as this goes, those not
+// reaped before, so that their numbers are still theirs.
+class ClientAsChild {
+public:
+    explicit ClientAsChild(const char* pidFileName)
+        : before_(childrenOfTheTest())
+    {
+        // The child runs the test again up to its statement: the parent's file is the one kept.
+        ::setenv(kPidFile, (testing_support::tempDir() / pidFileName).c_str(), 0);
+        pidFile_ = std::getenv(kPidFile);
+        subreaper_ = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
     }
-}
+
+    ~ClientAsChild()
+    {
+        for (const int pid : childrenOfTheTest()) {
+            if (before_.count(pid) == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+
+    ClientAsChild(const ClientAsChild&) = delete;
+    ClientAsChild& operator=(const ClientAsChild&) = delete;
+
+    bool subreaper() const { return subreaper_; }
+    // In the child.
+    static void tell(const web::PageProcess& process) { std::ofstream(std::getenv(kPidFile)) << process.pid(); }
+    // In the test, once the child has ended; 0 when it told none.
+    int pagePid() const
+    {
+        ::unsetenv(kPidFile);
+        int pid = 0;
+        std::ifstream(pidFile_) >> pid;
+        return pid;
+    }
+
+private:
+    static constexpr const char* kPidFile = "JOBCLIENT_TEST_PAGE_PID_FILE";
+    std::set<int> before_;
+    std::string pidFile_;
+    bool subreaper_ = false;
+};
 
 using LoadDelegate = page_test::PageLoads;
 
@@ -866,34 +902,23 @@ TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
 TEST(PageProcessLimitsTest, NoPageProcessOutlivesTheClient)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child runs this test again up to its statement: the parent's file is the one kept.
-    ::setenv("JOBCLIENT_TEST_PAGE_PID_FILE", (testing_support::tempDir() / "page-pid").c_str(), 0);
-    const std::string pidFile = std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE");
-    const std::set<int> before = childrenOfTheTest();
-    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    ClientAsChild client("page-pid");
+    ASSERT_TRUE(client.subreaper());
     EXPECT_EXIT(
         {
             auto process = web::PageProcess::take();
             if (!process || !pinged(*process))
                 std::_Exit(3);
-            std::ofstream(std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE")) << process->pid();
+            ClientAsChild::tell(*process);
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
-    ::unsetenv("JOBCLIENT_TEST_PAGE_PID_FILE");
-    int pid = 0;
-    std::ifstream(pidFile) >> pid;
+    const int pid = client.pagePid();
     ASSERT_GT(pid, 0);
     // Reaped by the client, it is no child of the test's: left behind, it came to the test.
     siginfo_t info{};
     const int waited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG);
     const int error = errno;
-    if (waited == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    reapWhatCame(before);
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(waited != 0 && error == ECHILD) << "the page process outlived the client";
 }
 
@@ -903,23 +928,19 @@ TEST(PageProcessLimitsTest, NoPageProcessOutlivesTheClient)
 TEST(PageProcessLimitsTest, APageProcessDiesWithAClientKilledOutright)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ::setenv("JOBCLIENT_TEST_PAGE_PID_FILE", (testing_support::tempDir() / "stopped-page-pid").c_str(), 0);
-    const std::string pidFile = std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE");
-    const std::set<int> before = childrenOfTheTest();
-    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    ClientAsChild client("stopped-page-pid");
+    ASSERT_TRUE(client.subreaper());
     EXPECT_EXIT(
         {
             auto process = web::PageProcess::take();
             if (!process || !pinged(*process))
                 std::_Exit(3);
-            std::ofstream(std::getenv("JOBCLIENT_TEST_PAGE_PID_FILE")) << process->pid();
+            ClientAsChild::tell(*process);
             ::kill(process->pid(), SIGSTOP);
             ::raise(SIGKILL);
         },
         testing::KilledBySignal(SIGKILL), "");
-    ::unsetenv("JOBCLIENT_TEST_PAGE_PID_FILE");
-    int pid = 0;
-    std::ifstream(pidFile) >> pid;
+    const int pid = client.pagePid();
     ASSERT_GT(pid, 0);
     // It came to the test as the client died, unreaped: its pidfd tells its end, within a second.
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -929,16 +950,7 @@ TEST(PageProcessLimitsTest, APageProcessDiesWithAClientKilledOutright)
     while ((polled = ::poll(&ending, 1, 1000)) < 0 && errno == EINTR) {
     }
     ::close(pidfd);
-    const bool gone = polled == 1;
-    if (gone) {
-        ::waitpid(pid, nullptr, 0);
-    } else {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    reapWhatCame(before);
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
-    EXPECT_TRUE(gone) << "the stopped page process outlived the client by a second";
+    EXPECT_TRUE(polled == 1) << "the stopped page process outlived the client by a second";
 }
 
 // The next spare starts as a page takes the last, with no time passing on the client's clock,
@@ -1167,11 +1179,7 @@ TEST(PageZygoteTest, WhatItDrawsAheadLeavesItOneThreadAtItsPriority)
             // Prepared as the zygote is: Pango reads fontconfig on a thread that ends on its own.
             web::loadFontConfiguration();
             gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14});
-            const auto becomesSingle = [] {
-                for (int look = 0; look < 5000 && !web::singleThreaded(); ++look)
-                    ::usleep(1000);
-                return web::singleThreaded();
-            };
+            const auto becomesSingle = [] { return web::becomesSingleThreaded(std::chrono::seconds(5)); };
             if (!becomesSingle())
                 std::_Exit(2);
             const std::size_t drawn = web::GlyphWarmUp::drawAhead(web::PageProcess::warmRequest(), std::chrono::seconds(60));

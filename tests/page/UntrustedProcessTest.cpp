@@ -86,32 +86,6 @@ void PrintTo(const Misbehaviour& row, std::ostream* out)
     *out << row.name;
 }
 
-// The client's log as it writes it, the first megabyte kept: a page may write a million lines.
-class LogCapture final : public std::streambuf {
-public:
-    LogCapture()
-        : kept_(std::cerr.rdbuf(this))
-    {
-    }
-    ~LogCapture() override { std::cerr.rdbuf(kept_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool holds(const std::string& piece) const { return text_.find(piece) != std::string::npos; }
-    const std::string& text() const { return text_; }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (c != traits_type::eof() && text_.size() < (std::size_t{1} << 20))
-            text_ += static_cast<char>(c);
-        return traits_type::not_eof(c);
-    }
-
-private:
-    std::streambuf* kept_;
-    std::string text_;
-};
 
 // The processes running the stand-in for this client and not yet dead: its page processes and
 // whatever they started, wherever they were moved since. Those of another test program running
@@ -272,7 +246,7 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
                                    "text/html"));
     // Loads the page asks for itself: at most the client's own count, and the page's first.
     const std::size_t mostFetches = static_cast<std::size_t>(web::ScriptBusyWindow::kNavigations) + 2;
-    LogCapture log;
+    page_test::LogCapture log;
     web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
     const Watched load = watchedWait(
         [&] { return (loads->finishes > 1 && !web->isLoading()) || !loads->failures.empty() || site.requestCount() > mostFetches; },
@@ -382,7 +356,7 @@ TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
     web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
     ASSERT_TRUE(runUntil([&] { return (loads->finishes > 0 && !web->isLoading()) || !loads->failures.empty(); }, 60));
     ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
-    LogCapture log;
+    page_test::LogCapture log;
 
     // One whose result is not wanted (a bridge's definitions) is not waited for at all.
     const auto running = timed([&] { web->runScript("var bridge = {};"); });

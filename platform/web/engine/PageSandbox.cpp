@@ -337,27 +337,29 @@ SandboxReport enterPageSandbox()
 
 namespace {
 
-long long optionValue(int argc, char** argv, std::string_view name)
+// The text after `name=`; null when the option is not given.
+const char* optionText(int argc, char** argv, std::string_view name)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
         if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=')
-            return std::atoll(argv[i] + name.size() + 1);
+            return argv[i] + name.size() + 1;
     }
-    return -1;
+    return nullptr;
+}
+
+long long optionValue(int argc, char** argv, std::string_view name)
+{
+    const char* text = optionText(argc, argv, name);
+    return text ? std::atoll(text) : -1;
 }
 
 // A number of pixels a point; 0 when it is not given or no number.
 double scaleValue(int argc, char** argv, std::string_view name)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
-        if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=') {
-            const double value = std::strtod(argv[i] + name.size() + 1, nullptr);
-            return std::isfinite(value) ? value : 0;
-        }
-    }
-    return 0;
+    const char* text = optionText(argc, argv, name);
+    const double value = text ? std::strtod(text, nullptr) : 0;
+    return std::isfinite(value) ? value : 0;
 }
 
 bool hasFlag(int argc, char** argv, std::string_view name)

@@ -111,6 +111,14 @@ bool singleThreaded()
     return at != std::string::npos && std::atol(line.c_str() + at + 1) == 1;
 }
 
+bool becomesSingleThreaded(std::chrono::milliseconds bound)
+{
+    // Its threads' ends are told nowhere a process can wait on: looked at every millisecond.
+    for (auto look = std::chrono::milliseconds{0}; look < bound && !singleThreaded(); ++look)
+        ::usleep(1000);
+    return singleThreaded();
+}
+
 pid_t copyProcess(bool asSibling)
 {
     if (!singleThreaded()) {
@@ -142,10 +150,8 @@ std::optional<PageProgramStart> serveAsZygote(int control, pid_t client, long lo
     char name[16] = {};
     ::prctl(PR_GET_NAME, name);
     ::prctl(PR_SET_NAME, kZygoteName);
-    // A library's thread from the preparation (Pango reads fontconfig on one of its own) may not
-    // have ended yet on a busy machine: it is waited for, as no copy is made beside it.
-    for (int look = 0; look < 2000 && !singleThreaded(); ++look)
-        ::usleep(1000);
+    // A library's thread from the preparation may not have ended yet: no copy is made beside it.
+    becomesSingleThreaded(std::chrono::seconds(2));
     if (!sendAnswer(control, kZygoteReady))
         std::_Exit(0);
     for (;;) {

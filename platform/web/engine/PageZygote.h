@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 
 namespace web {
@@ -21,6 +22,9 @@ pid_t copyProcess(bool asSibling);
 
 // Whether the process runs one thread only.
 bool singleThreaded();
+// Waits, at most `bound`, until it runs one thread only: a library's thread that ends on its own
+// (Pango reads fontconfig on one) may not have ended yet on a busy machine. Whether it does.
+bool becomesSingleThreaded(std::chrono::milliseconds bound);
 
 // The zygote's name as the system shows it.
 constexpr const char* kZygoteName = "page-zygote";
