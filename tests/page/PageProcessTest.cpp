@@ -1145,6 +1145,11 @@ TEST(PageZygoteTest, PreparedAheadItForksPageProcessesAtTheUsualPriority)
     EXPECT_TRUE(pinged(*page).has_value());
     EXPECT_EQ(::sched_getscheduler(page->pid()), SCHED_OTHER) << "the page process was forked at the zygote's preparing priority";
     EXPECT_EQ(::sched_getscheduler(zygote), SCHED_OTHER);
+    for (const int pid : {page->pid(), zygote}) {
+        errno = 0;
+        EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(pid)), 0) << "process " << pid << " started lowered";
+        EXPECT_EQ(errno, 0);
+    }
     page.reset();
 
     web::PageProcess::letSpareGo();
@@ -1185,7 +1190,9 @@ TEST(PageZygoteTest, WhatItDrawsAheadLeavesItOneThreadAtItsPriority)
             const std::size_t drawn = web::GlyphWarmUp::drawAhead(web::PageProcess::warmRequest(), std::chrono::seconds(60));
             if (drawn < 100)
                 std::_Exit(3);
-            std::_Exit(becomesSingle() && ::sched_getscheduler(0) == SCHED_OTHER ? 0 : 4);
+            errno = 0;
+            const bool atItsPriority = ::sched_getscheduler(0) == SCHED_OTHER && ::getpriority(PRIO_PROCESS, 0) == 0 && errno == 0;
+            std::_Exit(becomesSingle() && atItsPriority ? 0 : 4);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,6 +133,11 @@ void GlyphWarmUp::Lines::take(const fnd::Value& request)
     }
 }
 
+void lowerThisThreadForGood()
+{
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+}
+
 GlyphWarmUp::GlyphWarmUp(const fnd::Value& request)
     : lines_(std::make_shared<Lines>())
     , pace_(std::make_shared<Pace>())
@@ -183,9 +189,9 @@ std::size_t GlyphWarmUp::drawAhead(const fnd::Value& request, std::chrono::nanos
     pace.processorHad = ::eventfd(0, EFD_CLOEXEC);
     if (lines.lines.empty() || pace.lineDone < 0 || pace.processorHad < 0)
         return 0;
+    // Not SCHED_IDLE: the zygote forks nothing before this ends.
     std::thread low([&pace] {
-        const sched_param none{};
-        ::sched_setscheduler(0, SCHED_IDLE, &none);
+        lowerThisThreadForGood();
         while (pace.wait(pace.lineDone))
             Pace::tell(pace.processorHad);
     });

@@ -9,6 +9,11 @@
 
 namespace web {
 
+// Lowers the calling thread for good to the lowest priority that still has a share of a busy
+// processor (nice 19), for work that must end however long others keep the machine busy: one at
+// SCHED_IDLE may wait as long as they do.
+void lowerThisThreadForGood();
+
 // Draws out of sight, a line at a time, the characters the client says the site's pages drew
 // ({"scale", "fonts": [{"font", "size", "characters"}]}), so that their glyphs are made before a
 // page asks for them. Each line is drawn on the main thread, and only once a thread of the
@@ -26,7 +31,7 @@ public:
 
     // Starts at once; its threads are started here, so: once the sandbox is entered.
     explicit GlyphWarmUp(const fnd::Value& request);
-    // Draws the lines now on this thread, each once a thread of the lowest priority has had the
+    // Draws the lines now on this thread, each once a thread lowered for good has had the
     // processor, within `budget` of this thread's work; that thread has ended when it returns
     // (a zygote copies no process beside a thread of its own). The characters drawn.
     static std::size_t drawAhead(const fnd::Value& request, std::chrono::nanoseconds budget);

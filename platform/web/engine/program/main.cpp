@@ -17,7 +17,6 @@
 #include "platform/web/PageSnapshot.h"
 
 #include <malloc.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -130,8 +129,7 @@ int main(int argc, char** argv)
             // The fonts and faces found are the process's; only the text context made with them
             // is the thread's own, and is made again below.
             std::thread([measure] {
-                const sched_param none{};
-                ::sched_setscheduler(0, SCHED_IDLE, &none);
+                web::lowerThisThreadForGood();
                 web::loadFontConfiguration();
                 measure();
             }).join();
