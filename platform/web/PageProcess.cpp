@@ -251,6 +251,12 @@ std::atomic<std::chrono::milliseconds::rep>& deadlineHeld()
     return deadline;
 }
 
+std::atomic<std::chrono::milliseconds::rep>& guardHeld()
+{
+    static std::atomic<std::chrono::milliseconds::rep> guard{PageProcess::kRequestGuard.count()};
+    return guard;
+}
+
 } // namespace
 
 std::chrono::milliseconds PageProcess::requestDeadline()
@@ -266,6 +272,16 @@ std::chrono::milliseconds PageProcess::syncWait()
 void PageProcess::setRequestDeadline(std::chrono::milliseconds deadline)
 {
     deadlineHeld() = deadline.count();
+}
+
+std::chrono::milliseconds PageProcess::requestGuard()
+{
+    return std::chrono::milliseconds(guardHeld().load());
+}
+
+void PageProcess::setRequestGuard(std::chrono::milliseconds guard)
+{
+    guardHeld() = guard.count();
 }
 
 void PageProcess::setWarmsUp(bool on)

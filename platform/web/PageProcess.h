@@ -115,6 +115,10 @@ public:
     // stopped there (its stop is what it shows) holds the pages to a shorter one. Any thread.
     static std::chrono::milliseconds requestDeadline();
     static void setRequestDeadline(std::chrono::milliseconds deadline);
+    // The clock's guard on a request: kRequestGuard, unless a test whose process only the guard
+    // ends holds it to a shorter one. Any thread.
+    static std::chrono::milliseconds requestGuard();
+    static void setRequestGuard(std::chrono::milliseconds guard);
     // What request() waits: kSyncWait, as many times longer as a test lengthened the deadline.
     static std::chrono::milliseconds syncWait();
     // The page program: $JOBCLIENT_PAGE_PROGRAM, else jobclient-page beside the running program,

@@ -300,8 +300,8 @@ void PageWatchdog::look(PageProcess::State& state)
         state.killLocked("it worked on one request for more than " + boundText(deadline));
     else if (now - state.progressedAt > PageProcess::kHangTimeout)
         state.killLocked("it did not answer within " + boundText(PageProcess::kHangTimeout) + " and made no progress: hung");
-    else if (now - state.watchedSince > PageProcess::kRequestGuard)
-        state.killLocked("it did not answer within " + boundText(PageProcess::kRequestGuard) + ": hung");
+    else if (const auto guard = PageProcess::requestGuard(); now - state.watchedSince > guard)
+        state.killLocked("it did not answer within " + boundText(guard) + ": hung");
 }
 
 } // namespace web

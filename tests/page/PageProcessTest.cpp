@@ -202,7 +202,9 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
     web::PageChannel channel(3);
     if (mode == "unasked")
         channel.send({{"reply", 99}});
-    if (mode == "trickle")
+    // Started, so that their rows are told by a request's bounds and never by the start's,
+    // which a loaded machine reaches first by the clock.
+    if (mode == "trickle" || mode == "spin-threads")
         channel.send({{"event", "ready"}});
     std::vector<std::thread> spinners;
     std::vector<char*> held;
@@ -687,6 +689,10 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
+        // The guard held to a few hang bounds for the row only it ends: the row shows what ends
+        // it, not how long the client bears it. The others keep the full guard, which a
+        // starved row's own limit must come well within.
+        web::PageProcess::setRequestGuard(row.guarded ? 3 * web::PageProcess::kHangTimeout : web::PageProcess::kRequestGuard);
         auto process = web::PageProcess::start(standIn(row.mode));
         ASSERT_TRUE(process);
         const int pid = process->pid();
@@ -703,9 +709,9 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         // way, which a test's wait would pass over. Each row ends within the clock's bound on a
         // request, whatever its cause, and a row whose limit fired later than another would be
         // ended with the other's cause.
-        constexpr auto kEnded = web::PageProcess::kRequestGuard + web::PageProcess::kHangTimeout + std::chrono::seconds(10);
+        const auto ended = web::PageProcess::requestGuard() + web::PageProcess::kHangTimeout + std::chrono::seconds(10);
         if (!fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; },
-                std::chrono::duration<double>(kEnded).count())) {
+                std::chrono::duration<double>(ended).count())) {
             ADD_FAILURE() << "not ended: " << procText(pid, "stat");
             continue;
         }

@@ -74,6 +74,7 @@ void resetOutsideWorld()
     // As a client just started: no site's process kept from a page before.
     web::RemotePage::letKeptGo();
     web::PageProcess::setRequestDeadline(web::PageProcess::kRequestDeadline);
+    web::PageProcess::setRequestGuard(web::PageProcess::kRequestGuard);
 }
 
 class PerTestEnvironment : public testing::EmptyTestEventListener {
