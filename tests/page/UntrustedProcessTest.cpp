@@ -316,7 +316,9 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
     // And the site's process, kept for its next page, and the spare, started meanwhile.
     web::RemotePage::letKeptGo();
     web::PageProcess::letSpareGo();
-    EXPECT_TRUE(watchedWait([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30).met)
+    // On the clock: a process killed may take a while to end on a loaded machine (its memory
+    // given back), with nothing of the client's under way meanwhile.
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30))
         << web::PageProcess::liveCount() << " page processes kept, " << standInsAlive().size() << " stand-in processes alive";
     // Nobody took what was typed.
     std::string left(kTyped.size(), '\0');
