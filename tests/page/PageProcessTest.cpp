@@ -1244,6 +1244,15 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
 
 namespace {
 
+// Each child of the test as the system shows it, for a failure's message.
+std::string childrenTold()
+{
+    std::string told;
+    for (const int pid : childrenOfTheTest())
+        told += procText(pid, "stat").substr(0, 48) + "; ";
+    return told;
+}
+
 // The client's children that are left unreaped, and the stand-ins of this test program alive.
 std::vector<int> leftBehind()
 {
@@ -1306,6 +1315,6 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
         web::PageProcess::setZygoteProgram("");
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
             << leftBehind().size() << " left behind (" << (leftBehind().empty() ? std::string() : procText(leftBehind().front(), "stat"))
-            << "), " << web::PageProcess::liveCount() << " page processes";
+            << "), " << web::PageProcess::liveCount() << " page processes; children: " << childrenTold();
     }
 }
