@@ -341,8 +341,8 @@ void sameSiteNavigation(benchmark::State& state)
 
 #ifdef JOBCLIENT_PAGE_PROCESS
 // (c) A page process started apart from the spare, until its first answer: its start is what a
-// page waits for when it finds no spare ready. Forked from the page program's zygote, where the
-// version has one (made ready first, as a client that has shown pages has it). The client asks every process it starts to draw
+// page waits for when it finds no spare ready, the program started anew (the zygote, made ready
+// first as a client that has shown pages has it, forks only spares). The client asks every process it starts to draw
 // the characters of the site's pages ahead, and a ping waits for that warm-up, which a page's
 // request stops: `withWarmUp` reads the start and the warm-up, `alone` the start alone (the
 // same in versions without the warm-up).
