@@ -41,14 +41,16 @@ protected:
 };
 
 // For tests of the bounds on a page's work: they count the work, and a slow or busy machine
-// takes more processor time for a page within them than a request may take. A bound that no
-// longer holds still ends its page here, not the test; the tests of the deadline set their own.
+// takes more processor time for a page within them than a request may take, and more time by
+// the clock than a call waits (the wait grows with the deadline: 30 s here, where a page of 2 s
+// of work shares two cores with fifteen other tests). A bound that no longer holds still ends
+// its page here, not the test; the tests of the deadline set their own.
 class PageWorkBoundsTest : public UiTest {
 protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        web::PageProcess::setRequestDeadline(8 * web::PageProcess::kRequestDeadline);
+        web::PageProcess::setRequestDeadline(20 * web::PageProcess::kRequestDeadline);
     }
 };
 
