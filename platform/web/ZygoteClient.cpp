@@ -81,7 +81,7 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
     heard_ = heard;
     // The answer is waited for on a thread of its own, and taken on the main thread: at the turn
     // it is posted to, or at the next look at the zygote, whichever comes first.
-    waiters_.emplace_back([watched, heard] {
+    waiters_.push_back({std::thread([watched, heard] {
         pollfd readable{watched, POLLIN, 0};
         int polled = 0;
         while ((polled = ::poll(&readable, 1, static_cast<int>(kAnswerWait.count()))) < 0 && errno == EINTR) {
@@ -98,7 +98,7 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
         }
         if (!clientEnding().load())
             fnd::RunLoop::main().post([] { shared().forking(); });
-    });
+    }), nullptr});
     return true;
 }
 
@@ -117,11 +117,11 @@ void ZygoteClient::endAbandoned()
         int pidfd = -1;
         if (answer && *answer > 0 && !PageWatchdog::shared().holds(*answer) && (pidfd = holdChild(*answer)) >= 0) {
             signalHeld(pidfd, SIGKILL);
-            waiters_.emplace_back([pidfd] {
+            waiters_.push_back({std::thread([pidfd] {
                 siginfo_t info{};
                 awaitHeld(pidfd, info);
                 ::close(pidfd);
-            });
+            }), nullptr});
         }
         return true;
     });
@@ -215,9 +215,19 @@ ZygoteClient::~ZygoteClient()
 {
     clientEnding() = true;
     end();
-    // The client ends: every zygote it started is waited for.
-    for (auto& waiter : waiters_)
-        waiter.join();
+    // The client ends: every zygote it started is waited for, as long as a zygote's end takes
+    // with a processor to end on. One killed as it prepared ahead may end on its lowered thread,
+    // which a busy machine gives next to nothing: it is left to the system, which reaps it with
+    // the client, rather than holding the client's end for seconds.
+    const auto until = std::chrono::steady_clock::now() + kEndWait;
+    for (auto& waiter : waiters_) {
+        while (waiter.ended && !*waiter.ended && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (waiter.ended && !*waiter.ended)
+            waiter.thread.detach();
+        else
+            waiter.thread.join();
+    }
 }
 
 bool ZygoteClient::serves(const std::string& program)
@@ -270,7 +280,8 @@ void ZygoteClient::start(const std::string& program, bool ahead)
         giveUp("the client ran out of descriptors");
         return;
     }
-    waiters_.emplace_back([watched, held, generation = generation_] {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    waiters_.push_back({std::thread([watched, held, generation = generation_, ended] {
         std::array<pollfd, 2> polled{pollfd{held, POLLIN, 0}, pollfd{watched, POLLIN, 0}};
         nfds_t count = 2;
         for (;;) {
@@ -298,7 +309,8 @@ void ZygoteClient::start(const std::string& program, bool ahead)
         // Started again with the next page process; not once the client ends.
         if (!clientEnding().load())
             fnd::RunLoop::main().post([generation] { shared().ended(generation); });
-    });
+        *ended = true;
+    }), ended});
 }
 
 bool ZygoteClient::readyWithin(std::chrono::milliseconds bound)

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -110,8 +111,15 @@ private:
     std::vector<std::shared_ptr<Heard>> abandoned_;
     void endAbandoned();
     unsigned generation_ = 0;
-    // Each waits for the end of a zygote started, and reaps it.
-    std::vector<std::thread> waiters_;
+    // Each waits for the end of a zygote started, or of what it forked, and reaps it; a
+    // zygote's waiter tells `ended` once it has.
+    struct Waiter {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    std::vector<Waiter> waiters_;
+    // How long the client's end waits for a zygote's.
+    static constexpr std::chrono::milliseconds kEndWait{500};
 };
 
 } // namespace web
