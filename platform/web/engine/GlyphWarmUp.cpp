@@ -109,6 +109,21 @@ struct GlyphWarmUp::Pace {
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto written = ::write(fd, &one, sizeof one);
     }
+
+    // Whether its descriptors could be made.
+    bool open()
+    {
+        lineDone = ::eventfd(0, EFD_CLOEXEC);
+        processorHad = ::eventfd(0, EFD_CLOEXEC);
+        return lineDone >= 0 && processorHad >= 0;
+    }
+
+    // The low thread's part: after each line, once it has had the processor, it says so.
+    void relayProcessor() const
+    {
+        while (wait(lineDone))
+            tell(processorHad);
+    }
 };
 
 void GlyphWarmUp::Lines::take(const fnd::Value& request)
@@ -145,17 +160,14 @@ GlyphWarmUp::GlyphWarmUp(const fnd::Value& request)
     lines_->take(request);
     if (lines_->lines.empty())
         return;
-    pace_->lineDone = ::eventfd(0, EFD_CLOEXEC);
-    pace_->processorHad = ::eventfd(0, EFD_CLOEXEC);
-    if (pace_->lineDone < 0 || pace_->processorHad < 0)
+    if (!pace_->open())
         return;
     std::thread([pace = pace_] {
         // Lowered for good: a thread cannot raise itself again.
         const sched_param none{};
         ::sched_setscheduler(0, SCHED_IDLE, &none);
         ::prctl(PR_SET_NAME, "page-warm");
-        while (pace->wait(pace->lineDone))
-            Pace::tell(pace->processorHad);
+        pace->relayProcessor();
     }).detach();
     std::thread([pace = pace_, weak = std::weak_ptr<Lines>(lines_)] {
         ::prctl(PR_SET_NAME, "page-warm-relay");
@@ -185,15 +197,12 @@ std::size_t GlyphWarmUp::drawAhead(const fnd::Value& request, std::chrono::nanos
     lines.take(request);
     lines.budget = budget;
     Pace pace;
-    pace.lineDone = ::eventfd(0, EFD_CLOEXEC);
-    pace.processorHad = ::eventfd(0, EFD_CLOEXEC);
-    if (lines.lines.empty() || pace.lineDone < 0 || pace.processorHad < 0)
+    if (lines.lines.empty() || !pace.open())
         return 0;
     // Not SCHED_IDLE: the zygote forks nothing before this ends.
     std::thread low([&pace] {
         lowerThisThreadForGood();
-        while (pace.wait(pace.lineDone))
-            Pace::tell(pace.processorHad);
+        pace.relayProcessor();
     });
     bool more = true;
     while (more) {
