@@ -34,12 +34,13 @@ TEST(ProgramOptions, ReadsTheDeviceTheWorldAndTheService)
     EXPECT_DOUBLE_EQ(options.location->longitude, 121.47);
 
     auto remote = parsed({ "--service", "http://10.0.0.2:8080", "--web", "https://m.example.cn", "--deny-location",
-                           "--no-launch-hold", "--settle", "0" });
+                           "--no-launch-hold", "--no-page-warm-up", "--settle", "0" });
     EXPECT_EQ(remote.serviceRoot, "http://10.0.0.2:8080");
     EXPECT_EQ(remote.webRoot, "https://m.example.cn");
     EXPECT_TRUE(remote.denyLocation);
     EXPECT_FALSE(remote.demo);
     EXPECT_FALSE(remote.launchHold);
+    EXPECT_FALSE(remote.pageWarmUp);
     EXPECT_EQ(remote.settleSeconds, 0);
 
     auto defaults = parsed({});
@@ -47,6 +48,7 @@ TEST(ProgramOptions, ReadsTheDeviceTheWorldAndTheService)
     EXPECT_FALSE(defaults.fresh);
     EXPECT_FALSE(defaults.script);
     EXPECT_TRUE(defaults.launchHold);
+    EXPECT_TRUE(defaults.pageWarmUp);
     EXPECT_EQ(defaults.settleSeconds, 0.4);
 }
 

@@ -18,7 +18,7 @@ if(script_inputs)
   file(COPY ${script_inputs} DESTINATION ${WORK_DIR})
 endif()
 execute_process(
-  COMMAND ${JOBCLIENT} ${OPTIONS} --no-launch-hold --fresh --home ${WORK_DIR}/home --screen 320x568 --script ${SCRIPT}
+  COMMAND ${JOBCLIENT} ${OPTIONS} --no-launch-hold --no-page-warm-up --fresh --home ${WORK_DIR}/home --screen 320x568 --script ${SCRIPT}
   WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE output

@@ -265,6 +265,7 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     fnd::RunLoop::main().runUntilIdle();
     // The first screen is up: what pages need is made ready behind it, for this screen.
     web::PageProcess::noteDrawScale(ui::Screen::main().scale());
+    web::PageProcess::setWarmsUp(options.pageWarmUp);
     web::PageProcess::prepareAhead();
     if (!options.denyLocation) {
         auto location = options.location.value_or(OutsideWorld::defaultLocation());

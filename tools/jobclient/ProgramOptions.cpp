@@ -126,6 +126,7 @@ std::string ProgramOptions::usageText()
            "  --live [PORT]            serve the screen to a browser on http://127.0.0.1:PORT (default: a\n"
            "                           free port); the address, with its token, is printed first\n"
            "  --no-launch-hold         start without holding the start picture for 3.5 seconds\n"
+           "  --no-page-warm-up        page processes draw no characters ahead of a page\n"
            "  --settle SECONDS         how long each command runs on, at most, for its replies and\n"
            "                           animations (default 0.4; 0: only what is ready at once)\n"
            "Exit status: 0 when every command ran and every expect held, 1 otherwise, 2 for a usage error.\n";
@@ -167,6 +168,8 @@ std::variant<ProgramOptions, ProgramOptions::UsageError> ProgramOptions::parse(c
             options.denyLocation = true;
         } else if (option == "--no-launch-hold") {
             options.launchHold = false;
+        } else if (option == "--no-page-warm-up") {
+            options.pageWarmUp = false;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else if (option == "--live") {

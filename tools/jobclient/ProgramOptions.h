@@ -30,6 +30,9 @@ struct ProgramOptions {
     bool denyLocation = false;
     // The start-up's hold of the start picture (off for scripted checks).
     bool launchHold = true;
+    // Page processes draw the characters of pages ahead (off for scripted checks, where the
+    // processor time it takes is only the tests' cost).
+    bool pageWarmUp = true;
     // How long each command runs the application on for its replies and animations, at most.
     double settleSeconds = 0.4;
     bool help = false;
