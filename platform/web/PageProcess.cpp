@@ -439,17 +439,28 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
         --inHand;
     }
     // Its end of the channel closed (or the watchdog saw the process end while something else
-    // held it): it is ending, or ended. Its end is read from its pidfd, and waited for without
+    // held it, or it was killed): it is ending, or ended. Its end is read from its pidfd, and waited for without
     // reaping, so that its number is never some other process's while a read of /proc may still
     // aim at it.
-    pollfd ending{state->pidfd, POLLIN, 0};
-    int polled = 0;
-    while ((polled = ::poll(&ending, 1, 500)) < 0 && errno == EINTR) {
-    }
-    if (polled != 1) {
+    bool killed = false;
+    {
         std::lock_guard lock(state->mutex);
-        state->killLocked("it closed its channel");
+        killed = state->killing;
     }
+    if (!killed) {
+        pollfd ending{state->pidfd, POLLIN, 0};
+        int polled = 0;
+        while ((polled = ::poll(&ending, 1, 500)) < 0 && errno == EINTR) {
+        }
+        if (polled != 1) {
+            std::lock_guard lock(state->mutex);
+            state->killLocked("it closed its channel");
+            killed = true;
+        }
+    }
+    // Killed, its memory comes back now, whatever of it is slow to end.
+    if (killed)
+        releaseHeldMemory(state->pidfd);
     siginfo_t info{};
     awaitHeld(state->pidfd, info, true);
     {

@@ -106,6 +106,10 @@ struct PageProcess::State {
         // and so the group's, from any other process.
         ::kill(-pid, SIGKILL);
         signalHeld(pidfd, SIGKILL);
+        // Its reader is woken now rather than when the last of its threads has ended, which a
+        // busy machine may keep waiting (a warm-up's at the lowest priority): nothing it still
+        // sends is taken, and the reader gives its memory back.
+        channel->shutDown();
     }
 
     // REQUIRES: mutex held. Whether its pid is still its own and a kill not yet decided; when so,

@@ -142,6 +142,16 @@ bool signalHeld(int pidfd, int signal)
     return pidfd >= 0 && ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0;
 }
 
+bool releaseHeldMemory(int pidfd)
+{
+#ifdef SYS_process_mrelease
+    return pidfd >= 0 && ::syscall(SYS_process_mrelease, pidfd, 0) == 0;
+#else
+    (void)pidfd;
+    return false;
+#endif
+}
+
 bool awaitHeld(int pidfd, siginfo_t& info, bool keep)
 {
     for (;;) {

@@ -33,6 +33,10 @@ int holdChild(pid_t pid);
 bool heldAlive(int pidfd);
 // Sends `signal` to the process held by `pidfd`; false when it has exited, or is no longer held.
 bool signalHeld(int pidfd, int signal);
+// Gives back, from the calling thread, the memory of the process held by `pidfd` once it was sent
+// SIGKILL: its own last thread would give it back otherwise, and one of the lowest priority may
+// wait seconds on a busy machine before it runs again. False when there was nothing to give back.
+bool releaseHeldMemory(int pidfd);
 // Waits for the end of the process held by `pidfd`, and reaps it unless `keep`; false when it is
 // no child of the client's.
 bool awaitHeld(int pidfd, siginfo_t& info, bool keep = false);

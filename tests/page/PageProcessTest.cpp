@@ -123,6 +123,32 @@ using LoadDelegate = page_test::PageLoads;
 // protocol badly (page-stand-in-<mode>). It answers a request as told, or not.
 constexpr std::string_view kStandInPrefix = "page-stand-in-";
 
+// The first processor the calling thread may run on.
+int firstProcessor()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            return cpu;
+    return 0;
+}
+
+// Keeps the calling thread to one processor.
+void keepToProcessor(int cpu)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+}
+
+// Memory of the lowered holder stand-in: well past what the process needs to run, well within
+// its bound.
+constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
+
 // A stand-in zygote (zygote-<way>): says it is prepared, then answers the client's first request
 // for a page process in its way, badly.
 [[noreturn]] void runStandInZygote(const std::string& way)
@@ -276,6 +302,25 @@ constexpr std::string_view kStandInPrefix = "page-stand-in-";
                 while ((now.tv_sec - began.tv_sec) * 1000000000L + (now.tv_nsec - began.tv_nsec) < 30000000L);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1100));
             }
+            channel.send({{"reply", *id}});
+        } else if (mode == "lowered-holder") {
+            // Memory of its own, and a thread at the lowest priority on the first processor it
+            // may run on, answered once both are there: killed, that thread ends last, and it
+            // is the one to give the memory back.
+            auto* block = static_cast<char*>(std::malloc(kLoweredHolding));
+            std::memset(block, 1, kLoweredHolding);
+            held.push_back(block);
+            static std::atomic<bool> lowered{false};
+            spinners.emplace_back([] {
+                keepToProcessor(firstProcessor());
+                const sched_param none{};
+                ::sched_setscheduler(0, SCHED_IDLE, &none);
+                lowered = true;
+                lowered.notify_one();
+                for (;;)
+                    ::pause();
+            });
+            lowered.wait(false);
             channel.send({{"reply", *id}});
         } else if (mode == "log-flood") {
             for (int i = 0; i < 5000; ++i)
@@ -802,6 +847,65 @@ TEST(PageProcessLimitsTest, AProcessLetGoIsKilledWhateverItDoes)
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return page_test::gone(pid); }, 30));
 }
 
+// A process killed gives its memory back at once, while a thread of it at the lowest priority,
+// on a processor kept busy, has yet to run again and end: a spare killed as it drew ahead, on a
+// busy machine, held hundreds of megabytes for a minute.
+TEST(PageProcessLimitsTest, AKilledProcessGivesItsMemoryBackBeforeItsLastThreadEnds)
+{
+    // Let go by the client, or killed by it while it still holds the process (past a limit).
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go" : "killed");
+        auto process = web::PageProcess::start(standIn("lowered-holder"));
+        ASSERT_TRUE(process);
+        ASSERT_TRUE(pinged(*process).has_value());
+        const int pid = process->pid();
+        // As any of its threads reads it: its first thread's shows nothing once that one has ended.
+        const auto resident = [pid] {
+            std::size_t most = 0;
+            std::error_code error;
+            for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+                std::ifstream statm(task.path() / "statm");
+                std::size_t size = 0;
+                std::size_t pages = 0;
+                statm >> size >> pages;
+                most = std::max(most, pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+            }
+            return most;
+        };
+        ASSERT_GE(resident(), kLoweredHolding);
+        // The lowered thread's processor, kept busy at the usual priority until the memory is
+        // back, by as many threads as leave that thread a few milliseconds in tens of seconds.
+        const int cpu = firstProcessor();
+        std::atomic<bool> busy{true};
+        std::vector<std::thread> hogs;
+        for (int i = 0; i < 8; ++i)
+            hogs.emplace_back([&busy, cpu] {
+                keepToProcessor(cpu);
+                while (busy.load(std::memory_order_relaxed)) {
+                }
+            });
+        struct StopHogs {
+            std::atomic<bool>& busy;
+            std::vector<std::thread>& hogs;
+            ~StopHogs()
+            {
+                busy = false;
+                for (auto& hog : hogs)
+                    hog.join();
+            }
+        } stopHogs{busy, hogs};
+        if (letGo)
+            process.reset();
+        else
+            process->kill("the test ended it");
+        // In real time: what the process holds is read from the system.
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return resident() < kLoweredHolding / 4; }, 5))
+            << (resident() >> 20) << " MB still held";
+        busy = false;
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return page_test::gone(pid); }, 60));
+    }
+}
+
 // The frame is sealed at its size: a page process that cuts it short or grows it cannot, and the
 // client's mapping reads whole.
 TEST(PageProcessLimitsTest, AFrameCannotBeCutShortByThePage)
@@ -1253,6 +1357,24 @@ std::string childrenTold()
     return told;
 }
 
+// Each pidfd the test holds and the process it names (its Pid line: -1 once that one was
+// reaped), for a failure's message.
+std::string pidfdsTold()
+{
+    std::string told;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unread;
+        if (std::filesystem::read_symlink(fd.path(), unread).string() != "anon_inode:[pidfd]")
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+        for (std::string line; std::getline(info, line);)
+            if (line.starts_with("Pid:"))
+                told += fd.path().filename().string() + " " + line + "; ";
+    }
+    return told;
+}
+
 // The client's children that are left unreaped, and the stand-ins of this test program alive.
 std::vector<int> leftBehind()
 {
@@ -1315,6 +1437,7 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
         web::PageProcess::setZygoteProgram("");
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
             << leftBehind().size() << " left behind (" << (leftBehind().empty() ? std::string() : procText(leftBehind().front(), "stat"))
-            << "), " << web::PageProcess::liveCount() << " page processes; children: " << childrenTold();
+            << "), " << web::PageProcess::liveCount() << " page processes; children: " << childrenTold()
+            << "pidfds: " << pidfdsTold();
     }
 }

@@ -110,6 +110,16 @@ struct GlyphWarmUp::Pace {
         [[maybe_unused]] const auto written = ::write(fd, &one, sizeof one);
     }
 
+    // Both threads end, each as it next runs.
+    void end()
+    {
+        quit = true;
+        for (const int fd : {lineDone, processorHad}) {
+            if (fd >= 0)
+                tell(fd);
+        }
+    }
+
     // Whether its descriptors could be made.
     bool open()
     {
@@ -184,11 +194,7 @@ GlyphWarmUp::GlyphWarmUp(const fnd::Value& request)
 
 GlyphWarmUp::~GlyphWarmUp()
 {
-    pace_->quit = true;
-    for (const int fd : {pace_->lineDone, pace_->processorHad}) {
-        if (fd >= 0)
-            Pace::tell(fd);
-    }
+    pace_->end();
 }
 
 std::size_t GlyphWarmUp::drawAhead(const fnd::Value& request, std::chrono::nanoseconds budget)
@@ -220,6 +226,9 @@ void GlyphWarmUp::stop()
 {
     lines_->stopped = true;
     lines_->scratch.reset();
+    // Its threads end with it: a process ends only once each of its threads has run again, and
+    // one at the lowest priority may wait long for that on a busy machine.
+    pace_->end();
 }
 
 void GlyphWarmUp::finish()
