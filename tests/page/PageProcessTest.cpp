@@ -304,24 +304,24 @@ constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
             }
             channel.send({{"reply", *id}});
         } else if (mode == "lowered-holder") {
-            // Memory of its own, and a thread at the lowest priority on the first processor it
-            // may run on, answered once both are there: killed, that thread ends last, and it
-            // is the one to give the memory back.
-            auto* block = static_cast<char*>(std::malloc(kLoweredHolding));
-            std::memset(block, 1, kLoweredHolding);
-            held.push_back(block);
-            static std::atomic<bool> lowered{false};
+            // A thread at the lowest priority on the first processor it may run on, then, once
+            // answered (no request's bound counts the work), memory of its own: killed, that
+            // thread ends last, and it is the one to give the memory back.
+            static std::atomic<bool> kept{false};
             spinners.emplace_back([] {
                 keepToProcessor(firstProcessor());
+                kept = true;
+                kept.notify_one();
                 const sched_param none{};
                 ::sched_setscheduler(0, SCHED_IDLE, &none);
-                lowered = true;
-                lowered.notify_one();
                 for (;;)
                     ::pause();
             });
-            lowered.wait(false);
+            kept.wait(false);
             channel.send({{"reply", *id}});
+            auto* block = static_cast<char*>(std::malloc(kLoweredHolding));
+            std::memset(block, 1, kLoweredHolding);
+            held.push_back(block);
         } else if (mode == "log-flood") {
             for (int i = 0; i < 5000; ++i)
                 channel.send({{"event", "log"}, {"line", "line " + std::to_string(i)}});
@@ -872,7 +872,8 @@ TEST(PageProcessLimitsTest, AKilledProcessGivesItsMemoryBackBeforeItsLastThreadE
             }
             return most;
         };
-        ASSERT_GE(resident(), kLoweredHolding);
+        // In real time: what the process holds is read from the system.
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return resident() >= kLoweredHolding; }, 60));
         // The lowered thread's processor, kept busy at the usual priority until the memory is
         // back, by as many threads as leave that thread a few milliseconds in tens of seconds.
         const int cpu = firstProcessor();
@@ -898,7 +899,6 @@ TEST(PageProcessLimitsTest, AKilledProcessGivesItsMemoryBackBeforeItsLastThreadE
             process.reset();
         else
             process->kill("the test ended it");
-        // In real time: what the process holds is read from the system.
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return resident() < kLoweredHolding / 4; }, 5))
             << (resident() >> 20) << " MB still held";
         busy = false;
