@@ -439,9 +439,9 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
         --inHand;
     }
     // Its end of the channel closed (or the watchdog saw the process end while something else
-    // held it, or it was killed): it is ending, or ended. Its end is read from its pidfd, and waited for without
-    // reaping, so that its number is never some other process's while a read of /proc may still
-    // aim at it.
+    // held it, or it was killed): it is ending, or ended. Its end is read from its pidfd, and
+    // waited for without reaping, so that its number is never some other process's while a read
+    // of /proc may still aim at it.
     bool killed = false;
     {
         std::lock_guard lock(state->mutex);

@@ -216,8 +216,7 @@ std::size_t GlyphWarmUp::drawAhead(const fnd::Value& request, std::chrono::nanos
         pace.wait(pace.processorHad);
         more = lines.drawNext();
     }
-    pace.quit = true;
-    Pace::tell(pace.lineDone);
+    pace.end();
     low.join();
     return lines.drawn;
 }
