@@ -7,6 +7,8 @@
 #include "platform/web/engine/ScriptContext.h"
 #include "tests/support/TestSupport.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace {
@@ -118,34 +120,68 @@ TEST_F(PageTimersTest, OnTheSystemClockInputWaitsForOneRoundAtMost)
 // clears nothing.
 TEST_F(PageTimersTest, TimersTakeAnyDelayOrIdAsABrowserDoes)
 {
-    web->loadHTMLString("<script>var fired = []; function mark(name) { return function () { fired.push(name); }; }"
-                        "</script>", "http://m.example.com/timers");
-    testing_support::runUntilIdle();
-    const auto fired = [&] { return web->evaluateScript("fired.join(' ')").value_or("(failed)"); };
+    // What the page's timers did at each step. A page rests after a run of kLongRun or more of
+    // real time, which a loaded machine can stretch any run to, and its timers then wait on the
+    // test's clock: an attempt counts only where no step took that long, which bounds every run
+    // of the page's within it.
+    struct Seen {
+        std::optional<std::string> set;
+        std::string atOnce, after10ms, beforeLongest, atLongest;
+        std::optional<std::string> setAndCleared;
+        std::string afterCleared;
+        bool quick = true;
+    };
+    const auto attempt = [&] {
+        Seen seen;
+        const auto step = [&](const auto& work) {
+            const auto started = std::chrono::steady_clock::now();
+            auto result = work();
+            if (std::chrono::steady_clock::now() - started >= web::ScriptContext::kLongRun)
+                seen.quick = false;
+            return result;
+        };
+        const auto evaluate = [&](const std::string& script) { return step([&] { return web->evaluateScript(script); }); };
+        const auto fired = [&] { return evaluate("fired.join(' ')").value_or("(failed)"); };
+        const auto advance = [&](double seconds) { step([&] { testing_support::advance(seconds); return 0; }); };
 
-    ASSERT_EQ(web->evaluateScript("setTimeout(mark('NaN'), NaN); setTimeout(mark('negative'), -5);"
-                                  "setTimeout(mark('-Infinity'), -Infinity); setTimeout(mark('text'), 'soon');"
-                                  "setTimeout(mark('fraction'), 0.9);"
-                                  "setTimeout(mark('1e300'), 1e300); setTimeout(mark('Infinity'), Infinity);"
-                                  "setTimeout(mark('2^31'), 2147483648); setTimeout(mark('2^32+10'), 4294967306);"
-                                  "setTimeout(mark('longest'), 2147483647); 0"),
-        std::optional<std::string>("0"));
-    testing_support::runUntilIdle();
-    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction 1e300 Infinity 2^31");
-    testing_support::advance(0.01);
-    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction 1e300 Infinity 2^31 2^32+10");
-    testing_support::advance(2147483.647 - 0.02);
-    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction 1e300 Infinity 2^31 2^32+10");
-    testing_support::advance(0.02);
-    EXPECT_EQ(fired(), "NaN negative -Infinity text fraction 1e300 Infinity 2^31 2^32+10 longest");
+        web->loadHTMLString("<script>var fired = []; function mark(name) { return function () { fired.push(name); }; }"
+                            "</script>", "http://m.example.com/timers");
+        testing_support::runUntilIdle();
+        seen.set = evaluate("setTimeout(mark('NaN'), NaN); setTimeout(mark('negative'), -5);"
+                            "setTimeout(mark('-Infinity'), -Infinity); setTimeout(mark('text'), 'soon');"
+                            "setTimeout(mark('fraction'), 0.9);"
+                            "setTimeout(mark('1e300'), 1e300); setTimeout(mark('Infinity'), Infinity);"
+                            "setTimeout(mark('2^31'), 2147483648); setTimeout(mark('2^32+10'), 4294967306);"
+                            "setTimeout(mark('longest'), 2147483647); 0");
+        step([] { testing_support::runUntilIdle(); return 0; });
+        seen.atOnce = fired();
+        advance(0.01);
+        seen.after10ms = fired();
+        advance(2147483.647 - 0.02);
+        seen.beforeLongest = fired();
+        advance(0.02);
+        seen.atLongest = fired();
 
-    ASSERT_EQ(web->evaluateScript("fired = []; var kept = setTimeout(mark('kept'), 10);"
-                                  "[Infinity, -Infinity, 1e20, -1e20, 2147483648, -1, 0, NaN, 'x', undefined, {}]"
-                                  "    .forEach(function (id) { clearTimeout(id); });"
-                                  "var cut = setTimeout(mark('cleared'), 10); clearTimeout(cut + 0.5); 0"),
-        std::optional<std::string>("0"));
-    testing_support::advance(0.02);
-    EXPECT_EQ(fired(), "kept") << "a fractional id names the timer of its whole part";
+        seen.setAndCleared = evaluate("fired = []; var kept = setTimeout(mark('kept'), 10);"
+                                      "[Infinity, -Infinity, 1e20, -1e20, 2147483648, -1, 0, NaN, 'x', undefined, {}]"
+                                      "    .forEach(function (id) { clearTimeout(id); });"
+                                      "var cut = setTimeout(mark('cleared'), 10); clearTimeout(cut + 0.5); 0");
+        advance(0.02);
+        seen.afterCleared = fired();
+        return seen;
+    };
+    Seen seen = attempt();
+    for (int again = 0; !seen.quick && again < 20; ++again)
+        seen = attempt();
+    ASSERT_TRUE(seen.quick) << "no attempt ran each step within " << web::ScriptContext::kLongRun.count() << " ms";
+
+    EXPECT_EQ(seen.set, std::optional<std::string>("0"));
+    EXPECT_EQ(seen.atOnce, "NaN negative -Infinity text fraction 1e300 Infinity 2^31");
+    EXPECT_EQ(seen.after10ms, "NaN negative -Infinity text fraction 1e300 Infinity 2^31 2^32+10");
+    EXPECT_EQ(seen.beforeLongest, "NaN negative -Infinity text fraction 1e300 Infinity 2^31 2^32+10");
+    EXPECT_EQ(seen.atLongest, "NaN negative -Infinity text fraction 1e300 Infinity 2^31 2^32+10 longest");
+    EXPECT_EQ(seen.setAndCleared, std::optional<std::string>("0"));
+    EXPECT_EQ(seen.afterCleared, "kept") << "a fractional id names the timer of its whole part";
 }
 
 // A page may keep only so many timers waiting: setting one more fails its script. A cleared
