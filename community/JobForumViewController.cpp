@@ -128,11 +128,10 @@ std::string JobForumViewController::shownDescription(const std::string& lectureD
 
 std::string JobForumViewController::shownJobName(const std::string& jobName)
 {
-    // Six characters fill a button; a longer name shows five and an ellipsis, so that a cut
-    // name reads as cut.
+    // Six characters fill a button: a longer name keeps its first six, with no mark of the cut.
     if (fnd::utf16Length(jobName) < 7)
         return jobName;
-    return fnd::utf16PrefixOfWholeCharacters(jobName, 5) + "\u2026";
+    return fnd::utf16PrefixOfWholeCharacters(jobName, 6);
 }
 
 void JobForumViewController::viewDidLoad()

@@ -209,7 +209,7 @@ TEST_F(LectureScreens, HallAsksTheStatusThenLoadsInItsOrder)
     EXPECT_FALSE(hall->isFirstCome());
     EXPECT_EQ(hall->jobIndustyList().size(), 6u) << "全部行业 first";
     EXPECT_TRUE(showsText("　今日最受关注职位"));
-    EXPECT_TRUE(showsText("人力资源管…"));
+    EXPECT_TRUE(showsText("人力资源管理"));
 
     // Loaded: a later appearance asks nothing.
     const auto asked = service.requestCount();
@@ -284,11 +284,43 @@ TEST_F(LectureScreens, DescriptionsAndJobNamesAreCutInWholeCharacters)
     };
     for (const auto& c : descriptions)
         EXPECT_EQ(JobForumViewController::shownDescription(c.text), c.shown) << c.text;
-    EXPECT_EQ(JobForumViewController::shownJobName("人力资源管理"), "人力资源管理");
-    EXPECT_EQ(JobForumViewController::shownJobName("人力资源管理专"), "人力资源管…");
-    EXPECT_EQ(JobForumViewController::shownJobName("人力资源管" + emoji), "人力资源管…");
-    EXPECT_EQ(JobForumViewController::shownJobName("前端" + emoji + "开发工程师"), "前端" + emoji + "开…");
-    EXPECT_EQ(JobForumViewController::shownJobName("前端👩\u200d💻开发工程师"), "前端…");
+    // Seven UTF-16 units or more: the first six, no mark of the cut, never inside a character.
+    const struct {
+        std::string name;
+        std::string shown;
+    } names[] = {
+        { "人力资源管理", "人力资源管理" },
+        { "人力资源管理专", "人力资源管理" },
+        { "人力资源管" + emoji, "人力资源管" },
+        { "Java开发", "Java开发" },
+        { "前端" + emoji + "开发工程师", "前端" + emoji + "开发" },
+        { "前端👩\u200d💻开发工程师", "前端" },
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(JobForumViewController::shownJobName(c.name), c.shown) << c.name;
+
+    // The screen's tags, suited and hot jobs alike.
+    service.on("/jobLecture/manJobList",
+               Reply::success({ { "manjobList",
+                                  { { { "jobId", "1" }, { "jobName", "前端开发工程师" } },
+                                    { { "jobId", "2" }, { "jobName", "Java开发工程师" } },
+                                    { { "jobId", "3" }, { "jobName", "人力资源管理" } },
+                                    { { "jobId", "4" }, { "jobName", "会计" } } } },
+                                { "platename", "适合你的职位" } }));
+    service.on("/jobLecture/industryJobList",
+               Reply::success({ { "industryJobList",
+                                  { { { "jobId", "501" }, { "jobName", "iOS开发工程师" } },
+                                    { { "jobId", "502" }, { "jobName", "人力资源管理专员" } } } } }));
+    openHall();
+    auto tag = [&](int tagNumber) {
+        auto button = std::dynamic_pointer_cast<ui::Button>(hall->table()->viewWithTag(tagNumber));
+        return button ? button->currentTitle() : std::string("(no button)");
+    };
+    EXPECT_EQ(tag(JobForumViewController::kSuitedJobTag), "前端开发工程");
+    EXPECT_EQ(tag(JobForumViewController::kSuitedJobTag + 1), "Java开发");
+    EXPECT_EQ(tag(JobForumViewController::kSuitedJobTag + 2), "人力资源管理");
+    EXPECT_EQ(tag(JobForumViewController::kHotJobTag), "iOS开发工");
+    EXPECT_EQ(tag(JobForumViewController::kHotJobTag + 1), "人力资源管理");
 }
 
 TEST_F(LectureScreens, RowHeightsFollowTheDescriptionAndTheButtonRows)
