@@ -334,6 +334,63 @@ TEST_F(SampleCatalogueTest, FavouritesAndApplicationsShowInTheirListsAndMarksOfT
     EXPECT_TRUE(ask("/personal/collect", { { "userId", "" } })["collectList"].empty());
 }
 
+// What an account's seed names (favourites, applications, reminders, follows, messages read) is
+// an item the catalogue holds: else a favourite opens an empty page and a count counts nothing.
+TEST(SampleSeeds, EveryIdAnAccountsRecordsNameIsAnItemTheCatalogueHolds)
+{
+    const auto data = SampleService::Settings::inFolder(SampleService::defaultRoot()).dataDir;
+    const sample::Catalogue catalogue(data / "catalogue");
+    const std::string webRoot = "http://127.0.0.1:1";
+    struct Named {
+        const char* record;
+        const char* kind;
+        const char* idKey;
+    };
+    const std::map<std::string, Named> favouriteKinds = {
+        { "1", { "favourites", "jobs", "jobId" } },      { "2", { "favourites", "talks", "campusTalkId" } },
+        { "3", { "favourites", "fairs", "recruitId" } }, { "8", { "favourites", "articles", "articleId" } },
+        { "9", { "favourites", "travel", "id" } },
+    };
+    const auto messages = catalogue.items("messages", webRoot);
+    ASSERT_FALSE(messages.empty());
+
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "catalogue" / "accounts")) {
+        const auto userId = entry.path().stem().string();
+        const auto seed = catalogue.accountSeed(userId, webRoot);
+        ASSERT_FALSE(seed.empty()) << entry.path();
+        ++seeds;
+        std::vector<std::pair<Named, std::string>> named;
+        for (const auto& favourite : seed.value("favourites", fnd::Value::array())) {
+            auto kind = favouriteKinds.find(text(favourite, "kind"));
+            ASSERT_NE(kind, favouriteKinds.end()) << userId << " " << fnd::jsonText(favourite);
+            named.push_back({ kind->second, text(favourite, "id") });
+        }
+        for (const auto& application : seed.value("applications", fnd::Value::array()))
+            named.push_back({ { "applications", "jobs", "jobId" }, text(application, "jobId") });
+        for (const auto& talk : seed.value("reminders", fnd::Value::array()))
+            named.push_back({ { "reminders", "talks", "campusTalkId" }, fnd::stringValue(talk) });
+        for (const auto& company : seed.value("follows", fnd::Value::array()))
+            named.push_back({ { "follows", "companies", "entId" }, fnd::stringValue(company) });
+        for (const auto& [what, id] : named)
+            EXPECT_FALSE(catalogue.find(what.kind, what.idKey, id, webRoot).is_null())
+                << userId << "'s " << what.record << " name " << what.kind << " " << id << ", which the catalogue does not hold";
+
+        // A notice to everyone is read under its id followed by the account's.
+        std::set<std::string> delivered;
+        for (const auto& message : messages) {
+            const fnd::Value* to = fnd::member(message, "to");
+            if (!to)
+                delivered.insert(text(message, "id") + userId);
+            else if (std::any_of(to->begin(), to->end(), [&](const fnd::Value& one) { return fnd::stringValue(one) == userId; }))
+                delivered.insert(text(message, "id"));
+        }
+        for (const auto& read : seed.value("readMessages", fnd::Value::array()))
+            EXPECT_TRUE(delivered.count(fnd::stringValue(read))) << userId << " has read " << fnd::stringValue(read) << ", a message it was never sent";
+    }
+    EXPECT_GT(seeds, 0);
+}
+
 TEST_F(SampleCatalogueTest, ATalksRowAndItsDetailAgreeAndARegionListsOnlyItsTalks)
 {
     struct Region {
