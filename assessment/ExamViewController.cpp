@@ -246,6 +246,8 @@ void ExamViewController::buildHintOverlay(double width, double height)
 
     closeBtn_ = ui::Button::create(ui::ButtonType::System, { width - 35, bottomTitle_->frame().y() - 5, 30, 30 });
     closeBtn_->setBackgroundImage(Common::packagePicture("btn_closew"));
+    // A picture alone: a screen reader names it by this.
+    closeBtn_->setAccessibilityLabel("关闭");
     std::weak_ptr<ExamViewController> weakSelf = self();
     closeBtn_->addTarget(weakSelf, [weakSelf](ui::Control&) {
         if (auto screen = weakSelf.lock())
