@@ -97,6 +97,25 @@ std::string wayOutHint(bool withBack)
     return way.empty() ? std::string() : " (" + way + ")";
 }
 
+// " (…)", naming how a picture alone over the screen or a pop-up over its dimmed screen goes,
+// as `back` and `tab` name it there; nothing when neither shows.
+std::string overlayHint()
+{
+    if (ScreenReader::pictureViewer())
+        return wayOutHint(false);
+    auto popUp = ScreenReader::popUpWayOut();
+    return popUp.empty() ? std::string() : " (" + popUp + ")";
+}
+
+// "`alert A` or `alert B`".
+std::string alertWays(const std::vector<std::string>& titles)
+{
+    std::string listed;
+    for (std::size_t index = 0; index < titles.size(); ++index)
+        listed += std::string(index == 0 ? "" : index + 1 == titles.size() ? " or " : ", ") + "`alert " + titles[index] + "`";
+    return listed;
+}
+
 } // namespace
 
 CommandInterpreter::CommandInterpreter(std::ostream& out, std::ostream& err)
@@ -364,7 +383,8 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
                             + (links.empty() ? std::string(" (it has none)") : " (" + links + ")"));
             }
             const auto note = ScreenReader::buttonlessAlertShows() ? "; " + ScreenReader::modalBox() : std::string();
-            return fail("tap: no visible view shows " + inQuotes(text) + " (as its text, placeholder or label)" + note);
+            return fail("tap: no visible view shows " + inQuotes(text) + " (as its text, placeholder or label)" + note
+                        + overlayHint());
         }
         control = found.target->view;
         what = inQuotes(text);
@@ -380,9 +400,12 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
             if (!landing.cover)
                 return fail("tap: nothing on the screen takes a touch at " + what);
             // A note without buttons says nothing of how it goes: it goes by itself.
-            const auto note = ScreenReader::buttonlessAlertShows() ? " (" + ScreenReader::modalBox() + ")" : std::string();
-            return fail("tap: " + what + " is covered by " + ScreenReader::describeCover(*landing.cover, *control) + note
-                        + "; nothing was tapped");
+            const auto cover = ScreenReader::describeCover(*landing.cover, *control);
+            // A cover that names how it goes needs no other word on it.
+            const auto note = ScreenReader::buttonlessAlertShows() ? " (" + ScreenReader::modalBox() + ")"
+                : cover.find("` closes it") != std::string::npos           ? std::string()
+                                                                             : overlayHint();
+            return fail("tap: " + what + " is covered by " + cover + note + "; nothing was tapped");
         }
         at = landing.point;
         throughText = landing.through;
@@ -390,8 +413,9 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
         // control, no row) would take the finger and do nothing.
         if (!ScreenReader::takesTapAt(*at)) {
             settle();
-            return fail("tap: nothing that takes a touch lies under " + what
-                        + " (no control, row or field there); nothing was tapped");
+            const auto panel = ScreenReader::panelAt(*at);
+            return fail("tap: nothing that takes a touch lies under " + what + " (no control, row or field there)"
+                        + (panel.empty() ? std::string() : "; it lies on " + panel) + "; nothing was tapped");
         }
     }
     if (control) {
@@ -403,10 +427,28 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
             return fail("tap: nothing on the screen takes a touch at " + what);
         // A text that is no control of its own (a heading over a row) is tapped through to what
         // lies under it; when that does nothing with the tap, the tap did nothing a person meant.
-        if (throughText && ui::ViewQuery::describeScreen() == before)
+        const bool unchanged = ui::ViewQuery::describeScreen() == before;
+        if (throughText && unchanged)
             return fail("tap: " + what + " takes no touch of its own; the tap went through it to " + taker
                         + ", which did nothing with it");
+        // A button that waits for one of the choices beside it (a resume to apply with) does
+        // nothing until one is chosen: say so rather than report a tap that changed nothing.
+        if (auto choices = ScreenReader::unchosenChoices(*control); unchanged && !choices.empty()) {
+            std::string listed;
+            for (std::size_t index = 0; index < choices.size() && index < 4; ++index)
+                listed += std::string(index == 0 ? "" : " or ") + "`tap " + choices[index] + "`";
+            const auto heading = ScreenReader::headingBeside(*control);
+            return fail("tap: " + what + " did nothing: none of the choices beside it is chosen"
+                        + (heading.empty() ? std::string() : " (" + inQuotes(heading) + ")") + "; choose one first: " + listed);
+        }
         return Status::Ran;
+    }
+    // A finger lands on the screen or nowhere.
+    if (const auto screen = ui::Screen::main().orientedBounds(); !screen.contains(*at)) {
+        return fail("tap: " + what + " lies off the screen, which is " + std::to_string(std::lround(screen.width())) + " × "
+                    + std::to_string(std::lround(screen.height())) + " points (x from 0 to "
+                    + std::to_string(std::lround(screen.width()) - 1) + ", y from 0 to "
+                    + std::to_string(std::lround(screen.height()) - 1) + "); nothing was tapped" + wayOutHint(true));
     }
     // An alert or action sheet takes every touch outside it and does nothing with it.
     if (auto box = ScreenReader::modalBox(); !box.empty() && !ScreenReader::onModalBox(*at))
@@ -418,9 +460,11 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
     if (!hit)
         return fail("tap: nothing on the screen takes a touch at " + what + wayOutHint(true));
     // A view that takes touches in its own way (a pop-up's veil that closes it) shows it did.
-    if (!taken && ui::ViewQuery::describeScreen() == before)
+    if (!taken && ui::ViewQuery::describeScreen() == before) {
+        const auto panel = ScreenReader::panelAt(*at);
         return fail("tap: nothing at " + what + " takes a touch (no control, row or field there) and nothing changed"
-                    + wayOutHint(true));
+                    + (panel.empty() ? wayOutHint(true) : "; it lies on " + panel));
+    }
     return Status::Ran;
 }
 
@@ -550,9 +594,18 @@ CommandInterpreter::Status CommandInterpreter::scrollUntil(std::string_view argu
     const std::string text = textArgument(argument).first;
     if (text.empty())
         return usage("scroll until needs TEXT");
-    if (ScreenReader::showsWhole(text))
-        return Status::Ran;
     auto scrollView = ScreenReader::scrollViewAt(ui::Screen::main().orientedBounds().center(), { 0, 1 });
+    // In sight means a person sees it: a row of the list under a panel laid over its foot is not.
+    const auto coveredInList = [&]() -> std::optional<std::pair<ScreenReader::Shown, ScreenReader::Shown>> {
+        auto shown = ScreenReader::findWhole(text);
+        if (!scrollView || !shown || !shown->view->isDescendantOfView(scrollView.get()))
+            return std::nullopt;
+        if (auto cover = ScreenReader::coverOutside(*shown->view, *scrollView))
+            return std::make_pair(*shown, *cover);
+        return std::nullopt;
+    };
+    if (ScreenReader::showsWhole(text) && !coveredInList())
+        return Status::Ran;
     if (!scrollView)
         return fail("scroll until: no scroll view lies under the screen's centre");
     auto& scroller = *scrollView;
@@ -614,8 +667,9 @@ CommandInterpreter::Status CommandInterpreter::scrollUntil(std::string_view argu
         }
         return fail(loaded + "; the list's pull-up footer shows: a `pull` may bring its next page");
     }
-    // The least move that brings it whole into sight; one taller than the view shows from its top.
-    seen = ScreenReader::seenPart(scroller).value_or(*seen);
+    // The least move that brings it whole into sight, clear of what lies over the list's top or
+    // foot; one taller than that shows from its top.
+    seen = ScreenReader::clearPart(scroller).value_or(ScreenReader::seenPart(scroller).value_or(*seen));
     double move = 0;
     if (place->height() > seen->height() || place->minY() < seen->minY())
         move = place->minY() - seen->minY();
@@ -632,6 +686,10 @@ CommandInterpreter::Status CommandInterpreter::scrollUntil(std::string_view argu
     if (std::abs(offsetY() - target) >= 0.5)
         scroller.setContentOffset({ scroller.contentOffset().x, target });
     settle();
+    if (auto covered = coveredInList())
+        return fail("scroll until: " + inQuotes(text) + " lies in sight but under "
+                    + ScreenReader::describeCover(*covered->second.view, *covered->first.view)
+                    + ", and the list goes no further");
     if (ScreenReader::showsWhole(text))
         return Status::Ran;
     return fail("scroll until: " + inQuotes(text) + " lies in the list but cannot be brought whole into sight");
@@ -683,7 +741,12 @@ CommandInterpreter::Status CommandInterpreter::type(std::string_view text)
 {
     bool typed = ui::Driver::typeText(textArgument(text).first);
     settle();
-    return typed ? Status::Ran : fail("type: no text input has the keyboard");
+    if (typed)
+        return Status::Ran;
+    // A field takes keys once a tap has given it the keyboard.
+    const auto field = ScreenReader::fieldToTap();
+    return fail("type: no text input has the keyboard"
+                + (field.empty() ? std::string() : "; tap the field first (`tap " + field + "`)"));
 }
 
 CommandInterpreter::Status CommandInterpreter::pressReturn()
@@ -775,7 +838,14 @@ CommandInterpreter::Status CommandInterpreter::alert(std::string_view title)
     auto text = textArgument(title).first;
     bool pressed = ui::Driver::pressAlertButton(text);
     settle();
-    return pressed ? Status::Ran : fail("alert: no alert shows a button " + inQuotes(text));
+    if (pressed)
+        return Status::Ran;
+    if (ScreenReader::buttonlessAlertShows())
+        return fail("alert: no alert shows a button " + inQuotes(text) + "; " + ScreenReader::modalBox());
+    const auto titles = ScreenReader::modalButtons();
+    if (titles.empty())
+        return fail("alert: no alert or action sheet shows" + wayOutHint(true));
+    return fail("alert: no alert shows a button " + inQuotes(text) + "; its buttons: " + alertWays(titles));
 }
 
 CommandInterpreter::Status CommandInterpreter::wait(std::string_view argument)

@@ -273,6 +273,15 @@ gfx::Rect drawnExtent(const ui::View& view)
     return { x, bounds.y() + (bounds.height() - height) / 2, width, height };
 }
 
+// The drawn extent with a button's picture where it is larger than the button and drawn past its
+// edges (an answer's circle): what must lie clear of a panel for a person to see it whole.
+gfx::Rect paintedExtent(const ui::View& view)
+{
+    if (auto* button = dynamic_cast<const ui::Button*>(&view); button && button->currentImage())
+        return drawnExtent(view).unionWith(button->imageRect());
+    return drawnExtent(view);
+}
+
 std::shared_ptr<ui::View> firstMatchInside(const ui::View& view, std::string_view text, int level)
 {
     for (const auto& subview : view.subviews()) {
@@ -544,6 +553,74 @@ std::string kindOf(const ui::View& view, const gfx::Rect& seen, const gfx::Rect&
     return "view";
 }
 
+// The button that closes a panel: one named 关闭, 取消 or 返回 inside it or laid over it (a
+// panel's parts may be views beside it), that a finger reaches. Its name; empty when none.
+std::string closerOf(const ui::View& panel)
+{
+    const auto named = [](const ui::View& view) {
+        if (!dynamic_cast<const ui::Control*>(&view) || !shows(view))
+            return std::string();
+        const auto name = ownText(view).empty() ? view.accessibilityLabel() : ownText(view);
+        return (name == "关闭" || name == "取消" || name == "返回") && ui::Driver::landingOn(view).point ? name : std::string();
+    };
+    std::vector<const ui::View*> inside { &panel };
+    for (std::size_t next = 0; next < inside.size(); ++next) {
+        if (auto name = named(*inside[next]); !name.empty())
+            return name;
+        for (const auto& subview : inside[next]->subviews())
+            inside.push_back(subview.get());
+    }
+    auto parent = panel.superview();
+    if (!parent)
+        return {};
+    bool after = false;
+    for (const auto& sibling : parent->subviews()) {
+        if (sibling.get() == &panel) {
+            after = true;
+            continue;
+        }
+        if (after && panel.frame().contains(sibling->frame()))
+            if (auto name = named(*sibling); !name.empty())
+                return name;
+    }
+    return {};
+}
+
+// Whether the view is drawn as something a person sees over what lies under it: a background,
+// a picture or a control; a dimming layer (an alert's, a pop-up's) is no part of a screen.
+bool drawnOver(const ui::View& view, const gfx::Rect& seen, const gfx::Rect& screen)
+{
+    if (isDimmingLayer(view, seen, screen))
+        return false;
+    if (auto colour = view.backgroundColor(); colour && colour->alpha * view.alpha() >= kInvisibleAlpha)
+        return true;
+    auto* picture = dynamic_cast<const ui::ImageView*>(&view);
+    return (picture && picture->image()) || dynamic_cast<const ui::Control*>(&view);
+}
+
+// A button a finger reaches itself, not what lies under it (a count drawn on a tile that takes
+// no touch of its own is no button).
+bool reachedItself(const ui::View& view)
+{
+    const auto landing = ui::Driver::landingOn(view);
+    return landing.point && tapOwner(hitAt(*landing.point)).get() == &view;
+}
+
+// What names a view that takes taps through a recognizer (a grid's tile): the first label on it
+// that is no control's (a count on its picture is not its name).
+std::string captionOf(const ui::View& view)
+{
+    for (const auto& subview : view.subviews()) {
+        if (!shows(*subview) || dynamic_cast<const ui::Control*>(subview.get()))
+            continue;
+        if (auto* label = dynamic_cast<const ui::Label*>(subview.get()); label && !label->text().empty())
+            return label->text();
+        if (auto text = captionOf(*subview); !text.empty())
+            return text;
+    }
+    return {};
+}
+
 // The link that leads back out of the page: one named only for it first (a page may also link
 // to a page "返回求职指导" that has no way back of its own), else one that says it goes back.
 std::optional<std::string> linkBack(const ui::WebView& page)
@@ -617,6 +694,11 @@ std::string ScreenReader::describeCover(const ui::View& cover, const ui::View& c
         if (owner && (owner.get() == outer || owner->isDescendantOfView(outer)) && !dynamic_cast<ui::Control*>(owner.get()))
             ownTap = "; it takes a tap itself: `tap " + std::to_string(std::lround(centre.x)) + ","
                 + std::to_string(std::lround(centre.y)) + "`" + (kind == "see-through veil" ? " (a veil that takes a tap closes with it)" : "");
+    }
+    // A panel closed by its own button is left that way.
+    if (ownTap.empty()) {
+        if (auto closer = closerOf(*outer); !closer.empty())
+            ownTap = "; `tap " + closer + "` closes it";
     }
     if (!text.empty())
         return name + " showing \"" + text + "\"" + ownTap;
@@ -757,6 +839,14 @@ std::string ScreenReader::wayOut(bool withBack)
     // whose only ways on are its buttons (a panel asking to bind an account) is left by one.
     std::vector<std::pair<gfx::Rect, std::string>> buttons;
     const ui::View* buttonsScreen = nullptr;
+    const auto addWay = [&](const Shown& shown, const std::string& name) {
+        if (!buttonsScreen)
+            buttonsScreen = screenOf(*shown.view);
+        const std::string way = "`tap " + name + "`";
+        const bool known = std::any_of(buttons.begin(), buttons.end(), [&](const auto& each) { return each.second == way; });
+        if (screenOf(*shown.view) == buttonsScreen && !known)
+            buttons.emplace_back(shown.screenRect, way);
+    };
     for (const auto& shown : shownViews()) {
         auto& view = *shown.view;
         if (auto* page = dynamic_cast<ui::WebView*>(&view)) {
@@ -767,22 +857,25 @@ std::string ScreenReader::wayOut(bool withBack)
         }
         if (backReached && (shown.view == bar || view.isDescendantOfView(bar.get())))
             return "`back` leads out of this screen";
-        if (!dynamic_cast<ui::Control*>(&view))
+        if (!dynamic_cast<ui::Control*>(&view)) {
+            // A tile that takes taps by a recognizer leads on by its caption (a home grid's item).
+            const bool tile = std::any_of(view.gestureRecognizers().begin(), view.gestureRecognizers().end(), [](const auto& each) {
+                return each->isEnabled() && dynamic_cast<ui::TapGestureRecognizer*>(each.get());
+            });
+            const auto caption = tile ? captionOf(view) : std::string();
+            if (!caption.empty() && reachedItself(view) && !(bar && view.isDescendantOfView(bar.get())))
+                addWay(shown, caption);
             continue;
+        }
         const bool isButton = dynamic_cast<ui::Button*>(&view) != nullptr && !(bar && view.isDescendantOfView(bar.get()));
         const auto name = ownText(view).empty() ? view.accessibilityLabel() : ownText(view);
         if (name.empty() || !ui::Driver::landingOn(view).point)
             continue;
         if (name == "取消" || name == "返回" || name == "关闭")
             return "`tap " + name + "` leads out of this screen";
-        if (!isButton)
-            continue;
-        if (!buttonsScreen)
-            buttonsScreen = screenOf(view);
-        const std::string way = "`tap " + name + "`";
-        const bool known = std::any_of(buttons.begin(), buttons.end(), [&](const auto& each) { return each.second == way; });
-        if (screenOf(view) == buttonsScreen && buttons.size() < 4 && !known)
-            buttons.emplace_back(shown.screenRect, way);
+        // A count drawn on what takes the touch (a badge that takes none) leads nowhere itself.
+        if (isButton && reachedItself(view))
+            addWay(shown, name);
     }
     std::stable_sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) {
         return std::make_pair(std::round(a.first.y()), a.first.x()) < std::make_pair(std::round(b.first.y()), b.first.x());
@@ -793,6 +886,9 @@ std::string ScreenReader::wayOut(bool withBack)
     }
     if (buttons.empty())
         return "";
+    // The first four as a person reads them, top to bottom and left to right.
+    if (buttons.size() > 4)
+        buttons.resize(4);
     std::string listed;
     for (const auto& [place, way] : buttons)
         listed += std::string(listed.empty() ? "" : " or ") + way;
@@ -809,6 +905,138 @@ std::string ScreenReader::popUpWayOut()
         const auto name = ownText(view).empty() ? view.accessibilityLabel() : ownText(view);
         if ((name == "返回" || name == "关闭" || name == "取消") && ui::Driver::landingOn(view).point)
             return "a pop-up shows over the screen: `tap " + name + "` closes it";
+    }
+    return {};
+}
+
+std::string ScreenReader::panelAt(gfx::Point screenPoint)
+{
+    const auto screen = ui::Screen::main().orientedBounds();
+    for (auto view = hitAt(screenPoint); view && view->superview(); view = view->superview()) {
+        const auto seen = toScreen(*view, view->bounds());
+        // A screen's own view holds every button of the screen: only a panel laid on it counts.
+        if (seen.width() >= screen.width() - 1 && seen.height() >= screen.height() / 2)
+            break;
+        if (drawnOver(*view, seen, screen) && !closerOf(*view).empty())
+            return describeCover(*view, *view);
+    }
+    return {};
+}
+
+std::optional<ScreenReader::Shown> ScreenReader::coverOutside(const ui::View& target, const ui::View& list)
+{
+    const auto screen = ui::Screen::main().orientedBounds();
+    const auto whole = toScreen(target, paintedExtent(target));
+    for (const auto& shown : shownViews()) {
+        auto& view = *shown.view;
+        // Front-most first: what comes after the list lies under it.
+        if (&view == &target || &view == &list)
+            return std::nullopt;
+        if (view.isDescendantOfView(&list) || list.isDescendantOfView(&view) || !drawnOver(view, shown.screenRect, screen))
+            continue;
+        // Touching edges and rounding cover nothing.
+        if (auto over = shown.screenRect.intersection(whole); over && over->width() >= 0.5 && over->height() >= 0.5)
+            return shown;
+    }
+    return std::nullopt;
+}
+
+std::optional<gfx::Rect> ScreenReader::clearPart(const ui::ScrollView& scrollView)
+{
+    const auto screen = ui::Screen::main().orientedBounds();
+    const auto views = shownViews();
+    const auto list = std::find_if(views.begin(), views.end(), [&](const Shown& shown) { return shown.view.get() == &scrollView; });
+    if (list == views.end())
+        return std::nullopt;
+    const auto seen = list->screenRect;
+    double top = seen.minY();
+    double foot = seen.maxY();
+    for (auto front = views.begin(); front != list; ++front) {
+        auto& view = *front->view;
+        if (view.isDescendantOfView(&scrollView) || scrollView.isDescendantOfView(&view)
+            || !drawnOver(view, front->screenRect, screen))
+            continue;
+        // A panel across the list's top or foot takes that part away; a button over it leaves the
+        // rows beside it in sight.
+        auto over = front->screenRect.intersection(seen);
+        if (!over || over->height() < 0.5 || over->width() < seen.width() / 2)
+            continue;
+        if (over->midY() >= seen.midY())
+            foot = std::min(foot, over->minY());
+        else
+            top = std::max(top, over->maxY());
+    }
+    if (foot - top < 1)
+        return std::nullopt;
+    return fromScreen(scrollView, { seen.minX(), top, seen.width(), foot - top });
+}
+
+std::vector<std::string> ScreenReader::modalButtons()
+{
+    auto& application = ui::Application::shared();
+    const auto titlesOf = [](const auto& box) {
+        std::vector<std::string> titles;
+        for (int index = 0; index < box.numberOfButtons(); ++index)
+            titles.push_back(box.buttonTitleAtIndex(index));
+        return titles;
+    };
+    const auto& alerts = application.alerts();
+    for (auto alert = alerts.rbegin(); alert != alerts.rend(); ++alert) {
+        if ((*alert)->isVisible())
+            return titlesOf(**alert);
+    }
+    const auto& sheets = application.actionSheets();
+    for (auto sheet = sheets.rbegin(); sheet != sheets.rend(); ++sheet) {
+        if ((*sheet)->isVisible())
+            return titlesOf(**sheet);
+    }
+    return {};
+}
+
+std::vector<std::string> ScreenReader::unchosenChoices(const ui::View& button)
+{
+    auto parent = button.superview();
+    if (!parent)
+        return {};
+    // A choice shows a mark of its own when chosen: a picture set for the selected state alone.
+    const auto marked = [](const ui::Button& choice) {
+        const auto chosen = choice.imageForState(ui::ControlState::Selected);
+        const auto plain = choice.imageForState(ui::ControlState::Normal);
+        return chosen && (!plain || &chosen->pixels() != &plain->pixels());
+    };
+    std::vector<std::string> choices;
+    for (const auto& sibling : parent->subviews()) {
+        auto* choice = dynamic_cast<const ui::Button*>(sibling.get());
+        if (!choice || choice == &button || !shows(*choice) || !marked(*choice))
+            continue;
+        if (choice->isSelected())
+            return {};
+        choices.push_back(ownText(*choice));
+    }
+    return choices;
+}
+
+std::string ScreenReader::headingBeside(const ui::View& view)
+{
+    auto parent = view.superview();
+    if (!parent)
+        return {};
+    for (const auto& sibling : parent->subviews()) {
+        if (auto* label = dynamic_cast<const ui::Label*>(sibling.get()); label && shows(*label) && !label->text().empty())
+            return label->text();
+    }
+    return {};
+}
+
+std::string ScreenReader::fieldToTap()
+{
+    for (const auto& shown : shownViews()) {
+        if (!dynamic_cast<const ui::TextInput*>(shown.view.get()) || !shown.view->isUserInteractionEnabled())
+            continue;
+        if (auto text = readText(*shown.view); !text.empty())
+            return text;
+        const auto centre = shown.screenRect.center();
+        return std::to_string(std::lround(centre.x)) + "," + std::to_string(std::lround(centre.y));
     }
     return {};
 }
@@ -923,7 +1151,7 @@ std::optional<gfx::Rect> ScreenReader::placeInContent(ui::ScrollView& scrollView
         return std::nullopt;
     for (int level = 0; level < 2; ++level) {
         if (auto view = firstMatchInside(scrollView, text, level))
-            return view->convertRectToView(drawnExtent(*view), &scrollView);
+            return view->convertRectToView(paintedExtent(*view), &scrollView);
     }
     std::vector<ui::WebView*> pages;
     if (auto* page = dynamic_cast<ui::WebView*>(scrollView.superview().get()); page && page->scrollView().get() == &scrollView)

@@ -80,6 +80,26 @@ public:
     // over `covered` (not holding it), by what a person takes it for, where it lies on the screen
     // and the first text `texts` reads of it, else the picture it holds.
     static std::string describeCover(const ui::View& cover, const ui::View& covered);
+    // Where the point lies on a panel that a button of its own closes (the 特别提示 panel's 关闭):
+    // the panel as describeCover() names it, with that button. Empty elsewhere.
+    static std::string panelAt(gfx::Point screenPoint);
+    // The front-most view drawn over part of `target` that lies outside `list` (a panel laid over
+    // the foot of a list); nothing when the whole of it is clear.
+    static std::optional<Shown> coverOutside(const ui::View& target, const ui::View& list);
+    // The part of the scroll view a person sees and that no view outside it covers at its top or
+    // foot, in its own coordinates; nothing when none shows.
+    static std::optional<gfx::Rect> clearPart(const ui::ScrollView& scrollView);
+    // The titles of every button of the shown alert or action sheet, in order; empty when none
+    // shows or it has no buttons.
+    static std::vector<std::string> modalButtons();
+    // The choices beside a button (its siblings that show a mark of their own when chosen), by
+    // their titles, while none of them is chosen; empty when it has none or one is chosen.
+    static std::vector<std::string> unchosenChoices(const ui::View& button);
+    // The words heading the view's group: the first label beside it (a pop-up's title).
+    static std::string headingBeside(const ui::View& view);
+    // The text a person taps to put the keyboard in the front-most shown field (its text, else
+    // its placeholder, else its place as "X,Y"); empty when no field shows.
+    static std::string fieldToTap();
     // What takes a tap at the point, as a person names it ("a row of its list").
     static std::string describeTaker(gfx::Point screenPoint);
     // What leads out of the front-most screen, read from it, as a phrase naming the commands:
