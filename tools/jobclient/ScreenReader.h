@@ -78,7 +78,8 @@ public:
     static bool takesTapAt(gfx::Point screenPoint);
     // Names what a touch meant for `covered` reaches instead: the view around `cover` that lies
     // over `covered` (not holding it), by what a person takes it for, where it lies on the screen
-    // and the first text `texts` reads of it, else the picture it holds.
+    // and the first text `texts` reads of it, else the picture it holds; and how it goes: a tap
+    // it takes itself, or its own button that closes it (`tap 关闭`).
     static std::string describeCover(const ui::View& cover, const ui::View& covered);
     // Where the point lies on a panel that a button of its own closes (the 特别提示 panel's 关闭):
     // the panel as describeCover() names it, with that button. Empty elsewhere.
@@ -106,8 +107,9 @@ public:
     // an alert's or action sheet's buttons, the first-run guide's way, a picture chooser's, else
     // the front-most of a page's link back, the navigation bar's back button (unless not
     // `withBack`) and a control showing 取消, 返回 or 关闭; else a shown page's links (or that it
-    // has none), else the buttons a finger reaches on the front-most screen or overlay. Empty when
-    // the screen shows none.
+    // has none), else the first four buttons a finger reaches on the front-most screen or overlay,
+    // top to bottom (a tile that takes taps by its caption; a count drawn on one is no button).
+    // Empty when the screen shows none.
     static std::string wayOut(bool withBack);
     // While an alert or action sheet shows, the phrase naming its buttons ("an alert shows:
     // `alert 确定`"), or, for an alert without buttons, its words and that it goes by itself;
