@@ -119,8 +119,8 @@ TEST_P(ScreensLetGo, OpeningAScreenAgainAndAgainKeepsNoMoreAliveThanOneOpening)
     counts += std::to_string(client->atEnd.views) + "/" + std::to_string(client->atEnd.controllers);
     // What one opening leaves, settled: as the third open begins, when the way back to home (and
     // its table's cells made anew) has been taken once. A screen kept keeps its controller and
-    // views, so the later openings would add at least one of each apiece; what the home screen
-    // shows once, late (a picture and its caption), is no screen kept.
+    // views, so the later openings would add at least one of each apiece; a view or two that
+    // comes once, late, and stays is no screen kept.
     const Live once = client->atOpen[2];
     const std::size_t later = kOpens - 2;
     EXPECT_LT(client->atEnd.views, once.views + later) << "views/controllers as each open began, then at the end: " << counts;
