@@ -38,6 +38,7 @@ public:
         auto cell = std::move(found->second.back());
         found->second.pop_back();
         cell->prepareForReuse();
+        handedOut_.push_back(cell);
         return cell;
     }
 
@@ -66,6 +67,22 @@ public:
             if (std::find(queue.begin(), queue.end(), cell) == queue.end())
                 queue.push_back(cell);
         }
+    }
+
+    // Shows cell at path. A cell that the owner's source built anew, rather than dequeued,
+    // stands for one queued under its identifier, which is let go: a source that never dequeues
+    // does not keep every cell it ever made. A queued cell shown again leaves its queue.
+    void place(const IndexPath& path, std::shared_ptr<Cell> cell)
+    {
+        if (cell && !takeHandedOut(cell) && cell->reuseIdentifier()) {
+            auto found = queues_.find(*cell->reuseIdentifier());
+            if (found != queues_.end() && !found->second.empty()) {
+                auto& queue = found->second;
+                auto same = std::find(queue.begin(), queue.end(), cell);
+                queue.erase(same != queue.end() ? same : queue.begin());
+            }
+        }
+        visible[path] = std::move(cell);
     }
 
     // Hands every visible cell whose path fails keep to leave (which retires it), then forgets it.
@@ -148,7 +165,26 @@ public:
     }
 
 private:
+    // Whether cell was dequeued and not placed since; forgets it, and cells that have gone.
+    bool takeHandedOut(const std::shared_ptr<Cell>& cell)
+    {
+        bool found = false;
+        std::erase_if(handedOut_, [&](const std::weak_ptr<Cell>& each) {
+            const auto held = each.lock();
+            if (held == cell)
+                found = true;
+            return !held || held == cell;
+        });
+        // Dequeued and kept by the source rather than shown: no reason to remember many.
+        constexpr std::size_t kRemembered = 64;
+        if (handedOut_.size() > kRemembered)
+            handedOut_.erase(handedOut_.begin(), handedOut_.end() - kRemembered);
+        return found;
+    }
+
     std::map<std::string, std::vector<std::shared_ptr<Cell>>> queues_;
+    // Dequeued cells not yet placed, weakly.
+    std::vector<std::weak_ptr<Cell>> handedOut_;
     std::map<std::string, Factory> factories_;
 };
 

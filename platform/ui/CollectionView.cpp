@@ -226,7 +226,7 @@ void CollectionView::tile()
         cell->setSelected(cells_.selected.count(path) > 0);
         addSubview(cell);
         cell->layoutIfNeeded();
-        cells_.visible[path] = std::move(cell);
+        cells_.place(path, std::move(cell));
     }
     tiling_ = false;
 }

@@ -600,7 +600,7 @@ void TableView::tile()
             delegate->tableViewWillDisplayCellForRowAtIndexPath(*this, *cell, path);
         insertSubview(cell, cellIndex);
         cell->layoutIfNeeded();
-        cells_.visible[path] = std::move(cell);
+        cells_.place(path, std::move(cell));
     }
     placeHeadersAndFooters(visible);
     tiling_ = false;

@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cxxabi.h>
 #include <cstdlib>
@@ -97,7 +98,14 @@ const View* rootOf(const View* view)
     return view;
 }
 
+std::atomic<std::size_t> liveViews{0};
+
 } // namespace
+
+std::size_t View::liveCount()
+{
+    return liveViews.load(std::memory_order_relaxed);
+}
 
 std::shared_ptr<View> View::create(const gfx::Rect& frame)
 {
@@ -108,10 +116,12 @@ View::View(const gfx::Rect& frame)
     : center_{frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2}
     , bounds_{0, 0, frame.size.width, frame.size.height}
 {
+    liveViews.fetch_add(1, std::memory_order_relaxed);
 }
 
 View::~View()
 {
+    liveViews.fetch_sub(1, std::memory_order_relaxed);
     for (auto& subview : subviews_)
         subview->superview_.reset();
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Flags.h"
 #include "platform/ui/Responder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,6 +71,10 @@ public:
     ~View() override;
     View(const View&) = delete;
     View& operator=(const View&) = delete;
+
+    // Views alive in the process now, of every class: what a screen that has gone still holds
+    // shows here. Any thread.
+    static std::size_t liveCount();
 
     std::shared_ptr<View> sharedView() { return std::static_pointer_cast<View>(shared_from_this()); }
     std::shared_ptr<const View> sharedView() const

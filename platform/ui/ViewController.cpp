@@ -14,12 +14,15 @@
 #include "platform/web/RemotePage.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace ui {
 
 namespace {
 
 constexpr double presentationDuration = 0.4;
+
+std::atomic<std::size_t> liveControllers{0};
 
 } // namespace
 
@@ -28,9 +31,20 @@ std::shared_ptr<ViewController> ViewController::create()
     return std::make_shared<ViewController>();
 }
 
-ViewController::ViewController() = default;
+std::size_t ViewController::liveCount()
+{
+    return liveControllers.load(std::memory_order_relaxed);
+}
 
-ViewController::~ViewController() = default;
+ViewController::ViewController()
+{
+    liveControllers.fetch_add(1, std::memory_order_relaxed);
+}
+
+ViewController::~ViewController()
+{
+    liveControllers.fetch_sub(1, std::memory_order_relaxed);
+}
 
 const std::shared_ptr<View>& ViewController::view()
 {

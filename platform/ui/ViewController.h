@@ -3,6 +3,7 @@
 #include "platform/ui/Flags.h"
 #include "platform/ui/Responder.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +49,9 @@ public:
     ~ViewController() override;
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
+
+    // Controllers alive in the process now, of every class. Any thread.
+    static std::size_t liveCount();
 
     std::shared_ptr<ViewController> sharedController()
     {

@@ -150,7 +150,9 @@ const std::string& emptyText()
 
 std::shared_ptr<WebView> WebView::create(const gfx::Rect& frame)
 {
-    return std::make_shared<WebView>(frame);
+    // Not one block with its count: a page's replies hold the view weakly and may come after it
+    // has gone, and a weak pointer to a block made together would keep the whole view's memory.
+    return std::shared_ptr<WebView>(new WebView(frame));
 }
 
 WebView::WebView(const gfx::Rect& frame)

@@ -151,6 +151,27 @@ TEST_F(LoopbackServiceTest, AUrlPathHandlerWinsAndUnhandledRequestsGetAServiceEr
     EXPECT_FALSE(service.lastRequest()->envelope);
 }
 
+TEST_F(LoopbackServiceTest, TheRecordKeepsTheLatestRequestsAndCountsThemAll)
+{
+    service.keepLatestRequests(3);
+    for (int index = 0; index < 5; ++index)
+        send(envelopeText("/logs/adds", {{"index", index}}));
+    EXPECT_EQ(service.requestCount(), 5u);
+    std::vector<int> kept;
+    for (const auto& request : service.requests())
+        kept.push_back(fnd::intValue((*request.parameter)["index"]));
+    EXPECT_EQ(kept, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(service.requestsFor("/logs/adds").size(), 3u);
+    EXPECT_EQ(fnd::intValue((*service.lastRequest()->parameter)["index"]), 4);
+
+    // A smaller bound lets the oldest go at once; a clear empties the record and the count.
+    service.keepLatestRequests(1);
+    EXPECT_EQ(fnd::intValue((*service.requests().front().parameter)["index"]), 4);
+    service.clearRequests();
+    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_FALSE(service.lastRequest());
+}
+
 TEST_F(LoopbackServiceTest, ReadsTheEnvelopeOfAnUploadFromItsJsonPart)
 {
     service.onPath("/personal/upload/train", Reply::success());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -76,7 +77,9 @@ struct LoopbackService::State {
     std::map<std::string, Handler> methodHandlers;
     std::map<std::string, Handler> pathHandlers;
     Handler fallbackHandler;
-    std::vector<ReceivedRequest> record;
+    std::deque<ReceivedRequest> record;
+    std::size_t keptLimit = kKeptRequests;
+    std::size_t receivedCount = 0;
 
     ReceivedRequest read(const httplib::Request& request) const;
     void answer(const httplib::Request& request, httplib::Response& response);
@@ -123,6 +126,9 @@ void LoopbackService::State::answer(const httplib::Request& request, httplib::Re
             handler = fallbackHandler;
         received.handled = static_cast<bool>(handler);
         record.push_back(received);
+        while (record.size() > keptLimit)
+            record.pop_front();
+        ++receivedCount;
     }
     if (!handler) {
         const std::string& what = received.serviceMethod.empty() ? received.path : received.serviceMethod;
@@ -297,10 +303,18 @@ void LoopbackService::onAnyOther(Handler handler)
     state_->fallbackHandler = std::move(handler);
 }
 
+void LoopbackService::keepLatestRequests(std::size_t count)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->keptLimit = std::max<std::size_t>(count, 1);
+    while (state_->record.size() > state_->keptLimit)
+        state_->record.pop_front();
+}
+
 std::vector<ReceivedRequest> LoopbackService::requests() const
 {
     std::lock_guard lock(state_->mutex);
-    return state_->record;
+    return {state_->record.begin(), state_->record.end()};
 }
 
 std::vector<ReceivedRequest> LoopbackService::requestsFor(const std::string& serviceMethod) const
@@ -323,13 +337,14 @@ std::optional<ReceivedRequest> LoopbackService::lastRequest() const
 std::size_t LoopbackService::requestCount() const
 {
     std::lock_guard lock(state_->mutex);
-    return state_->record.size();
+    return state_->receivedCount;
 }
 
 void LoopbackService::clearRequests()
 {
     std::lock_guard lock(state_->mutex);
     state_->record.clear();
+    state_->receivedCount = 0;
 }
 
 } // namespace loopback

@@ -13,7 +13,8 @@
 namespace loopback {
 
 // A real HTTP service on 127.0.0.1 that speaks the client's envelopes. It deciphers each
-// request's parameter with the key it was given, records every request, and answers from the
+// request's parameter with the key it was given, records the latest requests and counts them
+// all, and answers from the
 // handlers registered for a service method (the envelope's servReqInfo.method) or for a URL
 // path (uploads). A URL-path handler wins over a method handler, and both over the fallback
 // handler. A request that no handler takes gets the reply envelope kUnhandledCode and is
@@ -26,6 +27,9 @@ public:
     using Handler = std::function<Reply(const ReceivedRequest&)>;
 
     static constexpr int kUnhandledCode = 9404;
+    // How many of the latest requests the record keeps unless told otherwise: more than a test
+    // reads, and a bound for a service that runs all day.
+    static constexpr std::size_t kKeptRequests = 1000;
 
     // `cipherKey` is the key text the client enciphers with (a setting, never built in).
     explicit LoopbackService(std::string cipherKey);
@@ -53,9 +57,13 @@ public:
     // Also removes the fallback handler.
     void removeAllHandlers();
 
+    // The record keeps the latest `count` requests (at least one); older ones are let go first.
+    void keepLatestRequests(std::size_t count);
+    // The kept requests, oldest first.
     std::vector<ReceivedRequest> requests() const;
     std::vector<ReceivedRequest> requestsFor(const std::string& serviceMethod) const;
     std::optional<ReceivedRequest> lastRequest() const;
+    // Every request received since the start or the last clearRequests, kept or not.
     std::size_t requestCount() const;
     void clearRequests();
 

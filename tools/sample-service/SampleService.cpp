@@ -12,9 +12,9 @@ namespace sample {
 
 namespace {
 
-// The sample service keeps no history beyond its log: the loopback record is emptied now and
-// then so that a long session does not grow without end.
-constexpr std::size_t kRecordLimit = 2000;
+// The sample service keeps no history beyond its log and a count: the loopback record holds
+// only the latest few requests, so that a session of a day holds no more than one of a minute.
+constexpr std::size_t kKeptRequests = 16;
 
 // Addresses that forward to a page of this web root named in their query: the web sign-in
 // with a ticket ("s") and the session refresh after a phone binding ("retUrl"); without one,
@@ -82,6 +82,7 @@ SampleService::SampleService(Settings settings)
     , accounts_(settings_.accountsFile)
     , service_(settings_.cipherKey)
 {
+    service_.keepLatestRequests(kKeptRequests);
     service_.onAnyOther([this](const loopback::ReceivedRequest& request) {
         if (offline_.load()) {
             if (log_.isOpen())
@@ -95,8 +96,6 @@ SampleService::SampleService(Settings settings)
         }
         if (log_.isOpen())
             log_.write(request, answered.code);
-        if (service_.requestCount() > kRecordLimit)
-            service_.clearRequests();
         return std::move(answered.reply);
     });
 }
