@@ -572,9 +572,11 @@ TEST_F(WebViewLayoutTest, ChineseWrapsAtTheViewsWidthAndNoLineStartsWithPunctuat
 
 TEST_F(WebViewLayoutTest, StyleSheetsOfThePagesOwnSiteApplyAndOthersAreNotFetched)
 {
-    pictures.onPath("/site.css", loopback::Reply::raw(".aside { display: none; }", "text/css"));
     loopback::LoopbackService other{"ui-test-key"};
     ASSERT_TRUE(other.start());
+    // Its own sheet imports another origin's, which is no more the page's than a link to it.
+    pictures.onPath("/site.css",
+        loopback::Reply::raw("@import url(" + other.url("/imported.css") + "); .aside { display: none; }", "text/css"));
     web->loadHTMLString("<html><head><link rel=\"stylesheet\" href=\"/site.css\">"
                         "<link rel=\"stylesheet\" href=\"" + other.url("/other.css") + "\"></head>"
                         "<body><p>正文</p><p class=\"aside\">旁注</p></body></html>",
@@ -634,9 +636,14 @@ TEST_F(WebViewLayoutTest, AnotherSitesPictureIsFetchedWhereThePageNamesIt)
     };
     web->loadRequest(ui::URLRequest::withURL("http://localhost:" + std::to_string(site.port()) + "/page"));
     ASSERT_TRUE(runUntil([&] { return asked().size() == 2; }, 10)) << asked().size();
+    // The person's cookie of the pictures' site goes with none of them, the <base>'s included.
+    ASSERT_TRUE(net::CookieStore::shared().setCookie({"127.0.0.1", "/", "session", "SECRET-PICTURE-SITE-COOKIE"}));
     web->loadRequest(ui::URLRequest::withURL("http://localhost:" + std::to_string(site.port()) + "/based"));
     ASSERT_TRUE(runUntil([&] { return asked().size() == 3; }, 10));
+    net::CookieStore::shared().deleteAllCookies();
     EXPECT_EQ(asked(), (std::set<std::string>{"/markup.png", "/base.png", "/sheet.png"}));
+    for (const auto& request : pictures.requests())
+        EXPECT_EQ(request.header("Cookie"), std::nullopt) << request.path;
 }
 
 } // namespace
