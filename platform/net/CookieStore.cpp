@@ -48,6 +48,16 @@ long long nowSeconds()
     return static_cast<long long>(std::floor(fnd::Clock::current().now()));
 }
 
+// A host or domain as the jar keys it: lower case, and without the one trailing dot that names
+// the same host from the root ("127.0.0.2." is the address 127.0.0.2, not a domain "0.2.").
+std::string canonicalHost(std::string_view host)
+{
+    if (host.size() > 1 && host.ends_with('.') && !host.ends_with(".."))
+        host.remove_suffix(1);
+    return fnd::toLower(host);
+}
+
+// REQUIRES: `host` is canonical.
 bool isAddress(const std::string& host)
 {
     in_addr v4{};
@@ -90,7 +100,7 @@ std::optional<Place> placeOf(const std::string& url)
         return std::nullopt;
     auto part = [&](CURLUPart which) { return parsed.part(which); };
     Place place;
-    place.host = fnd::toLower(part(CURLUPART_HOST));
+    place.host = canonicalHost(part(CURLUPART_HOST));
     if (place.host.empty())
         return std::nullopt;
     place.path = part(CURLUPART_PATH);
@@ -211,7 +221,7 @@ std::optional<Parsed> parseHeader(std::string_view header, long long now)
             if (value.starts_with('.'))
                 value.remove_prefix(1);
             if (!value.empty())
-                cookie.domain = fnd::toLower(value);
+                cookie.domain = canonicalHost(value);
         } else if (name == "path") {
             cookie.path = value.starts_with('/') ? std::optional<std::string>(value) : std::nullopt;
         } else if (name == "secure") {
@@ -289,7 +299,7 @@ struct CookieStore::Jar {
             remove(*expiries.begin()->second);
     }
 
-    // REQUIRES: `cookie.domain` is canonical (lower case, no leading dot).
+    // REQUIRES: `cookie.domain` is canonical (lower case, no leading dot nor trailing one).
     void put(Cookie cookie, bool hostOnly, long long now)
     {
         dropExpired(now);
@@ -455,7 +465,7 @@ std::vector<CookieStore::Cookie> CookieStore::cookies() const
 
 std::optional<CookieStore::Cookie> CookieStore::cookie(const std::string& domain, const std::string& name) const
 {
-    std::string canonical = fnd::toLower(domain.starts_with('.') ? domain.substr(1) : domain);
+    std::string canonical = canonicalHost(domain.starts_with('.') ? domain.substr(1) : domain);
     std::lock_guard lock(mutex_);
     jar_->dropExpired(nowSeconds());
     auto site = jar_->sites.find(siteOf(canonical));
@@ -476,7 +486,7 @@ bool CookieStore::setCookie(const Cookie& cookie)
         return false;
     Cookie stored = cookie;
     bool hostOnly = !stored.domain.starts_with('.');
-    stored.domain = fnd::toLower(hostOnly ? stored.domain : stored.domain.substr(1));
+    stored.domain = canonicalHost(hostOnly ? stored.domain : stored.domain.substr(1));
     if (!stored.path.starts_with('/'))
         stored.path = "/";
     std::lock_guard lock(mutex_);
@@ -525,7 +535,7 @@ std::string siteOfURL(const std::string& url)
         return {};
     auto part = [&](CURLUPart which) { return fnd::toLower(parsed.part(which)); };
     const std::string scheme = part(CURLUPART_SCHEME);
-    const std::string host = part(CURLUPART_HOST);
+    const std::string host = jar_rules::canonicalHost(parsed.part(CURLUPART_HOST));
     if ((scheme != "http" && scheme != "https") || host.empty())
         return {};
     return scheme + "://" + jar_rules::siteOf(host);

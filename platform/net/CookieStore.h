@@ -66,8 +66,9 @@ private:
 };
 
 // The site of a web address as pages and cookies are kept apart: its scheme and registrable
-// domain ("https://example.com" for https://news.example.com:8443/a); empty for one that is
-// not http or https, or has no host.
+// domain ("https://example.com" for https://news.example.com:8443/a; a host's trailing dot names
+// the same host, so "http://127.0.0.2" for http://127.0.0.2./); empty for one that is not http or
+// https, or has no host.
 std::string siteOfURL(const std::string& url);
 
 } // namespace net

@@ -162,6 +162,26 @@ std::vector<std::string> sheetAddresses(const std::string& text, std::string_vie
     return addresses;
 }
 
+// An address as the log shows it: a web address without what may carry a ticket or a person's
+// words (its user, query and fragment), any other by its scheme alone.
+std::string addressForTheLog(const std::string& url)
+{
+    if (!web::isWebAddress(url)) {
+        const auto colon = url.find(':');
+        const bool readable = colon != std::string::npos && colon <= 32
+            && std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon),
+                [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; });
+        return readable ? fnd::toLower(url.substr(0, colon + 1)) + "..." : "an address that does not read as one";
+    }
+    const auto hostStart = url.find("//") + 2;
+    const auto end = url.find_first_of("?#");
+    std::string shown = url.substr(0, end);
+    const auto at = shown.find('@', hostStart);
+    if (at != std::string::npos && at < shown.find('/', hostStart))
+        shown.erase(hostStart, at + 1 - hostStart);
+    return end == std::string::npos ? shown : shown + (url[end] == '?' ? "?..." : "#...");
+}
+
 } // namespace
 
 std::shared_ptr<WebNavigation> WebNavigation::start(Asked asked, std::function<void()> ready,
@@ -218,7 +238,7 @@ void WebNavigation::begin()
             auto navigation = weak.lock();
             if (navigation && alive.lock())
                 navigation->fail({WebViewErrorCode::UnsupportedURL, navigation->asked_.entry.request.url,
-                    "The address cannot be loaded."});
+                    "The address cannot be loaded."}, "only http and https addresses are loaded");
         });
         return;
     }
@@ -311,8 +331,10 @@ void WebNavigation::aheadDone()
         ready();
 }
 
-void WebNavigation::fail(WebViewError error)
+void WebNavigation::fail(WebViewError error, std::string_view cause)
 {
+    std::cerr << "jobclient: the page " << addressForTheLog(asked_.entry.request.url) << " could not be loaded: "
+              << (cause.empty() ? std::string_view(error.message) : cause) << "\n";
     auto failed = std::move(failed_);
     cancel();
     if (failed)

@@ -98,7 +98,8 @@ private:
     // The page's markup is in hand: its own sheets are read ahead, then it is ready.
     void readAhead(std::string html, std::string url);
     void aheadDone();
-    void fail(WebViewError error);
+    // Tells the failure, and logs its cause (`error`'s message unless told apart).
+    void fail(WebViewError error, std::string_view cause = {});
 
     Asked asked_;
     std::function<void()> ready_;

@@ -542,6 +542,56 @@ TEST_F(CookieStoreTest, ACookieReachesTheRequestsItsDomainPathAndSchemeAllow)
     }
 }
 
+// A host written with its trailing dot (from the root) is the same host without it: its site, its
+// cookies and its bounds are that host's. Read as a name, "127.0.0.2." was the domain "0.2.", one
+// site with every address ending in .0.2, and a Domain of "0.2." reached them all.
+TEST_F(CookieStoreTest, AHostWithATrailingDotIsTheHostWithoutIt)
+{
+    struct Site {
+        const char* url;
+        const char* site;
+    };
+    const Site sites[] = {
+        {"http://127.0.0.2./a", "http://127.0.0.2"},
+        {"http://127.5.0.2./a", "http://127.5.0.2"},
+        {"https://news.example.com.:8443/a", "https://example.com"},
+        {"http://LOCALHOST./", "http://localhost"},
+        {"http://a.github.io./", "http://a.github.io"},
+    };
+    for (const auto& [url, site] : sites)
+        EXPECT_EQ(net::siteOfURL(url), site) << url;
+
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* setCookie;
+        const char* to;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"set with the dot, sent without", "http://127.0.0.2./", "a=1", "http://127.0.0.2/x", "a=1"},
+        {"set without the dot, sent with", "http://example.com/", "a=1", "http://example.com./x", "a=1"},
+        {"an address with a dot has no parent", "http://127.0.0.2./", "a=1; Domain=0.2.", "http://127.5.0.2./", ""},
+        {"nor does it reach its own parent", "http://127.0.0.2./", "a=1; Domain=0.2.", "http://127.0.0.2./", ""},
+        {"another address ending alike", "http://127.0.0.2./", "a=1", "http://127.5.0.2./", ""},
+        {"a Domain with the dot reaches subdomains", "http://www.example.com./", "a=1; Domain=example.com.",
+         "http://shop.example.com/", "a=1"},
+        {"a public suffix with the dot", "http://www.example.com.cn./", "a=1; Domain=com.cn.", "http://other.com.cn/", ""},
+        {"this machine with the dot", "http://localhost.:8080/", "a=1; Secure", "http://localhost:8080/", "a=1"},
+    };
+    for (const auto& c : cases) {
+        net::CookieStore fresh;
+        fresh.storeFromReply(c.from, c.setCookie);
+        EXPECT_EQ(fresh.headerForRequest(c.to), c.sent) << c.what;
+    }
+
+    // Each address is a site of its own for the jar's bound, with its dot or without.
+    setFrom({"127.0.0.2.", "127.5.0.2."}, 0, 2 * 200);
+    EXPECT_EQ(jar.cookies().size(), 2 * std::size_t{180});
+    EXPECT_TRUE(jar.cookie("127.0.0.2", "c398"));
+    EXPECT_TRUE(jar.cookie("127.0.0.2.", "c398"));
+}
+
 TEST_F(CookieStoreTest, LaterRepliesReplaceAndRemoveCookiesAndLongerPathsGoFirst)
 {
     jar.storeFromReply("http://example.com/", "a=1");

@@ -380,6 +380,47 @@ TEST(PageChannelTest, PastTheQueuedBoundASendFails)
     EXPECT_LT(read, sent);
 }
 
+// A message carries one descriptor: a page that sends more with the rest of a message's bytes
+// leaves the client none of them open, whichever part of the message they came with.
+TEST(PageChannelTest, AMessageKeepsItsFirstDescriptorAndTheRestAreClosed)
+{
+    ASSERT_EQ(testMemoryDescriptors(), 0);
+    // Each part with descriptors of its own: the socket hands each part over apart, with its own.
+    const auto sendPart = [](int socket, const std::uint8_t* bytes, std::size_t length, const std::vector<int>& fds) {
+        iovec part{const_cast<std::uint8_t*>(bytes), length};
+        std::vector<char> control(CMSG_SPACE(fds.size() * sizeof(int)));
+        msghdr header{};
+        header.msg_iov = &part;
+        header.msg_iovlen = 1;
+        header.msg_control = control.data();
+        header.msg_controllen = control.size();
+        cmsghdr* entry = CMSG_FIRSTHDR(&header);
+        entry->cmsg_level = SOL_SOCKET;
+        entry->cmsg_type = SCM_RIGHTS;
+        entry->cmsg_len = CMSG_LEN(fds.size() * sizeof(int));
+        std::memcpy(CMSG_DATA(entry), fds.data(), fds.size() * sizeof(int));
+        return ::sendmsg(socket, &header, MSG_NOSIGNAL) == static_cast<ssize_t>(length);
+    };
+    SocketPair pair;
+    const fnd::Bytes frame = framed(fnd::cborBytes(fnd::Value{{"reply", "ping"}}));
+    const std::vector<int> sent{memoryHolding("first"), memoryHolding("second"), memoryHolding("third"), memoryHolding("fourth")};
+    ASSERT_TRUE(sendPart(pair.ends[1], frame.data(), 4, {sent[0]}));
+    ASSERT_TRUE(sendPart(pair.ends[1], frame.data() + 4, 2, {sent[1]}));
+    ASSERT_TRUE(sendPart(pair.ends[1], frame.data() + 6, frame.size() - 6, {sent[2], sent[3]}));
+    for (const int fd : sent)
+        ::close(fd);
+
+    web::PageChannel client(pair.ends[0], Limits::fromPage());
+    const auto read = client.receive();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->value, (fnd::Value{{"reply", "ping"}}));
+    EXPECT_EQ(textIn(read->fd), "first");
+    EXPECT_EQ(testMemoryDescriptors(), 1) << "only the message's own is open";
+    ::close(read->fd);
+    EXPECT_EQ(testMemoryDescriptors(), 0);
+    ::close(pair.ends[1]);
+}
+
 // The channel's copies of lent descriptors are closed once their message goes, or when it is
 // destroyed with them still waiting; so is its memory given back (the sanitizer builds see to it).
 TEST(PageChannelTest, NothingWaitingOutlivesTheChannel)

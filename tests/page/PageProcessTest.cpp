@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <poll.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -1283,6 +1287,22 @@ TEST(PageZygoteTest, PreparedAheadItForksPageProcessesAtTheUsualPriority)
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::liveCount() == 0 && zygoteStarted().first == 0; }, 30));
 }
 
+namespace {
+
+// ThreadSanitizer's runtime starts a thread of its own with a process's first other thread and
+// keeps it for the process's life: no process comes back to one thread. Told that the process
+// enters a sandbox (as a browser's zygote tells it before it forks), the runtime ends that thread
+// for good; one is started first so that the runtime's is there to end. Other builds run none.
+void endTheSanitizersThread()
+{
+#if defined(__SANITIZE_THREAD__)
+    std::thread([] {}).join();
+    __sanitizer_sandbox_on_notify(nullptr);
+#endif
+}
+
+} // namespace
+
 // A zygote prepared ahead draws what its copies would each draw as spares, once, on its own
 // thread, which stays at its priority, lines paced by a thread of the lowest priority that has
 // ended by the time the zygote copies itself. Run apart, in a process of one thread.
@@ -1291,10 +1311,14 @@ TEST(PageZygoteTest, WhatItDrawsAheadLeavesItOneThreadAtItsPriority)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            // Prepared as the zygote is: Pango reads fontconfig on a thread that ends on its own.
+            endTheSanitizersThread();
+            // Prepared as the zygote is: Pango reads fontconfig on a thread that ends on its own,
+            // as many times later in a sanitizer build as its work is slower.
             web::loadFontConfiguration();
             gfx::TextMeasurer::current()->sizeOfLine("页 Page", gfx::Font{"Helvetica", 14});
-            const auto becomesSingle = [] { return web::becomesSingleThreaded(std::chrono::seconds(5)); };
+            const auto becomesSingle = [] {
+                return web::becomesSingleThreaded(std::chrono::seconds(5) * web::PageProcess::kSanitizerTime);
+            };
             if (!becomesSingle())
                 std::_Exit(2);
             const std::size_t drawn = web::GlyphWarmUp::drawAhead(web::PageProcess::warmRequest(), std::chrono::seconds(60));

@@ -51,6 +51,9 @@ const Broken broken[] = {
     {"a negative piece", [](fnd::Value& v) { v["pieces"][0][0] = -1; }},
     {"a box with a not-a-number", [](fnd::Value& v) { v["links"][0]["boxes"][0][2] = std::nan(""); }},
     {"a box of negative width", [](fnd::Value& v) { v["links"][0]["boxes"][0][2] = -3; }},
+    // The extent holds both ways: 2^31 points to the left or above is as far as to the right.
+    {"a link's box far to the left", [](fnd::Value& v) { v["links"][0]["boxes"][0][0] = -2147483648.0 - 1; }},
+    {"a piece's box far above", [](fnd::Value& v) { v["pieces"][0][2][1] = -1e300; }},
     {"a link without its address", [](fnd::Value& v) { v["links"][0].erase("url"); }},
     {"links that are not a list", [](fnd::Value& v) { v["links"] = "many"; }},
     {"a wanted picture that is a number", [](fnd::Value& v) { v["wantedPictures"].push_back(7); }},
@@ -69,6 +72,22 @@ TEST(PageSnapshotTest, ASnapshotOutOfItsFormIsTakenAsNothing)
         fnd::Value value = ordinary().toValue();
         breakIt(value);
         EXPECT_FALSE(web::PageSnapshot::fromValue(value)) << name;
+    }
+}
+
+// Every part of a snapshot counts toward its 12 MB, its pieces too: text within the bound whose
+// pieces pass it is refused, as the page itself would have cut it.
+TEST(PageSnapshotTest, ItsPiecesCountTowardItsBound)
+{
+    constexpr std::size_t kTwelveMegabytes = std::size_t{12} << 20;
+    for (const std::size_t pieces : {std::size_t{0}, std::size_t{4096}}) {
+        SCOPED_TRACE(std::to_string(pieces) + " pieces");
+        web::PageSnapshot snapshot;
+        snapshot.placed.text = std::string(kTwelveMegabytes - 4096, 'x');
+        for (std::size_t i = 0; i < pieces; ++i)
+            snapshot.placed.pieces.push_back({i, i + 1, {0, 0, 1, 1}});
+        ASSERT_EQ(snapshot.bytes() > kTwelveMegabytes, pieces > 0) << "the page's own count";
+        EXPECT_EQ(web::PageSnapshot::fromValue(snapshot.toValue()).has_value(), pieces == 0);
     }
 }
 

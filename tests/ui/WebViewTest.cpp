@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/CookieStore.h"
 #include "platform/ui/Driver.h"
+#include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
@@ -372,6 +373,58 @@ TEST_F(WebViewOverHttpTest, AServerThatDoesNotAnswerFailsTheLoad)
     EXPECT_EQ(delegate->errors, (std::vector<ui::WebViewErrorCode>{ui::WebViewErrorCode::CannotConnect}));
 }
 
+// A load that fails says why in one line of the log, in words: the redirect refused and where it
+// led, or the hop that failed. The address is told without its query, which may carry a ticket,
+// and a refused target by its scheme alone.
+TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
+{
+    struct Case {
+        const char* what;
+        std::string location; // where /away redirects; empty: /away itself is asked
+        std::string asked;
+        std::string cause;
+        ui::WebViewErrorCode code;
+    };
+    const auto refused = [](const std::string& scheme) {
+        return "a redirect led to " + scheme + "... (only http and https addresses are followed)";
+    };
+    const std::string away = service.url("/away?ticks=SECRET-TICKET");
+    const std::string shown = service.url("/away?...");
+    const Case cases[] = {
+        {"to a file", "file:///etc/hostname", away, refused("file:"), ui::WebViewErrorCode::UnsupportedURL},
+        {"to data", "data:text/html,SECRET-PAGE", away, refused("data:"), ui::WebViewErrorCode::UnsupportedURL},
+        {"to a script", "JavaScript:alert('SECRET')", away, refused("javascript:"), ui::WebViewErrorCode::UnsupportedURL},
+        {"to a blank page", "about:blank", away, refused("about:"), ui::WebViewErrorCode::UnsupportedURL},
+        {"to ftp", "ftp://127.0.0.1/SECRET", away, refused("ftp:"), ui::WebViewErrorCode::UnsupportedURL},
+        {"to the client's own scheme", "tovanapp://jobdetail?SECRET", away, refused("tovanapp:"),
+         ui::WebViewErrorCode::UnsupportedURL},
+        {"round a loop", service.url("/loop"), away, "its redirects go round in a loop", ui::WebViewErrorCode::CannotConnect},
+        {"eleven hops", service.url("/hop/1"), away, "it was redirected more than 10 times", ui::WebViewErrorCode::CannotConnect},
+        {"to an unknown host", "http://nosuch.invalid/SECRET", away, "the host nosuch.invalid was not found",
+         ui::WebViewErrorCode::CannotConnect},
+        {"an address not of the web", "", "file:///etc/hostname", "only http and https addresses are loaded",
+         ui::WebViewErrorCode::UnsupportedURL},
+    };
+    service.onPath("/loop", loopback::Reply::raw("", "text/plain", 302).withHeader("Location", "/loop-back"));
+    service.onPath("/loop-back", loopback::Reply::raw("", "text/plain", 302).withHeader("Location", "/loop"));
+    for (int hop = 1; hop <= 11; ++hop) {
+        service.onPath("/hop/" + std::to_string(hop),
+            loopback::Reply::raw("", "text/plain", 302).withHeader("Location", "/hop/" + std::to_string(hop + 1)));
+    }
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        service.onPath("/away", loopback::Reply::raw("", "text/plain", 302).withHeader("Location", row.location));
+        delegate->errors.clear();
+        page_test::LogCapture log;
+        web->loadRequest(ui::URLRequest::withURL(row.asked));
+        ASSERT_TRUE(runUntil([&] { return !delegate->errors.empty(); }, 60));
+        EXPECT_EQ(delegate->errors.front(), row.code);
+        const std::string page = row.location.empty() ? "file:..." : shown;
+        EXPECT_TRUE(log.holds("jobclient: the page " + page + " could not be loaded: " + row.cause + "\n")) << log.text();
+        EXPECT_FALSE(log.holds("SECRET")) << log.text();
+    }
+}
+
 } // namespace
 
 
@@ -519,9 +572,11 @@ TEST_F(WebViewLayoutTest, ChineseWrapsAtTheViewsWidthAndNoLineStartsWithPunctuat
 
 TEST_F(WebViewLayoutTest, StyleSheetsOfThePagesOwnSiteApplyAndOthersAreNotFetched)
 {
-    pictures.onPath("/site.css", loopback::Reply::raw(".aside { display: none; }", "text/css"));
     loopback::LoopbackService other{"ui-test-key"};
     ASSERT_TRUE(other.start());
+    // Its own sheet imports another origin's, which is no more the page's than a link to it.
+    pictures.onPath("/site.css",
+        loopback::Reply::raw("@import url(" + other.url("/imported.css") + "); .aside { display: none; }", "text/css"));
     web->loadHTMLString("<html><head><link rel=\"stylesheet\" href=\"/site.css\">"
                         "<link rel=\"stylesheet\" href=\"" + other.url("/other.css") + "\"></head>"
                         "<body><p>正文</p><p class=\"aside\">旁注</p></body></html>",
@@ -581,9 +636,14 @@ TEST_F(WebViewLayoutTest, AnotherSitesPictureIsFetchedWhereThePageNamesIt)
     };
     web->loadRequest(ui::URLRequest::withURL("http://localhost:" + std::to_string(site.port()) + "/page"));
     ASSERT_TRUE(runUntil([&] { return asked().size() == 2; }, 10)) << asked().size();
+    // The person's cookie of the pictures' site goes with none of them, the <base>'s included.
+    ASSERT_TRUE(net::CookieStore::shared().setCookie({"127.0.0.1", "/", "session", "SECRET-PICTURE-SITE-COOKIE"}));
     web->loadRequest(ui::URLRequest::withURL("http://localhost:" + std::to_string(site.port()) + "/based"));
     ASSERT_TRUE(runUntil([&] { return asked().size() == 3; }, 10));
+    net::CookieStore::shared().deleteAllCookies();
     EXPECT_EQ(asked(), (std::set<std::string>{"/markup.png", "/base.png", "/sheet.png"}));
+    for (const auto& request : pictures.requests())
+        EXPECT_EQ(request.header("Cookie"), std::nullopt) << request.path;
 }
 
 } // namespace

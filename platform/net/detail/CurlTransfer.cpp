@@ -104,6 +104,35 @@ bool isWebAddress(const char* url)
     return name == "http" || name == "https";
 }
 
+// An address a server named, as a person reads it in a log: its scheme alone ("data:..."), lower
+// case and a few characters at most, for the rest is the server's.
+std::string kindOfAddress(std::string_view url)
+{
+    const auto colon = url.find(':');
+    const bool isScheme = colon != std::string_view::npos && colon > 0 && colon <= 32
+        && std::isalpha(static_cast<unsigned char>(url[0]))
+        && std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+           });
+    if (!isScheme)
+        return "an address that does not read as one";
+    std::string scheme(url.substr(0, colon + 1));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return scheme + "...";
+}
+
+std::string hostOf(const std::string& url)
+{
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    char* host = nullptr;
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK
+        || curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || !host)
+        return {};
+    std::string name(host);
+    curl_free(host);
+    return name;
+}
+
 // Scheme, host and port, in lower case; empty for an address that does not parse.
 std::string originOf(const std::string& url)
 {
@@ -341,19 +370,25 @@ bool CurlTransfer::followRedirect(CURLcode& code)
     curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &location);
     if (!location || !*location)
         return false;
+    if (hops_.empty())
+        hops_.push_back(setup_.url);
     if (++redirects_ > kMaxRedirects) {
         code = CURLE_TOO_MANY_REDIRECTS;
         errorBuffer_[0] = 0;
+        redirectCause_ = std::find(hops_.begin(), hops_.end(), location) != hops_.end()
+            ? "its redirects go round in a loop"
+            : "it was redirected more than " + std::to_string(kMaxRedirects) + " times";
         return false;
     }
     // Each hop is checked as the first address was: a reply must never lead to a local file or
     // another protocol, whatever the handle's own protocol list would do of it.
     if (!isWebAddress(location)) {
-        redirectRefused_ = true;
+        redirectCause_ = "a redirect led to " + kindOfAddress(location) + " (only http and https addresses are followed)";
         code = CURLE_UNSUPPORTED_PROTOCOL;
         return false;
     }
     hopURL_ = location;
+    hops_.push_back(hopURL_);
     crossOrigin_ = originOf(hopURL_) != originOf(setup_.url);
     // As browsers do: "see other" asks for a GET, and so does a moved POST.
     if ((status == 303 && method_ != "HEAD") || ((status == 301 || status == 302) && method_ == "POST")) {
@@ -449,8 +484,12 @@ TransferResult CurlTransfer::finish(CURLcode code)
             result.error->message = "cancelled";
         if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && tooLarge_))
             result.error = Error{ErrorCode::ReplyTooLarge, "the reply is larger than the reply limit", 0};
-        if (redirectRefused_)
-            result.error = Error{ErrorCode::RedirectRefused, "a redirect to an address that is not of the web", 0};
+        if (code == CURLE_COULDNT_RESOLVE_HOST)
+            result.error->message = "the host " + hostOf(hopURL_) + " was not found";
+        if (code == CURLE_TOO_MANY_REDIRECTS && redirectCause_)
+            result.error->message = *redirectCause_;
+        if (code == CURLE_UNSUPPORTED_PROTOCOL && redirectCause_)
+            result.error = Error{ErrorCode::RedirectRefused, *redirectCause_, 0};
         result.data.clear();
         result.data.shrink_to_fit();
     }

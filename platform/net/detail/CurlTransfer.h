@@ -8,6 +8,9 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace net {
 
@@ -56,7 +59,10 @@ private:
     int redirects_ = 0;
     bool bodyDropped_ = false; // a redirect turned the request into a GET
     bool crossOrigin_ = false; // the request goes to another origin than the first
-    bool redirectRefused_ = false;
+    // Why the exchange ended early, in a person's words: a redirect refused, or too many.
+    std::optional<std::string> redirectCause_;
+    // The addresses asked so far, the first among them: a loop is told as one.
+    std::vector<std::string> hops_;
     std::chrono::steady_clock::time_point deadline_;
     CURL* easy_ = nullptr;
     curl_slist* headerList_ = nullptr;
