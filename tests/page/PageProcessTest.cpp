@@ -216,6 +216,14 @@ pid_t servingCopy(int channel, std::chrono::milliseconds late)
         answer = ::getpid();
     } else if (way == "stranger") {
         answer = 1;
+    } else if (way == "grandchild") {
+        // A child of its own, no child of the client's.
+        answer = ::fork();
+        if (answer == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (;;)
+                ::pause();
+        }
     } else if (way == "other-page") {
         // Another child of the client's: a page process it holds.
         std::ifstream children("/proc/" + std::to_string(::getppid()) + "/task/" + std::to_string(::getppid()) + "/children");
@@ -1477,8 +1485,8 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
 {
     if (!web::PageProcess::kForksFromZygote)
         GTEST_SKIP() << "this build starts every page process";
-    for (const char* way : {"silent", "late", "stopped", "self", "other-page", "stranger", "no-channel", "garbage", "late-copy",
-             "answers-late", "extra-children", "dies-before-answer"}) {
+    for (const char* way : {"silent", "late", "stopped", "self", "other-page", "stranger", "grandchild", "no-channel", "garbage",
+             "late-copy", "answers-late", "extra-children", "dies-before-answer"}) {
         SCOPED_TRACE(way);
         web::PageProcess::letSpareGo();
         web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
@@ -1504,9 +1512,10 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
         ASSERT_TRUE(page);
         EXPECT_TRUE(pinged(*page).has_value()) << "a page's process did not answer";
         EXPECT_NE(page->pid(), zygote);
-        // A zygote that named what it must not (itself, a process the client holds, pid 1) or
+        // A zygote that named what it must not (itself, a process the client holds, pid 1, a
+        // process not the client's child) or
         // spoke out of its form is given up, and ends: what it named was not taken.
-        const std::set<std::string_view> refused{"self", "other-page", "stranger", "garbage"};
+        const std::set<std::string_view> refused{"self", "other-page", "stranger", "grandchild", "garbage"};
         if (refused.count(way) != 0) {
             EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30))
                 << "a zygote whose answer was refused was kept";
