@@ -287,10 +287,14 @@ pid_t servingCopy(int channel, std::chrono::milliseconds late)
     if (mode.starts_with("zygote-"))
         runStandInZygote(mode.substr(7));
     if (mode == "held-start") {
-        // Seen to start (its pid beside its name), then held there: it never says it is ready.
+        // Seen to start (its pid beside its name), then held there in the middle of its first
+        // words (a message's length, and none of the message), which the client is left reading:
+        // it never says it is ready.
         std::ifstream cmdline("/proc/self/cmdline");
         std::string self;
         std::getline(cmdline, self, '\0');
+        const std::uint8_t length[4] = {64, 0, 0, 0};
+        [[maybe_unused]] const auto wrote = ::write(3, length, sizeof length);
         std::ofstream(self + ".pid") << ::getpid();
         ::raise(SIGSTOP);
     }
