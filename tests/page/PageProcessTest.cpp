@@ -1184,6 +1184,8 @@ TEST(PageProcessSpareTest, AWaitForRestWaitsForThePagesRequestsButNotForTheSpare
     EXPECT_FALSE(web::RemotePage::workUnderWay());
     EXPECT_FALSE(fnd::RunLoop::main().hasPostedTasks());
     EXPECT_FALSE(web::PageProcess::spareReady()) << "still in its start";
+    // Its start's bound (10 s) not reached: the wait did not wait until the spare was ended.
+    EXPECT_FALSE(page_test::gone(sparePid)) << "the wait for rest lasted until the held spare was ended";
     // A page goes to no process that has not started: the held spare is passed over, and goes
     // once let go.
     auto next = web::PageProcess::take();
