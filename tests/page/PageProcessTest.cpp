@@ -799,7 +799,7 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         {"spin-threads", "worked on one request for more than"},
         {"stop", "made no progress"},
         // Reads its requests and never says it is ready: held to its start's bound, not a hang's.
-        {"never-ready", "it never started"},
+        {"never-ready", "it never started: it did not say it was ready within"},
         {"trickle", "s: hung", false, true},
         {"other-id", "answered a request it was not asked"},
         {"unasked", "answered a request it was not asked"},
@@ -807,17 +807,18 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         {"decoded-unasked", "the end of a decode not asked"},
         {"neither", "neither a reply nor an event"},
     };
+    // Ten seconds at most for a start unless a test says otherwise (as many times more in a
+    // sanitizer build as its work is slower).
+    EXPECT_LE(web::PageProcess::startBound(), std::chrono::seconds(10 * web::PageProcess::kSanitizerTime));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
         // The guard held to a few hang bounds for the row only it ends: the row shows what ends
         // it, not how long the client bears it. The others keep the full guard, which a
         // starved row's own limit must come well within.
-        web::PageProcess::setRequestGuard(row.guarded ? 3 * web::PageProcess::kHangTimeout : web::PageProcess::kRequestGuard);
-        // Ten seconds at most for a start unless a test says otherwise (as many times more in a
-        // sanitizer build as its work is slower); past the hang bound (2 s), for the row whose
-        // process never starts.
-        EXPECT_LE(web::PageProcess::startBound(), std::chrono::seconds(10 * web::PageProcess::kSanitizerTime));
+        // Past the hang bound (2 s) and within the guard, for the row whose process never starts.
         const bool neverStarts = std::string_view(row.mode) == "never-ready";
+        web::PageProcess::setRequestGuard(
+            row.guarded || neverStarts ? 3 * web::PageProcess::kHangTimeout : web::PageProcess::kRequestGuard);
         web::PageProcess::setStartBound(neverStarts ? std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory) : web::PageProcess::kStartBound);
         auto process = web::PageProcess::start(standIn(row.mode));
         ASSERT_TRUE(process);
@@ -1494,6 +1495,7 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
     for (const char* way : {"silent", "late", "stopped", "self", "other-page", "stranger", "grandchild", "no-channel", "garbage",
              "late-copy", "answers-late", "extra-children", "dies-before-answer"}) {
         SCOPED_TRACE(way);
+        page_test::LogCapture log;
         web::PageProcess::letSpareGo();
         web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
         ASSERT_TRUE(web::PageProcess::prepareZygote());
@@ -1525,6 +1527,13 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
         if (refused.count(way) != 0) {
             EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30))
                 << "a zygote whose answer was refused was kept";
+        }
+        if (refused.count(way) != 0 && std::string_view(way) != "garbage") {
+            EXPECT_TRUE(log.holds("it answered no new process of the client's")) << log.text();
+        }
+        // A copy not yet started is no page's: the page's process was started for it.
+        if (std::string_view(way) == "late-copy") {
+            EXPECT_FALSE(page->forked()) << "the page was handed a copy still starting";
         }
         if (std::string_view(way) == "late-copy") {
             ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 30)) << "the late copy never served";
@@ -1581,6 +1590,34 @@ TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
             << leftBehind().size() << " left behind; children: " << childrenTold();
     }
+}
+
+// A page whose process never starts (it never says it is ready) is ended at the start's bound,
+// logged as never started, and built once more on a process started for it, where it shows: it
+// does not fail.
+TEST_F(PageProcessTest, APageWhoseProcessNeverStartsIsBuiltOnceMoreOnAProcessStartedForIt)
+{
+    release = true;
+    release.notify_all();
+    page_test::LogCapture log;
+    web::PageProcess::letSpareGo();
+    // Past the hang bound (2 s): a start is no hang.
+    web::PageProcess::setStartBound(std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory));
+    ::setenv("JOBCLIENT_PAGE_PROGRAM", standIn("never-ready").c_str(), 1);
+    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
+    std::optional<int> first;
+    const bool taken = runUntil([&] { return (first = web->pageProcessId()).has_value(); }, 30);
+    ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+    ASSERT_TRUE(taken);
+    const bool done = runUntil([&] { return delegate->finishes > 0 || !delegate->failures.empty(); }, 60);
+    web::PageProcess::setStartBound(web::PageProcess::kStartBound);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(delegate->failures.empty()) << delegate->failures.front().message;
+    EXPECT_NE(web->pageProcessId(), first);
+    EXPECT_GT(greenShown(), 100u);
+    EXPECT_TRUE(log.holds("never started")) << log.text();
+    EXPECT_FALSE(log.holds("made no progress")) << log.text();
+    web::PageProcess::letSpareGo();
 }
 
 // No number reaches a signal or a hold unless it names a process the client holds: pid 1 and
