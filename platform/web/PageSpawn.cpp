@@ -19,6 +19,7 @@
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <vector>
 
 extern char** environ;
 
@@ -190,42 +191,62 @@ bool killHeldGroup(pid_t leader)
 void reapStrays()
 {
     auto& kept = children();
-    std::lock_guard lock(kept.mutex);
-    if (kept.sessions.empty())
-        return;
+    // One look at a time; the lock a hold takes is taken only to act on what the look found, so
+    // that a hold on the main thread never waits on a read of /proc.
+    static std::mutex looking;
+    std::lock_guard look(looking);
+    std::set<pid_t> sessions;
+    {
+        std::lock_guard lock(kept.mutex);
+        if (kept.sessions.empty())
+            return;
+        sessions = kept.sessions;
+    }
+    struct Stray {
+        pid_t pid;
+        pid_t session;
+        bool ended;
+    };
+    std::vector<Stray> strays;
     std::set<pid_t> sessionsLeft;
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
         std::ifstream listed(task.path() / "children");
         for (pid_t pid = 0; listed >> pid;) {
-            if (kept.held.count(pid) != 0 || !takeableLocked(pid))
-                continue;
             // Its state and session, after the name, which ends at the line's last ')'.
             std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
             std::string stat;
             std::getline(statFile, stat);
             const auto close = stat.rfind(')');
-            if (close == std::string::npos)
-                continue;
             char state = 0;
             long parent = 0;
             long group = 0;
             long session = 0;
-            if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &session) != 4
-                || kept.sessions.count(static_cast<pid_t>(session)) == 0)
+            if (close == std::string::npos
+                || std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &session) != 4
+                || sessions.count(static_cast<pid_t>(session)) == 0)
                 continue;
             sessionsLeft.insert(static_cast<pid_t>(session));
-            // Unreaped, and nobody but this reaps what nobody holds: its number is its own.
-            if (state != 'Z') {
-                if (kept.zygotes.count(static_cast<pid_t>(session)) == 0)
-                    ::kill(pid, SIGKILL);
-                continue;
-            }
-            siginfo_t info{};
-            ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG);
+            strays.push_back({pid, static_cast<pid_t>(session), state == 'Z'});
         }
     }
-    std::erase_if(kept.sessions, [&](pid_t session) { return kept.zygotes.count(session) == 0 && sessionsLeft.count(session) == 0; });
+    std::lock_guard lock(kept.mutex);
+    for (const Stray& stray : strays) {
+        // Held meanwhile, or not to be taken: its holder reaps it. Otherwise it is unreaped, and
+        // nothing but this reaps what nobody holds: its number is its own.
+        if (kept.held.count(stray.pid) != 0 || !takeableLocked(stray.pid))
+            continue;
+        if (!stray.ended) {
+            if (kept.zygotes.count(stray.session) == 0)
+                ::kill(stray.pid, SIGKILL);
+            continue;
+        }
+        siginfo_t info{};
+        ::waitid(P_PID, static_cast<id_t>(stray.pid), &info, WEXITED | WNOHANG);
+    }
+    std::erase_if(kept.sessions, [&](pid_t session) {
+        return sessions.count(session) != 0 && kept.zygotes.count(session) == 0 && sessionsLeft.count(session) == 0;
+    });
 }
 
 bool heldAlive(int pidfd)
