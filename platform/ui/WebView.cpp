@@ -1,5 +1,7 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/web/PageProcess.h"
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -355,6 +357,13 @@ void WebView::commit(std::shared_ptr<WebNavigation> navigation)
 
     if (!asked.byScript || !scriptBusy_)
         scriptBusy_ = std::make_shared<web::ScriptBusyWindow>();
+    startedByExec_ = false;
+    buildPage(navigation, asked);
+}
+
+void WebView::buildPage(std::shared_ptr<WebNavigation> navigation, const Navigation& asked)
+{
+    auto self = sharedView();
     remote_ = navigation->openPage(scriptBusy_);
     if (!remote_) {
         failLoad({WebViewErrorCode::PageProcessGone, asked.entry.request.url, "No page process could be started."});
@@ -466,6 +475,21 @@ void WebView::pageProcessEnded(const std::string& cause)
     auto self = sharedView();
     const std::string url = request() ? request()->url : std::string();
     std::cerr << "jobclient: the page " << url << " was stopped: " << cause << "\n";
+    // A process that never started ran nothing of the page: the page is built once more, on a
+    // process started for it rather than forked or kept.
+    if (remote_ && remote_->processNeverStarted() && committed_ && page_ && !startedByExec_) {
+        startedByExec_ = true;
+        dropPageResources();
+        remote_.reset();
+        pictures_.clear();
+        styleSheets_.clear();
+        pageText_.clear();
+        finishPending_ = false;
+        ++loadSerial_;
+        web::PageProcess::startNextTake();
+        buildPage(committed_, committed_->asked());
+        return;
+    }
     cancelNavigation();
     ++loadSerial_;
     finishPending_ = false;

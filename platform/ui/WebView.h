@@ -163,6 +163,8 @@ private:
     void cancelNavigation();
     // The navigation has the page in hand: it replaces the page shown, in its site's process.
     void commit(std::shared_ptr<WebNavigation> navigation);
+    // Builds the committed page in a process of its site, or a new one.
+    void buildPage(std::shared_ptr<WebNavigation> navigation, const Navigation& asked);
     void pageBuilt(const Navigation& navigation, web::WebViewPage built);
     void failLoad(WebViewError error);
     void connectPage();
@@ -285,6 +287,8 @@ private:
     std::shared_ptr<WebNavigation> navigation_;
     // The navigation of the page shown: its address and origin, which decide what is fetched for it.
     std::shared_ptr<WebNavigation> committed_;
+    // The committed page's process was started for it, after one that never started.
+    bool startedByExec_ = false;
     // Bumped by every load that starts, so that a late reply of an earlier one is dropped.
     std::uint64_t loadSerial_ = 0;
     std::optional<std::string> scriptTarget_;

@@ -49,6 +49,13 @@ bool& spareWanted()
     return wanted;
 }
 
+// Whether the next take() starts its process rather than taking the spare.
+bool& nextTakeStarts()
+{
+    static bool starts = false;
+    return starts;
+}
+
 std::atomic<std::size_t>& frameBytesNoted()
 {
     static std::atomic<std::size_t> bytes{0};
@@ -127,8 +134,12 @@ std::size_t PageProcess::liveCount()
 
 std::shared_ptr<PageProcess> PageProcess::take()
 {
-    auto taken = std::exchange(spare(), nullptr);
-    if (!taken || taken->ended())
+    // Only a spare that has started: one still starting (or never to start) keeps its start to
+    // itself, and the page starts as when no spare is there.
+    std::shared_ptr<PageProcess> taken;
+    if (!std::exchange(nextTakeStarts(), false) && spare() && !spare()->ended() && spare()->started())
+        taken = std::exchange(spare(), nullptr);
+    if (!taken)
         taken = start(programPath());
     else {
         std::lock_guard lock(taken->state_->mutex);
@@ -184,6 +195,11 @@ void PageProcess::startSpare()
     spare() = launch(program);
 }
 
+void PageProcess::startNextTake()
+{
+    nextTakeStarts() = true;
+}
+
 void PageProcess::letSpareGo()
 {
     spareWanted() = false;
@@ -237,6 +253,18 @@ bool PageProcess::ready() const
     return state_->ready;
 }
 
+bool PageProcess::started() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->ready || state_->answeredAny;
+}
+
+bool PageProcess::neverStarted() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->neverStarted;
+}
+
 namespace {
 
 std::atomic<bool>& warmUpOn()
@@ -255,6 +283,12 @@ std::atomic<std::chrono::milliseconds::rep>& guardHeld()
 {
     static std::atomic<std::chrono::milliseconds::rep> guard{PageProcess::kRequestGuard.count()};
     return guard;
+}
+
+std::atomic<std::chrono::milliseconds::rep>& startBoundHeld()
+{
+    static std::atomic<std::chrono::milliseconds::rep> bound{PageProcess::kStartBound.count()};
+    return bound;
 }
 
 } // namespace
@@ -282,6 +316,16 @@ std::chrono::milliseconds PageProcess::requestGuard()
 void PageProcess::setRequestGuard(std::chrono::milliseconds guard)
 {
     guardHeld() = guard.count();
+}
+
+std::chrono::milliseconds PageProcess::startBound()
+{
+    return std::chrono::milliseconds(startBoundHeld().load());
+}
+
+void PageProcess::setStartBound(std::chrono::milliseconds bound)
+{
+    startBoundHeld() = bound.count();
 }
 
 void PageProcess::setWarmsUp(bool on)
@@ -331,9 +375,17 @@ bool takeEvent(const std::shared_ptr<PageProcess::State>& state, fnd::Value even
     const auto* kind = fnd::member(event, "event");
     const std::string name = kind && kind->is_string() ? kind->get<std::string>() : std::string();
     if (name == "ready") {
-        std::lock_guard lock(state->mutex);
-        // Once: a process that says it again is not starting.
-        return !std::exchange(state->ready, true);
+        bool forked = false;
+        {
+            std::lock_guard lock(state->mutex);
+            // Once: a process that says it again is not starting.
+            if (std::exchange(state->ready, true))
+                return false;
+            forked = state->forked;
+        }
+        if (forked)
+            fnd::RunLoop::main().post([] { ZygoteClient::shared().copyStarted(); });
+        return true;
     }
     if (name != "log" && name != "decoded")
         return false;
@@ -467,7 +519,7 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
         std::unique_lock lock(state->mutex);
         // What it started (before its sandbox, or as a stand-in) goes with it, even when it ended
         // on its own: its number, and so its group's, is its own until it is reaped below.
-        ::kill(-state->pid, SIGKILL);
+        killHeldGroup(state->pid);
         state->reaping = true;
         state->changed.wait(lock, [&] { return state->pidUses == 0; });
     }
@@ -478,9 +530,37 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
         state->ended = true;
         if (state->cause.empty())
             state->cause = describeEnd(info);
+        // Ended before it said it was ready or answered, and not by the client's letting it go:
+        // at its start's bound, or as it started (its channel closed, a crash).
+        if (!state->closing && !state->ready && !state->answeredAny) {
+            state->neverStarted = true;
+            if (!state->cause.starts_with("it never started"))
+                state->cause = "it never started: " + state->cause;
+        }
         state->changed.notify_all();
     }
     fnd::RunLoop::main().post([weak = state->owner, state] {
+        bool forkedNeverStarted = false;
+        {
+            std::lock_guard lock(state->mutex);
+            forkedNeverStarted = state->forked && state->neverStarted;
+        }
+        // Whether the zygote's copies start is the zygote's, whoever let this one go; a forked
+        // spare that never started has another asked in its place (the zygote is given up at the
+        // second).
+        bool spareNeverStarted = false;
+        {
+            std::lock_guard lock(state->mutex);
+            spareNeverStarted = state->neverStarted && !state->taken;
+        }
+        if (spareNeverStarted) {
+            std::lock_guard lock(state->mutex);
+            std::cerr << "jobclient: the spare page process " << state->pid << " was stopped: " << state->cause << "\n";
+        }
+        if (forkedNeverStarted)
+            ZygoteClient::shared().copyNeverStarted();
+        if (forkedNeverStarted && spareNeverStarted)
+            startSpare();
         auto process = weak.lock();
         if (!process)
             return;
@@ -562,6 +642,7 @@ std::shared_ptr<PageProcess> PageProcess::adopt(pid_t pid, int pidfd, int channe
     State& state = *process->state_;
     state.pid = pid;
     state.pidfd = pidfd;
+    state.forked = forked;
     state.channel = std::make_unique<PageChannel>(channel, PageChannel::Limits::fromPage());
     state.owner = process;
     // Sent before the reader starts, and answered by nothing. A process forked from a zygote that
@@ -666,10 +747,11 @@ std::uint64_t PageProcess::send(fnd::Value message, int fd, std::function<void(s
         if (state_->ended || !state_->cause.empty())
             return 0;
         id = state_->nextId++;
-        if (messageText(message, "op") == "decode")
+        const std::string op = messageText(message, "op");
+        if (op == "decode")
             ++state_->decodesAsked;
         // Listed before it is sent, so that its reply finds it.
-        state_->pending.push_back({id, std::move(onReply)});
+        state_->pending.push_back({id, std::move(onReply), op == "evaluate"});
     }
     PageWatchdog::heed();
     message["id"] = id;

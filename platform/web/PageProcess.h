@@ -61,7 +61,8 @@ public:
     // What the process may work before it says it is ready (its fonts found, its sandbox
     // entered), counted against no request.
     static constexpr std::chrono::milliseconds kStartWork{1500 * kSanitizerTime};
-    // What it may take by the clock to say it is ready, whatever it works; past it, it is ended.
+    // What it may take by the clock to say it is ready, whatever it works; past it, it is ended as
+    // never started. Until then no other bound by the clock holds it: a start is not a hang.
     static constexpr std::chrono::milliseconds kStartBound{10000 * kSanitizerTime};
     // As many times longer in sanitizer builds as the work allowed: ThreadSanitizer's deadline
     // (40 s of work) could not be reached within 30 s, nor 120 s, on two cores shared with other
@@ -80,11 +81,16 @@ public:
 
     // A process of `program` started now, apart from the spare; nothing when it cannot be.
     static std::shared_ptr<PageProcess> start(const std::string& program);
-    // A started process: the spare, kept started so that a page waits for no start, and a new
-    // spare started in its place as soon as the caller's turn of the main loop ends (after the
-    // page's first request is sent). Nothing when the page program cannot be started. Until it
-    // is taken, a spare's start and what it says are no work under way (workUnderWay).
+    // A started process: the spare once it has said it is ready, kept started so that a page
+    // waits for no start, and a new spare started in its place as soon as the caller's turn of
+    // the main loop ends (after the page's first request is sent); a spare not yet ready is
+    // passed over (and kept), and a process started for the page. Nothing when the page program
+    // cannot be started. Until it is taken, a spare's start and what it says are no work under
+    // way (workUnderWay).
     static std::shared_ptr<PageProcess> take();
+    // The next take() starts a process for its page, whatever spare there is: a page whose
+    // process never started is built once more on one of its own.
+    static void startNextTake();
     // Starts the spare if none runs, and waits until it answers, what it draws ahead drawn: a
     // page opened next waits for nothing. False when it could not be started.
     static bool warmSpare();
@@ -119,6 +125,10 @@ public:
     // ends holds it to a shorter one. Any thread.
     static std::chrono::milliseconds requestGuard();
     static void setRequestGuard(std::chrono::milliseconds guard);
+    // The clock's bound on a start: kStartBound, unless a test whose process never starts holds
+    // it to a shorter one. Any thread.
+    static std::chrono::milliseconds startBound();
+    static void setStartBound(std::chrono::milliseconds bound);
     // What request() waits: kSyncWait, as many times longer as a test lengthened the deadline.
     static std::chrono::milliseconds syncWait();
     // The page program: $JOBCLIENT_PAGE_PROGRAM, else jobclient-page beside the running program,
@@ -202,6 +212,12 @@ public:
     bool ended() const;
     // It said its start is done: its fonts found, its sandbox entered.
     bool ready() const;
+    // It said it is ready, or answered a request: it has started.
+    bool started() const;
+    // It ended never having said it was ready nor answered (at its start's bound, or as it
+    // started), and not because the client let it go: its page may be started once more, on a
+    // process started for it.
+    bool neverStarted() const;
     int pid() const { return pid_; }
     // Forked from the zygote, rather than started.
     bool forked() const { return forked_; }

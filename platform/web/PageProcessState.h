@@ -32,6 +32,11 @@ struct PageProcess::State {
     std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
     // It answered a request: started, whenever it says so (its warm-up may still be under way).
     bool answeredAny = false;
+    // Forked from the zygote: whether it starts is told to the zygote's client.
+    bool forked = false;
+    // Ended, never having said it was ready nor answered (at its start's bound, or as it
+    // started), and not let go by the client.
+    bool neverStarted = false;
     bool ended = false;
     // Waited for: its pid may belong to another process now.
     bool reaped = false;
@@ -53,6 +58,9 @@ struct PageProcess::State {
     struct Pending {
         std::uint64_t id = 0;
         std::function<void(std::optional<fnd::Value>)> onReply;
+        // A script's run, held to what a script may take by the clock whether or not the main
+        // thread waits for it.
+        bool script = false;
     };
     std::uint64_t nextId = 1;
     std::deque<Pending> pending;
@@ -104,7 +112,7 @@ struct PageProcess::State {
         // The whole group: whatever it may have started before its sandbox goes with it. The
         // leader is not reaped (the lock held, not reaping): even ended, it keeps its number,
         // and so the group's, from any other process.
-        ::kill(-pid, SIGKILL);
+        killHeldGroup(pid);
         signalHeld(pidfd, SIGKILL);
         // Its reader is woken now rather than when the last of its threads has ended, which a
         // busy machine may keep waiting (a warm-up's at the lowest priority): nothing it still

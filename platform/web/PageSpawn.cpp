@@ -10,9 +10,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string_view>
+#include <vector>
 
 extern char** environ;
 
@@ -25,6 +32,32 @@ constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
+
+// Which of the client's children are held, and which zygotes it runs or ran. A hold and a reap
+// of a process nobody holds are made under its lock, so that no stray's reap takes a process
+// just held, and no process is held as it is reaped.
+struct Children {
+    std::mutex mutex;
+    // Held by a pidfd and not yet reaped.
+    std::set<pid_t> held;
+    // The zygotes running.
+    std::set<pid_t> zygotes;
+    // The sessions of the zygotes started (each its own zygote's pid), kept while a process of
+    // one may be left.
+    std::set<pid_t> sessions;
+};
+
+Children& children()
+{
+    static auto* kept = new Children;
+    return *kept;
+}
+
+// REQUIRES: children().mutex held.
+bool takeableLocked(pid_t pid)
+{
+    return pid > 1 && pid != ::getpid() && children().zygotes.count(pid) == 0;
+}
 
 } // namespace
 
@@ -66,14 +99,14 @@ std::string parentArgument()
 // typed to it, its signals as a new program has them, and a group of its own. -1 when it could
 // not be.
 pid_t spawnPageProgram(const std::string& program, const std::vector<std::string>& options, const std::vector<int>& placed,
-    bool bindsNow)
+    bool zygote)
 {
     std::vector<char*> arguments{const_cast<char*>(program.c_str())};
     for (const auto& option : options)
         arguments.push_back(const_cast<char*>(option.c_str()));
     arguments.push_back(nullptr);
     auto environment = pageEnvironment();
-    if (bindsNow)
+    if (zygote)
         environment.emplace_back("LD_BIND_NOW=1");
     std::vector<char*> variables;
     for (auto& variable : environment)
@@ -100,9 +133,10 @@ pid_t spawnPageProgram(const std::string& program, const std::vector<std::string
     sigset_t defaults;
     sigfillset(&defaults);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // A group of its own, ended whole with it, and apart from the client's.
+    // A group of its own, ended whole with it, and apart from the client's; a zygote's is its
+    // session's, which its copies keep as they take groups of their own.
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | (zygote ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP));
     pid_t pid = -1;
     const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), variables.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -113,9 +147,16 @@ pid_t spawnPageProgram(const std::string& program, const std::vector<std::string
 // pidfd_open and pidfd_send_signal are called through syscall(): the C library's header
 // declares them without C linkage.
 
+bool pidTakeable(pid_t pid)
+{
+    std::lock_guard lock(children().mutex);
+    return takeableLocked(pid);
+}
+
 int holdChild(pid_t pid)
 {
-    if (pid <= 0)
+    std::lock_guard lock(children().mutex);
+    if (!takeableLocked(pid) || children().held.count(pid) != 0)
         return -1;
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (pidfd < 0)
@@ -128,7 +169,84 @@ int holdChild(pid_t pid)
         return -1;
     }
     ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
+    children().held.insert(pid);
     return pidfd;
+}
+
+void noteZygote(pid_t pid)
+{
+    std::lock_guard lock(children().mutex);
+    children().zygotes.insert(pid);
+    children().sessions.insert(pid);
+}
+
+bool killHeldGroup(pid_t leader)
+{
+    std::lock_guard lock(children().mutex);
+    if (!takeableLocked(leader) || children().held.count(leader) == 0)
+        return false;
+    return ::kill(-leader, SIGKILL) == 0;
+}
+
+void reapStrays()
+{
+    auto& kept = children();
+    // One look at a time; the lock a hold takes is taken only to act on what the look found, so
+    // that a hold on the main thread never waits on a read of /proc.
+    static std::mutex looking;
+    std::lock_guard look(looking);
+    std::set<pid_t> sessions;
+    {
+        std::lock_guard lock(kept.mutex);
+        if (kept.sessions.empty())
+            return;
+        sessions = kept.sessions;
+    }
+    struct Stray {
+        pid_t pid;
+        pid_t session;
+        bool ended;
+    };
+    std::vector<Stray> strays;
+    std::set<pid_t> sessionsLeft;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream listed(task.path() / "children");
+        for (pid_t pid = 0; listed >> pid;) {
+            // Its state and session, after the name, which ends at the line's last ')'.
+            std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+            std::string stat;
+            std::getline(statFile, stat);
+            const auto close = stat.rfind(')');
+            char state = 0;
+            long parent = 0;
+            long group = 0;
+            long session = 0;
+            if (close == std::string::npos
+                || std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &session) != 4
+                || sessions.count(static_cast<pid_t>(session)) == 0)
+                continue;
+            sessionsLeft.insert(static_cast<pid_t>(session));
+            strays.push_back({pid, static_cast<pid_t>(session), state == 'Z'});
+        }
+    }
+    std::lock_guard lock(kept.mutex);
+    for (const Stray& stray : strays) {
+        // Held meanwhile, or not to be taken: its holder reaps it. Otherwise it is unreaped, and
+        // nothing but this reaps what nobody holds: its number is its own.
+        if (kept.held.count(stray.pid) != 0 || !takeableLocked(stray.pid))
+            continue;
+        if (!stray.ended) {
+            if (kept.zygotes.count(stray.session) == 0)
+                ::kill(stray.pid, SIGKILL);
+            continue;
+        }
+        siginfo_t info{};
+        ::waitid(P_PID, static_cast<id_t>(stray.pid), &info, WEXITED | WNOHANG);
+    }
+    std::erase_if(kept.sessions, [&](pid_t session) {
+        return sessions.count(session) != 0 && kept.zygotes.count(session) == 0 && sessionsLeft.count(session) == 0;
+    });
 }
 
 bool heldAlive(int pidfd)
@@ -154,13 +272,24 @@ bool releaseHeldMemory(int pidfd)
 
 bool awaitHeld(int pidfd, siginfo_t& info, bool keep)
 {
+    // Waited for without reaping, then reaped under the lock a hold takes, so that its number is
+    // held until it is no longer its own.
     for (;;) {
         info = {};
-        if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | (keep ? WNOWAIT : 0)) == 0)
-            return true;
+        if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOWAIT) == 0)
+            break;
         if (errno != EINTR)
             return false;
     }
+    if (keep)
+        return true;
+    std::lock_guard lock(children().mutex);
+    siginfo_t reaped{};
+    if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &reaped, WEXITED | WNOHANG) != 0)
+        return false;
+    children().held.erase(info.si_pid);
+    children().zygotes.erase(info.si_pid);
+    return true;
 }
 
 std::string describeEnd(const siginfo_t& info)

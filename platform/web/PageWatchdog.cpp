@@ -1,5 +1,7 @@
 #include "platform/web/PageWatchdog.h"
 
+#include "platform/web/PageSpawn.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -239,6 +241,8 @@ void PageWatchdog::run()
             rest = rest && state->ready && state->pending.empty() && state->decodesAsked == 0 && !state->killing;
         }
         live.clear();
+        // What a zygote made and nobody holds, once it has ended, or once its zygote has.
+        reapStrays();
         lock.lock();
         rest = rest && retired_.empty();
     }
@@ -270,8 +274,12 @@ void PageWatchdog::look(PageProcess::State& state)
         state.killLocked("it held more than " + std::to_string(PageProcess::kResidentLimit >> 20) + " MB");
         return;
     }
-    if (!state.ready && !state.answeredAny && now - state.startedAt > PageProcess::kStartBound) {
-        state.killLocked("it did not say it was ready within " + boundText(PageProcess::kStartBound));
+    // Started once it said it is ready or answered: before that only the start's bound holds
+    // it, which a start slow on a loaded machine may take whole.
+    const bool started = state.ready || state.answeredAny;
+    if (const auto bound = PageProcess::startBound(); !started && now - state.startedAt > bound) {
+        state.neverStarted = true;
+        state.killLocked("it never started: it did not say it was ready within " + boundText(bound));
         return;
     }
     if (state.pending.empty())
@@ -280,6 +288,12 @@ void PageWatchdog::look(PageProcess::State& state)
         state.watchedId = state.pending.front().id;
         state.watchedSince = state.progressedAt = now;
         state.workRead = false;
+        return;
+    }
+    // A script's run, waited for or not, by the clock from when it is the one the process
+    // answers next.
+    if (const auto wait = PageProcess::syncWait(); started && state.pending.front().script && now - state.watchedSince > wait) {
+        state.killLocked("it did not answer a script within " + boundText(wait) + ": hung");
         return;
     }
     if (!state.workRead) {
@@ -298,7 +312,7 @@ void PageWatchdog::look(PageProcess::State& state)
         state.workThen = work;
     if (const auto deadline = PageProcess::requestDeadline(); work - state.workThen > deadline)
         state.killLocked("it worked on one request for more than " + boundText(deadline));
-    else if (now - state.progressedAt > PageProcess::kHangTimeout)
+    else if (started && now - state.progressedAt > PageProcess::kHangTimeout)
         state.killLocked("it did not answer within " + boundText(PageProcess::kHangTimeout) + " and made no progress: hung");
     else if (const auto guard = PageProcess::requestGuard(); now - state.watchedSince > guard)
         state.killLocked("it did not answer within " + boundText(guard) + ": hung");

@@ -737,6 +737,11 @@ int RemotePage::processId() const
     return process_->pid();
 }
 
+bool RemotePage::processNeverStarted() const
+{
+    return process_->neverStarted();
+}
+
 void RemotePage::kill(const std::string& cause)
 {
     process_->kill(cause);

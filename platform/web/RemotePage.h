@@ -148,6 +148,8 @@ public:
     bool ended() const;
     std::size_t residentBytes() const;
     int processId() const;
+    // Its process was ended at its start's bound, never having started.
+    bool processNeverStarted() const;
     // Ends the process now, as a limit would; `cause` is what onEnded hears.
     void kill(const std::string& cause);
 

@@ -1,6 +1,7 @@
 #include "platform/web/ZygoteClient.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/web/PageProcessState.h"
 #include "platform/web/PageSpawn.h"
 #include "platform/web/PageWatchdog.h"
 #include "platform/web/ZygoteRequest.h"
@@ -81,7 +82,8 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
     heard_ = heard;
     // The answer is waited for on a thread of its own, and taken on the main thread: at the turn
     // it is posted to, or at the next look at the zygote, whichever comes first.
-    waiters_.push_back({std::thread([watched, heard] {
+    auto waited = std::make_shared<std::atomic<bool>>(false);
+    waiters_.push_back({std::thread([watched, heard, waited] {
         pollfd readable{watched, POLLIN, 0};
         int polled = 0;
         while ((polled = ::poll(&readable, 1, static_cast<int>(kAnswerWait.count()))) < 0 && errno == EINTR) {
@@ -90,7 +92,6 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
         std::int32_t read = 0;
         if (polled == 1 && ::recv(watched, &read, sizeof read, MSG_DONTWAIT | MSG_TRUNC) == static_cast<ssize_t>(sizeof read))
             answer = read;
-        ::close(watched);
         {
             std::lock_guard lock(heard->mutex);
             heard->answer = answer;
@@ -98,8 +99,37 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
         }
         if (!clientEnding().load())
             fnd::RunLoop::main().post([] { shared().forking(); });
-    }), nullptr});
+        // Unanswered, the zygote is given up and killed; an answer it sent meanwhile is still
+        // read, until its end closes the socket, and what it names ended.
+        while (polled == 0) {
+            while ((polled = ::poll(&readable, 1, -1)) < 0 && errno == EINTR) {
+            }
+            if (polled == 1 && ::recv(watched, &read, sizeof read, MSG_DONTWAIT | MSG_TRUNC) == static_cast<ssize_t>(sizeof read)
+                && !clientEnding().load())
+                fnd::RunLoop::main().post([late = read] { shared().endNamed(late); });
+        }
+        ::close(watched);
+        *waited = true;
+    }), waited});
     return true;
+}
+
+void ZygoteClient::endHeld(int pidfd)
+{
+    signalHeld(pidfd, SIGKILL);
+    waiters_.push_back({std::thread([pidfd] {
+        siginfo_t info{};
+        awaitHeld(pidfd, info);
+        ::close(pidfd);
+    }), nullptr});
+}
+
+void ZygoteClient::endNamed(std::int32_t answer)
+{
+    // Named too late to be taken, or by a zygote ended meanwhile: held, ended and reaped like any
+    // other, so that no child of the client's is left unreaped. Anything else named is let be.
+    if (const int pidfd = answer > 0 ? holdChild(answer) : -1; pidfd >= 0)
+        endHeld(pidfd);
 }
 
 void ZygoteClient::endAbandoned()
@@ -112,17 +142,9 @@ void ZygoteClient::endAbandoned()
                 return false;
             answer = heard->answer;
         }
-        // A process forked for a request whose zygote was ended meanwhile: held, ended and
-        // reaped like any other, so that no child of the client's is left unreaped.
-        int pidfd = -1;
-        if (answer && *answer > 0 && !PageWatchdog::shared().holds(*answer) && (pidfd = holdChild(*answer)) >= 0) {
-            signalHeld(pidfd, SIGKILL);
-            waiters_.push_back({std::thread([pidfd] {
-                siginfo_t info{};
-                awaitHeld(pidfd, info);
-                ::close(pidfd);
-            }), nullptr});
-        }
+        // A process forked for a request whose zygote was ended meanwhile.
+        if (answer)
+            endNamed(*answer);
         return true;
     });
 }
@@ -149,27 +171,42 @@ void ZygoteClient::answered(std::optional<std::int32_t> answer)
     forking_ = false;
     auto told = std::exchange(onForked_, nullptr);
     if (!answer) {
-        giveUp("it did not answer a request within " + std::to_string(kAnswerWait.count()) + " ms");
+        giveUp("it did not answer a request within " + boundText(kAnswerWait));
         // It may have ended on its own: started again for the next.
         program_.clear();
         told(-1, -1);
         return;
     }
-    // It made none (a zygote with a thread of its own cannot fork).
+    // It made none (a zygote with a thread of its own cannot fork). Its number is not told: the
+    // zygote chooses it.
     if (*answer < 0) {
-        giveUp(std::string("it could not fork: ") + std::strerror(-*answer));
+        giveUp("it could not fork");
         told(-1, -1);
         return;
     }
     // A new child of the client's, held from here on by its pidfd; or the zygote is not what it
-    // was started as, and no signal goes to what it named.
-    int pidfd = -1;
-    if (*answer == pid_ || PageWatchdog::shared().holds(*answer) || (pidfd = holdChild(*answer)) < 0) {
+    // was started as, and no signal goes to what it named (not itself, not pid 1, not the client,
+    // not a process held already, not a stranger).
+    const int pidfd = holdChild(*answer);
+    if (pidfd < 0) {
         giveUp("it answered no new process of the client's");
         told(-1, -1);
         return;
     }
     told(*answer, pidfd);
+}
+
+void ZygoteClient::copyStarted()
+{
+    copiesNeverStarted_ = 0;
+}
+
+void ZygoteClient::copyNeverStarted()
+{
+    if (++copiesNeverStarted_ < 2 || pid_ <= 0)
+        return;
+    copiesNeverStarted_ = 0;
+    giveUp("two of its page processes in a row never started");
 }
 
 bool ZygoteClient::prepare(const std::string& program, std::chrono::milliseconds bound)
@@ -257,6 +294,8 @@ void ZygoteClient::start(const std::string& program, bool ahead)
     pid_ = spawnPageProgram(zygoteProgram_.empty() ? program : zygoteProgram_, arguments, {ends[1]}, true);
     ::close(ends[1]);
     pidfd_ = holdChild(pid_);
+    if (pidfd_ >= 0)
+        noteZygote(pid_);
     if (pidfd_ < 0) {
         ::close(ends[0]);
         if (pid_ > 0) {
@@ -306,6 +345,8 @@ void ZygoteClient::start(const std::string& program, bool ahead)
         siginfo_t info{};
         awaitHeld(held, info);
         ::close(held);
+        // What it made and did not name goes with it.
+        reapStrays();
         // Started again with the next page process; not once the client ends.
         if (!clientEnding().load())
             fnd::RunLoop::main().post([generation] { shared().ended(generation); });

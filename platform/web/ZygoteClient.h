@@ -63,6 +63,11 @@ public:
     // Called on the main thread once the zygote started last is prepared.
     std::function<void()> onPrepared;
 
+    // A process it forked said it is ready; or was ended never having started. Two of its copies
+    // in a row that never start give it up for the run, as one that does not answer.
+    void copyStarted();
+    void copyNeverStarted();
+
     ~ZygoteClient();
 
 private:
@@ -85,6 +90,11 @@ private:
     // Page processes of its program are started from now on: a zygote that could not prepare, or
     // could not fork, would do no better started again.
     void giveUp(const std::string& why);
+    // A process it named, held: ended, and reaped off the main thread.
+    void endHeld(int pidfd);
+    // What a zygote named and nobody takes (an answer come too late, or from one ended): ended
+    // when it is a child of the client's that may be held.
+    void endNamed(std::int32_t answer);
 
     void end();
 
@@ -111,6 +121,8 @@ private:
     std::vector<std::shared_ptr<Heard>> abandoned_;
     void endAbandoned();
     unsigned generation_ = 0;
+    // Its copies that never started, in a row.
+    int copiesNeverStarted_ = 0;
     // Each waits for the end of a zygote started, or of what it forked, and reaps it; a
     // zygote's waiter tells `ended` once it has.
     struct Waiter {

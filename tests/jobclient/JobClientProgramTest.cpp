@@ -4,6 +4,7 @@
 #include "platform/services/CellularRadio.h"
 #include "platform/services/LocationSimulator.h"
 #include "platform/ui/Application.h"
+#include "platform/web/PageProcess.h"
 #include "tests/jobclient/StandInApplication.h"
 #include "tests/support/TestSupport.h"
 #include "tools/jobclient/JobClientProgram.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -239,3 +241,42 @@ TEST_F(JobClientProgramTest, AFreshStartOnAReadOnlySandboxRemovesNothingAndFails
 }
 
 } // namespace
+
+namespace {
+
+// The page program's zygote among the test's children, started to prepare ahead (--ahead): its
+// pid, or 0.
+int zygoteStartedAhead()
+{
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream listed(task.path() / "children");
+        for (int pid = 0; listed >> pid;) {
+            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+            std::ostringstream arguments;
+            arguments << cmdline.rdbuf();
+            const std::string text = arguments.str();
+            if (text.find(std::string("--zygote=3") + '\0') != std::string::npos && text.find(std::string("--ahead") + '\0') != std::string::npos)
+                return pid;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// The program prepares what pages need behind its first screen, itself: the page program's
+// zygote is started ahead as it boots, before any page is asked for.
+TEST_F(JobClientProgramTest, ThePagesZygoteIsPreparedAheadAsTheProgramBoots)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    web::PageProcess::letSpareGo();
+    web::PageProcess::setZygoteProgram("");
+    // The zygotes ended are reaped on a thread of their own.
+    ASSERT_TRUE(testing_support::runUntil([] { return zygoteStartedAhead() == 0; }, 30));
+    EXPECT_EQ(run({}, "tab 1\nexpect 个人中心\n"), 0) << err.str();
+    EXPECT_NE(zygoteStartedAhead(), 0) << "no zygote was prepared ahead";
+    web::PageProcess::letSpareGo();
+    web::PageProcess::setZygoteProgram("");
+}

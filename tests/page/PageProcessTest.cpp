@@ -5,6 +5,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageProcess.h"
+#include "platform/web/PageSpawn.h"
 #include "platform/web/PixelMemory.h"
 #include "platform/web/RemotePage.h"
 #include "platform/web/WebViewPage.h"
@@ -153,6 +154,31 @@ void keepToProcessor(int cpu)
 // its bound.
 constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
 
+// A copy made as a zygote makes one, a child of the client's holding the page's channel at 3:
+// after `late` it says it is ready and answers every request. Its pid in the zygote.
+pid_t servingCopy(int channel, std::chrono::milliseconds late)
+{
+    const pid_t copy = web::copyProcess(true);
+    if (copy != 0)
+        return copy;
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::dup2(channel, 3) != 3)
+        std::_Exit(1);
+    ::closefrom(4);
+    ::alarm(120);
+    std::this_thread::sleep_for(late);
+    web::PageChannel page(3);
+    page.send({{"event", "ready"}});
+    for (;;) {
+        auto message = page.receive();
+        if (!message)
+            std::_Exit(0);
+        if (const auto* id = fnd::member(message->value, "id"))
+            page.send({{"reply", *id}});
+    }
+}
+
 // A stand-in zygote (zygote-<way>): says it is prepared, then answers the client's first request
 // for a page process in its way, badly.
 [[noreturn]] void runStandInZygote(const std::string& way)
@@ -174,8 +200,15 @@ constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
     message.msg_iovlen = 1;
     message.msg_control = space;
     message.msg_controllen = sizeof space;
+    for (;;) {
+    message.msg_controllen = sizeof space;
     if (::recvmsg(control, &message, 0) <= 0)
         std::_Exit(0);
+    int channel = -1;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header && channel < 0; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS)
+            std::memcpy(&channel, CMSG_DATA(header), sizeof channel);
+    }
     std::int32_t answer = -EINVAL;
     if (way == "silent" || way == "late") {
         // Late: past the client's wait for an answer, as a loaded machine could make it.
@@ -187,6 +220,14 @@ constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
         answer = ::getpid();
     } else if (way == "stranger") {
         answer = 1;
+    } else if (way == "grandchild") {
+        // A child of its own, no child of the client's.
+        answer = ::fork();
+        if (answer == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (;;)
+                ::pause();
+        }
     } else if (way == "other-page") {
         // Another child of the client's: a page process it holds.
         std::ifstream children("/proc/" + std::to_string(::getppid()) + "/task/" + std::to_string(::getppid()) + "/children");
@@ -206,6 +247,33 @@ constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
                 ::pause();
         }
         answer = copy;
+    } else if (way == "late-copy") {
+        // A copy that starts legitimately, but late: past the hang bound, within the start's.
+        answer = servingCopy(channel, std::chrono::milliseconds(3000));
+    } else if (way == "stuck-copy") {
+        // A copy that holds its channel and never says it is ready.
+        answer = servingCopy(channel, std::chrono::minutes(10));
+    } else if (way == "answers-late") {
+        // A copy made at once, named past the client's wait for an answer (2 s).
+        answer = servingCopy(channel, {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    } else if (way == "extra-children") {
+        // Children of the client's it never names: some end at once, one lives on.
+        for (int extra = 0; extra < 4; ++extra) {
+            if (web::copyProcess(true) == 0) {
+                if (extra == 3) {
+                    ::alarm(120);
+                    for (;;)
+                        ::pause();
+                }
+                std::_Exit(0);
+            }
+        }
+        answer = servingCopy(channel, {});
+    } else if (way == "dies-before-answer") {
+        // Its copy made, it dies before it names it.
+        servingCopy(channel, {});
+        ::raise(SIGKILL);
     } else if (way == "garbage") {
         constexpr std::string_view garbage = "garbage";
         [[maybe_unused]] const auto sent = ::send(control, garbage.data(), garbage.size(), MSG_NOSIGNAL);
@@ -213,8 +281,9 @@ constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
             ::pause();
     }
     [[maybe_unused]] const auto sent = ::send(control, &answer, sizeof answer, MSG_NOSIGNAL);
-    for (;;)
-        ::pause();
+    if (channel >= 0)
+        ::close(channel);
+    }
 }
 
 [[noreturn]] void runStandIn(const std::string& mode)
@@ -222,10 +291,14 @@ constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
     if (mode.starts_with("zygote-"))
         runStandInZygote(mode.substr(7));
     if (mode == "held-start") {
-        // Seen to start (its pid beside its name), then held there: it never says it is ready.
+        // Seen to start (its pid beside its name), then held there in the middle of its first
+        // words (a message's length, and none of the message), which the client is left reading:
+        // it never says it is ready.
         std::ifstream cmdline("/proc/self/cmdline");
         std::string self;
         std::getline(cmdline, self, '\0');
+        const std::uint8_t length[4] = {64, 0, 0, 0};
+        [[maybe_unused]] const auto wrote = ::write(3, length, sizeof length);
         std::ofstream(self + ".pid") << ::getpid();
         ::raise(SIGSTOP);
     }
@@ -234,7 +307,7 @@ constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
         channel.send({{"reply", 99}});
     // Started, so that their rows are told by a request's bounds and never by the start's,
     // which a loaded machine reaches first by the clock.
-    if (mode == "trickle" || mode == "spin-threads")
+    if (mode == "trickle" || mode == "spin-threads" || mode == "stop")
         channel.send({{"event", "ready"}});
     std::vector<std::thread> spinners;
     std::vector<char*> held;
@@ -729,6 +802,8 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         {"hold", "held more than", true},
         {"spin-threads", "worked on one request for more than"},
         {"stop", "made no progress"},
+        // Reads its requests and never says it is ready: held to its start's bound, not a hang's.
+        {"never-ready", "it never started: it did not say it was ready within"},
         {"trickle", "s: hung", false, true},
         {"other-id", "answered a request it was not asked"},
         {"unasked", "answered a request it was not asked"},
@@ -736,12 +811,19 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         {"decoded-unasked", "the end of a decode not asked"},
         {"neither", "neither a reply nor an event"},
     };
+    // Ten seconds at most for a start unless a test says otherwise (as many times more in a
+    // sanitizer build as its work is slower).
+    EXPECT_LE(web::PageProcess::startBound(), std::chrono::seconds(10 * web::PageProcess::kSanitizerTime));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
         // The guard held to a few hang bounds for the row only it ends: the row shows what ends
         // it, not how long the client bears it. The others keep the full guard, which a
         // starved row's own limit must come well within.
-        web::PageProcess::setRequestGuard(row.guarded ? 3 * web::PageProcess::kHangTimeout : web::PageProcess::kRequestGuard);
+        // Past the hang bound (2 s) and within the guard, for the row whose process never starts.
+        const bool neverStarts = std::string_view(row.mode) == "never-ready";
+        web::PageProcess::setRequestGuard(
+            row.guarded || neverStarts ? 3 * web::PageProcess::kHangTimeout : web::PageProcess::kRequestGuard);
+        web::PageProcess::setStartBound(neverStarts ? std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory) : web::PageProcess::kStartBound);
         auto process = web::PageProcess::start(standIn(row.mode));
         ASSERT_TRUE(process);
         const int pid = process->pid();
@@ -774,6 +856,7 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         EXPECT_FALSE(process->request({{"op", "ping"}}).has_value()) << "nothing more is asked of it";
         EXPECT_TRUE(page_test::gone(pid)) << "reaped before its end was told";
     }
+    web::PageProcess::setStartBound(web::PageProcess::kStartBound);
 }
 
 // Requests sent without waiting are answered in order, each callback once; one that waits has
@@ -1106,11 +1189,15 @@ TEST(PageProcessSpareTest, AWaitForRestWaitsForThePagesRequestsButNotForTheSpare
     EXPECT_FALSE(web::RemotePage::workUnderWay());
     EXPECT_FALSE(fnd::RunLoop::main().hasPostedTasks());
     EXPECT_FALSE(web::PageProcess::spareReady()) << "still in its start";
-    // The held spare goes, killed as a page's process goes.
-    auto spare = web::PageProcess::take();
-    ASSERT_TRUE(spare);
-    EXPECT_EQ(spare->pid(), sparePid);
-    spare.reset();
+    // Its start's bound (10 s) not reached: the wait did not wait until the spare was ended.
+    EXPECT_FALSE(page_test::gone(sparePid)) << "the wait for rest lasted until the held spare was ended";
+    // A page goes to no process that has not started: the held spare is passed over, and goes
+    // once let go.
+    auto next = web::PageProcess::take();
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->pid(), sparePid);
+    EXPECT_TRUE(pinged(*next).has_value());
+    web::PageProcess::letSpareGo();
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return page_test::gone(sparePid); }, 30));
 }
 
@@ -1421,17 +1508,22 @@ std::vector<int> leftBehind()
 } // namespace
 
 // Whatever the zygote does with a request, the client's main loop turns within a second, a page
-// gets a process (a started one when the zygote gives none), the process the client already held
-// goes on, and nothing is left behind: no zombie, no process.
+// gets a process that has started (a started one when the zygote gives none), the process the
+// client already held goes on, and nothing is left behind: no zombie, no process. A copy that
+// starts late is no page's until it has started, and then serves; a zygote that names itself is
+// given up, its own process never taken for a page's.
 TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
 {
     if (!web::PageProcess::kForksFromZygote)
         GTEST_SKIP() << "this build starts every page process";
-    for (const char* way : {"silent", "late", "stopped", "self", "other-page", "stranger", "no-channel", "garbage"}) {
+    for (const char* way : {"silent", "late", "stopped", "self", "other-page", "stranger", "grandchild", "no-channel", "garbage",
+             "late-copy", "answers-late", "extra-children", "dies-before-answer"}) {
         SCOPED_TRACE(way);
+        page_test::LogCapture log;
         web::PageProcess::letSpareGo();
         web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
         ASSERT_TRUE(web::PageProcess::prepareZygote());
+        const int zygote = zygoteStarted().first;
         // Started, as no spare was kept; the next spare is asked of the zygote.
         auto held = web::PageProcess::take();
         ASSERT_TRUE(held);
@@ -1450,10 +1542,30 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
         EXPECT_LE(longest, std::chrono::seconds(1)) << "the main loop was held while the zygote answered";
         auto page = web::PageProcess::take();
         ASSERT_TRUE(page);
-        // Shown, or failed as a failed load: a process named that never says it is ready is
-        // ended at its start's bound.
-        const auto reply = pinged(*page);
-        EXPECT_TRUE(reply.has_value() || page->ended()) << "a page's process neither answered nor ended";
+        EXPECT_TRUE(pinged(*page).has_value()) << "a page's process did not answer";
+        EXPECT_NE(page->pid(), zygote);
+        // A zygote that named what it must not (itself, a process the client holds, pid 1, a
+        // process not the client's child) or
+        // spoke out of its form is given up, and ends: what it named was not taken.
+        const std::set<std::string_view> refused{"self", "other-page", "stranger", "grandchild", "garbage"};
+        if (refused.count(way) != 0) {
+            EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30))
+                << "a zygote whose answer was refused was kept";
+        }
+        if (refused.count(way) != 0 && std::string_view(way) != "garbage") {
+            EXPECT_TRUE(log.holds("it answered no new process of the client's")) << log.text();
+        }
+        // A copy not yet started is no page's: the page's process was started for it.
+        if (std::string_view(way) == "late-copy") {
+            EXPECT_FALSE(page->forked()) << "the page was handed a copy still starting";
+        }
+        if (std::string_view(way) == "late-copy") {
+            ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 30)) << "the late copy never served";
+            auto late = web::PageProcess::take();
+            ASSERT_TRUE(late);
+            EXPECT_TRUE(late->forked());
+            EXPECT_TRUE(pinged(*late).has_value());
+        }
         EXPECT_TRUE(pinged(*held).has_value()) << "the process the client held was ended";
         page.reset();
         held.reset();
@@ -1464,4 +1576,109 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
             << "), " << web::PageProcess::liveCount() << " page processes; children: " << childrenTold()
             << "pidfds: " << pidfdsTold();
     }
+}
+
+// A copy that never says it is ready is ended at the start's bound, logged as never started (not
+// as hung), and another spare asked in its place; a zygote whose copies never start twice running
+// is given up for the run, and page processes are started from then on.
+TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    for (const char* way : {"no-channel", "stuck-copy"}) {
+        SCOPED_TRACE(way);
+        page_test::LogCapture log;
+        web::PageProcess::letSpareGo();
+        web::PageProcess::setStartBound(std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory));
+        web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
+        ASSERT_TRUE(web::PageProcess::prepareZygote());
+        const int zygote = zygoteStarted().first;
+        auto page = web::PageProcess::take();
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(pinged(*page).has_value());
+        const bool givenUp = fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 60);
+        web::PageProcess::setStartBound(web::PageProcess::kStartBound);
+        EXPECT_TRUE(givenUp) << "the zygote was kept";
+        EXPECT_TRUE(log.holds("never started")) << log.text();
+        EXPECT_FALSE(log.holds("made no progress")) << log.text();
+        EXPECT_TRUE(log.holds("two of its page processes in a row never started")) << log.text();
+        auto next = web::PageProcess::take();
+        ASSERT_TRUE(next);
+        EXPECT_FALSE(next->forked());
+        EXPECT_TRUE(pinged(*next).has_value());
+        EXPECT_EQ(zygoteStarted().first, 0) << "a zygote given up was started again";
+        next.reset();
+        page.reset();
+        web::PageProcess::letSpareGo();
+        web::PageProcess::setZygoteProgram("");
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
+            << leftBehind().size() << " left behind; children: " << childrenTold();
+    }
+}
+
+// A page whose process never starts (it never says it is ready) is ended at the start's bound,
+// logged as never started, and built once more on a process started for it, where it shows: it
+// does not fail.
+TEST_F(PageProcessTest, APageWhoseProcessNeverStartsIsBuiltOnceMoreOnAProcessStartedForIt)
+{
+    release = true;
+    release.notify_all();
+    page_test::LogCapture log;
+    web::PageProcess::letSpareGo();
+    // Past the hang bound (2 s): a start is no hang.
+    web::PageProcess::setStartBound(std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory));
+    ::setenv("JOBCLIENT_PAGE_PROGRAM", standIn("never-ready").c_str(), 1);
+    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
+    std::optional<int> first;
+    const bool taken = runUntil([&] { return (first = web->pageProcessId()).has_value(); }, 30);
+    ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+    ASSERT_TRUE(taken);
+    const bool done = runUntil([&] { return delegate->finishes > 0 || !delegate->failures.empty(); }, 60);
+    web::PageProcess::setStartBound(web::PageProcess::kStartBound);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(delegate->failures.empty()) << delegate->failures.front().message;
+    EXPECT_NE(web->pageProcessId(), first);
+    EXPECT_GT(greenShown(), 100u);
+    EXPECT_TRUE(log.holds("never started")) << log.text();
+    EXPECT_FALSE(log.holds("made no progress")) << log.text();
+    web::PageProcess::letSpareGo();
+}
+
+// No number reaches a signal or a hold unless it names a process the client holds: pid 1 and
+// below (0 and -1 name groups and every process), the client itself and its zygote are refused
+// wherever a pid is taken, and a group is killed only while its leader is held.
+TEST(PageZygoteTest, NoPidButAHeldProcesssIsTakenOrSignalled)
+{
+    for (const pid_t pid : {-1, 0, 1, ::getpid()}) {
+        EXPECT_FALSE(web::pidTakeable(pid)) << pid;
+        EXPECT_EQ(web::holdChild(pid), -1) << pid;
+    }
+    // A child of the client's that nobody holds: no group kill reaches it.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setpgid(0, 0);
+        for (;;)
+            ::pause();
+    }
+    ASSERT_GT(child, 0);
+    EXPECT_FALSE(web::killHeldGroup(child));
+    const int pidfd = web::holdChild(child);
+    ASSERT_GE(pidfd, 0);
+    EXPECT_EQ(web::holdChild(child), -1) << "held twice";
+    siginfo_t info{};
+    // Still its own group's leader, alive: the refused kill did not land.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ::getpgid(child) == child; }, 10));
+    EXPECT_TRUE(web::heldAlive(pidfd));
+    EXPECT_TRUE(web::killHeldGroup(child));
+    EXPECT_TRUE(web::awaitHeld(pidfd, info));
+    ::close(pidfd);
+    EXPECT_FALSE(web::killHeldGroup(child)) << "a group killed after its leader was reaped";
+
+    if (!web::PageProcess::kForksFromZygote)
+        return;
+    ASSERT_TRUE(web::PageProcess::prepareZygote());
+    const int zygote = zygoteStarted().first;
+    ASSERT_GT(zygote, 0);
+    EXPECT_FALSE(web::pidTakeable(zygote));
+    EXPECT_EQ(web::holdChild(zygote), -1) << "the zygote taken as a page process";
 }

@@ -367,13 +367,51 @@ TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
 
     std::optional<std::string> result;
     const auto evaluating = timed([&] { result = web->evaluateScript("document.title"); });
-    EXPECT_LE(evaluating, web::PageProcess::kSyncWait + std::chrono::milliseconds(500))
+    // A script's budget and its margin (1.5 s, as many times more as a sanitizer build allows the
+    // memory), and half a second for a loaded machine.
+    EXPECT_LE(evaluating, std::chrono::milliseconds(1500 * web::PageProcess::kSanitizerMemory + 500))
         << "a script's result held the client " << seconds(evaluating) << " s";
     EXPECT_FALSE(result.has_value()) << *result;
     const Watched failed = watchedWait([&] { return !loads->failures.empty(); }, 60);
     ASSERT_TRUE(failed.met) << "the page never failed";
     EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
     EXPECT_TRUE(log.holds("hung")) << log.text();
+
+    web->removeFromSuperview();
+    web.reset();
+    web::RemotePage::letKeptGo();
+    web::PageProcess::letSpareGo();
+    EXPECT_TRUE(watchedWait([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30).met);
+}
+
+// A script run for its effects alone, never answered, ends its page as a script's result does:
+// a script's budget and its margin by the clock (1.5 s), not the guard on every request (30 s),
+// and the wait for the client to rest ends with it.
+TEST_P(UnansweredScriptTest, AScriptRunForItsEffectsIsBoundAsAScriptsResultIs)
+{
+    auto loads = std::make_shared<page_test::PageLoads>();
+    auto web = ui::WebView::create({0, 20, 320, 548});
+    web->setDelegate(loads);
+    window->addSubview(web);
+    site.onPath("/page.html",
+        loopback::Reply::raw("<html><body><!-- stand-in:" + std::string(GetParam().mode) + " --><p>page</p></body></html>", "text/html"));
+    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
+    ASSERT_TRUE(runUntil([&] { return (loads->finishes > 0 && !web->isLoading()) || !loads->failures.empty(); }, 60));
+    ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    page_test::LogCapture log;
+
+    // 1.5 s in a plain build, as many times more as a sanitizer build allows the memory.
+    const int tenths = 15 * web::PageProcess::kSanitizerMemory;
+    const std::string bound = std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " s";
+    const auto sent = std::chrono::steady_clock::now();
+    web->runScript("var bridge = {};");
+    // Well under the guard, well over the bound and a loaded machine's lateness.
+    const Watched failed
+        = watchedWait([&] { return !loads->failures.empty() && !web::RemotePage::workUnderWay(); }, 12.0 * web::PageProcess::kSanitizerMemory);
+    ASSERT_TRUE(failed.met) << "the page still lived " << seconds(std::chrono::steady_clock::now() - sent) << " s after its script";
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(tenths * 100)) << "ended before its script's bound";
+    EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
+    EXPECT_TRUE(log.holds("did not answer a script within " + bound + ": hung")) << log.text();
 
     web->removeFromSuperview();
     web.reset();
