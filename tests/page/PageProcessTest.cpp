@@ -222,9 +222,14 @@ pid_t servingCopy(int channel, std::chrono::milliseconds late)
         answer = 1;
     } else if (way == "grandchild") {
         // A child of its own, no child of the client's.
+        const pid_t zygote = ::getpid();
         answer = ::fork();
         if (answer == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // Its zygote may have ended before the line above: it then ends now, as it would have.
+            if (::getppid() != zygote)
+                std::_Exit(0);
+            ::alarm(120);
             for (;;)
                 ::pause();
         }

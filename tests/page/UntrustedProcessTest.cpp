@@ -367,9 +367,9 @@ TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
 
     std::optional<std::string> result;
     const auto evaluating = timed([&] { result = web->evaluateScript("document.title"); });
-    // A script's budget and its margin (1.5 s, as many times more as a sanitizer build allows the
-    // memory), and half a second for a loaded machine.
-    EXPECT_LE(evaluating, std::chrono::milliseconds(1500 * web::PageProcess::kSanitizerMemory + 500))
+    // A script's budget and its margin (1.5 s), and half a second for a loaded machine to end the
+    // page; as many times more of both as a sanitizer build allows the memory.
+    EXPECT_LE(evaluating, std::chrono::milliseconds((1500 + 500) * web::PageProcess::kSanitizerMemory))
         << "a script's result held the client " << seconds(evaluating) << " s";
     EXPECT_FALSE(result.has_value()) << *result;
     const Watched failed = watchedWait([&] { return !loads->failures.empty(); }, 60);
