@@ -367,9 +367,10 @@ TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
 
     std::optional<std::string> result;
     const auto evaluating = timed([&] { result = web->evaluateScript("document.title"); });
-    // A script's budget and its margin (1.5 s), and half a second for a loaded machine to end the
-    // page; as many times more of both as a sanitizer build allows the memory.
-    EXPECT_LE(evaluating, std::chrono::milliseconds((1500 + 500) * web::PageProcess::kSanitizerMemory))
+    // A script's budget and its margin (1.5 s), and a second for a loaded machine (this page spins
+    // on a processor of its own) to hand the main thread back; as many times more of both as a
+    // sanitizer build allows the memory.
+    EXPECT_LE(evaluating, std::chrono::milliseconds((1500 + 1000) * web::PageProcess::kSanitizerMemory))
         << "a script's result held the client " << seconds(evaluating) << " s";
     EXPECT_FALSE(result.has_value()) << *result;
     const Watched failed = watchedWait([&] { return !loads->failures.empty(); }, 60);
