@@ -339,7 +339,34 @@ const Misbehaviour unansweredScripts[] = {
     {"spinning", "evaluate-spin", Ends::Fails},
 };
 
-class UnansweredScriptTest : public UntrustedProcessTest {};
+class UnansweredScriptTest : public UntrustedProcessTest {
+protected:
+    // The stand-in's page in its mode, loaded whole.
+    void loadPage()
+    {
+        web = ui::WebView::create({0, 20, 320, 548});
+        web->setDelegate(loads);
+        window->addSubview(web);
+        site.onPath("/page.html",
+            loopback::Reply::raw("<html><body><!-- stand-in:" + std::string(GetParam().mode) + " --><p>page</p></body></html>", "text/html"));
+        web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
+        ASSERT_TRUE(runUntil([&] { return (loads->finishes > 0 && !web->isLoading()) || !loads->failures.empty(); }, 60));
+        ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    }
+
+    // The page let go, and with it every process.
+    void letPageGo()
+    {
+        web->removeFromSuperview();
+        web.reset();
+        web::RemotePage::letKeptGo();
+        web::PageProcess::letSpareGo();
+        EXPECT_TRUE(watchedWait([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30).met);
+    }
+
+    std::shared_ptr<page_test::PageLoads> loads = std::make_shared<page_test::PageLoads>();
+    std::shared_ptr<ui::WebView> web;
+};
 
 } // namespace
 
@@ -349,15 +376,9 @@ class UnansweredScriptTest : public UntrustedProcessTest {};
 // holds it not at all.
 TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
 {
-    auto loads = std::make_shared<page_test::PageLoads>();
-    auto web = ui::WebView::create({0, 20, 320, 548});
-    web->setDelegate(loads);
-    window->addSubview(web);
-    site.onPath("/page.html",
-        loopback::Reply::raw("<html><body><!-- stand-in:" + std::string(GetParam().mode) + " --><p>page</p></body></html>", "text/html"));
-    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
-    ASSERT_TRUE(runUntil([&] { return (loads->finishes > 0 && !web->isLoading()) || !loads->failures.empty(); }, 60));
-    ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    loadPage();
+    if (HasFatalFailure())
+        return;
     page_test::LogCapture log;
 
     // One whose result is not wanted (a bridge's definitions) is not waited for at all.
@@ -378,11 +399,7 @@ TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
     EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
     EXPECT_TRUE(log.holds("hung")) << log.text();
 
-    web->removeFromSuperview();
-    web.reset();
-    web::RemotePage::letKeptGo();
-    web::PageProcess::letSpareGo();
-    EXPECT_TRUE(watchedWait([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30).met);
+    letPageGo();
 }
 
 // A script run for its effects alone, never answered, ends its page as a script's result does:
@@ -390,15 +407,9 @@ TEST_P(UnansweredScriptTest, AScriptsResultHoldsTheClientAboutASecondAtMost)
 // and the wait for the client to rest ends with it.
 TEST_P(UnansweredScriptTest, AScriptRunForItsEffectsIsBoundAsAScriptsResultIs)
 {
-    auto loads = std::make_shared<page_test::PageLoads>();
-    auto web = ui::WebView::create({0, 20, 320, 548});
-    web->setDelegate(loads);
-    window->addSubview(web);
-    site.onPath("/page.html",
-        loopback::Reply::raw("<html><body><!-- stand-in:" + std::string(GetParam().mode) + " --><p>page</p></body></html>", "text/html"));
-    web->loadRequest(ui::URLRequest::withURL(site.url("/page.html")));
-    ASSERT_TRUE(runUntil([&] { return (loads->finishes > 0 && !web->isLoading()) || !loads->failures.empty(); }, 60));
-    ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+    loadPage();
+    if (HasFatalFailure())
+        return;
     page_test::LogCapture log;
 
     // 1.5 s in a plain build, as many times more as a sanitizer build allows the memory.
@@ -414,11 +425,7 @@ TEST_P(UnansweredScriptTest, AScriptRunForItsEffectsIsBoundAsAScriptsResultIs)
     EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
     EXPECT_TRUE(log.holds("did not answer a script within " + bound + ": hung")) << log.text();
 
-    web->removeFromSuperview();
-    web.reset();
-    web::RemotePage::letKeptGo();
-    web::PageProcess::letSpareGo();
-    EXPECT_TRUE(watchedWait([] { return web::PageProcess::liveCount() == 0 && standInsAlive().empty(); }, 30).met);
+    letPageGo();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UnansweredScriptTest, testing::ValuesIn(unansweredScripts), CaseNamed());
