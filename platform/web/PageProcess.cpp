@@ -540,22 +540,17 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
         state->changed.notify_all();
     }
     fnd::RunLoop::main().post([weak = state->owner, state] {
-        bool forkedNeverStarted = false;
-        {
-            std::lock_guard lock(state->mutex);
-            forkedNeverStarted = state->forked && state->neverStarted;
-        }
         // Whether the zygote's copies start is the zygote's, whoever let this one go; a forked
         // spare that never started has another asked in its place (the zygote is given up at the
         // second).
+        bool forkedNeverStarted = false;
         bool spareNeverStarted = false;
         {
             std::lock_guard lock(state->mutex);
+            forkedNeverStarted = state->forked && state->neverStarted;
             spareNeverStarted = state->neverStarted && !state->taken;
-        }
-        if (spareNeverStarted) {
-            std::lock_guard lock(state->mutex);
-            std::cerr << "jobclient: the spare page process " << state->pid << " was stopped: " << state->cause << "\n";
+            if (spareNeverStarted)
+                std::cerr << "jobclient: the spare page process " << state->pid << " was stopped: " << state->cause << "\n";
         }
         if (forkedNeverStarted)
             ZygoteClient::shared().copyNeverStarted();

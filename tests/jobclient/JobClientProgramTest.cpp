@@ -248,17 +248,13 @@ namespace {
 // pid, or 0.
 int zygoteStartedAhead()
 {
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream listed(task.path() / "children");
-        for (int pid = 0; listed >> pid;) {
-            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-            std::ostringstream arguments;
-            arguments << cmdline.rdbuf();
-            const std::string text = arguments.str();
-            if (text.find(std::string("--zygote=3") + '\0') != std::string::npos && text.find(std::string("--ahead") + '\0') != std::string::npos)
-                return pid;
-        }
+    for (const int pid : testing_support::childProcesses()) {
+        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+        std::ostringstream arguments;
+        arguments << cmdline.rdbuf();
+        const std::string text = arguments.str();
+        if (text.find(std::string("--zygote=3") + '\0') != std::string::npos && text.find(std::string("--ahead") + '\0') != std::string::npos)
+            return pid;
     }
     return 0;
 }

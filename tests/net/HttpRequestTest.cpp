@@ -501,19 +501,29 @@ protected:
         return hosts;
     }
 
-    net::CookieStore jar;
-};
-
-TEST_F(CookieStoreTest, ACookieReachesTheRequestsItsDomainPathAndSchemeAllow)
-{
-    struct Case {
+    // A cookie set by a reply from `from`, and what a fresh jar then sends to `to`.
+    struct SentCase {
         const char* what;
         const char* from;
         std::string setCookie;
         const char* to;
         const char* sent;
     };
-    const Case cases[] = {
+    static void expectSent(const std::vector<SentCase>& cases)
+    {
+        for (const auto& c : cases) {
+            net::CookieStore fresh;
+            fresh.storeFromReply(c.from, c.setCookie);
+            EXPECT_EQ(fresh.headerForRequest(c.to), c.sent) << c.what;
+        }
+    }
+
+    net::CookieStore jar;
+};
+
+TEST_F(CookieStoreTest, ACookieReachesTheRequestsItsDomainPathAndSchemeAllow)
+{
+    const std::vector<SentCase> cases = {
         {"host only", "http://example.com/", "a=1", "http://example.com/x", "a=1"},
         {"host only, not a subdomain", "http://example.com/", "a=1", "http://www.example.com/", ""},
         {"Domain reaches subdomains", "http://www.example.com/", "a=1; Domain=.example.com", "http://shop.example.com/", "a=1"},
@@ -535,11 +545,7 @@ TEST_F(CookieStoreTest, ACookieReachesTheRequestsItsDomainPathAndSchemeAllow)
         {"no name", "http://example.com/", "=1", "http://example.com/", ""},
         {"a control character", "http://example.com/", "a=1\x01", "http://example.com/", ""},
     };
-    for (const auto& c : cases) {
-        net::CookieStore fresh;
-        fresh.storeFromReply(c.from, c.setCookie);
-        EXPECT_EQ(fresh.headerForRequest(c.to), c.sent) << c.what;
-    }
+    expectSent(cases);
 }
 
 // A host written with its trailing dot (from the root) is the same host without it: its site, its
@@ -561,14 +567,7 @@ TEST_F(CookieStoreTest, AHostWithATrailingDotIsTheHostWithoutIt)
     for (const auto& [url, site] : sites)
         EXPECT_EQ(net::siteOfURL(url), site) << url;
 
-    struct Case {
-        const char* what;
-        const char* from;
-        const char* setCookie;
-        const char* to;
-        const char* sent;
-    };
-    const Case cases[] = {
+    const std::vector<SentCase> cases = {
         {"set with the dot, sent without", "http://127.0.0.2./", "a=1", "http://127.0.0.2/x", "a=1"},
         {"set without the dot, sent with", "http://example.com/", "a=1", "http://example.com./x", "a=1"},
         {"an address with a dot has no parent", "http://127.0.0.2./", "a=1; Domain=0.2.", "http://127.5.0.2./", ""},
@@ -579,11 +578,7 @@ TEST_F(CookieStoreTest, AHostWithATrailingDotIsTheHostWithoutIt)
         {"a public suffix with the dot", "http://www.example.com.cn./", "a=1; Domain=com.cn.", "http://other.com.cn/", ""},
         {"this machine with the dot", "http://localhost.:8080/", "a=1; Secure", "http://localhost:8080/", "a=1"},
     };
-    for (const auto& c : cases) {
-        net::CookieStore fresh;
-        fresh.storeFromReply(c.from, c.setCookie);
-        EXPECT_EQ(fresh.headerForRequest(c.to), c.sent) << c.what;
-    }
+    expectSent(cases);
 
     // Each address is a site of its own for the jar's bound, with its dot or without.
     setFrom({"127.0.0.2.", "127.5.0.2."}, 0, 2 * 200);

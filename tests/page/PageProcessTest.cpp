@@ -64,14 +64,8 @@ namespace {
 // as a subreaper, when a client that is its child dies, from its own page processes.
 std::set<int> childrenOfTheTest()
 {
-    std::set<int> children;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream listed(task.path() / "children");
-        for (int pid = 0; listed >> pid;)
-            children.insert(pid);
-    }
-    return children;
+    const auto children = testing_support::childProcesses();
+    return {children.begin(), children.end()};
 }
 
 // A client played by a child of the test (a death test's), which tells the pid of its page
@@ -1245,13 +1239,9 @@ namespace {
 // The client's zygote: its child of the zygote's name; 0 when it has none.
 int zygotePid()
 {
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream listed(task.path() / "children");
-        for (int pid = 0; listed >> pid;) {
-            if (procText(pid, "comm") == web::kZygoteName + std::string("\n"))
-                return pid;
-        }
+    for (const int pid : testing_support::childProcesses()) {
+        if (procText(pid, "comm") == web::kZygoteName + std::string("\n"))
+            return pid;
     }
     return 0;
 }
@@ -1495,17 +1485,13 @@ std::string pidfdsTold()
 std::vector<int> leftBehind()
 {
     std::vector<int> left;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream listed(task.path() / "children");
-        for (int pid = 0; listed >> pid;) {
-            const std::string stat = procText(pid, "stat");
-            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-            std::string first;
-            std::getline(cmdline, first, '\0');
-            if (stat.find(") Z ") != std::string::npos || first.find(kStandInPrefix) != std::string::npos)
-                left.push_back(pid);
-        }
+    for (const int pid : testing_support::childProcesses()) {
+        const std::string stat = procText(pid, "stat");
+        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string first;
+        std::getline(cmdline, first, '\0');
+        if (stat.find(") Z ") != std::string::npos || first.find(kStandInPrefix) != std::string::npos)
+            left.push_back(pid);
     }
     return left;
 }

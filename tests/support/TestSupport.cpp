@@ -374,4 +374,16 @@ void keepPicture(const gfx::Image& picture, const std::string& name)
         .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
 }
 
+std::vector<int> childProcesses()
+{
+    std::vector<int> children;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream listed(task.path() / "children");
+        for (int pid = 0; listed >> pid;)
+            children.push_back(pid);
+    }
+    return children;
+}
+
 } // namespace testing_support

@@ -14,9 +14,8 @@ namespace loopback {
 
 // A real HTTP service on 127.0.0.1 that speaks the client's envelopes. It deciphers each
 // request's parameter with the key it was given, records the latest requests and counts them
-// all, and answers from the
-// handlers registered for a service method (the envelope's servReqInfo.method) or for a URL
-// path (uploads). A URL-path handler wins over a method handler, and both over the fallback
+// all, and answers from the handlers registered for a service method (the envelope's
+// servReqInfo.method) or for a URL path (uploads). A URL-path handler wins over a method handler, and both over the fallback
 // handler. A request that no handler takes gets the reply envelope kUnhandledCode and is
 // recorded with handled == false.
 //
