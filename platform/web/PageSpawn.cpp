@@ -188,6 +188,67 @@ bool killHeldGroup(pid_t leader)
     return ::kill(-leader, SIGKILL) == 0;
 }
 
+namespace {
+
+// The client's children as its threads list them: cheap, but a child that ends during the read
+// may hide another.
+std::vector<pid_t> childrenListed()
+{
+    std::vector<pid_t> pids;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream listed(task.path() / "children");
+        for (pid_t pid = 0; listed >> pid;)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+// Every process, to be sifted by its parent: dear, but none present throughout is missed.
+std::vector<pid_t> everyProcess()
+{
+    std::vector<pid_t> pids;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            pids.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return pids;
+}
+
+struct Stray {
+    pid_t pid;
+    pid_t session;
+    bool ended;
+};
+
+// Of `pids`, the client's children in one of `sessions`.
+std::vector<Stray> straysAmong(const std::vector<pid_t>& pids, const std::set<pid_t>& sessions)
+{
+    std::vector<Stray> strays;
+    const pid_t self = ::getpid();
+    for (const pid_t pid : pids) {
+        // Its state, parent and session, after the name, which ends at the line's last ')'.
+        std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat;
+        std::getline(statFile, stat);
+        const auto close = stat.rfind(')');
+        char state = 0;
+        long parent = 0;
+        long group = 0;
+        long session = 0;
+        if (close == std::string::npos
+            || std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &session) != 4
+            || parent != self || sessions.count(static_cast<pid_t>(session)) == 0)
+            continue;
+        strays.push_back({pid, static_cast<pid_t>(session), state == 'Z'});
+    }
+    return strays;
+}
+
+} // namespace
+
 void reapStrays()
 {
     auto& kept = children();
@@ -196,39 +257,31 @@ void reapStrays()
     static std::mutex looking;
     std::lock_guard look(looking);
     std::set<pid_t> sessions;
+    std::set<pid_t> running;
     {
         std::lock_guard lock(kept.mutex);
         if (kept.sessions.empty())
             return;
         sessions = kept.sessions;
+        running = kept.zygotes;
     }
-    struct Stray {
-        pid_t pid;
-        pid_t session;
-        bool ended;
+    std::vector<Stray> strays = straysAmong(childrenListed(), sessions);
+    const auto sessionsOf = [](const std::vector<Stray>& found) {
+        std::set<pid_t> left;
+        for (const Stray& stray : found)
+            left.insert(stray.session);
+        return left;
     };
-    std::vector<Stray> strays;
-    std::set<pid_t> sessionsLeft;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream listed(task.path() / "children");
-        for (pid_t pid = 0; listed >> pid;) {
-            // Its state and session, after the name, which ends at the line's last ')'.
-            std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
-            std::string stat;
-            std::getline(statFile, stat);
-            const auto close = stat.rfind(')');
-            char state = 0;
-            long parent = 0;
-            long group = 0;
-            long session = 0;
-            if (close == std::string::npos
-                || std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &session) != 4
-                || sessions.count(static_cast<pid_t>(session)) == 0)
-                continue;
-            sessionsLeft.insert(static_cast<pid_t>(session));
-            strays.push_back({pid, static_cast<pid_t>(session), state == 'Z'});
-        }
+    std::set<pid_t> sessionsLeft = sessionsOf(strays);
+    // A session is forgotten only once every process is looked at, its zygote ended before the
+    // look: the cheap list may have hidden its last stray, which would then be nobody's to reap.
+    bool everyLooked = false;
+    if (std::any_of(sessions.begin(), sessions.end(), [&](pid_t session) {
+            return running.count(session) == 0 && sessionsLeft.count(session) == 0;
+        })) {
+        strays = straysAmong(everyProcess(), sessions);
+        sessionsLeft = sessionsOf(strays);
+        everyLooked = true;
     }
     std::lock_guard lock(kept.mutex);
     for (const Stray& stray : strays) {
@@ -245,7 +298,7 @@ void reapStrays()
         ::waitid(P_PID, static_cast<id_t>(stray.pid), &info, WEXITED | WNOHANG);
     }
     std::erase_if(kept.sessions, [&](pid_t session) {
-        return sessions.count(session) != 0 && kept.zygotes.count(session) == 0 && sessionsLeft.count(session) == 0;
+        return everyLooked && sessions.count(session) != 0 && running.count(session) == 0 && sessionsLeft.count(session) == 0;
     });
 }
 

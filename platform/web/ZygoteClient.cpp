@@ -303,6 +303,7 @@ void ZygoteClient::start(const std::string& program, bool ahead)
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
+        std::cerr << "jobclient: the page program's zygote could not be started\n";
         pid_ = -1;
         return;
     }

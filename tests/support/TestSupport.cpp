@@ -376,12 +376,23 @@ void keepPicture(const gfx::Image& picture, const std::string& name)
 
 std::vector<int> childProcesses()
 {
+    // Every process sifted by its parent: a thread's list of children may skip one when another
+    // ends during the read.
     std::vector<int> children;
+    const int self = ::getpid();
     std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream listed(task.path() / "children");
-        for (int pid = 0; listed >> pid;)
-            children.push_back(pid);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream statFile(entry.path() / "stat");
+        std::string stat;
+        std::getline(statFile, stat);
+        const auto close = stat.rfind(')');
+        char state = 0;
+        int parent = 0;
+        if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == self)
+            children.push_back(std::stoi(name));
     }
     return children;
 }

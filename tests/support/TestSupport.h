@@ -47,7 +47,7 @@ bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds 
 // Runs the application until nothing is under way and no timer within `clockSeconds` is left:
 // every reply in flight has been handled. For checks that something did not happen.
 void runUntilQuiet(double clockSeconds = 1);
-// The test program's children now, its threads' together, in the order /proc lists them.
+// The test program's children now, its threads' together, by pid.
 std::vector<int> childProcesses();
 // Work the test itself holds back on purpose (a handler or a worker waiting for the test's
 // release): no wait can see it through, so while a hold lives, waits on work under way end at
