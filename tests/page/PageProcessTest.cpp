@@ -29,6 +29,7 @@
 
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
@@ -54,6 +55,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using testing_support::runUntil;
@@ -1246,6 +1248,62 @@ int zygotePid()
     return 0;
 }
 
+// A process of the test's tracing another: a traced process that ends is a zombie its parent
+// cannot reap until its tracer lets go of it (ends).
+class HeldExit {
+public:
+    static std::optional<HeldExit> of(pid_t traced)
+    {
+        int told[2];
+        int hold[2];
+        if (::pipe2(told, O_CLOEXEC) != 0)
+            return std::nullopt;
+        if (::pipe2(hold, O_CLOEXEC) != 0) {
+            ::close(told[0]);
+            ::close(told[1]);
+            return std::nullopt;
+        }
+        const pid_t tracer = ::fork();
+        if (tracer == 0) {
+            const char seized = ::ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) == 0 ? 1 : 0;
+            (void)!::write(told[1], &seized, 1);
+            // Until the test lets go, or ends.
+            char nothing = 0;
+            ::close(hold[1]);
+            (void)!::read(hold[0], &nothing, 1);
+            ::_exit(0);
+        }
+        ::close(told[1]);
+        ::close(hold[0]);
+        char seized = 0;
+        const bool heard = tracer > 0 && ::read(told[0], &seized, 1) == 1;
+        ::close(told[0]);
+        HeldExit held(tracer, hold[1]);
+        if (!heard || seized != 1)
+            return std::nullopt;
+        return held;
+    }
+
+    HeldExit(HeldExit&& other) noexcept
+        : tracer_(std::exchange(other.tracer_, -1)), hold_(std::exchange(other.hold_, -1)) { }
+    HeldExit& operator=(HeldExit&&) = delete;
+    ~HeldExit() { letGo(); }
+
+    void letGo()
+    {
+        if (hold_ >= 0)
+            ::close(std::exchange(hold_, -1));
+        if (tracer_ > 0)
+            ::waitpid(std::exchange(tracer_, -1), nullptr, 0);
+    }
+
+private:
+    HeldExit(pid_t tracer, int hold) : tracer_(tracer), hold_(hold) { }
+
+    pid_t tracer_;
+    int hold_;
+};
+
 } // namespace
 
 // A copy made as the zygote makes a page process is its own thread to the C library, as after
@@ -1450,6 +1508,37 @@ TEST(PageZygoteTest, PageProcessesAreForkedAndAZygoteThatEndsIsStartedAgain)
     EXPECT_TRUE(again->forked());
     EXPECT_TRUE(pinged(*again).has_value());
     EXPECT_NE(zygotePid(), zygote);
+
+    // Ended by the client while a tracer holds its exit from the client: the main thread goes on,
+    // and the zygote is reaped off it once the tracer lets go.
+    zygote = zygotePid();
+    ASSERT_GT(zygote, 0);
+    auto tracer = HeldExit::of(zygote);
+    if (!tracer)
+        GTEST_SKIP() << "this machine lets no process trace another";
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool back = false;
+    bool letGoFirst = false;
+    std::thread guard([&] {
+        std::unique_lock lock(mutex);
+        // Bounded only for the failure: a main thread that waits for the end waits for this.
+        if (!changed.wait_for(lock, std::chrono::seconds(20), [&] { return back; })) {
+            letGoFirst = true;
+            tracer->letGo();
+        }
+    });
+    web::PageProcess::setZygoteProgram("");
+    {
+        std::lock_guard lock(mutex);
+        back = true;
+    }
+    changed.notify_all();
+    guard.join();
+    EXPECT_FALSE(letGoFirst) << "the main thread waited for the zygote's end";
+    EXPECT_FALSE(procText(zygote, "stat").empty()) << "reaped while its tracer held its exit";
+    tracer->letGo();
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30)) << "the ended zygote was not reaped";
 }
 
 namespace {
