@@ -1,3 +1,4 @@
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
@@ -1414,6 +1415,12 @@ TEST(PageZygoteTest, PreparedAheadItForksPageProcessesAtTheUsualPriority)
     int preparing = 0;
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return (preparing = zygoteStarted().first) > 0; }, 30));
     EXPECT_TRUE(startedAhead(zygoteStarted().second));
+    // What is prepared ahead is no work under way: a wait for rest comes back as it prepares (it
+    // never does).
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([] {
+        return !web::RemotePage::workUnderWay() && fnd::DispatchQueue::workerItemCount() == 0 && !fnd::RunLoop::main().hasPostedTasks();
+    }, 30)) << "the zygote's preparation counted as work under way";
+    EXPECT_EQ(zygoteStarted().first, preparing) << "the zygote preparing ahead was not left to prepare";
     auto meanwhile = web::PageProcess::take();
     ASSERT_TRUE(meanwhile);
     EXPECT_FALSE(meanwhile->forked());
