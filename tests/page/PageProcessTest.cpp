@@ -1720,11 +1720,21 @@ TEST_F(PageProcessTest, APageWhoseProcessNeverStartsIsBuiltOnceMoreOnAProcessSta
     const bool taken = runUntil([&] { return (first = web->pageProcessId()).has_value(); }, 30);
     ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
     ASSERT_TRUE(taken);
+    // A spare that has started is there as the page is built once more, and is not taken for it:
+    // every process there before the retry is passed over.
+    web::PageProcess::letSpareGo();
+    const bool spareStarted = web::PageProcess::warmSpare();
+    const bool retryAfter = web->pageProcessId() == first;
+    const auto before = childrenOfTheTest();
     const bool done = runUntil([&] { return delegate->finishes > 0 || !delegate->failures.empty(); }, 60);
     web::PageProcess::setStartBound(web::PageProcess::kStartBound);
     ASSERT_TRUE(done);
     EXPECT_TRUE(delegate->failures.empty()) << delegate->failures.front().message;
     EXPECT_NE(web->pageProcessId(), first);
+    EXPECT_TRUE(spareStarted);
+    if (retryAfter) {
+        EXPECT_EQ(before.count(web->pageProcessId().value_or(0)), 0u) << "the page was built once more on the spare";
+    }
     EXPECT_GT(greenShown(), 100u);
     EXPECT_TRUE(log.holds("never started")) << log.text();
     EXPECT_FALSE(log.holds("made no progress")) << log.text();
