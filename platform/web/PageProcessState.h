@@ -84,6 +84,8 @@ struct PageProcess::State {
     std::chrono::steady_clock::time_point progressedAt;
     std::chrono::milliseconds workThen{};
     std::chrono::milliseconds workLast{};
+    // Its threads' time run, in ns, when last read.
+    std::uint64_t ranLast = 0;
 
     // Decodes asked and not yet told of: a decode's end is told once, and only when asked.
     std::size_t decodesAsked = 0;

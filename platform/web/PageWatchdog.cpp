@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,6 +45,33 @@ std::chrono::milliseconds workOf(int pid)
 }
 
 } // namespace
+
+// How its threads stand with the processor: the time they ran, in nanoseconds, and whether one
+// runs or waits in line for a processor now. A busy machine may leave a process waiting for
+// seconds, with less than the tick its processor time is counted in.
+struct Turns {
+    std::uint64_t ran = 0;
+    bool runnable = false;
+};
+
+Turns turnsOf(int pid)
+{
+    Turns turns;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        std::uint64_t ran = 0;
+        if (schedstat >> ran)
+            turns.ran += ran;
+        // Its state follows the name, which ends at the line's last ')'.
+        std::ifstream statFile(task.path() / "stat");
+        std::string stat;
+        std::getline(statFile, stat);
+        if (const auto close = stat.rfind(')'); close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'R')
+            turns.runnable = true;
+    }
+    return turns;
+}
 
 std::size_t residentOf(int pid)
 {
@@ -267,6 +296,7 @@ void PageWatchdog::look(PageProcess::State& state)
     }
     const std::size_t resident = residentOf(state.pid);
     const auto work = seen ? workOf(state.pid) : std::chrono::milliseconds{};
+    const Turns turns = seen ? turnsOf(state.pid) : Turns{};
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard stateLock(state.mutex);
     state.releasePid();
@@ -299,11 +329,14 @@ void PageWatchdog::look(PageProcess::State& state)
     if (!state.workRead) {
         state.workRead = true;
         state.workThen = state.workLast = work;
+        state.ranLast = turns.ran;
         state.progressedAt = now;
         return;
     }
-    if (work > state.workLast) {
-        state.workLast = work;
+    // Running, or waiting for a processor, is no hang.
+    if (work > state.workLast || turns.ran != state.ranLast || turns.runnable) {
+        state.workLast = std::max(work, state.workLast);
+        state.ranLast = turns.ran;
         state.progressedAt = now;
     }
     // A request that came while the process still started counts from its start's end, or

@@ -309,7 +309,7 @@ pid_t servingCopy(int channel, std::chrono::milliseconds late)
         channel.send({{"reply", 99}});
     // Started, so that their rows are told by a request's bounds and never by the start's,
     // which a loaded machine reaches first by the clock.
-    if (mode == "trickle" || mode == "spin-threads" || mode == "stop")
+    if (mode == "trickle" || mode == "spin-threads" || mode == "stop" || mode == "lowered-work")
         channel.send({{"event", "ready"}});
     std::vector<std::thread> spinners;
     std::vector<char*> held;
@@ -332,6 +332,22 @@ pid_t servingCopy(int channel, std::chrono::milliseconds late)
             channel.send({{"page", 1}});
         else if (mode == "stop")
             ::raise(SIGSTOP);
+        else if (mode == "lowered-work") {
+            // A ping answered at once; other work takes a tenth of a second of the processor,
+            // lowered to the least share on the first processor it may run on, before its answer.
+            if (web::messageText(message->value, "op") != "ping") {
+                keepToProcessor(firstProcessor());
+                const sched_param none{};
+                ::sched_setscheduler(0, SCHED_IDLE, &none);
+                timespec began{};
+                timespec now{};
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &began);
+                do
+                    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+                while ((now.tv_sec - began.tv_sec) * 1000000000L + (now.tv_nsec - began.tv_nsec) < 100000000L);
+            }
+            channel.send({{"reply", *id}});
+        }
         else if (mode == "trickle") {
             // A little work every half second, never the answer: progress enough for no hang,
             // work too little for a request's deadline; only the clock's guard ends it.
@@ -993,6 +1009,69 @@ TEST(PageProcessLimitsTest, AKilledProcessGivesItsMemoryBackBeforeItsLastThreadE
         busy = false;
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return page_test::gone(pid); }, 60));
     }
+}
+
+namespace {
+
+// What the process's threads have waited in line for a processor, in nanoseconds, counted each
+// time one of them is given one.
+std::uint64_t waitedForProcessor(int pid)
+{
+    std::uint64_t waited = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        std::uint64_t ran = 0;
+        std::uint64_t inLine = 0;
+        if (schedstat >> ran >> inLine)
+            waited += inLine;
+    }
+    return waited;
+}
+
+} // namespace
+
+// A process that only waits for a processor, on a machine too busy to give it a tick's time in
+// seconds, is no hang: it is left to answer once it is given one.
+TEST(PageProcessLimitsTest, AProcessWaitingForAProcessorIsNoHang)
+{
+    auto process = web::PageProcess::start(standIn("lowered-work"));
+    ASSERT_TRUE(process);
+    ASSERT_TRUE(pinged(*process).has_value());
+    const int pid = process->pid();
+    std::optional<std::string> cause;
+    process->onEnded = [&](const std::string& why) { cause = why; };
+    // Its processor kept busy at the usual priority, by as many threads as leave its lowered
+    // thread a few milliseconds in tens of seconds.
+    const int cpu = firstProcessor();
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> hogs;
+    for (int i = 0; i < 8; ++i)
+        hogs.emplace_back([&busy, cpu] {
+            keepToProcessor(cpu);
+            while (busy.load(std::memory_order_relaxed)) {
+            }
+        });
+    const auto stopHogs = [&] {
+        busy = false;
+        for (auto& hog : hogs) {
+            if (hog.joinable())
+                hog.join();
+        }
+    };
+    const std::uint64_t waitedBefore = waitedForProcessor(pid);
+    bool answered = false;
+    process->requestAsync({{"op", "work"}}, -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
+    // Three hang bounds waited in line, the watchdog looking all along.
+    const auto inLine = std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count();
+    const bool waited = fnd::RunLoop::main().runUntil([&] {
+        return cause || answered || waitedForProcessor(pid) - waitedBefore > static_cast<std::uint64_t>(inLine);
+    }, 120);
+    stopHogs();
+    EXPECT_TRUE(waited) << "not kept waiting for a processor";
+    EXPECT_FALSE(cause.has_value()) << cause.value_or("");
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return answered || cause; }, 60));
+    EXPECT_TRUE(answered) << cause.value_or("");
 }
 
 // The frame is sealed at its size: a page process that cuts it short or grows it cannot, and the
