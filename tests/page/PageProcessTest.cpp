@@ -147,6 +147,37 @@ void keepToProcessor(int cpu)
     ::sched_setaffinity(0, sizeof one, &one);
 }
 
+// The first processor the test may run on, kept busy at the usual priority until stop(), by as
+// many threads as leave a thread of the lowest priority there a few milliseconds in tens of
+// seconds.
+class BusyProcessor {
+public:
+    BusyProcessor()
+    {
+        const int cpu = firstProcessor();
+        for (int i = 0; i < 8; ++i)
+            hogs_.emplace_back([this, cpu] {
+                keepToProcessor(cpu);
+                while (busy_.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyProcessor() { stop(); }
+
+    void stop()
+    {
+        busy_ = false;
+        for (auto& hog : hogs_) {
+            if (hog.joinable())
+                hog.join();
+        }
+    }
+
+private:
+    std::atomic<bool> busy_{true};
+    std::vector<std::thread> hogs_;
+};
+
 // Memory of the lowered holder stand-in: well past what the process needs to run, well within
 // its bound.
 constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
@@ -979,34 +1010,15 @@ TEST(PageProcessLimitsTest, AKilledProcessGivesItsMemoryBackBeforeItsLastThreadE
         };
         // In real time: what the process holds is read from the system.
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return resident() >= kLoweredHolding; }, 60));
-        // The lowered thread's processor, kept busy at the usual priority until the memory is
-        // back, by as many threads as leave that thread a few milliseconds in tens of seconds.
-        const int cpu = firstProcessor();
-        std::atomic<bool> busy{true};
-        std::vector<std::thread> hogs;
-        for (int i = 0; i < 8; ++i)
-            hogs.emplace_back([&busy, cpu] {
-                keepToProcessor(cpu);
-                while (busy.load(std::memory_order_relaxed)) {
-                }
-            });
-        struct StopHogs {
-            std::atomic<bool>& busy;
-            std::vector<std::thread>& hogs;
-            ~StopHogs()
-            {
-                busy = false;
-                for (auto& hog : hogs)
-                    hog.join();
-            }
-        } stopHogs{busy, hogs};
+        // The lowered thread's processor, kept busy until the memory is back.
+        BusyProcessor busy;
         if (letGo)
             process.reset();
         else
             process->kill("the test ended it");
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return resident() < kLoweredHolding / 4; }, 5))
             << (resident() >> 20) << " MB still held";
-        busy = false;
+        busy.stop();
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return page_test::gone(pid); }, 60));
     }
 }
@@ -1041,24 +1053,8 @@ TEST(PageProcessLimitsTest, AProcessWaitingForAProcessorIsNoHang)
     const int pid = process->pid();
     std::optional<std::string> cause;
     process->onEnded = [&](const std::string& why) { cause = why; };
-    // Its processor kept busy at the usual priority, by as many threads as leave its lowered
-    // thread a few milliseconds in tens of seconds.
-    const int cpu = firstProcessor();
-    std::atomic<bool> busy{true};
-    std::vector<std::thread> hogs;
-    for (int i = 0; i < 8; ++i)
-        hogs.emplace_back([&busy, cpu] {
-            keepToProcessor(cpu);
-            while (busy.load(std::memory_order_relaxed)) {
-            }
-        });
-    const auto stopHogs = [&] {
-        busy = false;
-        for (auto& hog : hogs) {
-            if (hog.joinable())
-                hog.join();
-        }
-    };
+    // Its lowered thread's processor kept busy.
+    BusyProcessor busy;
     const std::uint64_t waitedBefore = waitedForProcessor(pid);
     bool answered = false;
     process->requestAsync({{"op", "work"}}, -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
@@ -1067,7 +1063,7 @@ TEST(PageProcessLimitsTest, AProcessWaitingForAProcessorIsNoHang)
     const bool waited = fnd::RunLoop::main().runUntil([&] {
         return cause || answered || waitedForProcessor(pid) - waitedBefore > static_cast<std::uint64_t>(inLine);
     }, 120);
-    stopHogs();
+    busy.stop();
     EXPECT_TRUE(waited) << "not kept waiting for a processor";
     EXPECT_FALSE(cause.has_value()) << cause.value_or("");
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return answered || cause; }, 60));
