@@ -182,9 +182,11 @@ private:
 // its bound.
 constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
 
-// A copy made as a zygote makes one, a child of the client's holding the page's channel at 3:
-// after `late` it says it is ready and answers every request. Its pid in the zygote.
-pid_t servingCopy(int channel, std::chrono::milliseconds late)
+// A copy made as a zygote makes one, a child of the client's holding the page's channel at 3: it
+// says it is ready and answers every request; when `held`, only once the test lets it go (opens
+// the stand-in's "<name>.go" for writing; it tells its pid in "<name>.copy" first). Its pid in the
+// zygote.
+pid_t servingCopy(int channel, bool held)
 {
     const pid_t copy = web::copyProcess(true);
     if (copy != 0)
@@ -195,7 +197,15 @@ pid_t servingCopy(int channel, std::chrono::milliseconds late)
         std::_Exit(1);
     ::closefrom(4);
     ::alarm(120);
-    std::this_thread::sleep_for(late);
+    if (held) {
+        std::ifstream cmdline("/proc/self/cmdline");
+        std::string self;
+        std::getline(cmdline, self, '\0');
+        ::mkfifo((self + ".go").c_str(), 0600);
+        std::ofstream(self + ".copy") << ::getpid();
+        if (::open((self + ".go").c_str(), O_RDONLY | O_CLOEXEC) < 0)
+            std::_Exit(1);
+    }
     web::PageChannel page(3);
     page.send({{"event", "ready"}});
     for (;;) {
@@ -281,15 +291,32 @@ pid_t servingCopy(int channel, std::chrono::milliseconds late)
         }
         answer = copy;
     } else if (way == "late-copy") {
-        // A copy that starts legitimately, but late: past the hang bound, within the start's.
-        answer = servingCopy(channel, std::chrono::milliseconds(3000));
+        // A copy that starts legitimately, but late: once the test lets it go.
+        answer = servingCopy(channel, true);
     } else if (way == "stuck-copy") {
-        // A copy that holds its channel and never says it is ready.
-        answer = servingCopy(channel, std::chrono::minutes(10));
+        // A copy that holds its channel and never says it is ready: never let go.
+        answer = servingCopy(channel, true);
     } else if (way == "answers-late") {
-        // A copy made at once, named past the client's wait for an answer (2 s).
-        answer = servingCopy(channel, {});
-        std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+        // A copy made at once and named past the client's wait for an answer (2 s): not by the
+        // zygote, which the client gives up at that wait, but by the copy, on the zygote's socket,
+        // once the zygote has ended.
+        const int zygoteEnd = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
+        if (web::copyProcess(true) == 0) {
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::close(channel);
+            ::alarm(120);
+            pollfd ended{zygoteEnd, POLLIN, 0};
+            while (::poll(&ended, 1, -1) < 0 && errno == EINTR) {
+            }
+            const std::int32_t self = ::getpid();
+            [[maybe_unused]] const auto named = ::send(control, &self, sizeof self, MSG_NOSIGNAL);
+            ::close(control);
+            for (;;)
+                ::pause();
+        }
+        for (;;)
+            ::pause();
     } else if (way == "extra-children") {
         // Children of the client's it never names: some end at once, one lives on.
         for (int extra = 0; extra < 4; ++extra) {
@@ -1722,6 +1749,21 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
             EXPECT_FALSE(page->forked()) << "the page was handed a copy still starting";
         }
         if (std::string_view(way) == "late-copy") {
+            // Let go once it has stood unstarted past the hang bound (2 s), the watchdog looking:
+            // within its start's bound, it is still there to start.
+            const std::string named = standIn("zygote-late-copy");
+            int copy = 0;
+            ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return bool(std::ifstream(named + ".copy") >> copy); }, 30));
+            const auto seen = std::chrono::steady_clock::now();
+            ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+                return std::chrono::steady_clock::now() - seen > web::PageProcess::kHangTimeout + 4 * web::PageProcess::kWatchInterval;
+            }, 30));
+            EXPECT_FALSE(page_test::gone(copy)) << "a copy still starting was ended before its start's bound";
+            int go = -1;
+            ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+                return (go = ::open((named + ".go").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0;
+            }, 30)) << "the copy does not wait to be let go";
+            ::close(go);
             ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 30)) << "the late copy never served";
             auto late = web::PageProcess::take();
             ASSERT_TRUE(late);
