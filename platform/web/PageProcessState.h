@@ -69,10 +69,10 @@ struct PageProcess::State {
     // Replies read for callbacks not yet called.
     std::deque<std::pair<std::function<void(std::optional<fnd::Value>)>, fnd::Value>> answered;
 
-    // The watchdog's view of the oldest request: since when, and the process's work then and
-    // when it last grew. Its work is read from the second look on, so that a quick request costs
-    // no read of /proc: what the process worked before then is at most a look's interval, which
-    // the deadline gives it on top.
+    // The watchdog's view of the oldest request: since when, the process's work then, and when
+    // its serving thread last ran. Its work is read from the second look on, so that a quick
+    // request costs no read of /proc: what the process worked before then is at most a look's
+    // interval, which the deadline gives it on top.
     std::uint64_t watchedId = 0;
     bool workRead = false;
     // It said it is ready: what it works from then on is its pages', not its start's.
@@ -83,8 +83,7 @@ struct PageProcess::State {
     std::chrono::steady_clock::time_point watchedSince;
     std::chrono::steady_clock::time_point progressedAt;
     std::chrono::milliseconds workThen{};
-    std::chrono::milliseconds workLast{};
-    // Its threads' time run, in ns, when last read.
+    // Its serving thread's time run, in ns, when last read.
     std::uint64_t ranLast = 0;
 
     // Decodes asked and not yet told of: a decode's end is told once, and only when asked.

@@ -46,30 +46,41 @@ std::chrono::milliseconds workOf(int pid)
 
 } // namespace
 
-// How its threads stand with the processor: the time they ran, in nanoseconds, and whether one
-// runs or waits in line for a processor now. A busy machine may leave a process waiting for
-// seconds, with less than the tick its processor time is counted in.
+// How the thread that serves the client's requests stands with the processor: the time it ran,
+// in nanoseconds, and whether it runs or waits in line for a processor now. A busy machine may
+// leave it waiting for seconds, with less than the tick its processor time is counted in. Only
+// that thread's: another thread's turns are no answer coming.
 struct Turns {
     std::uint64_t ran = 0;
     bool runnable = false;
 };
 
-Turns turnsOf(int pid)
+// The page program serves requests on its first thread, whose id is the process's, whether it
+// was started or forked from the zygote.
+Turns servingTurnsOf(int pid)
 {
     Turns turns;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        std::uint64_t ran = 0;
-        if (schedstat >> ran)
-            turns.ran += ran;
-        // Its state follows the name, which ends at the line's last ')'.
-        std::ifstream statFile(task.path() / "stat");
-        std::string stat;
-        std::getline(statFile, stat);
-        if (const auto close = stat.rfind(')'); close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'R')
-            turns.runnable = true;
+    const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+    std::ifstream statFile(task + "/stat");
+    std::string stat;
+    std::getline(statFile, stat);
+    // Its state follows the name, which ends at the line's last ')'.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size())
+        return turns;
+    turns.runnable = stat[close + 2] == 'R';
+    std::ifstream schedstat(task + "/schedstat");
+    if (schedstat >> turns.ran)
+        return turns;
+    // A kernel that keeps no schedstat: its processor time, in ticks.
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index >= 14)
+            ticks += std::atoll(field.c_str());
     }
+    turns.ran = static_cast<std::uint64_t>(std::max(0LL, ticks));
     return turns;
 }
 
@@ -296,7 +307,7 @@ void PageWatchdog::look(PageProcess::State& state)
     }
     const std::size_t resident = residentOf(state.pid);
     const auto work = seen ? workOf(state.pid) : std::chrono::milliseconds{};
-    const Turns turns = seen ? turnsOf(state.pid) : Turns{};
+    const Turns turns = seen ? servingTurnsOf(state.pid) : Turns{};
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard stateLock(state.mutex);
     state.releasePid();
@@ -328,14 +339,14 @@ void PageWatchdog::look(PageProcess::State& state)
     }
     if (!state.workRead) {
         state.workRead = true;
-        state.workThen = state.workLast = work;
+        state.workThen = work;
         state.ranLast = turns.ran;
         state.progressedAt = now;
         return;
     }
-    // Running, or waiting for a processor, is no hang.
-    if (work > state.workLast || turns.ran != state.ranLast || turns.runnable) {
-        state.workLast = std::max(work, state.workLast);
+    // Its serving thread running, or waiting for a processor, is no hang; what its other threads
+    // work counts against the request's deadline only.
+    if (turns.ran != state.ranLast || turns.runnable) {
         state.ranLast = turns.ran;
         state.progressedAt = now;
     }

@@ -367,10 +367,19 @@ pid_t servingCopy(int channel, bool held)
         channel.send({{"reply", 99}});
     // Started, so that their rows are told by a request's bounds and never by the start's,
     // which a loaded machine reaches first by the clock.
-    if (mode == "trickle" || mode == "spin-threads" || mode == "stop" || mode == "lowered-work")
+    if (mode == "trickle" || mode == "spin-threads" || mode == "stop" || mode == "lowered-work" || mode == "ticking-thread")
         channel.send({{"event", "ready"}});
     std::vector<std::thread> spinners;
     std::vector<char*> held;
+    if (mode == "ticking-thread") {
+        // Answers nothing, its main thread (the one that serves) asleep on the channel, while
+        // another wakes every 50 ms and sleeps again: no answer coming.
+        spinners.emplace_back([] {
+            ::prctl(PR_SET_NAME, "ticker");
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        });
+    }
     for (;;) {
         auto message = channel.receive();
         if (!message)
@@ -429,15 +438,18 @@ pid_t servingCopy(int channel, bool held)
                 held.push_back(block);
             }
         } else if (mode == "spin-threads") {
-            // The work is its threads', not the main thread's, which waits for the next request.
-            // Four of them, as a page's decoders may be: on two cores shared with other work they
-            // still reach a sanitizer build's deadline in a minute or two.
+            // The work is its threads', not the main thread's, which only wakes now and then, so
+            // that no hang is seen before the work's deadline. Four of them, as a page's decoders
+            // may be: on two cores shared with other work they still reach a sanitizer build's
+            // deadline in a minute or two.
             for (int i = 0; i < 4; ++i)
                 spinners.emplace_back([] {
                     std::atomic<unsigned long> spun{0};
                     for (;;)
                         spun.fetch_add(1, std::memory_order_relaxed);
                 });
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         } else if (mode == "log-held") {
             // A second's lines (a hundred, the client's rate), three seconds running, before the
             // reply the client waits on.
@@ -873,11 +885,16 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         bool answered = false;
         // Ended by the clock's guard on a request, not by its work or a hang.
         bool guarded = false;
+        // Ended within the hang bound and its margin, from its start's end on.
+        bool timed = false;
     };
     const Row rows[] = {
         {"hold", "held more than", true},
         {"spin-threads", "worked on one request for more than"},
         {"stop", "made no progress"},
+        // Its serving thread asleep while another wakes every 50 ms: that thread's turns are no
+        // progress on the request.
+        {"ticking-thread", "made no progress", false, false, true},
         // Reads its requests and never says it is ready: held to its start's bound, not a hang's.
         {"never-ready", "it never started: it did not say it was ready within"},
         {"trickle", "s: hung", false, true},
@@ -907,6 +924,13 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         int replies = 0;
         std::optional<fnd::Value> reply;
         process->onEnded = [&](const std::string& why) { cause = why; };
+        // Its ticker starts once it has said it is ready: what a loaded machine takes to start
+        // it is no part of the time told.
+        if (row.timed && !fnd::RunLoop::main().runUntil([&] { return threadNamed(pid, "ticker").has_value(); }, 60)) {
+            ADD_FAILURE() << "never started: " << procText(pid, "stat");
+            continue;
+        }
+        const auto asked = std::chrono::steady_clock::now();
         process->requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> answer) {
             ++replies;
             reply = std::move(answer);
@@ -921,6 +945,12 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
                 std::chrono::duration<double>(ended).count())) {
             ADD_FAILURE() << "not ended: " << procText(pid, "stat");
             continue;
+        }
+        if (row.timed) {
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - asked;
+            // The watchdog's first looks, the kill and the reaping, on a loaded machine.
+            const auto margin = std::chrono::milliseconds(1000 * web::PageProcess::kSanitizerMemory);
+            EXPECT_LE(took, web::PageProcess::kHangTimeout + margin) << "ended after " << took.count() << " s: " << *cause;
         }
         EXPECT_EQ(replies, 1);
         EXPECT_EQ(reply.has_value(), row.answered);
