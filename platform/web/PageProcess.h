@@ -53,9 +53,10 @@ public:
     static constexpr std::size_t kAddressSpaceLimit = std::size_t{2} << 30;
     // Each request is answered within a page script's budget and a second more of the page's
     // work: the processor time of all its threads (its decoders' too), which a loaded machine
-    // does not stretch as it stretches the clock's. A process that neither runs nor waits for a
-    // processor for kHangTimeout while a request waits (stopped, waiting on nothing) is hung, and
-    // so is one that leaves a request unanswered kRequestGuard by the clock, whatever it works.
+    // does not stretch as it stretches the clock's. A process whose serving thread (its first)
+    // neither runs nor waits for a processor for kHangTimeout while a request waits (stopped,
+    // waiting on nothing), whatever its other threads do, is hung, and so is one that leaves a
+    // request unanswered kRequestGuard by the clock, whatever it works.
     static constexpr std::chrono::milliseconds kRequestDeadline{2000 * kSanitizerTime};
     static constexpr std::chrono::milliseconds kHangTimeout{2000 * kSanitizerMemory};
     // What the process may work before it says it is ready (its fonts found, its sandbox

@@ -174,7 +174,9 @@ int main(int argc, char** argv)
     if (frameFd >= 0)
         host.adoptFrame(static_cast<int>(frameFd));
     // Requests are answered one at a time in the order sent, as the client takes their replies:
-    // a request's work runs the page's tasks, where the next request must not start.
+    // a request's work runs the page's tasks, where the next request must not start. They are
+    // answered on this, the process's first thread, whose progress alone the client reads as a
+    // request's: while it sleeps with a request waiting, the page is hung whatever other threads do.
     struct Inbox {
         std::mutex mutex;
         std::deque<web::PageChannel::Message> messages;
