@@ -254,6 +254,40 @@ TEST_F(WebViewTest, APagesLongTimerHoldsNothingOfTheClient)
     EXPECT_EQ(web->evaluateScript("1+1"), std::optional<std::string>("2")) << "the page goes on";
 }
 
+// A view kept for the whole run (the guidance tab's) holds a bounded back list, as a browser does.
+TEST_F(WebViewTest, HistoryKeepsTheLatestPagesAndBackWalksThroughEachToTheOldestKept)
+{
+    const std::size_t kept = ui::WebView::kKeptHistoryEntries;
+    const std::size_t loads = kept + 3;
+    const auto title = [](std::size_t page) { return "页" + std::to_string(page); };
+    for (std::size_t page = 0; page < loads; ++page)
+        load("<html><head><title>" + title(page) + "</title></head></html>");
+    ASSERT_EQ(web->pageTitle(), title(loads - 1));
+
+    std::size_t backs = 0;
+    for (std::size_t page = loads - 1; web->canGoBack() && backs < loads; --page) {
+        web->goBack();
+        runUntilIdle();
+        ++backs;
+        ASSERT_EQ(web->pageTitle(), title(page - 1)) << "after " << backs << " steps back";
+    }
+    EXPECT_EQ(backs, kept - 1);
+    EXPECT_EQ(web->pageTitle(), title(loads - kept));
+    web->goBack();
+    runUntilIdle();
+    EXPECT_EQ(web->pageTitle(), title(loads - kept)) << "back went past the oldest kept";
+
+    // Forward walks the same entries again, and a new load drops those ahead of it.
+    web->goForward();
+    runUntilIdle();
+    EXPECT_EQ(web->pageTitle(), title(loads - kept + 1));
+    load("<html><head><title>新</title></head></html>");
+    EXPECT_FALSE(web->canGoForward());
+    web->goBack();
+    runUntilIdle();
+    EXPECT_EQ(web->pageTitle(), title(loads - kept + 1));
+}
+
 TEST_F(WebViewTest, AlertsShowOnTheScreen)
 {
     load("<script>alert('请先登录');</script>", "http://m.example.com/");
