@@ -12,6 +12,7 @@
 #include "platform/ui/Driver.h"
 #include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/HeldBytes.h"
 #include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
 
@@ -286,6 +287,31 @@ TEST_F(WebViewTest, HistoryKeepsTheLatestPagesAndBackWalksThroughEachToTheOldest
     web->goBack();
     runUntilIdle();
     EXPECT_EQ(web->pageTitle(), title(loads - kept + 1));
+}
+
+// A page's replies hold the view weakly and may come after it has gone: such a weak pointer keeps
+// only the count, never the view's own memory, as it would if the two were made as one block.
+TEST_F(WebViewTest, AWeakPointerKeptPastTheViewsOwnersKeepsNoneOfItsMemory)
+{
+    struct Held {
+        std::int64_t whileShown;
+        std::int64_t afterOwners;
+    };
+    const auto makeAndLetGo = [] {
+        const auto before = heapHeldByThisThread();
+        auto view = ui::WebView::create({0, 0, 320, 480});
+        const std::weak_ptr<ui::WebView> late = view;
+        Held held{heapHeldByThisThread() - before, 0};
+        view.reset();
+        EXPECT_TRUE(late.expired());
+        held.afterOwners = heapHeldByThisThread() - before;
+        return held;
+    };
+    makeAndLetGo(); // what the first view makes once for all
+    const auto held = makeAndLetGo();
+    const auto viewSize = static_cast<std::int64_t>(sizeof(ui::WebView));
+    EXPECT_GE(held.whileShown, viewSize) << "the heap is not counted";
+    EXPECT_LT(held.afterOwners, viewSize / 4) << held.afterOwners << " of " << held.whileShown << " bytes while shown";
 }
 
 TEST_F(WebViewTest, AlertsShowOnTheScreen)
