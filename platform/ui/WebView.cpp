@@ -337,6 +337,10 @@ void WebView::commit(std::shared_ptr<WebNavigation> navigation)
         if (!history_.empty())
             history_.resize(historyIndex_ + 1);
         history_.push_back(navigation->entry());
+        // As a browser's back list: the oldest go, so that a view kept for the whole run holds
+        // no more than a bounded list (an entry of loadHTMLString holds its whole page).
+        if (history_.size() > kKeptHistoryEntries)
+            history_.erase(history_.begin(), history_.end() - static_cast<std::ptrdiff_t>(kKeptHistoryEntries));
         historyIndex_ = history_.size() - 1;
         break;
     case HistoryMove::Stay:

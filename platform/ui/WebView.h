@@ -75,6 +75,8 @@ public:
     void reload();
     // Ends the load under way, which fails as cancelled.
     void stopLoading();
+    // Back and forward walk at most this many entries, the oldest dropped first.
+    static constexpr std::size_t kKeptHistoryEntries = 50;
     bool canGoBack() const { return historyIndex_ > 0; }
     bool canGoForward() const { return historyIndex_ + 1 < history_.size(); }
     void goBack();

@@ -611,7 +611,75 @@ TEST(SampleTalkRemovals, DeletedTalksLeaveThatUsersCareerTalksForTheRun)
     EXPECT_EQ(eight["total"], 0);
 }
 
+// A page left open keeps its ticket by using it; the others go, the least recently used first
+// and each once it has lain unused for the idle time.
+TEST(SampleTickets, AreKeptBoundedWhileATicketInUseStaysValid)
+{
+    using sample::TicketBook;
+    auto* clock = testing_support::virtualClock();
+    ASSERT_NE(clock, nullptr);
+    TicketBook book;
+    const auto inUse = book.issue("10001");
+    const auto unused = book.issue("10002");
+    EXPECT_NE(inUse, unused);
+    for (std::size_t i = 0; i < 3 * TicketBook::kKept; ++i) {
+        book.issue("10003");
+        if (i % 50 == 0) {
+            ASSERT_EQ(book.owner(inUse), "10001") << "after " << i << " tickets more";
+        }
+    }
+    EXPECT_EQ(book.size(), TicketBook::kKept);
+    EXPECT_EQ(book.owner(inUse), "10001");
+    EXPECT_EQ(book.owner(unused), "");
+    EXPECT_EQ(book.owner("TK-never-issued"), "");
+
+    clock->advance(TicketBook::kIdleSeconds - 1);
+    EXPECT_EQ(book.owner(inUse), "10001");
+    clock->advance(TicketBook::kIdleSeconds - 1);
+    EXPECT_EQ(book.owner(inUse), "10001") << "used within its idle time, as a page reloaded";
+    const auto fresh = book.issue("10004");
+    EXPECT_EQ(book.size(), 2u) << "the tickets unused for the idle time are gone";
+    clock->advance(TicketBook::kIdleSeconds);
+    EXPECT_EQ(book.owner(inUse), "");
+    EXPECT_EQ(book.owner(fresh), "");
+    EXPECT_EQ(book.size(), 0u);
+}
+
 } // namespace
+
+TEST_F(SampleServiceTest, TheWebSignInShowsTheTicketsOwnerWhileTheTicketLives)
+{
+    writeFile(root / "web/resume/mynewresume/index.html", "<p>{resumeOwner}</p>");
+    auto issued = RequestCall::send("/inviteCode/getTicks", { { "userId", "10001" } });
+    ASSERT_TRUE(issued.succeeded());
+    const auto ticket = fnd::stringValue(issued.data["ticks"]);
+    ASSERT_FALSE(ticket.empty());
+    const auto resume = [&] {
+        auto request = net::HttpRequest::create(service->baseURL() + "/touch/teach/login?ticks=" + ticket + "&s=/resume/mynewresume");
+        request->startSynchronous();
+        EXPECT_FALSE(request->error());
+        return request->responseString();
+    };
+    EXPECT_NE(resume().find("李明"), std::string::npos);
+    testing_support::virtualClock()->advance(sample::TicketBook::kIdleSeconds - 1);
+    EXPECT_NE(resume().find("李明"), std::string::npos) << "the page left open and loaded again";
+    testing_support::virtualClock()->advance(sample::TicketBook::kIdleSeconds);
+    EXPECT_NE(resume().find("请先登录"), std::string::npos) << "a lapsed ticket names nobody";
+}
+
+// A day of requests holds no more than a minute's: the latest sixteen, the count of them all, and
+// every one in the log file.
+TEST_F(SampleServiceTest, KeepsTheLatestSixteenRequestsAndCountsThemAll)
+{
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(RequestCall::send("/logs/adds", { { "n", std::to_string(i) } }).succeeded());
+    const auto kept = service->loopback().requests();
+    ASSERT_EQ(kept.size(), 16u);
+    EXPECT_EQ(service->loopback().requestCount(), 20u);
+    EXPECT_EQ(fnd::stringValue(kept.front().parameter.value_or(fnd::Value())["n"]), "4");
+    EXPECT_EQ(fnd::stringValue(kept.back().parameter.value_or(fnd::Value())["n"]), "19");
+    EXPECT_EQ(logLines(root / "requests.log").size(), 20u);
+}
 
 TEST_F(SampleServiceTest, QQAccountsAreAnsweredFromTheAccountsAndThoseMadeDuringTheRun)
 {

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTest.h"
 
+#include <map>
 #include <set>
 
 using testing_support::advance;
@@ -33,12 +34,19 @@ public:
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
     {
         asked.push_back(path);
-        auto cell = table.dequeueReusableCell("Cell");
+        std::shared_ptr<ui::TableViewCell> cell;
+        if (source == Source::OwnCellPerRow)
+            cell = ownCells[path];
+        else if (source == Source::Dequeues)
+            cell = table.dequeueReusableCell("Cell");
         if (cell) {
             ++reused;
         } else {
             cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "Cell");
             made.insert(cell.get());
+            everyCell.push_back(cell);
+            if (source == Source::OwnCellPerRow)
+                ownCells[path] = cell;
         }
         cell->textLabel()->setText(std::to_string(path.section) + "-" + std::to_string(path.row));
         return cell;
@@ -93,13 +101,22 @@ public:
     Paths editingEnded;
     std::set<const ui::TableViewCell*> made;
     int reused = 0;
+
+    // How the source comes by its cells: from the table's queue, built anew every time, or its
+    // own cell for each row, kept and handed out again as a static screen does.
+    enum class Source { Dequeues, BuildsFresh, OwnCellPerRow };
+    Source source = Source::Dequeues;
+    std::map<ui::IndexPath, std::shared_ptr<ui::TableViewCell>> ownCells;
+    std::vector<std::weak_ptr<ui::TableViewCell>> everyCell;
 };
 
 class TableViewTest : public UiTest {
 protected:
-    void show(std::vector<int> counts, ui::TableViewStyle style = ui::TableViewStyle::Plain)
+    void show(std::vector<int> counts, ui::TableViewStyle style = ui::TableViewStyle::Plain,
+        Rows::Source source = Rows::Source::Dequeues)
     {
         rows = std::make_shared<Rows>(std::move(counts));
+        rows->source = source;
         table = ui::TableView::create({0, 0, 320, 440}, style);
         table->setDataSource(rows);
         table->setDelegate(rows);
@@ -190,6 +207,46 @@ TEST_F(TableViewTest, CellsThatScrollAwayAreDequeuedForNewRows)
     EXPECT_LE(rows->made.size(), firstCells.size() + 2);
     EXPECT_EQ(visibleTexts().front(), "0-" + std::to_string(1000 / 44));
     EXPECT_EQ(table->dequeueReusableCell("Unknown"), nullptr);
+}
+
+// Whatever way the source comes by its cells, the reuse queue holds no more than the most cells
+// shown at once, and never a cell that is shown: that one would be handed out for a second row.
+TEST_F(TableViewTest, TheReuseQueueHoldsNoCellShownAndNoMoreThanTheMostShownAtOnce)
+{
+    using Source = Rows::Source;
+    // Ten rows of 44 points, and one more cut at the edges while scrolling.
+    const std::size_t mostShown = 440 / 44 + 1;
+    for (const auto source : {Source::Dequeues, Source::BuildsFresh, Source::OwnCellPerRow}) {
+        SCOPED_TRACE(static_cast<int>(source));
+        show({100}, ui::TableViewStyle::Plain, source);
+        for (const double step : {2000.0, -1000.0, 3000.0, -4000.0})
+            ui::ControllerDriver::scrollBy(*table, {0, step});
+        ASSERT_EQ(visibleTexts().front(), "0-0");
+        // A shorter table leaves cells queued that no row took again; the rows shown then come back
+        // on a reload, each through the queue or past it.
+        table->setFrame({0, 0, 320, 220});
+        window->layoutIfNeeded();
+        table->reloadData();
+        window->layoutIfNeeded();
+
+        const auto shown = table->visibleCells();
+        ASSERT_EQ(shown.size(), 5u);
+        const std::set<std::shared_ptr<ui::TableViewCell>> shownSet(shown.begin(), shown.end());
+        EXPECT_EQ(shownSet.size(), shown.size()) << "one cell on two rows";
+        if (source != Source::OwnCellPerRow) {
+            const auto alive = std::count_if(rows->everyCell.begin(), rows->everyCell.end(),
+                [](const auto& cell) { return !cell.expired(); });
+            EXPECT_LE(static_cast<std::size_t>(alive), shown.size() + mostShown) << "cells made and still held";
+        }
+        std::size_t queued = 0;
+        while (auto cell = table->dequeueReusableCell("Cell")) {
+            EXPECT_FALSE(shownSet.count(cell)) << "a shown cell still queued";
+            if (++queued > 2 * rows->everyCell.size())
+                break;
+        }
+        EXPECT_LE(queued, mostShown);
+        table->removeFromSuperview();
+    }
 }
 
 TEST_F(TableViewTest, RegisteredFactoriesMakeCellsWhenTheQueueIsEmpty)

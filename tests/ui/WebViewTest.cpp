@@ -12,6 +12,7 @@
 #include "platform/ui/Driver.h"
 #include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/HeldBytes.h"
 #include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
 
@@ -252,6 +253,65 @@ TEST_F(WebViewTest, APagesLongTimerHoldsNothingOfTheClient)
     EXPECT_TRUE(web::RemotePage::workUnderWay()) << "the loop came back only once the page's second of script had run";
     ASSERT_TRUE(runUntil([] { return !web::RemotePage::workUnderWay(); }, 30));
     EXPECT_EQ(web->evaluateScript("1+1"), std::optional<std::string>("2")) << "the page goes on";
+}
+
+// A view kept for the whole run (the guidance tab's) holds a bounded back list, as a browser does.
+TEST_F(WebViewTest, HistoryKeepsTheLatestPagesAndBackWalksThroughEachToTheOldestKept)
+{
+    const std::size_t kept = ui::WebView::kKeptHistoryEntries;
+    const std::size_t loads = kept + 3;
+    const auto title = [](std::size_t page) { return "页" + std::to_string(page); };
+    for (std::size_t page = 0; page < loads; ++page)
+        load("<html><head><title>" + title(page) + "</title></head></html>");
+    ASSERT_EQ(web->pageTitle(), title(loads - 1));
+
+    std::size_t backs = 0;
+    for (std::size_t page = loads - 1; web->canGoBack() && backs < loads; --page) {
+        web->goBack();
+        runUntilIdle();
+        ++backs;
+        ASSERT_EQ(web->pageTitle(), title(page - 1)) << "after " << backs << " steps back";
+    }
+    EXPECT_EQ(backs, kept - 1);
+    EXPECT_EQ(web->pageTitle(), title(loads - kept));
+    web->goBack();
+    runUntilIdle();
+    EXPECT_EQ(web->pageTitle(), title(loads - kept)) << "back went past the oldest kept";
+
+    // Forward walks the same entries again, and a new load drops those ahead of it.
+    web->goForward();
+    runUntilIdle();
+    EXPECT_EQ(web->pageTitle(), title(loads - kept + 1));
+    load("<html><head><title>新</title></head></html>");
+    EXPECT_FALSE(web->canGoForward());
+    web->goBack();
+    runUntilIdle();
+    EXPECT_EQ(web->pageTitle(), title(loads - kept + 1));
+}
+
+// A page's replies hold the view weakly and may come after it has gone: such a weak pointer keeps
+// only the count, never the view's own memory, as it would if the two were made as one block.
+TEST_F(WebViewTest, AWeakPointerKeptPastTheViewsOwnersKeepsNoneOfItsMemory)
+{
+    struct Held {
+        std::int64_t whileShown;
+        std::int64_t afterOwners;
+    };
+    const auto makeAndLetGo = [] {
+        const auto before = heapHeldByThisThread();
+        auto view = ui::WebView::create({0, 0, 320, 480});
+        const std::weak_ptr<ui::WebView> late = view;
+        Held held{heapHeldByThisThread() - before, 0};
+        view.reset();
+        EXPECT_TRUE(late.expired());
+        held.afterOwners = heapHeldByThisThread() - before;
+        return held;
+    };
+    makeAndLetGo(); // what the first view makes once for all
+    const auto held = makeAndLetGo();
+    const auto viewSize = static_cast<std::int64_t>(sizeof(ui::WebView));
+    EXPECT_GE(held.whileShown, viewSize) << "the heap is not counted";
+    EXPECT_LT(held.afterOwners, viewSize / 4) << held.afterOwners << " of " << held.whileShown << " bytes while shown";
 }
 
 TEST_F(WebViewTest, AlertsShowOnTheScreen)

@@ -6,7 +6,6 @@
 #include "tools/sample-service/NearestCity.h"
 
 #include <algorithm>
-#include <random>
 
 namespace sample {
 
@@ -204,21 +203,12 @@ std::string SampleService::shownName(const std::string& userId) const
 
 std::string SampleService::issueTicket(const std::string& userId) const
 {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::random_device random;
-    std::string ticket = "TK";
-    for (int i = 0; i < 24; ++i)
-        ticket += kHex[random() % 16];
-    std::lock_guard lock(ticketsMutex_);
-    tickets_[ticket] = userId;
-    return ticket;
+    return tickets_.issue(userId);
 }
 
 std::string SampleService::ticketOwner(const std::string& ticket) const
 {
-    std::lock_guard lock(ticketsMutex_);
-    auto found = tickets_.find(ticket);
-    return found == tickets_.end() ? std::string() : found->second;
+    return tickets_.owner(ticket);
 }
 
 fnd::Value SampleService::accountRecord(const std::string& userId) const

@@ -10,6 +10,7 @@
 #include "tools/sample-service/SampleAccounts.h"
 #include "tools/sample-service/SampleData.h"
 #include "tools/sample-service/TalkRemovals.h"
+#include "tools/sample-service/TicketBook.h"
 #include "tools/sample-service/WebRoot.h"
 
 #include <atomic>
@@ -116,9 +117,8 @@ private:
     // Mutable: talks removed from "my career talks" during the run are kept while answering.
     mutable TalkRemovals talkRemovals_;
     mutable LectureComments lectureComments_;
-    // The web sign-in's tickets and their accounts, made during the run.
-    mutable std::mutex ticketsMutex_;
-    mutable std::map<std::string, std::string> tickets_;
+    // Mutable: the web sign-in's tickets are issued and used while answering.
+    mutable TicketBook tickets_;
     // The account last seen on each device (the envelope's install identifier), during the run.
     mutable std::mutex devicesMutex_;
     mutable std::map<std::string, std::string> deviceAccounts_;
