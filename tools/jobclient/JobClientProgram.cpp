@@ -180,6 +180,20 @@ std::optional<std::string> JobClientProgram::emptySandbox(const std::filesystem:
     return std::nullopt;
 }
 
+std::filesystem::path JobClientProgram::sampleServiceRoot(const std::filesystem::path& program,
+                                                         const std::filesystem::path& builtIn)
+{
+    std::error_code error;
+    for (auto folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        const auto root = folder / "tools" / "sample-service";
+        if (std::filesystem::is_regular_file(root / "accounts.json", error) && std::filesystem::is_directory(root / "data", error))
+            return root;
+        if (folder == folder.root_path())
+            break;
+    }
+    return builtIn;
+}
+
 int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::DelegateFactory& makeDelegate,
                           std::ostream& out, std::ostream& err)
 {
@@ -235,7 +249,10 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
 
     std::unique_ptr<sample::SampleService> service;
     if (options.demo) {
-        auto settings = sample::SampleService::Settings::inFolder(sample::SampleService::defaultRoot());
+        std::error_code error;
+        const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+        auto settings = sample::SampleService::Settings::inFolder(
+            sampleServiceRoot(error ? std::filesystem::path() : program, sample::SampleService::defaultRoot()));
         settings.cipherKey = AppConfig::cipherKey();
         if (options.serviceLog)
             settings.logFile = *options.serviceLog;
