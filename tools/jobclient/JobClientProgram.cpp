@@ -44,8 +44,9 @@ void noteStopSignal(int)
 {
     stopSignalled = 1;
     const int saved = errno;
-    if (const int fd = signalWakeFd; fd >= 0)
-        [[maybe_unused]] auto written = ::write(fd, "s", 1);
+    if (const int fd = signalWakeFd; fd >= 0) {
+        [[maybe_unused]] const auto written = ::write(fd, "s", 1);
+    }
     errno = saved;
 }
 
