@@ -337,6 +337,25 @@ void RunLoop::waitForPostedTask()
     state_->wake.wait(lock, [this] { return !state_->posted.empty() || state_->stopRequested; });
 }
 
+void RunLoop::waitForWork()
+{
+    std::unique_lock lock(state_->mutex);
+    while (state_->posted.empty()) {
+        if (state_->scheduled.empty()) {
+            state_->wake.wait(lock);
+            continue;
+        }
+        const double untilDue = state_->scheduled.begin()->first.first - Clock::current().monotonic();
+        if (untilDue <= 0)
+            return;
+        // Virtual time moves only when someone advances it: nothing falls due while waiting.
+        if (Clock::current().isVirtual())
+            state_->wake.wait(lock);
+        else
+            state_->wake.wait_for(lock, std::chrono::duration<double>(untilDue));
+    }
+}
+
 void RunLoop::stop()
 {
     {

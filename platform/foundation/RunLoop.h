@@ -83,6 +83,11 @@ public:
     // Blocks until a task is posted or stop() is called; timers are not waited for (a loop whose
     // clock is moved by another process's messages wakes for those alone).
     void waitForPostedTask();
+    // Blocks until a task is posted or, on the system clock, the earliest scheduled entry falls
+    // due; returns at once while one is due already. A caller that runs the loop between waits
+    // of its own (input read on another thread, posted as it comes) sleeps here at rest, waking
+    // for nothing else. Main thread.
+    void waitForWork();
     void stop();
 
     // Drops every posted task, timer and perform (between tests).

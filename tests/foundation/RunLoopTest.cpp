@@ -136,6 +136,27 @@ TEST(RunLoop, SystemClockTimersFireInRealTime)
     EXPECT_EQ(fired, 3);
 }
 
+// A loop run between a caller's own waits sleeps until work comes: a task posted from another
+// thread, or the next timer falling due, never before it.
+TEST(RunLoop, WaitForWorkReturnsForAPostedTaskOrADueTimerAndNotBefore)
+{
+    useSystemClock();
+    auto& loop = fnd::RunLoop::main();
+    std::thread poster([&loop] { loop.post([] {}); });
+    loop.waitForWork();
+    poster.join();
+    EXPECT_TRUE(loop.hasPostedTasks());
+    loop.runUntilIdle();
+
+    bool fired = false;
+    auto timer = fnd::Timer::scheduled(0.05, false, [&](fnd::Timer&) { fired = true; });
+    loop.waitForWork();
+    EXPECT_GE(fnd::Clock::current().monotonic(), loop.nextFireTime()) << "woke before the timer was due";
+    EXPECT_FALSE(loop.hasPostedTasks());
+    loop.runUntilIdle();
+    EXPECT_TRUE(fired);
+}
+
 TEST(RunLoop, StopEndsRunFromAnotherThread)
 {
     useSystemClock();

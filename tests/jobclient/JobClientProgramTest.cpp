@@ -240,6 +240,34 @@ TEST_F(JobClientProgramTest, AFreshStartOnAReadOnlySandboxRemovesNothingAndFails
                 "Documents cannot be changed \\(read-only\\); nothing was removed / all kept");
 }
 
+// --demo finds its data in the tree that holds the program, wherever that tree now lies, and
+// only without one in the folder the program was built from.
+TEST(SampleServiceRoot, IsTheProgramsOwnTreesWhereverItLiesElseTheBuiltInFolder)
+{
+    const auto moved = testing_support::tempDir() / "moved";
+    const auto data = moved / "tree/tools/sample-service";
+    std::filesystem::create_directories(data / "data");
+    std::ofstream(data / "accounts.json") << "[]";
+    std::filesystem::create_directories(moved / "half/tools/sample-service");
+    std::ofstream(moved / "half/tools/sample-service/accounts.json") << "[]";
+    const std::filesystem::path builtIn = "/built/tools/sample-service";
+    const struct {
+        const char* name;
+        std::filesystem::path program;
+        std::filesystem::path root;
+    } cases[] = {
+        { "a moved tree's build folder", moved / "tree/build/bin/jobclient", data },
+        { "a deeper build folder", moved / "tree/out/asan/bin/jobclient", data },
+        { "no tree above the program", moved / "elsewhere/jobclient", builtIn },
+        { "a tree without its data files", moved / "half/build/bin/jobclient", builtIn },
+        { "no program path", {}, builtIn },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JobClientProgram::sampleServiceRoot(c.program, builtIn), c.root);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -74,6 +74,8 @@ public:
         input_ = -1;
     }
 
+    void signal(int number) { ::kill(pid_, number); }
+
     void send(const std::string& lines)
     {
         auto written = ::write(input_, lines.data(), lines.size());
@@ -146,34 +148,87 @@ TEST(QuitWhileWaiting, TheProgramEndsAtOnceWhileTheSignInWaitsForAReplyThatNever
     ::unsetenv("JOBCLIENT_CIPHER_KEY");
 }
 
-TEST(ProgramInput, ALiveRunReadingItsInputEndsWhereTheInputEnds)
+// Where the program has printed `text`, waited for through `seconds` of real time.
+bool printed(const std::filesystem::path& output, const std::string& text, double seconds)
+{
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (;;) {
+        if (fnd::FileManager::defaultManager().textContents(output).value_or("").find(text) != std::string::npos)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The input is read as it comes, on a thread of its own, while the program rests between
+// commands: every line is taken in order, whatever the writes that carry it, a last line
+// without its newline included, and the end of the input (or a stop signal to a live run)
+// ends the program.
+TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
 {
     testing_support::useSystemClock();
+    std::string many;
+    std::string manyPrinted;
+    for (int index = 0; index < 600; ++index) {
+        many += "echo line " + std::to_string(index) + "\n";
+        manyPrinted += "line " + std::to_string(index) + "\n";
+    }
+    // Each write waits until the program has printed the text that goes with it, so that the
+    // program has read what came before and rests waiting for more.
+    struct Write {
+        std::string text;
+        std::string thenPrinted;
+    };
     const struct {
         const char* name;
-        std::string input;
-    } cases[] = { { "a command, then the end", "echo hi\n" }, { "nothing at all", "" } };
+        bool live;
+        std::vector<Write> writes;
+        std::string output;
+        bool stopSignal = false;
+    } cases[] = {
+        { "a live run: a command, then the end", true, { { "echo hi\n", "" } }, "\nhi\n" },
+        { "a live run: nothing at all", true, {}, "" },
+        { "lines cut across writes, the last without its newline", false,
+          { { "echo o", "" }, { "ne\necho two\nech", "one\ntwo\n" }, { "o three", "" } }, "one\ntwo\nthree\n" },
+        { "a live run: lines cut across writes", true, { { "echo o", "" }, { "ne\necho t", "one\n" }, { "wo\n", "" } },
+          "one\ntwo\n" },
+        { "more lines than one read takes", false, { { many, "" } }, manyPrinted },
+        { "a live run stopped by a signal while it rests", true, { { "echo ready\n", "ready\n" } }, "ready\n", true },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto dir = testing_support::tempDir() / (c.input.empty() ? "empty" : "command");
+        const auto dir = testing_support::tempDir() / "input";
+        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        const auto output = dir / "output.txt";
         // Port 1 of the loopback address is never served here: nothing goes out.
-        RunningProgram program({ "--no-launch-hold", "--fresh", "--home", (dir / "home").string(), "--service",
-                                 "http://127.0.0.1:1", "--web", "http://127.0.0.1:1", "--live", "0" },
-                               dir / "output.txt");
+        std::vector<std::string> arguments { "--no-launch-hold", "--fresh", "--home", (dir / "home").string(), "--service",
+                                             "http://127.0.0.1:1", "--web", "http://127.0.0.1:1" };
+        if (c.live)
+            arguments.insert(arguments.end(), { "--live", "0" });
+        RunningProgram program(arguments, output);
         ASSERT_TRUE(program.started());
-        if (!c.input.empty())
-            program.send(c.input);
-        program.closeInput();
+        for (const auto& write : c.writes) {
+            program.send(write.text);
+            if (!write.thenPrinted.empty()) {
+                ASSERT_TRUE(printed(output, write.thenPrinted, 120))
+                    << fnd::FileManager::defaultManager().textContents(output).value_or("");
+            }
+        }
+        if (c.stopSignal)
+            program.signal(SIGTERM);
+        else
+            program.closeInput();
         // The guard only bounds a failure; the program ends as soon as its input has.
         auto status = program.waitForExit(120);
-        const auto output = fnd::FileManager::defaultManager().textContents(dir / "output.txt").value_or("");
-        ASSERT_TRUE(status) << "the program still runs after its input ended:\n" << output;
-        EXPECT_EQ(*status, 0) << output;
-        EXPECT_NE(output.find("live: http://127.0.0.1:"), std::string::npos) << output;
-        if (!c.input.empty()) {
-            EXPECT_NE(output.find("\nhi\n"), std::string::npos) << output;
+        const auto said = fnd::FileManager::defaultManager().textContents(output).value_or("");
+        ASSERT_TRUE(status) << "the program still runs after its input ended:\n" << said;
+        EXPECT_EQ(*status, 0) << said;
+        if (c.live) {
+            EXPECT_NE(said.find("live: http://127.0.0.1:"), std::string::npos) << said;
         }
+        EXPECT_NE(said.find(c.output), std::string::npos) << said;
     }
 }
 

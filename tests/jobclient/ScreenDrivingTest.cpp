@@ -439,6 +439,7 @@ TEST_F(ScreenDriving, AFailedTabOrBackNamesWhatLeadsOutOfTheScreenReadFromIt)
         std::vector<std::pair<std::string, std::string>> said;
     };
     int rowTaps = 0;
+    auto listRows = std::make_shared<TallRows>();
     const auto pageOver = [this](const std::string& links) {
         auto page = ui::WebView::create({ 0, 20, 320, 548 });
         application->window->addSubview(page);
@@ -526,7 +527,19 @@ TEST_F(ScreenDriving, AFailedTabOrBackNamesWhatLeadsOutOfTheScreenReadFromIt)
             { "back", "back: the front navigation bar has no back button that a tap reaches (a picture shows alone over the "
                       "whole screen: `tap 160,284` closes it)" } } },
         { "on a tab's first screen", [] {},
-          { { "back", "back: this is the first screen of tab 0; nothing lies behind it (`tab 0` to `tab 1` switch tabs)" } } },
+          { { "back", "back: this is the first screen of tab 0; nothing lies behind it (its buttons lead on: `tap 打开详情` "
+                      "or `tap 提示`; `tab 0` to `tab 1` switch tabs)" } } },
+        { "on a tab's first screen that is a list",
+          [&] {
+              auto table = ui::TableView::create({ 0, 0, 320, 519 });
+              table->setRowHeight(50);
+              table->setDataSource(listRows);
+              screen->addSubview(table);
+              table->reloadData();
+              testing_support::runUntilIdle();
+          },
+          { { "back", "back: this is the first screen of tab 0; nothing lies behind it (its rows lead on: `tap 活动0` or "
+                      "`tap 活动1` or `tap 活动2` or `tap 活动3`; `tab 0` to `tab 1` switch tabs)" } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -930,6 +943,15 @@ TEST_F(ScreenDriving, ACommandDoesWhatAFingerDoesThereAndFailsSayingWhyWhereThat
                           "tapped" },
             { "tap 160,284", "" },
             { "tap 2 有时", "" } } },
+        { "a disabled button does nothing with a tap by its text, a part of it or its point",
+          [&](ui::View& screen) {
+              auto button = countingButton({ 20, 400, 200, 40 }, "已投递", taps);
+              button->setEnabled(false);
+              screen.addSubview(button);
+          },
+          { { "tap 已投递", "tap: \"已投递\" is disabled (a button showing \"已投递\"); the tap did nothing" },
+            { "tap 投递", "tap: \"投递\" is disabled (a button showing \"已投递\"); the tap did nothing" },
+            { "tap 120,420", "tap: the point 120,420 lies on a disabled button showing \"已投递\"; the tap did nothing" } } },
         { "a point where nothing takes a touch",
           [&](ui::View&) {},
           { { "tap 300,500", "tap: nothing at the point 300,500 takes a touch (no control, row or field there) and "

@@ -421,19 +421,23 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
     if (control) {
         const auto before = ui::ViewQuery::describeScreen();
         const auto taker = ScreenReader::describeTaker(*at);
+        const auto disabled = ScreenReader::disabledTakerAt(*at);
         auto hit = ui::Driver::tapAt(*at);
         settle();
         if (!hit)
             return fail("tap: nothing on the screen takes a touch at " + what);
+        const bool unchanged = ui::ViewQuery::describeScreen() == before;
+        // A button that waits for one of the choices beside it (a resume to apply with) does
+        // nothing until one is chosen: say so rather than report a tap that changed nothing.
+        const auto choices = ScreenReader::unchosenChoices(*control);
+        if (unchanged && !disabled.empty() && choices.empty())
+            return fail("tap: " + what + " is disabled (a " + disabled + "); the tap did nothing");
         // A text that is no control of its own (a heading over a row) is tapped through to what
         // lies under it; when that does nothing with the tap, the tap did nothing a person meant.
-        const bool unchanged = ui::ViewQuery::describeScreen() == before;
         if (throughText && unchanged)
             return fail("tap: " + what + " takes no touch of its own; the tap went through it to " + taker
                         + ", which did nothing with it");
-        // A button that waits for one of the choices beside it (a resume to apply with) does
-        // nothing until one is chosen: say so rather than report a tap that changed nothing.
-        if (auto choices = ScreenReader::unchosenChoices(*control); unchanged && !choices.empty()) {
+        if (unchanged && !choices.empty()) {
             std::string listed;
             for (std::size_t index = 0; index < choices.size() && index < 4; ++index)
                 listed += std::string(index == 0 ? "" : " or ") + "`tap " + choices[index] + "`";
@@ -454,11 +458,14 @@ CommandInterpreter::Status CommandInterpreter::tap(std::string_view argument)
     if (auto box = ScreenReader::modalBox(); !box.empty() && !ScreenReader::onModalBox(*at))
         return fail("tap: " + box + "; a tap at " + what + " outside it does nothing; nothing was tapped");
     const bool taken = ScreenReader::takesTapAt(*at);
+    const auto disabled = ScreenReader::disabledTakerAt(*at);
     const auto before = ui::ViewQuery::describeScreen();
     auto hit = ui::Driver::tapAt(*at);
     settle();
     if (!hit)
         return fail("tap: nothing on the screen takes a touch at " + what + wayOutHint(true));
+    if (!disabled.empty() && ui::ViewQuery::describeScreen() == before)
+        return fail("tap: " + what + " lies on a disabled " + disabled + "; the tap did nothing");
     // A view that takes touches in its own way (a pop-up's veil that closes it) shows it did.
     if (!taken && ui::ViewQuery::describeScreen() == before) {
         const auto panel = ScreenReader::panelAt(*at);
@@ -785,12 +792,15 @@ CommandInterpreter::Status CommandInterpreter::back()
                         + std::to_string(count ? count - 1 : 0) + "` switch tabs)");
         }
         if (navigation == selected && (!selected || selected->viewControllers().size() <= 1)) {
-            // A page the tab shows may have gone on to another of its pages, with its own way back.
+            // What leads on from here: the screen's buttons, or the links of the page it shows
+            // (which may have gone on to another of its pages, with its own way back).
             const auto count = tabs->tabBar()->items().size();
-            const auto page = ScreenReader::wayOut(false);
+            auto ways = ScreenReader::wayOut(false);
+            if (ways.empty())
+                ways = ScreenReader::rowWays();
             return fail("back: this is the first screen of tab " + std::to_string(tabs->selectedIndex())
-                        + "; nothing lies behind it (" + (page.starts_with("the page's own way out") ? page + "; " : "")
-                        + "`tab 0` to `tab " + std::to_string(count ? count - 1 : 0) + "` switch tabs)");
+                        + "; nothing lies behind it (" + (ways.empty() ? "" : ways + "; ") + "`tab 0` to `tab "
+                        + std::to_string(count ? count - 1 : 0) + "` switch tabs)");
         }
     }
     if (!navigation || navigation->isNavigationBarHidden() || !ui::ViewQuery::isVisibleOnScreen(*navigation->navigationBar()))

@@ -17,6 +17,8 @@
 #include "tools/jobclient/ProgramOptions.h"
 #include "tools/sample-service/SampleService.h"
 
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -26,65 +28,160 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sstream>
+#include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
 volatile std::sig_atomic_t stopSignalled = 0;
+// The write end of the input reader's wake-up pipe, for the stop signals: the main thread may be
+// asleep in its run loop, and a signal does not end that sleep by itself.
+volatile std::sig_atomic_t signalWakeFd = -1;
 
 void noteStopSignal(int)
 {
     stopSignalled = 1;
+    const int saved = errno;
+    if (const int fd = signalWakeFd; fd >= 0) {
+        [[maybe_unused]] const auto written = ::write(fd, "s", 1);
+    }
+    errno = saved;
 }
 
-// Standard input, read while the main run loop keeps running, so that timers and replies are
-// handled while the person types. `eachTurn` runs at every turn of the wait; once it answers
-// false, input ends. The end of the input ends it too, with or without a live page.
+// Standard input, read on a thread of its own while the main run loop keeps running, so that
+// timers and replies are handled while the person types; between them the main thread sleeps
+// in its run loop. The thread reads only when the main thread asks for more, as a command needs
+// its line, and posts each chunk, and the end of the input, to the main loop. `eachTurn` runs
+// at every turn of the wait; once it answers false, input ends. The end of the input ends it
+// too, with or without a live page.
 class InputReader {
 public:
     InputReader(bool prompt, std::function<bool()> eachTurn = {})
         : prompt_(prompt)
         , eachTurn_(std::move(eachTurn))
     {
+        // One pipe for the process, never closed: a signal handler may write to it at any time.
+        static const std::array<int, 2> wakeUp = [] {
+            std::array<int, 2> ends { -1, -1 };
+            if (::pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0)
+                ends = { -1, -1 };
+            return ends;
+        }();
+        wakeUp_ = wakeUp;
+        if (wakeUp_[0] < 0) {
+            shared_->closed = true;
+            return;
+        }
+        // What an earlier reader left unread (its own end) is no request of this one's.
+        for (char drained[64]; ::read(wakeUp_[0], drained, sizeof drained) > 0;) {
+        }
+        signalWakeFd = wakeUp_[1];
+        thread_ = std::thread([this, shared = shared_] { readLoop(shared); });
     }
+
+    ~InputReader()
+    {
+        if (thread_.joinable()) {
+            tell('q');
+            thread_.join();
+        }
+    }
+
+    InputReader(const InputReader&) = delete;
+    InputReader& operator=(const InputReader&) = delete;
 
     std::optional<std::string> nextLine()
     {
         if (prompt_) {
             std::cout << "> " << std::flush;
         }
+        auto& loop = fnd::RunLoop::main();
         for (;;) {
-            if (auto end = buffer_.find('\n'); end != std::string::npos) {
-                std::string line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
+            auto& buffer = shared_->buffer;
+            if (auto end = buffer.find('\n'); end != std::string::npos) {
+                std::string line = buffer.substr(0, end);
+                buffer.erase(0, end + 1);
                 return line;
             }
             if (eachTurn_ && !eachTurn_())
                 return std::nullopt;
-            if (closed_ && !buffer_.empty())
-                return std::exchange(buffer_, {});
-            if (closed_)
+            if (shared_->closed && !buffer.empty())
+                return std::exchange(buffer, {});
+            if (shared_->closed)
                 return std::nullopt;
-            pollfd input { STDIN_FILENO, POLLIN, 0 };
-            int ready = ::poll(&input, 1, 20);
-            if (ready > 0) {
-                char chunk[4096];
-                auto count = ::read(STDIN_FILENO, chunk, sizeof chunk);
-                if (count <= 0)
-                    closed_ = true;
-                else
-                    buffer_.append(chunk, static_cast<std::size_t>(count));
+            if (!shared_->asked) {
+                shared_->asked = true;
+                tell('w');
             }
-            fnd::RunLoop::main().runUntilIdle();
+            loop.waitForWork();
+            loop.runUntilIdle();
         }
     }
 
 private:
+    // Main thread only: the posted chunks land here.
+    struct Shared {
+        std::string buffer;
+        bool asked = false;
+        bool closed = false;
+    };
+
+    void tell(char code)
+    {
+        [[maybe_unused]] auto written = ::write(wakeUp_[1], &code, 1);
+    }
+
+    // Reader thread. 'w': read a chunk; 's': a stop signal came, wake the main loop; 'q': end.
+    void readLoop(const std::shared_ptr<Shared>& shared)
+    {
+        auto& loop = fnd::RunLoop::main();
+        bool wanted = false;
+        for (;;) {
+            pollfd watched[2] = { { wakeUp_[0], POLLIN, 0 }, { wanted ? STDIN_FILENO : -1, POLLIN, 0 } };
+            if (::poll(watched, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                loop.post([shared] { shared->closed = true; });
+                return;
+            }
+            if (watched[0].revents != 0) {
+                char codes[64];
+                for (ssize_t count; (count = ::read(wakeUp_[0], codes, sizeof codes)) > 0;) {
+                    for (const char code : std::string_view(codes, static_cast<std::size_t>(count))) {
+                        if (code == 'q')
+                            return;
+                        if (code == 'w')
+                            wanted = true;
+                        else if (code == 's')
+                            loop.post([] {});
+                    }
+                }
+            }
+            if (!wanted || watched[1].revents == 0)
+                continue;
+            char chunk[4096];
+            const auto count = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (count < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            wanted = false;
+            if (count <= 0) {
+                loop.post([shared] { shared->closed = true; });
+                return;
+            }
+            loop.post([shared, text = std::string(chunk, static_cast<std::size_t>(count))] {
+                shared->buffer += text;
+                shared->asked = false;
+            });
+        }
+    }
+
     bool prompt_;
     std::function<bool()> eachTurn_;
-    bool closed_ = false;
-    std::string buffer_;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    std::array<int, 2> wakeUp_ { -1, -1 };
+    std::thread thread_;
 };
 
 // Passes what is written on to `to` and keeps a copy, so that the live page shows it too.
@@ -180,6 +277,20 @@ std::optional<std::string> JobClientProgram::emptySandbox(const std::filesystem:
     return std::nullopt;
 }
 
+std::filesystem::path JobClientProgram::sampleServiceRoot(const std::filesystem::path& program,
+                                                         const std::filesystem::path& builtIn)
+{
+    std::error_code error;
+    for (auto folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        const auto root = folder / "tools" / "sample-service";
+        if (std::filesystem::is_regular_file(root / "accounts.json", error) && std::filesystem::is_directory(root / "data", error))
+            return root;
+        if (folder == folder.root_path())
+            break;
+    }
+    return builtIn;
+}
+
 int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::DelegateFactory& makeDelegate,
                           std::ostream& out, std::ostream& err)
 {
@@ -235,7 +346,10 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
 
     std::unique_ptr<sample::SampleService> service;
     if (options.demo) {
-        auto settings = sample::SampleService::Settings::inFolder(sample::SampleService::defaultRoot());
+        std::error_code error;
+        const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+        auto settings = sample::SampleService::Settings::inFolder(
+            sampleServiceRoot(error ? std::filesystem::path() : program, sample::SampleService::defaultRoot()));
         settings.cipherKey = AppConfig::cipherKey();
         if (options.serviceLog)
             settings.logFile = *options.serviceLog;

@@ -23,4 +23,10 @@ public:
     // it may not be changed, touches nothing and returns why; a removal that still fails
     // half-way returns why too.
     static std::optional<std::string> emptySandbox(const std::filesystem::path& home);
+
+    // The sample service's folder for --demo: tools/sample-service of the tree that holds
+    // `program` (looked for from its folder upwards, so that a tree moved whole still finds its
+    // data), else `builtIn`, the folder of the tree it was built in.
+    static std::filesystem::path sampleServiceRoot(const std::filesystem::path& program,
+                                                   const std::filesystem::path& builtIn);
 };

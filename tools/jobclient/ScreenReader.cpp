@@ -721,6 +721,17 @@ std::string ScreenReader::describeTaker(gfx::Point screenPoint)
     return "a view that takes taps";
 }
 
+std::string ScreenReader::disabledTakerAt(gfx::Point screenPoint)
+{
+    auto owner = tapOwner(hitAt(screenPoint));
+    auto* control = dynamic_cast<ui::Control*>(owner.get());
+    if (!control || control->isEnabled())
+        return "";
+    const auto name = ownText(*control).empty() ? control->accessibilityLabel() : ownText(*control);
+    const std::string kind = dynamic_cast<ui::Button*>(control) ? "button" : "control";
+    return name.empty() ? kind : kind + " showing \"" + name + "\"";
+}
+
 std::string ScreenReader::modalBox()
 {
     auto& application = ui::Application::shared();
@@ -893,6 +904,31 @@ std::string ScreenReader::wayOut(bool withBack)
     for (const auto& [place, way] : buttons)
         listed += std::string(listed.empty() ? "" : " or ") + way;
     return "its buttons lead on: " + listed;
+}
+
+std::string ScreenReader::rowWays()
+{
+    std::vector<std::pair<gfx::Rect, std::string>> rows;
+    const ui::View* rowsScreen = nullptr;
+    for (const auto& shown : shownViews()) {
+        auto& view = *shown.view;
+        if (!dynamic_cast<ui::TableViewCell*>(&view) && !dynamic_cast<ui::CollectionViewCell*>(&view))
+            continue;
+        if (rowsScreen && screenOf(view) != rowsScreen)
+            continue;
+        const auto name = firstText(view);
+        if (name.empty() || !reachedItself(view))
+            continue;
+        rowsScreen = screenOf(view);
+        rows.emplace_back(shown.screenRect, "`tap " + name + "`");
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(std::round(a.first.y()), a.first.x()) < std::make_pair(std::round(b.first.y()), b.first.x());
+    });
+    std::string listed;
+    for (std::size_t index = 0; index < rows.size() && index < 4; ++index)
+        listed += std::string(index == 0 ? "" : " or ") + rows[index].second;
+    return listed.empty() ? "" : "its rows lead on: " + listed;
 }
 
 std::string ScreenReader::popUpWayOut()

@@ -103,6 +103,10 @@ public:
     static std::string fieldToTap();
     // What takes a tap at the point, as a person names it ("a row of its list").
     static std::string describeTaker(gfx::Point screenPoint);
+    // When what takes a tap at the point is a disabled control (a bar's item included), which
+    // does nothing with a finger: it as a person names it ("button showing "已投递""); empty
+    // otherwise.
+    static std::string disabledTakerAt(gfx::Point screenPoint);
     // What leads out of the front-most screen, read from it, as a phrase naming the commands:
     // an alert's or action sheet's buttons, the first-run guide's way, a picture chooser's, else
     // the front-most of a page's link back, the navigation bar's back button (unless not
@@ -111,6 +115,10 @@ public:
     // top to bottom (a tile that takes taps by its caption; a count drawn on one is no button).
     // Empty when the screen shows none.
     static std::string wayOut(bool withBack);
+    // The rows of the front-most list a finger reaches, as a phrase naming the taps on the first
+    // four top to bottom by their first text ("its rows lead on: `tap 活动专区` or …"); empty when
+    // no such row shows.
+    static std::string rowWays();
     // While an alert or action sheet shows, the phrase naming its buttons ("an alert shows:
     // `alert 确定`"), or, for an alert without buttons, its words and that it goes by itself;
     // empty when none shows.
