@@ -381,7 +381,7 @@ TEST_F(WebViewOverHttpTest, AServerThatDoesNotAnswerFailsTheLoad)
 // scheme alone.
 TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
 {
-    enum class Then { Fails, ProcessEnded, SheetCut };
+    enum class Then { Fails, ProcessEnded, Logs };
     struct Case {
         const char* what;
         std::string location; // where /away redirects
@@ -427,11 +427,14 @@ TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
          {"jobclient: the page " + service.url("/styled?...") + " had its style sheet " + sheet + " cut at the bound of ",
           " says: jobclient: the page " + service.url("/styled?...") + " was cut at the bound of its style sheets (",
           "): " + sheet + " kept "},
-         ui::WebViewErrorCode::CannotConnect, Then::SheetCut},
+         ui::WebViewErrorCode::CannotConnect, Then::Logs},
+        {"a page whose scripts ask for too many loads", "", withUser("/busy?ticket=TICKETSECRET#FRAGSECRET"),
+         {"jobclient: the page " + service.url("/busy?...") + " asked for more than 10 loads within 10 s; "},
+         ui::WebViewErrorCode::CannotConnect, Then::Logs},
         {"a page whose sheets pass their bound together", "", withUser("/sheets?ticket=TICKETSECRET#FRAGSECRET"),
          {"jobclient: the page " + service.url("/sheets?...") + " had its style sheet " + sheet + " cut at the bound of 8388608 bytes of its sheets together\n",
           "jobclient: the page " + service.url("/sheets?...") + " had its style sheet " + sheet + " left out at the bound of 8388608 bytes of its sheets together\n"},
-         ui::WebViewErrorCode::CannotConnect, Then::SheetCut},
+         ui::WebViewErrorCode::CannotConnect, Then::Logs},
     };
     service.onPath("/loop", loopback::Reply::raw("", "text/plain", 302).withHeader("Location", "/loop-back"));
     service.onPath("/loop-back", loopback::Reply::raw("", "text/plain", 302).withHeader("Location", "/loop"));
@@ -440,6 +443,7 @@ TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
             loopback::Reply::raw("", "text/plain", 302).withHeader("Location", "/hop/" + std::to_string(hop + 1)));
     }
     service.onPath("/page", loopback::Reply::raw("<html><body>a page</body></html>"));
+    service.onPath("/busy", loopback::Reply::raw("<html><body><script>location.reload();</script></body></html>"));
     service.onPath("/styled", loopback::Reply::raw(
         R"(<html><head><link rel="stylesheet" href="/s/huge.css?sheet=SHEETSECRET#SHEETFRAGSECRET"></head><body>styled</body></html>)"));
     // Seven sheets: six read ahead, the two past 8 MB cut; the seventh, asked by the page, left out.
@@ -467,8 +471,8 @@ TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
             ASSERT_GT(pid, 1);
             ASSERT_EQ(::kill(pid, SIGKILL), 0);
         }
-        if (row.then == Then::SheetCut) {
-            // The page's own line comes as the page is built, after its load finished.
+        if (row.then == Then::Logs) {
+            // The page's own lines come as the page is built, after its load finished.
             ASSERT_TRUE(runUntil(saidAll, 60)) << log.text();
             EXPECT_TRUE(delegate->errors.empty());
         } else {
