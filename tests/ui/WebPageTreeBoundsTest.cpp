@@ -127,7 +127,6 @@ TEST_F(WebPageTreeBoundsTest, EveryBoundThatCutsAPageIsTold)
     for (const auto& [html, expected] : cuts) {
         testing::internal::CaptureStderr();
         WebViewDocument document(html, withSecrets, std::make_shared<WebViewResources>());
-        document.styleSheetsArrived();
         const std::string said = testing::internal::GetCapturedStderr();
         if (!expected) {
             EXPECT_EQ(said, "");

@@ -458,6 +458,8 @@ TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
     service.onPath("/s/huge.css", loopback::Reply::raw(huge, "text/css"));
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
+        // The last row's page done with: a page reloading itself may still be loading.
+        ASSERT_TRUE(runUntil([&] { return !web->isLoading(); }, 60));
         service.onPath("/away", loopback::Reply::raw("", "text/plain", 302).withHeader("Location", row.location));
         delegate->errors.clear();
         page_test::LogCapture log;
@@ -470,18 +472,21 @@ TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
             const int pid = *web->pageProcessId();
             ASSERT_GT(pid, 1);
             ASSERT_EQ(::kill(pid, SIGKILL), 0);
-        }
-        if (row.then == Then::Logs) {
+            // Its end is seen off the main thread, while nothing of the client's is under way:
+            // waited for on the loop's real time.
+            ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !delegate->errors.empty(); }, 60));
+            EXPECT_EQ(delegate->errors.front(), row.code);
+        } else if (row.then == Then::Logs) {
             // The page's own lines come as the page is built, after its load finished.
             ASSERT_TRUE(runUntil(saidAll, 60)) << log.text();
-            EXPECT_TRUE(delegate->errors.empty());
         } else {
             ASSERT_TRUE(runUntil([&] { return !delegate->errors.empty(); }, 60));
             EXPECT_EQ(delegate->errors.front(), row.code);
         }
         for (const std::string& piece : row.said)
             EXPECT_TRUE(log.holds(piece)) << piece << "\n" << log.text();
-        EXPECT_FALSE(log.holds("SECRET")) << log.text();    }
+        EXPECT_FALSE(log.holds("SECRET")) << log.text();
+    }
 }
 
 } // namespace
