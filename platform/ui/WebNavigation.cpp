@@ -1,5 +1,6 @@
 #include "platform/ui/WebNavigation.h"
 
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/CookieStore.h"
@@ -162,26 +163,6 @@ std::vector<std::string> sheetAddresses(const std::string& text, std::string_vie
     return addresses;
 }
 
-// An address as the log shows it: a web address without what may carry a ticket or a person's
-// words (its user, query and fragment), any other by its scheme alone.
-std::string addressForTheLog(const std::string& url)
-{
-    if (!web::isWebAddress(url)) {
-        const auto colon = url.find(':');
-        const bool readable = colon != std::string::npos && colon <= 32
-            && std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon),
-                [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; });
-        return readable ? fnd::toLower(url.substr(0, colon + 1)) + "..." : "an address that does not read as one";
-    }
-    const auto hostStart = url.find("//") + 2;
-    const auto end = url.find_first_of("?#");
-    std::string shown = url.substr(0, end);
-    const auto at = shown.find('@', hostStart);
-    if (at != std::string::npos && at < shown.find('/', hostStart))
-        shown.erase(hostStart, at + 1 - hostStart);
-    return end == std::string::npos ? shown : shown + (url[end] == '?' ? "?..." : "#...");
-}
-
 } // namespace
 
 std::shared_ptr<WebNavigation> WebNavigation::start(Asked asked, std::function<void()> ready,
@@ -333,7 +314,7 @@ void WebNavigation::aheadDone()
 
 void WebNavigation::fail(WebViewError error, std::string_view cause)
 {
-    std::cerr << "jobclient: the page " << addressForTheLog(asked_.entry.request.url) << " could not be loaded: "
+    std::cerr << "jobclient: the page " << fnd::addressForTheLog(asked_.entry.request.url) << " could not be loaded: "
               << (cause.empty() ? std::string_view(error.message) : cause) << "\n";
     auto failed = std::move(failed_);
     cancel();
@@ -418,7 +399,8 @@ std::string WebNavigation::styleSheetText(const std::string& url, net::HttpReque
     if (!done.error() && done.responseStatusCode() < 400)
         text = done.responseString();
     if (done.replyWasCut())
-        std::cerr << "jobclient: the page " << pageURL << " had its style sheet " << url << " cut at the bound of "
+        std::cerr << "jobclient: the page " << fnd::addressForTheLog(pageURL) << " had its style sheet "
+                  << fnd::addressForTheLog(url) << " cut at the bound of "
                   << web::PageLimits::styleSheetBytes << " bytes\n";
     return text;
 }

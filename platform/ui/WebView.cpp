@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Painter.h"
@@ -280,7 +281,7 @@ void WebView::navigate(Navigation navigation)
     if (navigation.byScript && scriptBusy_) {
         scriptBusy_->navigated(fnd::Clock::current().monotonic());
         if (scriptBusy_->unresponsive()) {
-            std::cerr << "jobclient: the page " << baseURL() << " asked for more than " << web::ScriptBusyWindow::kNavigations
+            std::cerr << "jobclient: the page " << fnd::addressForTheLog(baseURL()) << " asked for more than " << web::ScriptBusyWindow::kNavigations
                       << " loads within " << web::ScriptBusyWindow::kWindow.count() / 1000
                       << " s; its scripts are stopped and what it asks is dropped\n";
             if (remote_)
@@ -478,7 +479,7 @@ void WebView::pageProcessEnded(const std::string& cause)
 {
     auto self = sharedView();
     const std::string url = request() ? request()->url : std::string();
-    std::cerr << "jobclient: the page " << url << " was stopped: " << cause << "\n";
+    std::cerr << "jobclient: the page " << fnd::addressForTheLog(url) << " was stopped: " << cause << "\n";
     // A process that never started ran nothing of the page: the page is built once more, on a
     // process started for it rather than forked or kept.
     if (remote_ && remote_->processNeverStarted() && committed_ && page_ && !startedByExec_) {
@@ -671,7 +672,8 @@ void WebView::startStyleSheetFetches()
         const std::string url = styleSheetQueue_.front();
         styleSheetQueue_.pop_front();
         if (styleSheetBytesRead_ >= web::PageLimits::pageStyleSheetBytes) {
-            std::cerr << "jobclient: the page " << baseURL() << " had its style sheet " << url << " left out at the bound of "
+            std::cerr << "jobclient: the page " << fnd::addressForTheLog(baseURL()) << " had its style sheet "
+                      << fnd::addressForTheLog(url) << " left out at the bound of "
                       << web::PageLimits::pageStyleSheetBytes << " bytes of its sheets together\n";
             styleSheetArrived(url, {});
             continue;
@@ -1026,7 +1028,8 @@ std::string WebView::tookSheet(const std::string& url, std::string text)
     const std::size_t room = web::PageLimits::pageStyleSheetBytes
         - std::min(web::PageLimits::pageStyleSheetBytes, styleSheetBytesRead_);
     if (text.size() > room) {
-        std::cerr << "jobclient: the page " << baseURL() << " had its style sheet " << url << " cut at the bound of "
+        std::cerr << "jobclient: the page " << fnd::addressForTheLog(baseURL()) << " had its style sheet "
+                  << fnd::addressForTheLog(url) << " cut at the bound of "
                   << web::PageLimits::pageStyleSheetBytes << " bytes of its sheets together\n";
         text.resize(room);
     }

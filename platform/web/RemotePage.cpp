@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Heap.h"
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
@@ -35,6 +36,8 @@ constexpr std::chrono::milliseconds kFrameWait{500};
 constexpr std::size_t kHeapGiveBackBytes = std::size_t{1} << 20;
 // A picture is decoded at most this many pixels across or down (it has 2^22 pixels at most).
 constexpr std::uint64_t kMaxDecodedSide = std::uint64_t{1} << 22;
+// What the log shows of one line a page process writes.
+constexpr std::size_t kPageLogLineBytes = 1000;
 
 // What of `clip` a draw at `scale` shows: within the frame's bound, a taller area keeping its top.
 gfx::Rect areaWithinFrame(const gfx::Rect& clip, double scale)
@@ -82,8 +85,11 @@ struct RemotePage::Share {
             if (!share)
                 return;
             if (messageText(event, "event") == "log") {
-                // The page's own log lines, told in the client's log.
-                std::cerr << messageText(event, "line").substr(0, 1000) << "\n";
+                // The page's own lines, told in the client's log as the page's: each in one line of
+                // its own, escaped, so that a page can neither write a line of the client's nor
+                // reach the terminal.
+                std::cerr << "jobclient: page process " << share->process->pid() << " says: "
+                          << fnd::oneLogLine(messageText(event, "line"), kPageLogLineBytes) << "\n";
                 return;
             }
             const auto* named = fnd::member(event, "page");

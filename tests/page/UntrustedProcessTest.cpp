@@ -1,4 +1,5 @@
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/WebView.h"
 #include "platform/web/PageProcess.h"
@@ -17,6 +18,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +51,8 @@ struct Misbehaviour {
     // What the stand-in is told in the page it loads ("stand-in:<mode> <argument>").
     const char* mode;
     Ends ends;
+    // What the log holds of the page's own line, as the client writes it; empty for nothing.
+    std::string logs = {};
 };
 
 const Misbehaviour misbehaviours[] = {
@@ -79,6 +83,9 @@ const Misbehaviour misbehaviours[] = {
     // The client cannot see what the page reads; the page must have nothing of the client's.
     {"reading standard input", "reading-stdin", Ends::Either},
     {"forking a child that holds the channel", "forking", Ends::Fails},
+    // Its line stays one line of the log, marked as the page's, escaped and cut between characters.
+    {"a log line forging the client's", "log-forging", Ends::Either,
+        "says: FORGED BY THE PAGE\\njobclient: the page program's zygote is given up: FORGED BY THE PAGE\\x1b[2J\\x07\u4e2d"},
 };
 
 void PrintTo(const Misbehaviour& row, std::ostream* out)
@@ -289,6 +296,21 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
         EXPECT_TRUE(log.holds("jobclient: the page " + site.url("/")));
     } else if (row.ends == Ends::FailsOrCut) {
         EXPECT_TRUE(log.holds("jobclient: ")) << "what was left out is told in the log";
+    }
+    // Whatever the page sent, the log's lines are the client's, each one line: what the page
+    // wrote is marked as the page's, in whole characters, nothing in it for a terminal to act on.
+    if (!row.logs.empty()) {
+        EXPECT_TRUE(runUntil([&] { return log.holds(row.logs); }, 30)) << log.text();
+    }
+    EXPECT_TRUE(fnd::isValidUtf8(log.text())) << log.text();
+    std::istringstream lines(log.text());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+            << line;
+        if (line.find("FORGED") != std::string::npos) {
+            EXPECT_TRUE(line.starts_with("jobclient: page process ") && line.find(" says: FORGED") != std::string::npos) << line;
+            EXPECT_LE(line.size(), line.find(" says: ") + 7 + 1000) << line;
+        }
     }
     EXPECT_LE(page_test::residentBytes(), idle + (std::size_t{100} << 20)) << "the client's own memory";
     EXPECT_LE(site.requestCount(), mostFetches) << "the page's own loads";

@@ -107,9 +107,11 @@ TEST_F(WebPageTreeBoundsTest, ALongPageIsCutBetweenParagraphsAndSaysSo)
         EXPECT_EQ(lines[index], paragraphs[index - 1]) << "paragraph " << index;
 }
 
-// Each bound that cuts a page is told, by name.
+// Each bound that cuts a page is told, by name, and the page by its address without its user,
+// ticket and fragment.
 TEST_F(WebPageTreeBoundsTest, EveryBoundThatCutsAPageIsTold)
 {
+    const std::string withSecrets = "http://userx:PASSSECRET@pages.test/news/article.html?ticket=TICKETSECRET#FRAGSECRET";
     struct Cut {
         std::string html;
         const char* said;
@@ -119,16 +121,19 @@ TEST_F(WebPageTreeBoundsTest, EveryBoundThatCutsAPageIsTold)
         {repeated("<b></b>", Limits::elements + 1), "bound of 16000 elements"},
         {repeated("<div>", Limits::depth + 1), "bound of 160 levels of nesting"},
         {"<p>within every bound</p>", nullptr},
+        {"<style>" + repeated("b{color:red}", 1200) + "</style>" + repeated("<b>x</b>", 1000),
+            "bound of the selectors tried"},
     };
     for (const auto& [html, expected] : cuts) {
         testing::internal::CaptureStderr();
-        WebViewDocument document(html, address, std::make_shared<WebViewResources>());
+        WebViewDocument document(html, withSecrets, std::make_shared<WebViewResources>());
         const std::string said = testing::internal::GetCapturedStderr();
         if (!expected) {
             EXPECT_EQ(said, "");
             continue;
         }
-        EXPECT_NE(said.find("jobclient: the page " + address + " was cut at the " + expected), std::string::npos) << said;
+        EXPECT_NE(said.find("jobclient: the page " + address + "?... was cut at the " + expected), std::string::npos) << said;
+        EXPECT_EQ(said.find("SECRET"), std::string::npos) << said;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -434,36 +435,66 @@ TEST_F(WebViewOverHttpTest, AServerThatDoesNotAnswerFailsTheLoad)
 }
 
 // A load that fails says why in one line of the log, in words: the redirect refused and where it
-// led, or the hop that failed. The address is told without its query, which may carry a ticket,
-// and a refused target by its scheme alone.
+// led, or the hop that failed; so do a page whose process is ended and a sheet cut at its bound,
+// on the client's side and on the page's. Every address is told without its user part, query and
+// fragment, which may carry a password or the session's ticket, and a refused target by its
+// scheme alone.
 TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
 {
+    enum class Then { Fails, ProcessEnded, Logs };
     struct Case {
         const char* what;
-        std::string location; // where /away redirects; empty: /away itself is asked
+        std::string location; // where /away redirects
         std::string asked;
-        std::string cause;
-        ui::WebViewErrorCode code;
+        // What the log holds: whole lines, or pieces of one.
+        std::vector<std::string> said;
+        ui::WebViewErrorCode code = ui::WebViewErrorCode::CannotConnect;
+        Then then = Then::Fails;
     };
     const auto refused = [](const std::string& scheme) {
         return "a redirect led to " + scheme + "... (only http and https addresses are followed)";
     };
+    const auto failed = [](const std::string& page, const std::string& cause) {
+        return "jobclient: the page " + page + " could not be loaded: " + cause + "\n";
+    };
+    // The service's address for `path`, with a user and a password.
+    const auto withUser = [&](const std::string& path) { return "http://userx:PASSSECRET@" + service.url(path).substr(7); };
     const std::string away = service.url("/away?ticks=SECRET-TICKET");
     const std::string shown = service.url("/away?...");
+    const std::string sheet = service.url("/s/huge.css?...");
     const Case cases[] = {
-        {"to a file", "file:///etc/hostname", away, refused("file:"), ui::WebViewErrorCode::UnsupportedURL},
-        {"to data", "data:text/html,SECRET-PAGE", away, refused("data:"), ui::WebViewErrorCode::UnsupportedURL},
-        {"to a script", "JavaScript:alert('SECRET')", away, refused("javascript:"), ui::WebViewErrorCode::UnsupportedURL},
-        {"to a blank page", "about:blank", away, refused("about:"), ui::WebViewErrorCode::UnsupportedURL},
-        {"to ftp", "ftp://127.0.0.1/SECRET", away, refused("ftp:"), ui::WebViewErrorCode::UnsupportedURL},
-        {"to the client's own scheme", "tovanapp://jobdetail?SECRET", away, refused("tovanapp:"),
+        {"to a file", "file:///etc/hostname", away, {failed(shown, refused("file:"))}, ui::WebViewErrorCode::UnsupportedURL},
+        {"to data", "data:text/html,SECRET-PAGE", away, {failed(shown, refused("data:"))}, ui::WebViewErrorCode::UnsupportedURL},
+        {"to a script", "JavaScript:alert('SECRET')", away, {failed(shown, refused("javascript:"))},
          ui::WebViewErrorCode::UnsupportedURL},
-        {"round a loop", service.url("/loop"), away, "its redirects go round in a loop", ui::WebViewErrorCode::CannotConnect},
-        {"eleven hops", service.url("/hop/1"), away, "it was redirected more than 10 times", ui::WebViewErrorCode::CannotConnect},
-        {"to an unknown host", "http://nosuch.invalid/SECRET", away, "the host nosuch.invalid was not found",
-         ui::WebViewErrorCode::CannotConnect},
-        {"an address not of the web", "", "file:///etc/hostname", "only http and https addresses are loaded",
+        {"to a blank page", "about:blank", away, {failed(shown, refused("about:"))}, ui::WebViewErrorCode::UnsupportedURL},
+        {"to ftp", "ftp://127.0.0.1/SECRET", away, {failed(shown, refused("ftp:"))}, ui::WebViewErrorCode::UnsupportedURL},
+        {"to the client's own scheme", "tovanapp://jobdetail?SECRET", away, {failed(shown, refused("tovanapp:"))},
          ui::WebViewErrorCode::UnsupportedURL},
+        {"round a loop", service.url("/loop"), away, {failed(shown, "its redirects go round in a loop")}},
+        {"eleven hops", service.url("/hop/1"), away, {failed(shown, "it was redirected more than 10 times")}},
+        {"to an unknown host", "http://nosuch.invalid/SECRET", away, {failed(shown, "the host nosuch.invalid was not found")}},
+        {"an address not of the web", "", "file:///etc/hostname", {failed("file:...", "only http and https addresses are loaded")},
+         ui::WebViewErrorCode::UnsupportedURL},
+        {"from an address with a user and a fragment", "file:///etc/hostname", withUser("/away#FRAGSECRET"),
+         {failed(service.url("/away#..."), refused("file:"))}, ui::WebViewErrorCode::UnsupportedURL},
+        {"from an address with a user, a ticket and a fragment", "http://nosuch.invalid/SECRET",
+         withUser("/away?ticket=TICKETSECRET#FRAGSECRET"), {failed(shown, "the host nosuch.invalid was not found")}},
+        {"a page whose process is ended", "", withUser("/page?ticket=TICKETSECRET#FRAGSECRET"),
+         {"jobclient: the page " + service.url("/page?...") + " was stopped: "}, ui::WebViewErrorCode::PageProcessGone,
+         Then::ProcessEnded},
+        {"a page whose sheet is cut", "", withUser("/styled?ticket=TICKETSECRET#FRAGSECRET"),
+         {"jobclient: the page " + service.url("/styled?...") + " had its style sheet " + sheet + " cut at the bound of ",
+          " says: jobclient: the page " + service.url("/styled?...") + " was cut at the bound of its style sheets (",
+          "): " + sheet + " kept "},
+         ui::WebViewErrorCode::CannotConnect, Then::Logs},
+        {"a page whose scripts ask for too many loads", "", withUser("/busy?ticket=TICKETSECRET#FRAGSECRET"),
+         {"jobclient: the page " + service.url("/busy?...") + " asked for more than 10 loads within 10 s; "},
+         ui::WebViewErrorCode::CannotConnect, Then::Logs},
+        {"a page whose sheets pass their bound together", "", withUser("/sheets?ticket=TICKETSECRET#FRAGSECRET"),
+         {"jobclient: the page " + service.url("/sheets?...") + " had its style sheet " + sheet + " cut at the bound of 8388608 bytes of its sheets together\n",
+          "jobclient: the page " + service.url("/sheets?...") + " had its style sheet " + sheet + " left out at the bound of 8388608 bytes of its sheets together\n"},
+         ui::WebViewErrorCode::CannotConnect, Then::Logs},
     };
     service.onPath("/loop", loopback::Reply::raw("", "text/plain", 302).withHeader("Location", "/loop-back"));
     service.onPath("/loop-back", loopback::Reply::raw("", "text/plain", 302).withHeader("Location", "/loop"));
@@ -471,16 +502,49 @@ TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
         service.onPath("/hop/" + std::to_string(hop),
             loopback::Reply::raw("", "text/plain", 302).withHeader("Location", "/hop/" + std::to_string(hop + 1)));
     }
+    service.onPath("/page", loopback::Reply::raw("<html><body>a page</body></html>"));
+    service.onPath("/busy", loopback::Reply::raw("<html><body><script>location.reload();</script></body></html>"));
+    service.onPath("/styled", loopback::Reply::raw(
+        R"(<html><head><link rel="stylesheet" href="/s/huge.css?sheet=SHEETSECRET#SHEETFRAGSECRET"></head><body>styled</body></html>)"));
+    // Seven sheets: six read ahead, the two past 8 MB cut; the seventh, asked by the page, left out.
+    std::string sheets = "<html><head>";
+    for (int copy = 1; copy <= 7; ++copy)
+        sheets += "<link rel=\"stylesheet\" href=\"/s/huge.css?sheet=" + std::to_string(copy) + "SECRET#SHEETFRAGSECRET\">";
+    service.onPath("/sheets", loopback::Reply::raw(sheets + "</head><body>styled</body></html>"));
+    // 5 MB of rules: past what is read of one sheet, and past its share of the layout's.
+    std::string huge;
+    for (int rule = 0; huge.size() < (std::size_t{5} << 20); ++rule)
+        huge += ".r" + std::to_string(rule) + "{color:#123456}\n";
+    service.onPath("/s/huge.css", loopback::Reply::raw(huge, "text/css"));
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
+        // The last row's page done with: a page reloading itself may still be loading.
+        ASSERT_TRUE(runUntil([&] { return !web->isLoading(); }, 60));
         service.onPath("/away", loopback::Reply::raw("", "text/plain", 302).withHeader("Location", row.location));
         delegate->errors.clear();
         page_test::LogCapture log;
         web->loadRequest(ui::URLRequest::withURL(row.asked));
-        ASSERT_TRUE(runUntil([&] { return !delegate->errors.empty(); }, 60));
-        EXPECT_EQ(delegate->errors.front(), row.code);
-        const std::string page = row.location.empty() ? "file:..." : shown;
-        EXPECT_TRUE(log.holds("jobclient: the page " + page + " could not be loaded: " + row.cause + "\n")) << log.text();
+        const auto saidAll = [&] {
+            return std::all_of(row.said.begin(), row.said.end(), [&](const std::string& piece) { return log.holds(piece); });
+        };
+        if (row.then == Then::ProcessEnded) {
+            ASSERT_TRUE(runUntil([&] { return !web->isLoading() && web->pageProcessId().has_value(); }, 60));
+            const int pid = *web->pageProcessId();
+            ASSERT_GT(pid, 1);
+            ASSERT_EQ(::kill(pid, SIGKILL), 0);
+            // Its end is seen off the main thread, while nothing of the client's is under way:
+            // waited for on the loop's real time.
+            ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !delegate->errors.empty(); }, 60));
+            EXPECT_EQ(delegate->errors.front(), row.code);
+        } else if (row.then == Then::Logs) {
+            // The page's own lines come as the page is built, after its load finished.
+            ASSERT_TRUE(runUntil(saidAll, 60)) << log.text();
+        } else {
+            ASSERT_TRUE(runUntil([&] { return !delegate->errors.empty(); }, 60));
+            EXPECT_EQ(delegate->errors.front(), row.code);
+        }
+        for (const std::string& piece : row.said)
+            EXPECT_TRUE(log.holds(piece)) << piece << "\n" << log.text();
         EXPECT_FALSE(log.holds("SECRET")) << log.text();
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/net/detail/CurlTransfer.h"
 
+#include "platform/foundation/LogText.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/TransferWorker.h"
 
@@ -102,23 +103,6 @@ bool isWebAddress(const char* url)
     curl_free(scheme);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name == "http" || name == "https";
-}
-
-// An address a server named, as a person reads it in a log: its scheme alone ("data:..."), lower
-// case and a few characters at most, for the rest is the server's.
-std::string kindOfAddress(std::string_view url)
-{
-    const auto colon = url.find(':');
-    const bool isScheme = colon != std::string_view::npos && colon > 0 && colon <= 32
-        && std::isalpha(static_cast<unsigned char>(url[0]))
-        && std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-           });
-    if (!isScheme)
-        return "an address that does not read as one";
-    std::string scheme(url.substr(0, colon + 1));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return scheme + "...";
 }
 
 std::string hostOf(const std::string& url)
@@ -383,7 +367,7 @@ bool CurlTransfer::followRedirect(CURLcode& code)
     // Each hop is checked as the first address was: a reply must never lead to a local file or
     // another protocol, whatever the handle's own protocol list would do of it.
     if (!isWebAddress(location)) {
-        redirectCause_ = "a redirect led to " + kindOfAddress(location) + " (only http and https addresses are followed)";
+        redirectCause_ = "a redirect led to " + fnd::addressForTheLog(location) + " (only http and https addresses are followed)";
         code = CURLE_UNSUPPORTED_PROTOCOL;
         return false;
     }

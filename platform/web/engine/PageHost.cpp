@@ -1,6 +1,7 @@
 #include "platform/web/engine/PageHost.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
@@ -479,7 +480,7 @@ fnd::Value PageHost::snapshot(Page& page)
     snapshot.costs = page.document->costs();
     if (snapshot.cutTo(PageSnapshot::kMaxBytes) && !page.toldSnapshotCut) {
         page.toldSnapshotCut = true;
-        std::cerr << "jobclient: the page " << page.document->page().baseURL << " told the client only "
+        std::cerr << "jobclient: the page " << fnd::addressForTheLog(page.document->page().baseURL) << " told the client only "
                   << (PageSnapshot::kMaxBytes >> 20) << " MB of its text and links\n";
     }
     return snapshot.toValue();

@@ -1,5 +1,6 @@
 #include "platform/web/engine/WebViewDocument.h"
 
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/TextMeasurer.h"
@@ -757,11 +758,12 @@ struct WebViewDocument::Container final : litehtml::document_container {
                 text.resize(cut.end);
                 text.append(static_cast<std::size_t>(cut.open), '}');
                 if (toldSheetCuts.insert(address).second) {
-                    std::cerr << "jobclient: the page " << page.baseURL << " was cut at the bound of its style sheets ("
+                    std::cerr << "jobclient: the page " << fnd::addressForTheLog(page.baseURL)
+                              << " was cut at the bound of its style sheets ("
                               << WebViewDocument::pageStyleSheetUsedByteLimit << " bytes and "
                               << WebViewDocument::pageStyleSheetRuleLimit << " rules, half of what is left for each): "
-                              << address << " kept " << cut.rules << " of its " << cut.allRules << " rules, " << text.size()
-                              << " of its " << bytes << " bytes\n";
+                              << fnd::addressForTheLog(address) << " kept " << cut.rules << " of its " << cut.allRules
+                              << " rules, " << text.size() << " of its " << bytes << " bytes\n";
                 }
             }
             styleSheetRules += past ? cut.rules : cut.allRules;
@@ -1123,7 +1125,8 @@ void WebViewDocument::styleSheetsArrived()
     const auto& counts = container.elements.counts();
     if ((counts.selectorsLeftOut > 0 || counts.selectorsStopped > 0)
         && !std::exchange(container.toldSelectorsLeftOut, true)) {
-        std::cerr << "jobclient: the page " << container.page.baseURL << " was cut at the bound of the selectors tried ("
+        std::cerr << "jobclient: the page " << fnd::addressForTheLog(container.page.baseURL)
+                  << " was cut at the bound of the selectors tried ("
                   << counts.selectorsLeftOut << " of its selectors left out, " << counts.selectorsStopped
                   << " matches stopped)\n";
     }

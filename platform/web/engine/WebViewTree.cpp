@@ -1,5 +1,7 @@
 #include "platform/web/engine/WebViewTree.h"
 
+#include "platform/foundation/LogText.h"
+
 #include <gumbo.h>
 #include <litehtml/litehtml.h>
 
@@ -568,7 +570,7 @@ void boundCost(GumboOutput& output, WebViewTreeBoundsMet& met)
 // One line for each bound met.
 void logBoundsMet(std::string_view page, const WebViewTreeBoundsMet& met)
 {
-    const std::string name = page.empty() ? std::string("with no address") : std::string(page);
+    const std::string name = page.empty() ? std::string("with no address") : fnd::addressForTheLog(page);
     const auto say = [&](bool cut, const char* what, std::size_t bound) {
         if (cut)
             std::cerr << "jobclient: the page " << name << " was cut at the bound of " << bound << " " << what << "\n";

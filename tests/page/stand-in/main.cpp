@@ -382,6 +382,16 @@ private:
                 send({{"event", i % 2 ? "log" : "decoded"}, {"line", "a page's line, one of a million"}, {"url", "x"},
                     {"size", {1, 1}}});
         }
+        if (mode_ == "log-forging") {
+            // A line that would be two of the client's, the second in the client's own words,
+            // steer its terminal, and be cut inside a character at 1,000 bytes.
+            std::string line = "FORGED BY THE PAGE\njobclient: the page program's zygote is given up: FORGED BY THE PAGE\x1b[2J\a";
+            while ((1000 - line.size()) % 3 == 0)
+                line += ' ';
+            while (line.size() < 1200)
+                line += "中";
+            send({{"event", "log"}, {"line", line}});
+        }
         // Each just past the client's bound on a reply: a title's bytes, events, frames.
         if (mode_ == "long-title")
             answer["title"] = std::string((std::size_t{64} << 10) + 1, 't');

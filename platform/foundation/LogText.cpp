@@ -1,0 +1,156 @@
+#include "platform/foundation/LogText.h"
+
+#include "platform/foundation/Text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+namespace fnd {
+
+namespace {
+
+enum class Escapes { Line, Address };
+
+constexpr std::string_view kHex = "0123456789abcdef";
+constexpr std::string_view kCutMark = "...";
+
+// The length of the UTF-8 character at `at`, or 0 when the bytes there are not one.
+std::size_t characterLength(std::string_view text, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1
+        : lead >= 0xC2 && lead <= 0xDF     ? 2
+        : lead >= 0xE0 && lead <= 0xEF     ? 3
+        : lead >= 0xF0 && lead <= 0xF4     ? 4
+                                           : 0;
+    if (length == 0 || length > text.size() - at || !isValidUtf8(text.substr(at, length)))
+        return 0;
+    return length;
+}
+
+char32_t codePointOf(std::string_view character)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(character[i])); };
+    switch (character.size()) {
+    case 1:
+        return byte(0);
+    case 2:
+        return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+    case 3:
+        return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    default:
+        return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+    }
+}
+
+// What a terminal or a log viewer may act on rather than show: it could end the line, move the
+// cursor, or turn the text that follows around.
+bool actsRatherThanShows(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || c == 0x2028
+        || c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void appendHex(std::string& out, std::uint32_t value, int digits)
+{
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += kHex[(value >> shift) & 0xF];
+}
+
+// The text's next character (or lone byte, when what is there is not UTF-8) as the log writes it.
+std::string_view nextPiece(std::string_view text, std::size_t at, Escapes escapes, std::string& escaped, std::size_t& length)
+{
+    length = characterLength(text, at);
+    const bool invalid = length == 0;
+    if (invalid)
+        length = 1;
+    const std::string_view character = text.substr(at, length);
+    const char32_t c = invalid ? 0 : codePointOf(character);
+    const bool escape = invalid || actsRatherThanShows(c) || (escapes == Escapes::Line ? c == '\\' : c == ' ');
+    if (!escape)
+        return character;
+    escaped.clear();
+    if (escapes == Escapes::Address) {
+        for (const char byte : character) {
+            escaped += '%';
+            appendHex(escaped, static_cast<unsigned char>(byte), 2);
+        }
+        escaped = toUpper(escaped);
+    } else if (c == '\n' || c == '\r' || c == '\t' || c == '\\') {
+        escaped = c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : "\\\\";
+    } else if (invalid || c < 0x80) {
+        escaped = "\\x";
+        appendHex(escaped, invalid ? static_cast<unsigned char>(character[0]) : c, 2);
+    } else {
+        escaped = "\\u";
+        appendHex(escaped, c, 4);
+    }
+    return escaped;
+}
+
+std::string escapedWhole(std::string_view text, Escapes escapes)
+{
+    std::string out;
+    std::string escaped;
+    std::size_t length = 0;
+    for (std::size_t at = 0; at < text.size(); at += length)
+        out += nextPiece(text, at, escapes, escaped, length);
+    return out;
+}
+
+bool isWebAddress(std::string_view url)
+{
+    const std::string start = toLower(url.substr(0, 8));
+    return hasPrefix(start, "http://") || hasPrefix(start, "https://");
+}
+
+} // namespace
+
+std::string addressForTheLog(std::string_view url)
+{
+    if (!isWebAddress(url)) {
+        const auto colon = url.find(':');
+        const bool readable = colon != std::string_view::npos && colon > 0 && colon <= 32
+            && std::isalpha(static_cast<unsigned char>(url[0]))
+            && std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon),
+                [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; });
+        return readable ? toLower(url.substr(0, colon + 1)) + "..." : "an address that does not read as one";
+    }
+    // The authority ends where the path, the query or the fragment starts; a user part ends at
+    // its last "@", whichever "@" a reader takes for its end.
+    const std::size_t hostStart = url.find("://") + 3;
+    const std::size_t end = std::min(url.find_first_of("?#", hostStart), url.size());
+    const std::string_view kept = url.substr(0, end);
+    const std::size_t authorityEnd = std::min(kept.find('/', hostStart), kept.size());
+    const std::size_t at = kept.substr(0, authorityEnd).rfind('@');
+    const std::size_t hostFrom = at == std::string_view::npos || at < hostStart ? hostStart : at + 1;
+    std::string shown = escapedWhole(kept.substr(0, hostStart), Escapes::Address)
+        + escapedWhole(kept.substr(hostFrom), Escapes::Address);
+    if (end < url.size())
+        shown += url[end] == '?' ? "?..." : "#...";
+    return shown;
+}
+
+std::string oneLogLine(std::string_view text, std::size_t maxBytes)
+{
+    std::string out;
+    std::string escaped;
+    std::size_t length = 0;
+    // Where the line may be cut and still hold the mark of its cut.
+    std::size_t cutAt = 0;
+    for (std::size_t at = 0; at < text.size(); at += length) {
+        const std::string_view piece = nextPiece(text, at, Escapes::Line, escaped, length);
+        if (piece.size() > maxBytes - out.size()) {
+            out.resize(cutAt);
+            out += kCutMark.substr(0, maxBytes - cutAt);
+            return out;
+        }
+        out += piece;
+        if (out.size() + kCutMark.size() <= maxBytes)
+            cutAt = out.size();
+    }
+    return out;
+}
+
+} // namespace fnd

@@ -1,0 +1,94 @@
+#include "platform/foundation/LogText.h"
+
+#include "platform/foundation/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Whatever an address carries, the log shows no secret of it and stays in its line.
+TEST(LogTextTest, AnAddressLosesItsUserPartQueryAndFragment)
+{
+    const struct {
+        std::string url;
+        std::string shown;
+    } cases[] = {
+        {"http://userx:PASSSECRET@127.0.0.1:8080/p.html#FRAGSECRET", "http://127.0.0.1:8080/p.html#..."},
+        {"http://127.0.0.1/p.html?ticket=TICKETSECRET#FRAGSECRET", "http://127.0.0.1/p.html?..."},
+        {"https://SECRET@x:SECRET@host/a", "https://host/a"},
+        {"HTTP://SECRET:SECRET@host?q=SECRET", "HTTP://host?..."},
+        {"http://SECRET:SECRET@host", "http://host"},
+        {"http://host/a@b/c", "http://host/a@b/c"},
+        {"http://host#SECRET@other", "http://host#..."},
+        {"http://host/line\njobclient: FORGED", "http://host/line%0Ajobclient:%20FORGED"},
+        {"http://host/\x1b[2J\a\x7f", "http://host/%1B[2J%07%7F"},
+        {"http://host/\xff\xc2\x9b\u202e", "http://host/%FF%C2%9B%E2%80%AE"},
+        {"http://host/职位/列表", "http://host/职位/列表"},
+        {"file:///etc/SECRET", "file:..."},
+        {"JavaScript:alert('SECRET')", "javascript:..."},
+        {"tovanapp://jobdetail?SECRET", "tovanapp:..."},
+        {"data:text/html,SECRET", "data:..."},
+        {"", "an address that does not read as one"},
+        {"://SECRET", "an address that does not read as one"},
+        {"SECRET\n:x", "an address that does not read as one"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.url);
+        const std::string shown = fnd::addressForTheLog(row.url);
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(shown.find("SECRET"), std::string::npos);
+    }
+}
+
+// A page's line is written as one line of the log, whatever bytes it holds: nothing in it can end
+// the line, move a terminal's cursor, or be read back as another escape.
+TEST(LogTextTest, ALineFromOutsideStaysOneEscapedLine)
+{
+    const struct {
+        std::string line;
+        std::string logged;
+    } cases[] = {
+        {"a\njobclient: the page program's zygote is given up: FORGED", "a\\njobclient: the page program's zygote is given up: FORGED"},
+        {"\x1b[2J\a\r\t\x7f", "\\x1b[2J\\x07\\r\\t\\x7f"},
+        {"a\\nb", "a\\\\nb"},
+        {"\xc2\x9b" "31m\u2028\u202e\u2066", "\\u009b31m\\u2028\\u202e\\u2066"},
+        {"\xe4\xb8 \xed\xa0\x80 \xff", "\\xe4\\xb8 \\xed\\xa0\\x80 \\xff"},
+        {"求职 ok \U0001F600", "求职 ok \U0001F600"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.logged);
+        EXPECT_EQ(fnd::oneLogLine(row.line, 1000), row.logged);
+    }
+}
+
+// A line past its bound is cut between characters and escapes, never inside one, and says so.
+TEST(LogTextTest, ALongLineIsCutOnACharacterBoundary)
+{
+    const struct {
+        std::string line;
+        std::size_t bytes;
+        std::string logged;
+    } cases[] = {
+        {"abcdef", 6, "abcdef"},
+        {"abcdefg", 6, "abc..."},
+        {"ab中文", 7, "ab..."},
+        {"ab中文", 8, "ab中文"},
+        {"\n\n\n\n", 5, "\\n..."},
+        {"\xff\xff", 7, "\\xff..."},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.logged);
+        EXPECT_EQ(fnd::oneLogLine(row.line, row.bytes), row.logged);
+    }
+    for (std::size_t length = 990; length <= 1000; ++length) {
+        const std::string logged = fnd::oneLogLine(std::string(length, 'a') + "中\U0001F600\x1b", 1000);
+        EXPECT_LE(logged.size(), 1000u) << length;
+        EXPECT_TRUE(fnd::isValidUtf8(logged)) << length;
+        EXPECT_TRUE(std::none_of(logged.begin(), logged.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            << length;
+    }
+}
+
+} // namespace
