@@ -235,6 +235,14 @@ private:
     // Starts the next spare unless one runs or is asked of the zygote: forked when the zygote
     // serves, else started.
     static void startSpare();
+    // A spare that could not be had (the zygote gave none, it could not be started, it never
+    // started) is asked again after a pause that doubles from kSpareRetryPause with each such
+    // failure in a row, kSpareRetries times at most: past them none is asked before the next
+    // take(), so that a page program that cannot start costs a client at rest nothing. By the
+    // run loop's clock. A spare taken having started ends the count.
+    static void retrySpare();
+    static constexpr std::chrono::milliseconds kSpareRetryPause{500};
+    static constexpr int kSpareRetries = 6;
     // The id the request went with; 0 when it could not be sent (the process is then ended).
     std::uint64_t send(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply);
     static void readReplies(const std::shared_ptr<State>& state);
