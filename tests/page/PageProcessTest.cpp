@@ -1995,6 +1995,36 @@ TEST_F(PageProcessTest, APageWhoseProcessNeverStartsIsBuiltOnceMoreOnAProcessSta
     web::PageProcess::letSpareGo();
 }
 
+// A page whose process never starts, and whose process started for it never starts either, is
+// built once more and no more: its load fails once, with the cause, and the client rests.
+TEST_F(PageProcessTest, APageWhoseRetryNeverStartsEitherFailsOnce)
+{
+    release = true;
+    release.notify_all();
+    page_test::LogCapture log;
+    web::PageProcess::letSpareGo();
+    web::PageProcess::setStartBound(std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory));
+    ::setenv("JOBCLIENT_PAGE_PROGRAM", standIn("never-ready").c_str(), 1);
+    const std::string url = site.url("/page.html");
+    web->loadRequest(ui::URLRequest::withURL(url));
+    const bool ended = runUntil([&] { return delegate->finishes > 0 || !delegate->failures.empty(); }, 60);
+    // Whatever else would come of it has come.
+    testing_support::runUntilQuiet(5);
+    ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+    web::PageProcess::setStartBound(web::PageProcess::kStartBound);
+    web::PageProcess::letSpareGo();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(delegate->finishes, 0);
+    ASSERT_EQ(delegate->failures.size(), 1u);
+    EXPECT_EQ(delegate->failures.front().code, ui::WebViewErrorCode::PageProcessGone);
+    EXPECT_NE(delegate->failures.front().message.find("never started"), std::string::npos) << delegate->failures.front().message;
+    std::size_t stopped = 0;
+    const std::string line = "the page " + url + " was stopped: it never started";
+    for (std::size_t at = 0; (at = log.text().find(line, at)) != std::string::npos; ++at)
+        ++stopped;
+    EXPECT_EQ(stopped, 2u) << log.text();
+}
+
 // No number reaches a signal or a hold unless it names a process the client holds: pid 1 and
 // below (0 and -1 name groups and every process), the client itself and its zygote are refused
 // wherever a pid is taken, and a group is killed only while its leader is held.
