@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
@@ -51,6 +52,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <optional>
@@ -380,6 +382,9 @@ pid_t servingCopy(int channel, bool held)
         std::ofstream(self + ".pid") << ::getpid();
         ::raise(SIGSTOP);
     }
+    // A page program that cannot start: it ends before it says a word.
+    if (mode == "exits")
+        std::_Exit(1);
     web::PageChannel channel(3);
     if (mode == "unasked")
         channel.send({{"reply", 99}});
@@ -1287,6 +1292,59 @@ TEST(PageProcessSpareTest, TheNextSpareStartsAtATakeAndIsReadyForTheNext)
     EXPECT_NE(second->pid(), first->pid());
     EXPECT_TRUE(second->ready());
     EXPECT_TRUE(pinged(*second).has_value());
+}
+
+// A spare that cannot be had (its program ends at once, or cannot be started at all) is asked
+// again after a pause by the run loop's clock, doubling with each failure in a row, a bounded
+// number of times; then the client rests, and only a page that takes a process asks once more.
+TEST(PageProcessSpareTest, ASpareThatCannotBeHadIsAskedAgainAfterAGrowingPauseThenNoMore)
+{
+    ASSERT_TRUE(fnd::Clock::current().isVirtual());
+    auto& loop = fnd::RunLoop::main();
+    struct Case {
+        std::string program;
+        const char* failed;
+    };
+    const Case cases[] = {
+        {standIn("exits"), "the spare page process"},
+        {(testing_support::tempDir() / "no-such-program").string(), "could not be started"},
+    };
+    for (const auto& [program, failed] : cases) {
+        SCOPED_TRACE(program);
+        page_test::LogCapture log;
+        const auto failures = [&] {
+            std::size_t count = 0;
+            for (std::size_t at = 0; (at = log.text().find(failed, at)) != std::string::npos; ++at)
+                ++count;
+            return count;
+        };
+        web::PageProcess::letSpareGo();
+        ::setenv("JOBCLIENT_PAGE_PROGRAM", program.c_str(), 1);
+        // The page's own start, which fails as it will.
+        auto page = web::PageProcess::take();
+        std::size_t expected = failures();
+        for (int retry = 0; retry <= web::PageProcess::kSpareRetries; ++retry) {
+            // Each fails in real time, the clock standing still.
+            ++expected;
+            ASSERT_TRUE(loop.runUntil([&] { return failures() == expected; }, 30)) << "attempt " << retry << ": " << log.text();
+            if (retry == web::PageProcess::kSpareRetries)
+                break;
+            const double pause = std::chrono::duration<double>(web::PageProcess::kSpareRetryPause).count() * (1 << retry);
+            EXPECT_NEAR(loop.nextFireTime() - fnd::Clock::current().monotonic(), pause, 1e-6) << "retry " << retry;
+            loop.advance(pause);
+        }
+        EXPECT_EQ(loop.nextFireTime(), std::numeric_limits<double>::infinity()) << "asked again past its retries";
+        loop.advance(600);
+        testing_support::runUntilQuiet(1);
+        EXPECT_EQ(failures(), expected) << log.text();
+        // A page asks once more: its own start, and the spare after it, without a pause to come.
+        auto next = web::PageProcess::take();
+        expected += program.ends_with("exits") ? 1 : 2;
+        EXPECT_TRUE(loop.runUntil([&] { return failures() == expected; }, 30)) << log.text();
+        EXPECT_EQ(loop.nextFireTime(), std::numeric_limits<double>::infinity());
+        ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+        web::PageProcess::letSpareGo();
+    }
 }
 
 // A wait for the client to rest waits for every page's request, and not for the spare's start:
