@@ -346,6 +346,15 @@ pid_t servingCopy(int channel, bool held)
         // Its copy made, it dies before it names it.
         servingCopy(channel, {});
         ::raise(SIGKILL);
+    } else if (way == "closes-then-exits") {
+        // Its copy made, it closes its socket, and exits a moment later: the client sees the
+        // socket close before the end.
+        servingCopy(channel, {});
+        ::close(control);
+        timespec moment{0, 200'000'000};
+        while (::nanosleep(&moment, &moment) != 0) {
+        }
+        std::_Exit(3);
     } else if (way == "garbage") {
         constexpr std::string_view garbage = "garbage";
         [[maybe_unused]] const auto sent = ::send(control, garbage.data(), garbage.size(), MSG_NOSIGNAL);
@@ -1974,7 +1983,7 @@ TEST(PageZygoteTest, AZygoteThatFailsAtEveryRequestIsGivenUpForTheRun)
         const char* notTold;
     };
     const Case cases[] = {
-        {"dies-before-answer", "it ended before it answered: it crashed (Killed)", "did not answer"},
+        {"closes-then-exits", "it ended before it answered: it exited with status 3", "did not answer"},
         {"silent", "it did not answer a request within 2 s", "it ended"},
     };
     for (const auto& [way, told, notTold] : cases) {
