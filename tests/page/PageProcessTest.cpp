@@ -1329,13 +1329,19 @@ TEST(PageProcessSpareTest, ASpareThatCannotBeHadIsAskedAgainAfterAGrowingPauseTh
         };
         web::PageProcess::letSpareGo();
         ::setenv("JOBCLIENT_PAGE_PROGRAM", program.c_str(), 1);
+        // Whatever fails below, the tests after it start the page program.
+        const std::shared_ptr<void> named(nullptr, [](void*) {
+            ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+            web::PageProcess::letSpareGo();
+        });
         // The page's own start, which fails as it will.
         auto page = web::PageProcess::take();
         std::size_t expected = failures();
         for (int retry = 0; retry <= web::PageProcess::kSpareRetries; ++retry) {
             // Each fails in real time, the clock standing still.
             ++expected;
-            ASSERT_TRUE(loop.runUntil([&] { return failures() == expected; }, 30)) << "attempt " << retry << ": " << log.text();
+            ASSERT_TRUE(loop.runUntil([&] { return failures() >= expected; }, 30)) << "attempt " << retry << ": " << log.text();
+            EXPECT_EQ(failures(), expected) << "attempt " << retry;
             if (retry == web::PageProcess::kSpareRetries)
                 break;
             const double pause = std::chrono::duration<double>(web::PageProcess::kSpareRetryPause).count() * (1 << retry);
@@ -1349,10 +1355,9 @@ TEST(PageProcessSpareTest, ASpareThatCannotBeHadIsAskedAgainAfterAGrowingPauseTh
         // A page asks once more: its own start, and the spare after it, without a pause to come.
         auto next = web::PageProcess::take();
         expected += program.ends_with("exits") ? 1 : 2;
-        EXPECT_TRUE(loop.runUntil([&] { return failures() == expected; }, 30)) << log.text();
+        EXPECT_TRUE(loop.runUntil([&] { return failures() >= expected; }, 30)) << log.text();
+        EXPECT_EQ(failures(), expected);
         EXPECT_EQ(loop.nextFireTime(), std::numeric_limits<double>::infinity());
-        ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
-        web::PageProcess::letSpareGo();
     }
 }
 
