@@ -2077,24 +2077,29 @@ TEST_F(PageProcessTest, APageWhoseRetryNeverStartsEitherFailsOnce)
     web::PageProcess::letSpareGo();
     web::PageProcess::setStartBound(std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory));
     ::setenv("JOBCLIENT_PAGE_PROGRAM", standIn("never-ready").c_str(), 1);
+    // Whatever fails below, the tests after it start the page program, with its bound.
+    const std::shared_ptr<void> named(nullptr, [](void*) {
+        ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+        web::PageProcess::setStartBound(web::PageProcess::kStartBound);
+        web::PageProcess::letSpareGo();
+    });
     const std::string url = site.url("/page.html");
+    const auto stopped = [&, line = "the page " + url + " was stopped: it never started"] {
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = log.text().find(line, at)) != std::string::npos; ++at)
+            ++count;
+        return count;
+    };
     web->loadRequest(ui::URLRequest::withURL(url));
-    const bool ended = runUntil([&] { return delegate->finishes > 0 || !delegate->failures.empty(); }, 60);
+    ASSERT_TRUE(runUntil([&] { return delegate->finishes > 0 || !delegate->failures.empty() || stopped() > 2; }, 60));
+    ASSERT_EQ(stopped(), 2u) << log.text();
     // Whatever else would come of it has come.
     testing_support::runUntilQuiet(5);
-    ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
-    web::PageProcess::setStartBound(web::PageProcess::kStartBound);
-    web::PageProcess::letSpareGo();
-    ASSERT_TRUE(ended);
+    EXPECT_EQ(stopped(), 2u) << log.text();
     EXPECT_EQ(delegate->finishes, 0);
     ASSERT_EQ(delegate->failures.size(), 1u);
     EXPECT_EQ(delegate->failures.front().code, ui::WebViewErrorCode::PageProcessGone);
     EXPECT_NE(delegate->failures.front().message.find("never started"), std::string::npos) << delegate->failures.front().message;
-    std::size_t stopped = 0;
-    const std::string line = "the page " + url + " was stopped: it never started";
-    for (std::size_t at = 0; (at = log.text().find(line, at)) != std::string::npos; ++at)
-        ++stopped;
-    EXPECT_EQ(stopped, 2u) << log.text();
 }
 
 // No number reaches a signal or a hold unless it names a process the client holds: pid 1 and
