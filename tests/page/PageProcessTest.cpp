@@ -51,8 +51,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <limits>
+#include <mutex>
 #include <numeric>
 #include <set>
 #include <optional>
