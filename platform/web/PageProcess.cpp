@@ -56,6 +56,13 @@ bool& nextTakeStarts()
     return starts;
 }
 
+// Spares that could not be had, in a row.
+int& spareFailures()
+{
+    static int failures = 0;
+    return failures;
+}
+
 std::atomic<std::size_t>& frameBytesNoted()
 {
     static std::atomic<std::size_t> bytes{0};
@@ -142,6 +149,7 @@ std::shared_ptr<PageProcess> PageProcess::take()
     if (!taken)
         taken = start(programPath());
     else {
+        spareFailures() = 0;
         std::lock_guard lock(taken->state_->mutex);
         taken->state_->taken = true;
     }
@@ -176,7 +184,7 @@ void PageProcess::startSpare()
             ::close(channel);
             if (frame)
                 frame->drop();
-            startSpare();
+            retrySpare();
             return;
         }
         auto forked = adopt(pid, pidfd, channel, frame, true);
@@ -193,6 +201,16 @@ void PageProcess::startSpare()
     if (frame)
         frame->drop();
     spare() = launch(program);
+    if (!spare())
+        retrySpare();
+}
+
+void PageProcess::retrySpare()
+{
+    if (++spareFailures() > kSpareRetries)
+        return;
+    const auto pause = kSpareRetryPause * (1 << (spareFailures() - 1));
+    fnd::RunLoop::main().postAfter(std::chrono::duration<double>(pause).count(), startSpare);
 }
 
 void PageProcess::startNextTake()
@@ -204,6 +222,7 @@ void PageProcess::letSpareGo()
 {
     spareWanted() = false;
     spare() = nullptr;
+    spareFailures() = 0;
 }
 
 bool PageProcess::warmSpare()
@@ -540,9 +559,8 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
         state->changed.notify_all();
     }
     fnd::RunLoop::main().post([weak = state->owner, state] {
-        // Whether the zygote's copies start is the zygote's, whoever let this one go; a forked
-        // spare that never started has another asked in its place (the zygote is given up at the
-        // second).
+        // Whether the zygote's copies start is the zygote's, whoever let this one go; a spare that
+        // never started has another asked in its place, after a pause.
         bool forkedNeverStarted = false;
         bool spareNeverStarted = false;
         {
@@ -554,8 +572,8 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
         }
         if (forkedNeverStarted)
             ZygoteClient::shared().copyNeverStarted();
-        if (forkedNeverStarted && spareNeverStarted)
-            startSpare();
+        if (spareNeverStarted)
+            retrySpare();
         auto process = weak.lock();
         if (!process)
             return;

@@ -74,6 +74,13 @@ public:
     // A script's budget (a second) and half a second more, so that a script stopped at its budget
     // still gives its page back.
     static constexpr std::chrono::milliseconds kSyncWait{1500 * kSanitizerMemory};
+    // A spare that could not be had (the zygote gave none, it could not be started, it never
+    // started) is asked again after a pause by the run loop's clock, doubling from
+    // kSpareRetryPause with each such failure in a row, kSpareRetries times at most: past them
+    // none is asked before the next take(), so that a page program that cannot start costs a
+    // client at rest nothing. A spare taken having started ends the count.
+    static constexpr std::chrono::milliseconds kSpareRetryPause{500};
+    static constexpr int kSpareRetries = 6;
     // What the page sends between replies: log lines waiting for the main thread at once, and a
     // second; past either the rest are dropped, told once in the log. The ends of decodes are
     // as many as were asked ({"op": "decode"}): one more is a fault.
@@ -236,6 +243,8 @@ private:
     // Starts the next spare unless one runs or is asked of the zygote: forked when the zygote
     // serves, else started.
     static void startSpare();
+    // Asks for the spare again after its pause (kSpareRetryPause), unless past its retries.
+    static void retrySpare();
     // The id the request went with; 0 when it could not be sent (the process is then ended).
     std::uint64_t send(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply);
     static void readReplies(const std::shared_ptr<State>& state);

@@ -43,7 +43,7 @@ ZygoteClient& ZygoteClient::shared()
 bool ZygoteClient::askFork(const std::string& program, int channel, const std::optional<PageProcess::Frame>& frame,
     std::function<void(pid_t pid, int pidfd)> onForked)
 {
-    if (!serves(program) || forking())
+    if (!serves(program) || givenUp_ || forking())
         return false;
     if (program != program_)
         start(program);
@@ -66,9 +66,10 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
     header->cmsg_len = CMSG_LEN(count * sizeof(int));
     std::memcpy(CMSG_DATA(header), fds, count * sizeof(int));
     if (::sendmsg(control_, &message, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof request)) {
-        // Nothing reached it: it ended since it was prepared, and is started again.
-        end();
-        program_.clear();
+        // Nothing reached it: it ended since it was prepared (`ended` tells how, and counts it), or
+        // it closed its end of the socket.
+        if (heldAlive(pidfd_))
+            failed("it closed its end of the socket");
         return false;
     }
     const int watched = ::fcntl(control_, F_DUPFD_CLOEXEC, 0);
@@ -171,9 +172,13 @@ void ZygoteClient::answered(std::optional<std::int32_t> answer)
     forking_ = false;
     auto told = std::exchange(onForked_, nullptr);
     if (!answer) {
-        giveUp("it did not answer a request within " + boundText(kAnswerWait));
-        // It may have ended on its own: started again for the next.
-        program_.clear();
+        // Ended before it answered, or ending (its end of the socket closes before it is seen to
+        // end): `ended` tells how, and counts it once. Else it is hung.
+        pollfd closed{control_, 0, 0};
+        if (!heldAlive(pidfd_) || (::poll(&closed, 1, 0) == 1 && (closed.revents & (POLLHUP | POLLERR)) != 0))
+            lostAnswerOf_ = generation_;
+        else
+            failed("it did not answer a request within " + boundText(kAnswerWait));
         told(-1, -1);
         return;
     }
@@ -198,20 +203,33 @@ void ZygoteClient::answered(std::optional<std::int32_t> answer)
 
 void ZygoteClient::copyStarted()
 {
-    copiesNeverStarted_ = 0;
+    failuresInARow_ = 0;
 }
 
 void ZygoteClient::copyNeverStarted()
 {
-    if (++copiesNeverStarted_ < 2 || pid_ <= 0)
+    // The copy's start may be what failed, not the zygote: it is kept serving until it is given up.
+    if (pid_ > 0)
+        failed("a page process it forked never started", true);
+}
+
+void ZygoteClient::failed(const std::string& why, bool keep)
+{
+    if (++failuresInARow_ >= kFailuresToGiveUp) {
+        giveUp(why + " (" + std::to_string(failuresInARow_) + " failures in a row)");
         return;
-    copiesNeverStarted_ = 0;
-    giveUp("two of its page processes in a row never started");
+    }
+    if (keep)
+        return;
+    std::cerr << "jobclient: the page program's zygote is ended, to be started again when a page process is next needed: " << why
+              << "\n";
+    end();
+    program_.clear();
 }
 
 bool ZygoteClient::prepare(const std::string& program, std::chrono::milliseconds bound)
 {
-    if (!serves(program))
+    if (!serves(program) || givenUp_)
         return false;
     // Preparing ahead, it may wait for a processor for as long as others keep both busy.
     if (program != program_ || (ahead_ && !readyWithin(std::chrono::milliseconds{0})))
@@ -221,7 +239,7 @@ bool ZygoteClient::prepare(const std::string& program, std::chrono::milliseconds
 
 bool ZygoteClient::prepareAhead(const std::string& program)
 {
-    if (!serves(program))
+    if (!serves(program) || givenUp_)
         return false;
     if (program != program_)
         start(program, true);
@@ -238,14 +256,15 @@ void ZygoteClient::setProgram(const std::string& program)
     zygoteProgram_ = program;
     end();
     program_.clear();
+    givenUp_ = false;
+    failuresInARow_ = 0;
 }
 
-void ZygoteClient::ended(unsigned generation)
+void ZygoteClient::ended(unsigned generation, const std::string& how)
 {
     if (generation != generation_)
         return;
-    end();
-    program_.clear();
+    failed((forking_ || lostAnswerOf_ == generation ? "it ended before it answered: " : "it ended: ") + how);
 }
 
 ZygoteClient::~ZygoteClient()
@@ -305,6 +324,7 @@ void ZygoteClient::start(const std::string& program, bool ahead)
         }
         std::cerr << "jobclient: the page program's zygote could not be started\n";
         pid_ = -1;
+        givenUp_ = true;
         return;
     }
     control_ = ends[0];
@@ -350,7 +370,7 @@ void ZygoteClient::start(const std::string& program, bool ahead)
         reapStrays();
         // Started again with the next page process; not once the client ends.
         if (!clientEnding().load())
-            fnd::RunLoop::main().post([generation] { shared().ended(generation); });
+            fnd::RunLoop::main().post([generation, how = describeEnd(info)] { shared().ended(generation, how); });
         *ended = true;
     }), ended});
 }
@@ -379,7 +399,8 @@ bool ZygoteClient::readyWithin(std::chrono::milliseconds bound)
 
 void ZygoteClient::giveUp(const std::string& why)
 {
-    std::cerr << "jobclient: the page program's zygote is given up: " << why << "\n";
+    std::cerr << "jobclient: the page program's zygote is given up for the run: " << why << "\n";
+    givenUp_ = true;
     end();
 }
 

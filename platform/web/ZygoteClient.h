@@ -63,10 +63,14 @@ public:
     // Called on the main thread once the zygote started last is prepared.
     std::function<void()> onPrepared;
 
-    // A process it forked said it is ready; or was ended never having started. Two of its copies
-    // in a row that never start give it up for the run, as one that does not answer.
+    // A process it forked said it is ready; or was ended never having started. A copy that
+    // starts ends the zygote's failures in a row; one that never starts is one of them.
     void copyStarted();
     void copyNeverStarted();
+
+    // Failures in a row (it ended, did not answer within kAnswerWait, a copy never started) that
+    // give the zygote up for the run; before that each is started again at the next need.
+    static constexpr int kFailuresToGiveUp = 2;
 
     ~ZygoteClient();
 
@@ -76,8 +80,11 @@ private:
     static constexpr std::chrono::milliseconds kAnswerWait{2000};
 
     void answered(std::optional<std::int32_t> answer);
-    // The zygote of that generation ended (or was ended) and was reaped.
-    void ended(unsigned generation);
+    // The zygote of that generation ended (or was ended) and was reaped; `how` in a few words.
+    void ended(unsigned generation, const std::string& how);
+    // It failed in a way that one started anew may not: ended (unless `keep`), and started again
+    // at the next need; or given up at the kFailuresToGiveUp-th failure in a row.
+    void failed(const std::string& why, bool keep = false);
 
     // Whether a zygote of `program` is asked at all: a program named by $JOBCLIENT_PAGE_PROGRAM
     // need not speak its word, and a build may fork none (kForksFromZygote).
@@ -87,8 +94,9 @@ private:
 
     bool readyWithin(std::chrono::milliseconds bound);
 
-    // Page processes of its program are started from now on: a zygote that could not prepare, or
-    // could not fork, would do no better started again.
+    // Page processes of its program are started from now on, for the run (or until setProgram):
+    // a zygote that could not prepare, could not fork or keeps failing would do no better started
+    // again.
     void giveUp(const std::string& why);
     // A process it named, held: ended, and reaped off the main thread.
     void endHeld(int pidfd);
@@ -121,8 +129,11 @@ private:
     std::vector<std::shared_ptr<Heard>> abandoned_;
     void endAbandoned();
     unsigned generation_ = 0;
-    // Its copies that never started, in a row.
-    int copiesNeverStarted_ = 0;
+    // Its failures in a row, whichever zygote of its program each was; and whether it was given up.
+    int failuresInARow_ = 0;
+    bool givenUp_ = false;
+    // The generation whose request went unanswered as it ended: its end is told as such.
+    unsigned lostAnswerOf_ = ~0u;
     // Each waits for the end of a zygote started, or of what it forked, and reaps it; a
     // zygote's waiter tells `ended` once it has.
     struct Waiter {

@@ -580,6 +580,28 @@ TEST_F(CookieStoreTest, AHostWithATrailingDotIsTheHostWithoutIt)
     };
     expectSent(cases);
 
+    // Set by the client's own hand, the dot goes as it goes from a reply's host.
+    struct SetCase {
+        const char* domain;
+        const char* to;
+        const char* sent;
+    };
+    const SetCase set[] = {
+        {"127.0.0.2.", "http://127.0.0.2/x", "b=2"},
+        {"127.0.0.2.", "http://127.0.0.2./x", "b=2"},
+        {"127.0.0.2.", "http://127.5.0.2/x", ""},
+        {".example.com.", "http://shop.example.com/", "b=2"},
+        {".example.com.", "http://example.com./", "b=2"},
+        {".example.com.", "http://other.com/", ""},
+    };
+    for (const auto& [domain, to, sent] : set) {
+        net::CookieStore fresh;
+        ASSERT_TRUE(fresh.setCookie({.domain = domain, .name = "b", .value = "2"})) << domain;
+        EXPECT_EQ(fresh.headerForRequest(to), sent) << domain << " to " << to;
+        ASSERT_EQ(fresh.cookies().size(), 1u);
+        EXPECT_FALSE(fresh.cookies().front().domain.ends_with('.')) << domain;
+    }
+
     // Each address is a site of its own for the jar's bound, with its dot or without.
     setFrom({"127.0.0.2.", "127.5.0.2."}, 0, 2 * 200);
     EXPECT_EQ(jar.cookies().size(), 2 * std::size_t{180});

@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
@@ -50,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -238,6 +240,7 @@ pid_t servingCopy(int channel, bool held)
     message.msg_iovlen = 1;
     message.msg_control = space;
     message.msg_controllen = sizeof space;
+    std::size_t asked = 0;
     for (;;) {
     message.msg_controllen = sizeof space;
     if (::recvmsg(control, &message, 0) <= 0)
@@ -248,7 +251,16 @@ pid_t servingCopy(int channel, bool held)
             std::memcpy(&channel, CMSG_DATA(header), sizeof channel);
     }
     std::int32_t answer = -EINVAL;
-    if (way == "silent" || way == "late") {
+    // copies-<n|s...>: the copy of each request in turn never starts (n) or starts (s); past the
+    // list, each starts.
+    const std::size_t request = asked++;
+    if (way.starts_with("copies-")) {
+        const std::string_view copies = std::string_view(way).substr(7);
+        answer = servingCopy(channel, request < copies.size() && copies[request] == 'n');
+    } else if (way == "refuses") {
+        // A refusal, at once, with a number of its choosing.
+        answer = -ENOMEM;
+    } else if (way == "silent" || way == "late") {
         // Late: past the client's wait for an answer, as a loaded machine could make it.
         ::sleep(way == "silent" ? 600 : 5);
         answer = -EAGAIN;
@@ -334,6 +346,15 @@ pid_t servingCopy(int channel, bool held)
         // Its copy made, it dies before it names it.
         servingCopy(channel, {});
         ::raise(SIGKILL);
+    } else if (way == "closes-then-exits") {
+        // Its copy made, it closes its socket, and exits a moment later: the client sees the
+        // socket close before the end.
+        servingCopy(channel, {});
+        ::close(control);
+        timespec moment{0, 200'000'000};
+        while (::nanosleep(&moment, &moment) != 0) {
+        }
+        std::_Exit(3);
     } else if (way == "garbage") {
         constexpr std::string_view garbage = "garbage";
         [[maybe_unused]] const auto sent = ::send(control, garbage.data(), garbage.size(), MSG_NOSIGNAL);
@@ -348,6 +369,14 @@ pid_t servingCopy(int channel, bool held)
 
 [[noreturn]] void runStandIn(const std::string& mode)
 {
+    // zygote-counted-<way>: each start told in "<name>.starts", for a test to count them.
+    if (mode.starts_with("zygote-counted-")) {
+        std::ifstream cmdline("/proc/self/cmdline");
+        std::string self;
+        std::getline(cmdline, self, '\0');
+        std::ofstream(self + ".starts", std::ios::app) << ::getpid() << "\n";
+        runStandInZygote(mode.substr(15));
+    }
     if (mode.starts_with("zygote-"))
         runStandInZygote(mode.substr(7));
     if (mode == "held-start") {
@@ -362,6 +391,9 @@ pid_t servingCopy(int channel, bool held)
         std::ofstream(self + ".pid") << ::getpid();
         ::raise(SIGSTOP);
     }
+    // A page program that cannot start: it ends before it says a word.
+    if (mode == "exits")
+        std::_Exit(1);
     web::PageChannel channel(3);
     if (mode == "unasked")
         channel.send({{"reply", 99}});
@@ -1301,6 +1333,64 @@ TEST(PageProcessSpareTest, TheNextSpareStartsAtATakeAndIsReadyForTheNext)
     EXPECT_TRUE(pinged(*second).has_value());
 }
 
+// A spare that cannot be had (its program ends at once, or cannot be started at all) is asked
+// again after a pause by the run loop's clock, doubling with each failure in a row, a bounded
+// number of times; then the client rests, and only a page that takes a process asks once more.
+TEST(PageProcessSpareTest, ASpareThatCannotBeHadIsAskedAgainAfterAGrowingPauseThenNoMore)
+{
+    ASSERT_TRUE(fnd::Clock::current().isVirtual());
+    auto& loop = fnd::RunLoop::main();
+    struct Case {
+        std::string program;
+        const char* failed;
+    };
+    const Case cases[] = {
+        {standIn("exits"), "the spare page process"},
+        {(testing_support::tempDir() / "no-such-program").string(), "could not be started"},
+    };
+    for (const auto& [program, failed] : cases) {
+        SCOPED_TRACE(program);
+        page_test::LogCapture log;
+        const auto failures = [&] {
+            std::size_t count = 0;
+            for (std::size_t at = 0; (at = log.text().find(failed, at)) != std::string::npos; ++at)
+                ++count;
+            return count;
+        };
+        web::PageProcess::letSpareGo();
+        ::setenv("JOBCLIENT_PAGE_PROGRAM", program.c_str(), 1);
+        // Whatever fails below, the tests after it start the page program.
+        const std::shared_ptr<void> named(nullptr, [](void*) {
+            ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+            web::PageProcess::letSpareGo();
+        });
+        // The page's own start, which fails as it will.
+        auto page = web::PageProcess::take();
+        std::size_t expected = failures();
+        for (int retry = 0; retry <= web::PageProcess::kSpareRetries; ++retry) {
+            // Each fails in real time, the clock standing still.
+            ++expected;
+            ASSERT_TRUE(loop.runUntil([&] { return failures() >= expected; }, 30)) << "attempt " << retry << ": " << log.text();
+            EXPECT_EQ(failures(), expected) << "attempt " << retry;
+            if (retry == web::PageProcess::kSpareRetries)
+                break;
+            const double pause = std::chrono::duration<double>(web::PageProcess::kSpareRetryPause).count() * (1 << retry);
+            EXPECT_NEAR(loop.nextFireTime() - fnd::Clock::current().monotonic(), pause, 1e-6) << "retry " << retry;
+            loop.advance(pause);
+        }
+        EXPECT_EQ(loop.nextFireTime(), std::numeric_limits<double>::infinity()) << "asked again past its retries";
+        loop.advance(600);
+        testing_support::runUntilQuiet(1);
+        EXPECT_EQ(failures(), expected) << log.text();
+        // A page asks once more: its own start, and the spare after it, without a pause to come.
+        auto next = web::PageProcess::take();
+        expected += program.ends_with("exits") ? 1 : 2;
+        EXPECT_TRUE(loop.runUntil([&] { return failures() >= expected; }, 30)) << log.text();
+        EXPECT_EQ(failures(), expected);
+        EXPECT_EQ(loop.nextFireTime(), std::numeric_limits<double>::infinity());
+    }
+}
+
 // A wait for the client to rest waits for every page's request, and not for the spare's start:
 // the spare here is held in its start for good, and the wait ends once the page has answered.
 TEST(PageProcessSpareTest, AWaitForRestWaitsForThePagesRequestsButNotForTheSparesStart)
@@ -1736,7 +1826,7 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
     if (!web::PageProcess::kForksFromZygote)
         GTEST_SKIP() << "this build starts every page process";
     for (const char* way : {"silent", "late", "stopped", "self", "other-page", "stranger", "grandchild", "no-channel", "garbage",
-             "late-copy", "answers-late", "extra-children", "dies-before-answer"}) {
+             "late-copy", "answers-late", "extra-children", "dies-before-answer", "refuses"}) {
         SCOPED_TRACE(way);
         page_test::LogCapture log;
         web::PageProcess::letSpareGo();
@@ -1773,6 +1863,13 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
         }
         if (refused.count(way) != 0 && std::string_view(way) != "garbage") {
             EXPECT_TRUE(log.holds("it answered no new process of the client's")) << log.text();
+        }
+        // A refusal is given up, told in the client's words: no number the zygote chose, nor its
+        // text.
+        if (std::string_view(way) == "refuses") {
+            EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30));
+            EXPECT_TRUE(log.holds("given up for the run: it could not fork\n")) << log.text();
+            EXPECT_FALSE(log.holds(std::strerror(ENOMEM)) || log.holds(std::to_string(-ENOMEM))) << log.text();
         }
         // A copy not yet started is no page's: the page's process was started for it.
         if (std::string_view(way) == "late-copy") {
@@ -1814,12 +1911,26 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
 
 // A copy that never says it is ready is ended at the start's bound, logged as never started (not
 // as hung), and another spare asked in its place; a zygote whose copies never start twice running
-// is given up for the run, and page processes are started from then on.
+// is given up for the run at the second, and page processes are started from then on. A copy that
+// starts between them ends the run: that zygote is kept.
 TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
 {
     if (!web::PageProcess::kForksFromZygote)
         GTEST_SKIP() << "this build starts every page process";
-    for (const char* way : {"no-channel", "stuck-copy"}) {
+    // The spare is asked again after a pause, as the starts' bound passes: both by the clock.
+    testing_support::useSystemClock();
+    struct Case {
+        const char* way;
+        bool givenUp;
+    };
+    const Case cases[] = {{"no-channel", true}, {"stuck-copy", true}, {"copies-nsn", false}};
+    const auto neverStarted = [](const page_test::LogCapture& log) {
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = log.text().find("was stopped: it never started", at)) != std::string::npos; ++at)
+            ++count;
+        return count;
+    };
+    for (const auto& [way, givenUp] : cases) {
         SCOPED_TRACE(way);
         page_test::LogCapture log;
         web::PageProcess::letSpareGo();
@@ -1830,18 +1941,116 @@ TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
         auto page = web::PageProcess::take();
         ASSERT_TRUE(page);
         EXPECT_TRUE(pinged(*page).has_value());
-        const bool givenUp = fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 60);
-        web::PageProcess::setStartBound(web::PageProcess::kStartBound);
-        EXPECT_TRUE(givenUp) << "the zygote was kept";
-        EXPECT_TRUE(log.holds("never started")) << log.text();
-        EXPECT_FALSE(log.holds("made no progress")) << log.text();
-        EXPECT_TRUE(log.holds("two of its page processes in a row never started")) << log.text();
-        auto next = web::PageProcess::take();
-        ASSERT_TRUE(next);
-        EXPECT_FALSE(next->forked());
-        EXPECT_TRUE(pinged(*next).has_value());
+        if (givenUp) {
+            const bool gone = fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 60);
+            web::PageProcess::setStartBound(web::PageProcess::kStartBound);
+            EXPECT_TRUE(gone) << "the zygote was kept";
+            EXPECT_EQ(neverStarted(log), 2u) << log.text();
+            EXPECT_FALSE(log.holds("made no progress")) << log.text();
+            EXPECT_TRUE(log.holds("given up for the run: a page process it forked never started (2 failures in a row)")) << log.text();
+            auto next = web::PageProcess::take();
+            ASSERT_TRUE(next);
+            EXPECT_FALSE(next->forked());
+            EXPECT_TRUE(pinged(*next).has_value());
+            EXPECT_EQ(zygoteStarted().first, 0) << "a zygote given up was started again";
+        } else {
+            // Never, then started (taken), then never again, then started: one failure in a row.
+            for (int copy = 0; copy < 2; ++copy) {
+                const bool served = fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60);
+                ASSERT_TRUE(served) << "copy " << copy << " never served: " << log.text();
+                auto forked = web::PageProcess::take();
+                ASSERT_TRUE(forked);
+                EXPECT_TRUE(forked->forked());
+                EXPECT_TRUE(pinged(*forked).has_value());
+            }
+            web::PageProcess::setStartBound(web::PageProcess::kStartBound);
+            EXPECT_EQ(neverStarted(log), 2u) << log.text();
+            EXPECT_EQ(zygoteStarted().first, zygote) << log.text();
+            EXPECT_FALSE(log.holds("given up")) << log.text();
+        }
+        page.reset();
+        web::PageProcess::letSpareGo();
+        web::PageProcess::setZygoteProgram("");
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
+            << leftBehind().size() << " left behind; children: " << childrenTold();
+    }
+}
+
+namespace {
+
+// A number of the test program's /proc/self/status (Threads, VmSize in kB); -1 when it has none.
+long selfStatus(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field + ":"))
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+// How many times a counted stand-in zygote was started.
+int startsOf(const std::string& program)
+{
+    std::ifstream starts(program + ".starts");
+    int count = 0;
+    for (std::string line; std::getline(starts, line);)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// A zygote that fails at every request (it dies before its answer, or never answers) is started
+// again once, then given up for the run: a client prepared ahead at its launch, no page opened,
+// has a spare and pages started by exec, and over 10 s starts no zygote more, its threads and
+// mapped size flat. An end is told as an end, with how it ended, not as a wait that ran out.
+TEST(PageZygoteTest, AZygoteThatFailsAtEveryRequestIsGivenUpForTheRun)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    // Its failures take real time (a death, a wait of 2 s), and so the span watched.
+    testing_support::useSystemClock();
+    constexpr auto kWatched = std::chrono::seconds(10);
+    struct Case {
+        const char* way;
+        const char* told;
+        const char* notTold;
+    };
+    const Case cases[] = {
+        {"closes-then-exits", "it ended before it answered: it exited with status 3", "did not answer"},
+        {"silent", "it did not answer a request within 2 s", "it ended"},
+    };
+    for (const auto& [way, told, notTold] : cases) {
+        SCOPED_TRACE(way);
+        page_test::LogCapture log;
+        const std::string program = standIn(std::string("zygote-counted-") + way);
+        std::filesystem::remove(program + ".starts");
+        web::PageProcess::letSpareGo();
+        web::PageProcess::setZygoteProgram(program);
+        const auto began = std::chrono::steady_clock::now();
+        web::PageProcess::prepareAhead();
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60))
+            << "no spare came; " << startsOf(program) << " zygotes started: " << log.text();
+        auto page = web::PageProcess::take();
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(page->forked());
+        EXPECT_TRUE(pinged(*page).has_value()) << "a page's process did not answer";
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60)) << "no next spare came";
+        const long threads = selfStatus("Threads");
+        const long mapped = selfStatus("VmSize");
+        fnd::RunLoop::main().runUntil([&] { return std::chrono::steady_clock::now() - began >= kWatched; }, 60);
+        EXPECT_LE(startsOf(program), 2) << "the zygote was started again after its second failure in a row";
         EXPECT_EQ(zygoteStarted().first, 0) << "a zygote given up was started again";
-        next.reset();
+        EXPECT_FALSE(web::PageProcess::spareAsked());
+        EXPECT_LE(selfStatus("Threads"), threads);
+        // Less than a thread's stack more.
+        EXPECT_LT(selfStatus("VmSize"), mapped + 8192) << "kB";
+        EXPECT_TRUE(log.holds(told)) << log.text();
+        EXPECT_FALSE(log.holds(notTold)) << log.text();
+        const auto givenUp = log.text().find("given up");
+        EXPECT_TRUE(givenUp != std::string::npos && log.text().find("given up", givenUp + 1) == std::string::npos) << log.text();
+        EXPECT_TRUE(pinged(*page).has_value());
         page.reset();
         web::PageProcess::letSpareGo();
         web::PageProcess::setZygoteProgram("");
@@ -1886,6 +2095,41 @@ TEST_F(PageProcessTest, APageWhoseProcessNeverStartsIsBuiltOnceMoreOnAProcessSta
     EXPECT_TRUE(log.holds("never started")) << log.text();
     EXPECT_FALSE(log.holds("made no progress")) << log.text();
     web::PageProcess::letSpareGo();
+}
+
+// A page whose process never starts, and whose process started for it never starts either, is
+// built once more and no more: its load fails once, with the cause, and the client rests.
+TEST_F(PageProcessTest, APageWhoseRetryNeverStartsEitherFailsOnce)
+{
+    release = true;
+    release.notify_all();
+    page_test::LogCapture log;
+    web::PageProcess::letSpareGo();
+    web::PageProcess::setStartBound(std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory));
+    ::setenv("JOBCLIENT_PAGE_PROGRAM", standIn("never-ready").c_str(), 1);
+    // Whatever fails below, the tests after it start the page program, with its bound.
+    const std::shared_ptr<void> named(nullptr, [](void*) {
+        ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+        web::PageProcess::setStartBound(web::PageProcess::kStartBound);
+        web::PageProcess::letSpareGo();
+    });
+    const std::string url = site.url("/page.html");
+    const auto stopped = [&, line = "the page " + url + " was stopped: it never started"] {
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = log.text().find(line, at)) != std::string::npos; ++at)
+            ++count;
+        return count;
+    };
+    web->loadRequest(ui::URLRequest::withURL(url));
+    ASSERT_TRUE(runUntil([&] { return delegate->finishes > 0 || !delegate->failures.empty() || stopped() > 2; }, 60));
+    ASSERT_EQ(stopped(), 2u) << log.text();
+    // Whatever else would come of it has come.
+    testing_support::runUntilQuiet(5);
+    EXPECT_EQ(stopped(), 2u) << log.text();
+    EXPECT_EQ(delegate->finishes, 0);
+    ASSERT_EQ(delegate->failures.size(), 1u);
+    EXPECT_EQ(delegate->failures.front().code, ui::WebViewErrorCode::PageProcessGone);
+    EXPECT_NE(delegate->failures.front().message.find("never started"), std::string::npos) << delegate->failures.front().message;
 }
 
 // No number reaches a signal or a hold unless it names a process the client holds: pid 1 and
