@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <cerrno>
 #include <vector>
 
@@ -126,6 +127,15 @@ void ProcessWaiter::endLocked(std::uint64_t watch)
         drained_.notify_all();
 }
 
+void ProcessWaiter::armLocked(std::uint64_t watch, int fd)
+{
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLONESHOT;
+    event.data.u64 = watch;
+    if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) != 0)
+        endLocked(watch);
+}
+
 void ProcessWaiter::run()
 {
     // Tells one watch, outside the lock (a watch may be forgotten, or another made, as it is
@@ -141,23 +151,25 @@ void ProcessWaiter::run()
             onReady = found->second.onReady;
             fd = found->second.fd;
         }
-        const bool keep = onReady(fd, events);
+        const auto pause = onReady(fd, events);
         std::lock_guard lock(mutex_);
         const auto found = watches_.find(id);
         if (found == watches_.end())
             return;
-        if (!keep) {
+        if (!pause) {
             endLocked(id);
             return;
         }
         found->second.until.reset();
-        if (events != 0) {
-            epoll_event event{};
-            event.events = EPOLLIN | EPOLLONESHOT;
-            event.data.u64 = id;
-            if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) != 0)
-                endLocked(id);
+        // Not told, its readiness is still armed.
+        if (events == 0)
+            return;
+        if (*pause > kAtOnce) {
+            found->second.until = std::chrono::steady_clock::now() + *pause;
+            found->second.paused = true;
+            return;
         }
+        armLocked(id, fd);
     };
     std::array<epoll_event, 16> events{};
     for (;;) {
@@ -197,8 +209,20 @@ void ProcessWaiter::run()
                     passed.push_back(id);
             }
         }
-        for (const std::uint64_t id : passed)
+        for (const std::uint64_t id : passed) {
+            {
+                std::lock_guard lock(mutex_);
+                const auto found = watches_.find(id);
+                if (found == watches_.end())
+                    continue;
+                if (std::exchange(found->second.paused, false)) {
+                    found->second.until.reset();
+                    armLocked(id, found->second.fd);
+                    continue;
+                }
+            }
             tell(id, 0);
+        }
     }
 }
 

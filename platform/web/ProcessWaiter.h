@@ -17,9 +17,12 @@ namespace web {
 class ProcessWaiter {
 public:
     // Told, on the waiter's thread, that `fd` is readable or hung up (`events`, epoll's: EPOLLIN,
-    // EPOLLHUP), or that the watch's timeout passed first (`events` 0). True keeps the watch, with
-    // no timeout from then on; false ends it. It must not block: every other wait waits on it.
-    using OnReady = std::function<bool(int fd, std::uint32_t events)>;
+    // EPOLLHUP), or that the watch's timeout passed first (`events` 0). Nothing ends the watch; a
+    // pause keeps it, with no timeout from then on, `fd` looked at again once the pause has passed
+    // (0: at once; a descriptor that stays readable is told again after each pause). It must not
+    // block: every other wait waits on it.
+    using OnReady = std::function<std::optional<std::chrono::milliseconds>(int fd, std::uint32_t events)>;
+    static constexpr std::chrono::milliseconds kAtOnce{0};
 
     ProcessWaiter() = default;
     // The thread is stopped and every descriptor still watched closed; nothing more is told.
@@ -43,12 +46,15 @@ private:
     struct Watch {
         int fd = -1;
         std::optional<std::chrono::steady_clock::time_point> until;
+        // Until `until`, not armed: it is armed again then rather than told.
+        bool paused = false;
         OnReady onReady;
     };
 
     void run();
     // REQUIRES: mutex_ held.
     void endLocked(std::uint64_t watch);
+    void armLocked(std::uint64_t watch, int fd);
     bool startLocked();
 
     std::mutex mutex_;

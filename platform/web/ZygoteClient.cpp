@@ -32,6 +32,19 @@ std::atomic<bool>& clientEnding()
     return ending;
 }
 
+// Whether the process `pidfd` holds, seen to have exited, can be reaped now (or is no child to
+// reap): one a tracer holds is shown only to the tracer until it lets go.
+bool reapable(int pidfd)
+{
+    siginfo_t info{};
+    if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return errno != EINTR;
+    return info.si_pid != 0;
+}
+
+// How often an exit a tracer holds is looked at again: the waiter's thread never blocks on one.
+constexpr std::chrono::milliseconds kTracedLook{100};
+
 } // namespace
 
 ZygoteClient& ZygoteClient::shared()
@@ -83,7 +96,7 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
     // The answer is waited for on the waiter's thread, and taken on the main thread: at the turn
     // it is posted to, or at the next look at the zygote, whichever comes first.
     auto late = std::make_shared<bool>(false);
-    waiter_.watch(watched, kAnswerWait, [heard, late](int fd, std::uint32_t events) {
+    waiter_.watch(watched, kAnswerWait, [heard, late](int fd, std::uint32_t events) -> std::optional<std::chrono::milliseconds> {
         const bool ready = events != 0;
         std::int32_t read = 0;
         const bool word = ready && ::recv(fd, &read, sizeof read, MSG_DONTWAIT | MSG_TRUNC) == static_cast<ssize_t>(sizeof read);
@@ -94,7 +107,7 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
                 PageWatchdog::lookForStrays();
                 fnd::RunLoop::main().post([read] { shared().endNamed(read); });
             }
-            return false;
+            return std::nullopt;
         }
         std::optional<std::int32_t> answer;
         if (word)
@@ -109,8 +122,10 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
             PageWatchdog::lookForStrays();
             fnd::RunLoop::main().post([] { shared().forking(); });
         }
-        *late = !ready;
-        return !ready;
+        if (ready)
+            return std::nullopt;
+        *late = true;
+        return ProcessWaiter::kAtOnce;
     });
     return true;
 }
@@ -118,10 +133,12 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
 void ZygoteClient::endHeld(int pidfd)
 {
     signalHeld(pidfd, SIGKILL);
-    waiter_.watch(pidfd, std::nullopt, [](int held, std::uint32_t) {
+    waiter_.watch(pidfd, std::nullopt, [](int held, std::uint32_t) -> std::optional<std::chrono::milliseconds> {
+        if (!reapable(held))
+            return kTracedLook;
         siginfo_t info{};
         awaitHeld(held, info);
-        return false;
+        return std::nullopt;
     });
 }
 
@@ -309,19 +326,21 @@ void ZygoteClient::start(const std::string& program, bool ahead)
         giveUp("the client ran out of descriptors");
         return;
     }
-    const std::uint64_t prepared = waiter_.watch(watched, std::nullopt, [](int, std::uint32_t events) {
+    const std::uint64_t prepared = waiter_.watch(watched, std::nullopt, [](int, std::uint32_t events) -> std::optional<std::chrono::milliseconds> {
         // Prepared, unless it ended as it prepared.
         if ((events & EPOLLIN) != 0 && (events & EPOLLHUP) == 0)
             fnd::RunLoop::main().post([] {
                 if (auto& onPrepared = shared().onPrepared)
                     onPrepared();
             });
-        return false;
+        return std::nullopt;
     });
-    waiter_.watch(held, std::nullopt, [this, prepared, zygote = pid_, generation = generation_](int fd, std::uint32_t) {
+    waiter_.watch(held, std::nullopt, [this, prepared, zygote = pid_, generation = generation_](int fd, std::uint32_t) -> std::optional<std::chrono::milliseconds> {
         waiter_.forget(prepared);
         // What it made of its own in its group goes with it, while its number is still its own.
         killZygoteGroup(zygote);
+        if (!reapable(fd))
+            return kTracedLook;
         siginfo_t info{};
         awaitHeld(fd, info);
         // What it made and did not name may be left. Started again with the next page process;
@@ -330,7 +349,7 @@ void ZygoteClient::start(const std::string& program, bool ahead)
             PageWatchdog::lookForStrays();
             fnd::RunLoop::main().post([generation] { shared().ended(generation); });
         }
-        return false;
+        return std::nullopt;
     });
 }
 

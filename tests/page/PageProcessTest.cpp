@@ -1862,8 +1862,9 @@ TEST(PageZygoteTest, WhatAZygoteForksOfItsOwnEndsWithIt)
 {
     if (!web::PageProcess::kForksFromZygote)
         GTEST_SKIP() << "this build starts every page process";
-    for (const bool dies : {false, true}) {
-        SCOPED_TRACE(dies ? "it dies" : "the client ends it");
+    enum class End { ByTheClient, ByTheClientWhileTraced, ItDies };
+    for (const End end : {End::ByTheClient, End::ByTheClientWhileTraced, End::ItDies}) {
+        SCOPED_TRACE(end == End::ItDies ? "it dies" : end == End::ByTheClient ? "the client ends it" : "the client ends it, traced");
         web::PageProcess::letSpareGo();
         const std::string named = standIn("zygote-keeps-child");
         std::filesystem::remove(named + ".child");
@@ -1875,12 +1876,21 @@ TEST(PageZygoteTest, WhatAZygoteForksOfItsOwnEndsWithIt)
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return bool(std::ifstream(named + ".child") >> child); }, 30));
         ASSERT_GT(child, 0);
         EXPECT_FALSE(endedOrGone(child));
-        if (dies)
+        // Traced, its end is held from the client (as at the client's end, which waits for it
+        // only a moment): its group goes as the client ends it, not once it is reaped.
+        auto tracer = end == End::ByTheClientWhileTraced ? HeldExit::of(zygote) : std::nullopt;
+        if (end == End::ByTheClientWhileTraced && !tracer)
+            GTEST_SKIP() << "this machine lets no process trace another";
+        if (end == End::ItDies)
             ASSERT_EQ(::kill(zygote, SIGKILL), 0);
         else
             web::PageProcess::setZygoteProgram("");
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30)) << "the zygote was not reaped";
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return endedOrGone(child); }, 30)) << "the zygote's own child outlived it";
+        if (tracer) {
+            EXPECT_FALSE(procText(zygote, "stat").empty()) << "reaped while its tracer held its exit";
+            tracer->letGo();
+        }
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30)) << "the zygote was not reaped";
         ::kill(child, SIGKILL);
         web::PageProcess::setZygoteProgram("");
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
