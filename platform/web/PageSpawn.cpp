@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -323,7 +324,14 @@ pid_t zygoteSessionOf(const Stray& stray, const std::set<pid_t>& sessions)
     return sessions.count(stray.stat.group) != 0 ? stray.stat.group : 0;
 }
 
+std::atomic<std::size_t> looksMade{0};
+
 } // namespace
+
+std::size_t strayLooksMade()
+{
+    return looksMade.load();
+}
 
 bool reapStrays()
 {
@@ -342,6 +350,7 @@ bool reapStrays()
         for (const auto& [zygote, started] : kept.zygotes)
             running.insert(zygote);
     }
+    ++looksMade;
     std::vector<Stray> strays = childrenAmong(childrenListed());
     const auto sessionsOf = [&](const std::vector<Stray>& found) {
         std::set<pid_t> left;

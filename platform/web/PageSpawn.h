@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ bool killZygoteGroup(pid_t zygote);
 // lists of children, and every process's only once for each zygote ended. True when it killed
 // one whose end is to be reaped by another look. Any thread.
 bool reapStrays();
+// How many looks for strays were made; for tests that show none is made at rest.
+std::size_t strayLooksMade();
 // Whether the process held by `pidfd` has not yet exited.
 bool heldAlive(int pidfd);
 // Sends `signal` to the process held by `pidfd`; false when it has exited, or is no longer held.

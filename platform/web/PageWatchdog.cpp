@@ -293,6 +293,7 @@ void PageWatchdog::run()
             lookAgain = reapStrays();
         lock.lock();
         rest = rest && retired_.empty() && !lookAgain;
+        ++turns_;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/web/PageProcessState.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -39,6 +40,9 @@ public:
 
     bool workUnderWay();
 
+    // The turns it has taken; for tests that show what a turn at rest does.
+    std::size_t turns() const { return turns_.load(); }
+
     std::size_t liveCount();
 
     // Whether `pid` is a page process the client holds and has not reaped.
@@ -70,6 +74,7 @@ private:
     // Waiting the longer interval, every process at rest.
     std::atomic<bool> resting_{false};
     std::atomic<bool> strayLookDue_{false};
+    std::atomic<std::size_t> turns_{0};
     std::vector<std::weak_ptr<PageProcess::State>> watched_;
     std::vector<std::shared_ptr<PageProcess::State>> retired_;
     std::thread thread_;

@@ -7,6 +7,7 @@
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/PageSpawn.h"
+#include "platform/web/PageWatchdog.h"
 #include "platform/web/PixelMemory.h"
 #include "platform/web/RemotePage.h"
 #include "platform/web/WebViewPage.h"
@@ -1971,6 +1972,33 @@ TEST_F(PageProcessTest, APageWhoseProcessNeverStartsIsBuiltOnceMoreOnAProcessSta
     EXPECT_GT(greenShown(), 100u);
     EXPECT_TRUE(log.holds("never started")) << log.text();
     EXPECT_FALSE(log.holds("made no progress")) << log.text();
+    web::PageProcess::letSpareGo();
+}
+
+// At rest (a page process started and answered, nothing asked of it) the watchdog's turns look
+// for no stray, which reads a file for each of the client's threads: strays are looked for once a
+// child of the client's may have ended, as when a zygote ends.
+TEST(PageZygoteTest, TurnsAtRestLookForNoStray)
+{
+    auto page = web::PageProcess::take();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pinged(*page).has_value());
+    auto& watchdog = web::PageWatchdog::shared();
+    // What came before (the next spare's answer) is looked at by the turn after it.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return !web::PageProcess::spareAsked() && !web::PageProcess::workUnderWay(); }, 30));
+    const std::size_t settled = watchdog.turns() + 2;
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return watchdog.turns() >= settled; }, 30));
+    const std::size_t looks = web::strayLooksMade();
+    const std::size_t later = watchdog.turns() + 3;
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return watchdog.turns() >= later; }, 30));
+    EXPECT_EQ(web::strayLooksMade(), looks) << "turns at rest looked for strays";
+    if (web::PageProcess::kForksFromZygote) {
+        ASSERT_TRUE(web::PageProcess::prepareZygote());
+        web::PageProcess::setZygoteProgram("");
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return web::strayLooksMade() > looks; }, 30))
+            << "no look for strays followed a zygote's end";
+    }
+    page.reset();
     web::PageProcess::letSpareGo();
 }
 
