@@ -346,10 +346,16 @@ pid_t servingCopy(int channel, bool held)
         }
         answer = servingCopy(channel, {});
     } else if (way == "setsid-children") {
-        // Children of the client's it never names, each gone to a session of its own as it ends.
+        // Children of the client's it never names, each gone to a session of its own: some end at
+        // once, one lives on.
         for (int extra = 0; extra < 4; ++extra) {
             if (web::copyProcess(true) == 0) {
                 ::setsid();
+                if (extra == 3) {
+                    ::alarm(120);
+                    for (;;)
+                        ::pause();
+                }
                 std::_Exit(0);
             }
         }
