@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -151,4 +152,40 @@ TEST_F(ClientMemoryTest, GivesBackWhatAPageTookOnceItGoes)
     for (std::size_t opening = 0; opening < after.size(); ++opening)
         EXPECT_LE(after[opening], idle + kAfterPageAllowance)
             << "opening " << opening + 1 << ": " << (after[opening] >> 20) << " MB against " << (idle >> 20) << " MB idle";
+}
+
+// Page processes that end while their pages stay shown (each page keeps its process's record)
+// leave no thread behind either: each reader is joined once it is done, not once its page goes.
+TEST_F(ClientMemoryTest, ProcessesThatEndUnderShownPagesLeaveNoThreadBehind)
+{
+    // Twenty stacks of 8 MB left unjoined against the few the C library keeps of those joined.
+    constexpr int kPages = 20;
+    constexpr std::size_t kVirtualAllowance = std::size_t{64} << 20;
+    auto loads = std::make_shared<page_test::PageLoads>();
+    std::vector<std::shared_ptr<ui::WebView>> views;
+    for (int page = 0; page < kPages; ++page) {
+        auto web = ui::WebView::create({0, 20, 320, 548});
+        web->setDelegate(loads);
+        window->addSubview(web);
+        // Each of a site of its own, so on a process of its own.
+        web->loadHTMLString("<p>page</p>", "http://site" + std::to_string(page) + ".test/");
+        ASSERT_TRUE(runUntil([&] { return loads->finishes == page + 1; }, 60)) << "page " << page;
+        views.push_back(std::move(web));
+    }
+    ASSERT_TRUE(runUntil([] { return !web::PageProcess::workUnderWay(); }, 30));
+    const Footprint before = footprint();
+    for (const auto& web : views) {
+        const auto pid = web->pageProcessId();
+        ASSERT_TRUE(pid.has_value());
+        ::kill(*pid, SIGKILL);
+    }
+    ASSERT_TRUE(runUntil([&] { return loads->failures.size() == kPages; }, 60)) << loads->failures.size() << " pages told their end";
+    Footprint after;
+    const bool flat = fnd::RunLoop::main().runUntil([&] {
+        after = footprint();
+        return after.virtualBytes <= before.virtualBytes + kVirtualAllowance;
+    }, 30);
+    EXPECT_TRUE(flat) << "with " << kPages << " processes ended: " << told(after) << " against " << told(before);
+    for (const auto& web : views)
+        web->removeFromSuperview();
 }
