@@ -1,4 +1,3 @@
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/WebView.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/RemotePage.h"
@@ -12,12 +11,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testing_support::runUntil;
@@ -68,6 +70,19 @@ Footprint footprint()
     return now;
 }
 
+// Waits, by the system clock, for what the client's other threads do (a reader joined, a wait
+// given back), which no task of the main loop's shows: true once `holds` does, false at `bound`.
+bool holdsWithin(const std::function<bool()>& holds, std::chrono::seconds bound)
+{
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 std::string told(const Footprint& now)
 {
     return std::to_string(now.threads) + " threads, " + std::to_string(now.mappings) + " mappings, "
@@ -106,11 +121,11 @@ TEST_F(ClientMemoryTest, PagesOfThreeSitesInTurnLeaveItsThreadsAndMappingsFlat)
     open(45);
     Footprint after;
     // The last process let go is waited for, and its reader joined, off the main thread.
-    const bool flat = fnd::RunLoop::main().runUntil([&] {
+    const bool flat = holdsWithin([&] {
         after = footprint();
         return after.threads <= before.threads + kThreadsAllowance && after.mappings <= before.mappings + kMappingsAllowance
             && after.virtualBytes <= before.virtualBytes + kVirtualAllowance;
-    }, 30);
+    }, std::chrono::seconds(30));
     EXPECT_TRUE(flat) << "after 45 pages more: " << told(after) << " against " << told(before);
 
 }
@@ -181,10 +196,10 @@ TEST_F(ClientMemoryTest, ProcessesThatEndUnderShownPagesLeaveNoThreadBehind)
     }
     ASSERT_TRUE(runUntil([&] { return loads->failures.size() == kPages; }, 60)) << loads->failures.size() << " pages told their end";
     Footprint after;
-    const bool flat = fnd::RunLoop::main().runUntil([&] {
+    const bool flat = holdsWithin([&] {
         after = footprint();
         return after.virtualBytes <= before.virtualBytes + kVirtualAllowance;
-    }, 30);
+    }, std::chrono::seconds(30));
     EXPECT_TRUE(flat) << "with " << kPages << " processes ended: " << told(after) << " against " << told(before);
     for (const auto& web : views)
         web->removeFromSuperview();
