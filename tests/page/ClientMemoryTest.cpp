@@ -169,38 +169,32 @@ TEST_F(ClientMemoryTest, GivesBackWhatAPageTookOnceItGoes)
             << "opening " << opening + 1 << ": " << (after[opening] >> 20) << " MB against " << (idle >> 20) << " MB idle";
 }
 
-// Page processes that end while their pages stay shown (each page keeps its process's record)
-// leave no thread behind either: each reader is joined once it is done, not once its page goes.
-TEST_F(ClientMemoryTest, ProcessesThatEndUnderShownPagesLeaveNoThreadBehind)
+// Page processes that end while the client still keeps them (a page's record of its process
+// stays until the page goes) leave no thread behind either: each reader is joined once it is done,
+// not once its process is let go.
+TEST_F(ClientMemoryTest, ProcessesThatEndWhileKeptLeaveNoThreadBehind)
 {
     // Twenty stacks of 8 MB left unjoined against the few the C library keeps of those joined.
-    constexpr int kPages = 20;
+    constexpr int kProcesses = 20;
     constexpr std::size_t kVirtualAllowance = std::size_t{64} << 20;
-    auto loads = std::make_shared<page_test::PageLoads>();
-    std::vector<std::shared_ptr<ui::WebView>> views;
-    for (int page = 0; page < kPages; ++page) {
-        auto web = ui::WebView::create({0, 20, 320, 548});
-        web->setDelegate(loads);
-        window->addSubview(web);
-        // Each of a site of its own, so on a process of its own.
-        web->loadHTMLString("<p>page</p>", "http://site" + std::to_string(page) + ".test/");
-        ASSERT_TRUE(runUntil([&] { return loads->finishes == page + 1; }, 60)) << "page " << page;
-        views.push_back(std::move(web));
+    std::vector<std::shared_ptr<web::PageProcess>> kept;
+    for (int started = 0; started < kProcesses; ++started) {
+        auto process = web::PageProcess::start(web::PageProcess::programPath());
+        ASSERT_TRUE(process);
+        bool answered = false;
+        process->requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
+        ASSERT_TRUE(process->awaitReplies(std::chrono::seconds(30)) && answered);
+        kept.push_back(std::move(process));
     }
-    ASSERT_TRUE(runUntil([] { return !web::PageProcess::workUnderWay(); }, 30));
     const Footprint before = footprint();
-    for (const auto& web : views) {
-        const auto pid = web->pageProcessId();
-        ASSERT_TRUE(pid.has_value());
-        ::kill(*pid, SIGKILL);
-    }
-    ASSERT_TRUE(runUntil([&] { return loads->failures.size() == kPages; }, 60)) << loads->failures.size() << " pages told their end";
+    for (const auto& process : kept)
+        ::kill(process->pid(), SIGKILL);
+    for (const auto& process : kept)
+        ASSERT_TRUE(holdsWithin([&] { return process->ended(); }, std::chrono::seconds(30)));
     Footprint after;
     const bool flat = holdsWithin([&] {
         after = footprint();
         return after.virtualBytes <= before.virtualBytes + kVirtualAllowance;
     }, std::chrono::seconds(30));
-    EXPECT_TRUE(flat) << "with " << kPages << " processes ended: " << told(after) << " against " << told(before);
-    for (const auto& web : views)
-        web->removeFromSuperview();
+    EXPECT_TRUE(flat) << "with " << kProcesses << " processes ended: " << told(after) << " against " << told(before);
 }
