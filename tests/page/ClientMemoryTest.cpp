@@ -178,6 +178,8 @@ TEST_F(ClientMemoryTest, ProcessesThatEndWhileKeptLeaveNoThreadBehind)
     constexpr int kProcesses = 20;
     constexpr std::size_t kVirtualAllowance = std::size_t{64} << 20;
     std::vector<std::shared_ptr<web::PageProcess>> kept;
+    // Before their readers' stacks.
+    const Footprint before = footprint();
     for (int started = 0; started < kProcesses; ++started) {
         auto process = web::PageProcess::start(web::PageProcess::programPath());
         ASSERT_TRUE(process);
@@ -186,7 +188,6 @@ TEST_F(ClientMemoryTest, ProcessesThatEndWhileKeptLeaveNoThreadBehind)
         ASSERT_TRUE(process->awaitReplies(std::chrono::seconds(30)) && answered);
         kept.push_back(std::move(process));
     }
-    const Footprint before = footprint();
     for (const auto& process : kept)
         ::kill(process->pid(), SIGKILL);
     for (const auto& process : kept)
