@@ -97,22 +97,10 @@ void ProcessWaiter::forget(std::uint64_t watch)
     endLocked(watch);
 }
 
-std::size_t ProcessWaiter::watching()
-{
-    std::lock_guard lock(mutex_);
-    return watches_.size();
-}
-
 bool ProcessWaiter::drained(std::chrono::milliseconds bound)
 {
     std::unique_lock lock(mutex_);
     return drained_.wait_for(lock, bound, [this] { return watches_.empty(); });
-}
-
-bool ProcessWaiter::running()
-{
-    std::lock_guard lock(mutex_);
-    return thread_.joinable();
 }
 
 void ProcessWaiter::endLocked(std::uint64_t watch)

@@ -17,7 +17,7 @@ namespace web {
 class ProcessWaiter {
 public:
     // Told, on the waiter's thread, that `fd` is readable or hung up (`events`, epoll's: EPOLLIN,
-    // EPOLLHUP), or that the watch's timeout passed first (`events` 0). Nothing ends the watch; a
+    // EPOLLHUP), or that the watch's timeout passed first (`events` 0). No pause ends the watch; a
     // pause keeps it, with no timeout from then on, `fd` looked at again once the pause has passed
     // (0: at once; a descriptor that stays readable is told again after each pause). It must not
     // block: every other wait waits on it.
@@ -35,12 +35,8 @@ public:
     std::uint64_t watch(int fd, std::optional<std::chrono::milliseconds> timeout, OnReady onReady);
     // Ends a watch untold, its descriptor closed. Any thread, the waiter's too.
     void forget(std::uint64_t watch);
-    // Watches not yet ended.
-    std::size_t watching();
     // Waits until no watch is left, at most `bound`; false when one is.
     bool drained(std::chrono::milliseconds bound);
-    // Whether the waiting thread runs (one at most, ever).
-    bool running();
 
 private:
     struct Watch {
