@@ -178,7 +178,9 @@ TEST_F(ClientMemoryTest, ProcessesThatEndWhileKeptLeaveNoThreadBehind)
     constexpr int kProcesses = 20;
     constexpr std::size_t kVirtualAllowance = std::size_t{64} << 20;
     std::vector<std::shared_ptr<web::PageProcess>> kept;
-    // Before their readers' stacks.
+    // Made without frames, which they would keep mapped: only their readers' stacks are counted,
+    // against the client before them.
+    web::PageProcess::noteFrameBytes(0);
     const Footprint before = footprint();
     for (int started = 0; started < kProcesses; ++started) {
         auto process = web::PageProcess::start(web::PageProcess::programPath());
