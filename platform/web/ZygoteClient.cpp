@@ -96,7 +96,7 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
     // The answer is waited for on the waiter's thread, and taken on the main thread: at the turn
     // it is posted to, or at the next look at the zygote, whichever comes first.
     auto late = std::make_shared<bool>(false);
-    waiter_.watch(watched, kAnswerWait, [heard, late](int fd, std::uint32_t events) -> std::optional<std::chrono::milliseconds> {
+    const std::uint64_t watch = waiter_.watch(watched, kAnswerWait, [heard, late](int fd, std::uint32_t events) -> std::optional<std::chrono::milliseconds> {
         const bool ready = events != 0;
         std::int32_t read = 0;
         const bool word = ready && ::recv(fd, &read, sizeof read, MSG_DONTWAIT | MSG_TRUNC) == static_cast<ssize_t>(sizeof read);
@@ -127,6 +127,12 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
         *late = true;
         return ProcessWaiter::kAtOnce;
     });
+    // Not waited for (the waiter could not watch it): taken as unanswered, at a later turn.
+    if (watch == 0) {
+        std::lock_guard lock(heard->mutex);
+        heard->done = true;
+        fnd::RunLoop::main().post([] { shared().forking(); });
+    }
     return true;
 }
 
