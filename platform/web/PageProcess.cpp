@@ -629,9 +629,7 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     pid_t pid = spawnPageProgram(program, {"--channel=3", parentArgument(), addressSpace, frameArgument}, placed);
     const int pidfd = holdChild(pid);
     if (pid > 0 && pidfd < 0) {
-        // Just started and not yet reaped: its number is still its own.
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        abandonSpawn(pid);
         pid = -1;
     }
     ::close(ends[1]);
@@ -674,8 +672,11 @@ PageProcess::~PageProcess()
     // Callbacks that are never to be called go here, on the main thread, with what they hold.
     std::deque<State::Pending> unanswered;
     decltype(State::answered) unread;
+    bool reading = false;
     {
         std::lock_guard lock(state_->mutex);
+        // The watchdog joins a reader that is done, under this lock.
+        reading = state_->reader.joinable();
         state_->closing = true;
         state_->killLocked("the client let it go");
         unanswered = std::exchange(state_->pending, {});
@@ -684,7 +685,7 @@ PageProcess::~PageProcess()
     state_->channel->shutDown();
     if (frame_)
         frame_->drop();
-    if (state_->reader.joinable())
+    if (reading)
         PageWatchdog::retire(std::move(state_));
 }
 

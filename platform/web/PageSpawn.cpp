@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,11 +41,16 @@ struct Children {
     std::mutex mutex;
     // Held by a pidfd and not yet reaped.
     std::set<pid_t> held;
-    // The zygotes running.
-    std::set<pid_t> zygotes;
+    // Started by the client itself and not yet held: no stray, whatever it is named.
+    std::set<pid_t> spawning;
+    // The zygotes running, each with when it started (in the clock ticks /proc counts since boot).
+    std::map<pid_t, unsigned long long> zygotes;
     // The sessions of the zygotes started (each its own zygote's pid), kept while a process of
     // one may be left.
     std::set<pid_t> sessions;
+    // The names the zygotes started had (the program's file name, cut as the kernel cuts it, and
+    // the name each had at its end): what their copies are named unless they rename themselves.
+    std::set<std::string> names;
 };
 
 Children& children()
@@ -57,6 +63,45 @@ Children& children()
 bool takeableLocked(pid_t pid)
 {
     return pid > 1 && pid != ::getpid() && children().zygotes.count(pid) == 0;
+}
+
+// The fields of /proc/<pid>/stat a stray is known by; false when it cannot be read (the process
+// is gone).
+struct ProcessStat {
+    std::string name;
+    char state = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+    pid_t session = 0;
+    unsigned long long started = 0;
+};
+
+bool readStat(pid_t pid, ProcessStat& stat)
+{
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(statFile, line);
+    // The name may hold anything, ')' too: it ends at the line's last ')'.
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    long parent = 0;
+    long group = 0;
+    long session = 0;
+    if (open == std::string::npos || close == std::string::npos || close < open
+        || std::sscanf(line.c_str() + close + 1, " %c %ld %ld %ld %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+               &stat.state, &parent, &group, &session, &stat.started) != 5)
+        return false;
+    stat.name = line.substr(open + 1, close - open - 1);
+    stat.parent = static_cast<pid_t>(parent);
+    stat.group = static_cast<pid_t>(group);
+    stat.session = static_cast<pid_t>(session);
+    return true;
+}
+
+// The name the kernel gives a process that starts `program`: its file name, cut to 15 bytes.
+std::string startedName(const std::string& program)
+{
+    return std::filesystem::path(program).filename().string().substr(0, 15);
 }
 
 } // namespace
@@ -138,10 +183,35 @@ pid_t spawnPageProgram(const std::string& program, const std::vector<std::string
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | (zygote ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP));
     pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), variables.data());
+    int failed = 0;
+    {
+        // Known as the client's own from its first instruction: no look for strays takes it.
+        std::lock_guard lock(children().mutex);
+        failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), variables.data());
+        if (failed == 0)
+            children().spawning.insert(pid);
+        if (failed == 0 && zygote)
+            children().names.insert(startedName(program));
+    }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return failed == 0 ? pid : -1;
+}
+
+void abandonSpawn(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    {
+        std::lock_guard lock(children().mutex);
+        if (children().spawning.count(pid) == 0)
+            return;
+        // Started and not reaped (nothing else takes it): its number is still its own.
+        ::kill(pid, SIGKILL);
+    }
+    ::waitpid(pid, nullptr, 0);
+    std::lock_guard lock(children().mutex);
+    children().spawning.erase(pid);
 }
 
 // pidfd_open and pidfd_send_signal are called through syscall(): the C library's header
@@ -170,13 +240,16 @@ int holdChild(pid_t pid)
     }
     ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
     children().held.insert(pid);
+    children().spawning.erase(pid);
     return pidfd;
 }
 
 void noteZygote(pid_t pid)
 {
     std::lock_guard lock(children().mutex);
-    children().zygotes.insert(pid);
+    // Held and unreaped: its /proc is its own.
+    ProcessStat stat;
+    children().zygotes[pid] = readStat(pid, stat) ? stat.started : 0;
     children().sessions.insert(pid);
 }
 
@@ -186,6 +259,14 @@ bool killHeldGroup(pid_t leader)
     if (!takeableLocked(leader) || children().held.count(leader) == 0)
         return false;
     return ::kill(-leader, SIGKILL) == 0;
+}
+
+bool killZygoteGroup(pid_t zygote)
+{
+    std::lock_guard lock(children().mutex);
+    if (zygote <= 1 || zygote == ::getpid() || children().held.count(zygote) == 0 || children().zygotes.count(zygote) == 0)
+        return false;
+    return ::kill(-zygote, SIGKILL) == 0;
 }
 
 namespace {
@@ -219,37 +300,40 @@ std::vector<pid_t> everyProcess()
 
 struct Stray {
     pid_t pid;
-    pid_t session;
-    bool ended;
+    ProcessStat stat;
 };
 
-// Of `pids`, the client's children in one of `sessions`.
-std::vector<Stray> straysAmong(const std::vector<pid_t>& pids, const std::set<pid_t>& sessions)
+// Of `pids`, the client's children: every one, for the lock's holder to sift.
+std::vector<Stray> childrenAmong(const std::vector<pid_t>& pids)
 {
-    std::vector<Stray> strays;
+    std::vector<Stray> found;
     const pid_t self = ::getpid();
     for (const pid_t pid : pids) {
-        // Its state, parent and session, after the name, which ends at the line's last ')'.
-        std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
-        std::string stat;
-        std::getline(statFile, stat);
-        const auto close = stat.rfind(')');
-        char state = 0;
-        long parent = 0;
-        long group = 0;
-        long session = 0;
-        if (close == std::string::npos
-            || std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &session) != 4
-            || parent != self || sessions.count(static_cast<pid_t>(session)) == 0)
-            continue;
-        strays.push_back({pid, static_cast<pid_t>(session), state == 'Z'});
+        ProcessStat stat;
+        if (readStat(pid, stat) && stat.parent == self)
+            found.push_back({pid, std::move(stat)});
     }
-    return strays;
+    return found;
 }
+
+// The session (or group) of a zygote's that `stray` is in; 0 when none is.
+pid_t zygoteSessionOf(const Stray& stray, const std::set<pid_t>& sessions)
+{
+    if (sessions.count(stray.stat.session) != 0)
+        return stray.stat.session;
+    return sessions.count(stray.stat.group) != 0 ? stray.stat.group : 0;
+}
+
+std::atomic<std::size_t> looksMade{0};
 
 } // namespace
 
-void reapStrays()
+std::size_t strayLooksMade()
+{
+    return looksMade.load();
+}
+
+bool reapStrays()
 {
     auto& kept = children();
     // One look at a time; the lock a hold takes is taken only to act on what the look found, so
@@ -260,38 +344,62 @@ void reapStrays()
     std::set<pid_t> running;
     {
         std::lock_guard lock(kept.mutex);
-        if (kept.sessions.empty())
-            return;
+        if (kept.sessions.empty() && kept.names.empty())
+            return false;
         sessions = kept.sessions;
-        running = kept.zygotes;
+        for (const auto& [zygote, started] : kept.zygotes)
+            running.insert(zygote);
     }
-    std::vector<Stray> strays = straysAmong(childrenListed(), sessions);
-    const auto sessionsOf = [](const std::vector<Stray>& found) {
+    ++looksMade;
+    std::vector<Stray> strays = childrenAmong(childrenListed());
+    const auto sessionsOf = [&](const std::vector<Stray>& found) {
         std::set<pid_t> left;
         for (const Stray& stray : found)
-            left.insert(stray.session);
+            left.insert(zygoteSessionOf(stray, sessions));
         return left;
     };
     std::set<pid_t> sessionsLeft = sessionsOf(strays);
     // A session is forgotten only once every process is looked at, its zygote ended before the
     // look: the cheap list may have hidden its last stray, which would then be nobody's to reap.
+    // Once for each zygote ended, and one look settles every session ended before it.
     bool everyLooked = false;
     if (std::any_of(sessions.begin(), sessions.end(), [&](pid_t session) {
             return running.count(session) == 0 && sessionsLeft.count(session) == 0;
         })) {
-        strays = straysAmong(everyProcess(), sessions);
+        strays = childrenAmong(everyProcess());
         sessionsLeft = sessionsOf(strays);
         everyLooked = true;
     }
+    const std::string self = [] {
+        std::ifstream comm("/proc/self/comm");
+        std::string name;
+        std::getline(comm, name);
+        return name;
+    }();
+    bool lookAgain = false;
     std::lock_guard lock(kept.mutex);
     for (const Stray& stray : strays) {
-        // Held meanwhile, or not to be taken: its holder reaps it. Otherwise it is unreaped, and
-        // nothing but this reaps what nobody holds: its number is its own.
-        if (kept.held.count(stray.pid) != 0 || !takeableLocked(stray.pid))
+        // Held meanwhile, started by the client and not yet held, or not to be taken: its holder
+        // reaps it. Otherwise it is unreaped, and nothing but this reaps what nobody holds: its
+        // number is its own.
+        if (kept.held.count(stray.pid) != 0 || kept.spawning.count(stray.pid) != 0 || !takeableLocked(stray.pid))
             continue;
-        if (!stray.ended) {
-            if (kept.zygotes.count(stray.session) == 0)
-                ::kill(stray.pid, SIGKILL);
+        // A zygote's, by where it stands; or, gone to a session of its own, by a zygote's name,
+        // never the client's own (which the client's own children, a test program's, have).
+        const pid_t session = zygoteSessionOf(stray, sessions);
+        const bool named = stray.stat.session == stray.pid && stray.stat.name != self && kept.names.count(stray.stat.name) != 0;
+        if (session == 0 && !named)
+            continue;
+        if (stray.stat.state != 'Z') {
+            // Ended once no answer can name it: its zygote ended; or, known by its name alone,
+            // every zygote running started after it (a zygote's child starts after it), or none
+            // runs.
+            const bool unnameable = session != 0
+                ? kept.zygotes.count(session) == 0
+                : std::all_of(kept.zygotes.begin(), kept.zygotes.end(),
+                      [&](const auto& zygote) { return zygote.second > stray.stat.started; });
+            if (unnameable && ::kill(stray.pid, SIGKILL) == 0)
+                lookAgain = true;
             continue;
         }
         siginfo_t info{};
@@ -300,6 +408,7 @@ void reapStrays()
     std::erase_if(kept.sessions, [&](pid_t session) {
         return everyLooked && sessions.count(session) != 0 && running.count(session) == 0 && sessionsLeft.count(session) == 0;
     });
+    return lookAgain;
 }
 
 bool heldAlive(int pidfd)
@@ -337,6 +446,12 @@ bool awaitHeld(int pidfd, siginfo_t& info, bool keep)
     if (keep)
         return true;
     std::lock_guard lock(children().mutex);
+    // A zygote may have renamed itself: its copies made since have its name too.
+    if (children().zygotes.count(info.si_pid) != 0) {
+        ProcessStat stat;
+        if (readStat(info.si_pid, stat))
+            children().names.insert(stat.name);
+    }
     siginfo_t reaped{};
     if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &reaped, WEXITED | WNOHANG) != 0)
         return false;

@@ -134,6 +134,20 @@ void PageWatchdog::heed()
     watchdog.rouseLocked();
 }
 
+void PageWatchdog::lookForStrays()
+{
+    if (watchdogGone.load())
+        return;
+    PageWatchdog& watchdog = shared();
+    std::lock_guard lock(watchdog.mutex_);
+    if (watchdog.stopping_)
+        return;
+    watchdog.strayLookDue_ = true;
+    watchdog.rouseLocked();
+    if (!watchdog.thread_.joinable())
+        watchdog.thread_ = std::thread([&watchdog] { watchdog.run(); });
+}
+
 void PageWatchdog::watch(std::weak_ptr<PageProcess::State> state)
 {
     std::lock_guard lock(mutex_);
@@ -239,6 +253,15 @@ void PageWatchdog::joinBy(PageProcess::State& state, std::chrono::steady_clock::
         state.reader.detach();
 }
 
+bool PageWatchdog::joinReaderIfDone(PageProcess::State& state)
+{
+    std::lock_guard lock(state.mutex);
+    // Done, it takes no lock again: the join waits only for its return.
+    if (state.readerDone && state.reader.joinable())
+        state.reader.join();
+    return !state.reader.joinable();
+}
+
 void PageWatchdog::rouseLocked()
 {
     resting_ = false;
@@ -249,6 +272,7 @@ void PageWatchdog::run()
 {
     std::unique_lock lock(mutex_);
     bool rest = false;
+    bool lookAgain = false;
     while (!stopping_) {
         if (rest) {
             resting_ = true;
@@ -258,15 +282,7 @@ void PageWatchdog::run()
             wake_.wait_for(lock, PageProcess::kWatchInterval);
         }
         std::erase_if(watched_, [](const auto& weak) { return weak.expired(); });
-        std::erase_if(retired_, [](const std::shared_ptr<PageProcess::State>& state) {
-            {
-                std::lock_guard stateLock(state->mutex);
-                if (!state->readerDone)
-                    return false;
-            }
-            state->reader.join();
-            return true;
-        });
+        std::erase_if(retired_, [](const std::shared_ptr<PageProcess::State>& state) { return joinReaderIfDone(*state); });
         std::vector<std::shared_ptr<PageProcess::State>> live;
         for (const auto& weak : watched_) {
             if (auto state = weak.lock())
@@ -276,15 +292,19 @@ void PageWatchdog::run()
         lock.unlock();
         rest = true;
         for (const auto& state : live) {
+            joinReaderIfDone(*state);
             look(*state);
             std::lock_guard stateLock(state->mutex);
             rest = rest && state->ready && state->pending.empty() && state->decodesAsked == 0 && !state->killing;
         }
         live.clear();
-        // What a zygote made and nobody holds, once it has ended, or once its zygote has.
-        reapStrays();
+        // What a zygote made and nobody holds, once it has ended, or once its zygote has: looked
+        // for only when a child may have ended, and again while one killed is not yet reaped.
+        if (strayLookDue_.exchange(false) || lookAgain)
+            lookAgain = reapStrays();
         lock.lock();
-        rest = rest && retired_.empty();
+        rest = rest && retired_.empty() && !lookAgain;
+        ++turns_;
     }
 }
 

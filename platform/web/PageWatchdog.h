@@ -2,6 +2,7 @@
 
 #include "platform/web/PageProcessState.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -30,9 +31,17 @@ public:
     // A request is on its way: a resting watchdog watches again at once.
     static void heed();
 
+    // A child of the client's may have ended or been let go unheld (a zygote ended, an answer
+    // came, late or refused): strays are looked for at the next turn (reapStrays), and at each
+    // turn after while one killed is left to reap. Never otherwise. Any thread.
+    static void lookForStrays();
+
     void watch(std::weak_ptr<PageProcess::State> state);
 
     bool workUnderWay();
+
+    // The turns it has taken; for tests that show what a turn at rest does.
+    std::size_t turns() const { return turns_.load(); }
 
     std::size_t liveCount();
 
@@ -48,6 +57,9 @@ private:
     static constexpr std::chrono::seconds kExitWait{10};
 
     static void joinBy(PageProcess::State& state, std::chrono::steady_clock::time_point until);
+    // Joins the process's reader once it has done all it does, whoever let the process go: a
+    // process that ended leaves no thread behind. Whether none is left to join.
+    static bool joinReaderIfDone(PageProcess::State& state);
 
     // Watches at the short interval again, at once.
     void rouseLocked();
@@ -61,6 +73,8 @@ private:
     std::condition_variable wake_;
     // Waiting the longer interval, every process at rest.
     std::atomic<bool> resting_{false};
+    std::atomic<bool> strayLookDue_{false};
+    std::atomic<std::size_t> turns_{0};
     std::vector<std::weak_ptr<PageProcess::State>> watched_;
     std::vector<std::shared_ptr<PageProcess::State>> retired_;
     std::thread thread_;

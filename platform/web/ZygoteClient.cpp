@@ -9,11 +9,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -31,6 +31,19 @@ std::atomic<bool>& clientEnding()
     static std::atomic<bool> ending{false};
     return ending;
 }
+
+// Whether the process `pidfd` holds, seen to have exited, can be reaped now (or is no child to
+// reap): one a tracer holds is shown only to the tracer until it lets go.
+bool reapable(int pidfd)
+{
+    siginfo_t info{};
+    if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return errno != EINTR;
+    return info.si_pid != 0;
+}
+
+// How often an exit a tracer holds is looked at again: the waiter's thread never blocks on one.
+constexpr std::chrono::milliseconds kTracedLook{100};
 
 } // namespace
 
@@ -81,48 +94,59 @@ bool ZygoteClient::askFork(const std::string& program, int channel, const std::o
     onForked_ = std::move(onForked);
     auto heard = std::make_shared<Heard>();
     heard_ = heard;
-    // The answer is waited for on a thread of its own, and taken on the main thread: at the turn
+    // The answer is waited for on the waiter's thread, and taken on the main thread: at the turn
     // it is posted to, or at the next look at the zygote, whichever comes first.
-    auto waited = std::make_shared<std::atomic<bool>>(false);
-    waiters_.push_back({std::thread([watched, heard, waited] {
-        pollfd readable{watched, POLLIN, 0};
-        int polled = 0;
-        while ((polled = ::poll(&readable, 1, static_cast<int>(kAnswerWait.count()))) < 0 && errno == EINTR) {
+    auto late = std::make_shared<bool>(false);
+    const std::uint64_t watch = waiter_.watch(watched, kAnswerWait, [heard, late](int fd, std::uint32_t events) -> std::optional<std::chrono::milliseconds> {
+        const bool ready = events != 0;
+        std::int32_t read = 0;
+        const bool word = ready && ::recv(fd, &read, sizeof read, MSG_DONTWAIT | MSG_TRUNC) == static_cast<ssize_t>(sizeof read);
+        if (*late) {
+            // Unanswered, the zygote was given up and killed; an answer it sent meanwhile is still
+            // read, until its end closes the socket, and what it names ended.
+            if (word && !clientEnding().load()) {
+                PageWatchdog::lookForStrays();
+                fnd::RunLoop::main().post([read] { shared().endNamed(read); });
+            }
+            return std::nullopt;
         }
         std::optional<std::int32_t> answer;
-        std::int32_t read = 0;
-        if (polled == 1 && ::recv(watched, &read, sizeof read, MSG_DONTWAIT | MSG_TRUNC) == static_cast<ssize_t>(sizeof read))
+        if (word)
             answer = read;
         {
             std::lock_guard lock(heard->mutex);
             heard->answer = answer;
             heard->done = true;
         }
-        if (!clientEnding().load())
+        // What it made beside what it names, or made and lost, may be left.
+        if (!clientEnding().load()) {
+            PageWatchdog::lookForStrays();
             fnd::RunLoop::main().post([] { shared().forking(); });
-        // Unanswered, the zygote is given up and killed; an answer it sent meanwhile is still
-        // read, until its end closes the socket, and what it names ended.
-        while (polled == 0) {
-            while ((polled = ::poll(&readable, 1, -1)) < 0 && errno == EINTR) {
-            }
-            if (polled == 1 && ::recv(watched, &read, sizeof read, MSG_DONTWAIT | MSG_TRUNC) == static_cast<ssize_t>(sizeof read)
-                && !clientEnding().load())
-                fnd::RunLoop::main().post([late = read] { shared().endNamed(late); });
         }
-        ::close(watched);
-        *waited = true;
-    }), waited});
+        if (ready)
+            return std::nullopt;
+        *late = true;
+        return ProcessWaiter::kAtOnce;
+    });
+    // Not waited for (the waiter could not watch it): taken as unanswered, at a later turn.
+    if (watch == 0) {
+        std::lock_guard lock(heard->mutex);
+        heard->done = true;
+        fnd::RunLoop::main().post([] { shared().forking(); });
+    }
     return true;
 }
 
 void ZygoteClient::endHeld(int pidfd)
 {
     signalHeld(pidfd, SIGKILL);
-    waiters_.push_back({std::thread([pidfd] {
+    waiter_.watch(pidfd, std::nullopt, [](int held, std::uint32_t) -> std::optional<std::chrono::milliseconds> {
+        if (!reapable(held))
+            return kTracedLook;
         siginfo_t info{};
-        awaitHeld(pidfd, info);
-        ::close(pidfd);
-    }), nullptr});
+        awaitHeld(held, info);
+        return std::nullopt;
+    });
 }
 
 void ZygoteClient::endNamed(std::int32_t answer)
@@ -271,19 +295,11 @@ ZygoteClient::~ZygoteClient()
 {
     clientEnding() = true;
     end();
-    // The client ends: every zygote it started is waited for, as long as a zygote's end takes
-    // with a processor to end on. One killed as it prepared ahead may end on its lowered thread,
-    // which a busy machine gives next to nothing: it is left to the system, which reaps it with
-    // the client, rather than holding the client's end for seconds.
-    const auto until = std::chrono::steady_clock::now() + kEndWait;
-    for (auto& waiter : waiters_) {
-        while (waiter.ended && !*waiter.ended && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (waiter.ended && !*waiter.ended)
-            waiter.thread.detach();
-        else
-            waiter.thread.join();
-    }
+    // The client ends: every zygote it started, and every process it ended, is waited for, as
+    // long as a zygote's end takes with a processor to end on. One killed as it prepared ahead
+    // may end on its lowered thread, which a busy machine gives next to nothing: it is left to the
+    // system, which reaps it with the client, rather than holding the client's end for seconds.
+    waiter_.drained(kEndWait);
 }
 
 bool ZygoteClient::serves(const std::string& program)
@@ -317,11 +333,7 @@ void ZygoteClient::start(const std::string& program, bool ahead)
         noteZygote(pid_);
     if (pidfd_ < 0) {
         ::close(ends[0]);
-        if (pid_ > 0) {
-            // Just started and not yet reaped: its number is still its own.
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        abandonSpawn(pid_);
         std::cerr << "jobclient: the page program's zygote could not be started\n";
         pid_ = -1;
         givenUp_ = true;
@@ -340,39 +352,31 @@ void ZygoteClient::start(const std::string& program, bool ahead)
         giveUp("the client ran out of descriptors");
         return;
     }
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    waiters_.push_back({std::thread([watched, held, generation = generation_, ended] {
-        std::array<pollfd, 2> polled{pollfd{held, POLLIN, 0}, pollfd{watched, POLLIN, 0}};
-        nfds_t count = 2;
-        for (;;) {
-            if (::poll(polled.data(), count, -1) < 0) {
-                if (errno == EINTR)
-                    continue;
-                break;
-            }
-            if ((polled[0].revents & POLLIN) != 0)
-                break;
-            if (count == 2 && polled[1].revents != 0) {
-                // Prepared, unless it ended as it prepared.
-                if ((polled[1].revents & POLLIN) != 0 && (polled[1].revents & POLLHUP) == 0)
-                    fnd::RunLoop::main().post([] {
-                        if (auto& prepared = shared().onPrepared)
-                            prepared();
-                    });
-                count = 1;
-            }
-        }
-        ::close(watched);
+    const std::uint64_t prepared = waiter_.watch(watched, std::nullopt, [](int, std::uint32_t events) -> std::optional<std::chrono::milliseconds> {
+        // Prepared, unless it ended as it prepared.
+        if ((events & EPOLLIN) != 0 && (events & EPOLLHUP) == 0)
+            fnd::RunLoop::main().post([] {
+                if (auto& onPrepared = shared().onPrepared)
+                    onPrepared();
+            });
+        return std::nullopt;
+    });
+    waiter_.watch(held, std::nullopt, [this, prepared, zygote = pid_, generation = generation_](int fd, std::uint32_t) -> std::optional<std::chrono::milliseconds> {
+        waiter_.forget(prepared);
+        // What it made of its own in its group goes with it, while its number is still its own.
+        killZygoteGroup(zygote);
+        if (!reapable(fd))
+            return kTracedLook;
         siginfo_t info{};
-        awaitHeld(held, info);
-        ::close(held);
-        // What it made and did not name goes with it.
-        reapStrays();
-        // Started again with the next page process; not once the client ends.
-        if (!clientEnding().load())
+        awaitHeld(fd, info);
+        // What it made and did not name may be left. Started again with the next page process;
+        // neither once the client ends.
+        if (!clientEnding().load()) {
+            PageWatchdog::lookForStrays();
             fnd::RunLoop::main().post([generation, how = describeEnd(info)] { shared().ended(generation, how); });
-        *ended = true;
-    }), ended});
+        }
+        return std::nullopt;
+    });
 }
 
 bool ZygoteClient::readyWithin(std::chrono::milliseconds bound)
@@ -413,7 +417,9 @@ void ZygoteClient::end()
     // A request asked of it is told it got nothing, at a later turn, as an answer is.
     if (std::exchange(forking_, false))
         fnd::RunLoop::main().post([told = std::exchange(onForked_, nullptr)] { told(-1, -1); });
-    // Its end is waited for on its waiter's thread.
+    // Its end is waited for on the waiter's thread. What it forked of its own goes with it: its
+    // group is its session's, and its copies have left it.
+    killZygoteGroup(pid_);
     signalHeld(pidfd_, SIGKILL);
     if (pidfd_ >= 0)
         ::close(pidfd_);

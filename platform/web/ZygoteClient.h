@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/web/PageProcess.h"
+#include "platform/web/ProcessWaiter.h"
 
 #include <sys/types.h>
 
@@ -12,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace web {
@@ -134,15 +134,11 @@ private:
     bool givenUp_ = false;
     // The generation whose request went unanswered as it ended: its end is told as such.
     unsigned lostAnswerOf_ = ~0u;
-    // Each waits for the end of a zygote started, or of what it forked, and reaps it; a
-    // zygote's waiter tells `ended` once it has.
-    struct Waiter {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> ended;
-    };
-    std::vector<Waiter> waiters_;
     // How long the client's end waits for a zygote's.
     static constexpr std::chrono::milliseconds kEndWait{500};
+    // Waits for the end of each zygote started, and of what it forked and the client ended, and
+    // reaps it; and for each answer. Last, so that it stops before what its waits tell goes.
+    ProcessWaiter waiter_;
 };
 
 } // namespace web

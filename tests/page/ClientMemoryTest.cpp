@@ -8,9 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testing_support::runUntil;
@@ -40,7 +49,86 @@ std::string linksAgainstALongBase()
 
 using ClientMemoryTest = page_test::SiteTest;
 
+// What the client's process holds of threads and mappings now.
+struct Footprint {
+    std::size_t threads = 0;
+    std::size_t mappings = 0;
+    std::size_t virtualBytes = 0;
+};
+
+Footprint footprint()
+{
+    Footprint now;
+    std::error_code error;
+    now.threads = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task", error), {}));
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        ++now.mappings;
+    std::ifstream statm("/proc/self/statm");
+    statm >> now.virtualBytes;
+    now.virtualBytes *= static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return now;
+}
+
+// Waits, by the system clock, for what the client's other threads do (a reader joined, a wait
+// given back), which no task of the main loop's shows: true once `holds` does, false at `bound`.
+bool holdsWithin(const std::function<bool()>& holds, std::chrono::seconds bound)
+{
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::string told(const Footprint& now)
+{
+    return std::to_string(now.threads) + " threads, " + std::to_string(now.mappings) + " mappings, "
+        + std::to_string(now.virtualBytes >> 20) + " MB mapped";
+}
+
 } // namespace
+
+// Pages of three sites opened in turn, each on a fresh process (forked from the zygote, the last
+// site's let go), leave the client's threads and mappings as they were: every wait on a process
+// or an answer, and every process's reader, gives its thread back once it is done.
+TEST_F(ClientMemoryTest, PagesOfThreeSitesInTurnLeaveItsThreadsAndMappingsFlat)
+{
+    // What a thread left behind would add, with room for what comes and goes (a spare's reader
+    // starting, the C library's cache of a few stacks of threads ended).
+    constexpr std::size_t kThreadsAllowance = 3;
+    constexpr std::size_t kMappingsAllowance = 24;
+    constexpr std::size_t kVirtualAllowance = std::size_t{96} << 20;
+    auto loads = std::make_shared<page_test::PageLoads>();
+    auto web = ui::WebView::create({0, 20, 320, 548});
+    web->setDelegate(loads);
+    window->addSubview(web);
+    const std::string sites[] = {"http://one.test/", "http://two.test/", "http://three.test/"};
+    int opened = 0;
+    const auto open = [&](int count) {
+        for (int i = 0; i < count; ++i, ++opened) {
+            web->loadHTMLString("<p>page " + std::to_string(opened) + "</p>", sites[opened % 3] + std::to_string(opened) + ".html");
+            ASSERT_TRUE(runUntil([&] { return loads->finishes == opened + 1 || !loads->failures.empty(); }, 60)) << "page " << opened;
+            ASSERT_TRUE(loads->failures.empty()) << loads->failures.front().message;
+        }
+    };
+    // Past the first processes and the zygote's start, every stack and cache the client keeps.
+    open(12);
+    ASSERT_TRUE(runUntil([] { return !web::PageProcess::workUnderWay(); }, 30));
+    const Footprint before = footprint();
+    open(45);
+    Footprint after;
+    // The last process let go is waited for, and its reader joined, off the main thread.
+    const bool flat = holdsWithin([&] {
+        after = footprint();
+        return after.threads <= before.threads + kThreadsAllowance && after.mappings <= before.mappings + kMappingsAllowance
+            && after.virtualBytes <= before.virtualBytes + kVirtualAllowance;
+    }, std::chrono::seconds(30));
+    EXPECT_TRUE(flat) << "after 45 pages more: " << told(after) << " against " << told(before);
+
+}
 
 // The client gives back what a page made it hold once the page goes, and opening it again and
 // again does not ratchet its memory up.
@@ -79,4 +167,37 @@ TEST_F(ClientMemoryTest, GivesBackWhatAPageTookOnceItGoes)
     for (std::size_t opening = 0; opening < after.size(); ++opening)
         EXPECT_LE(after[opening], idle + kAfterPageAllowance)
             << "opening " << opening + 1 << ": " << (after[opening] >> 20) << " MB against " << (idle >> 20) << " MB idle";
+}
+
+// Page processes that end while the client still keeps them (a page's record of its process
+// stays until the page goes) leave no thread behind either: each reader is joined once it is done,
+// not once its process is let go.
+TEST_F(ClientMemoryTest, ProcessesThatEndWhileKeptLeaveNoThreadBehind)
+{
+    // Twenty stacks of 8 MB left unjoined against the few the C library keeps of those joined.
+    constexpr int kProcesses = 20;
+    constexpr std::size_t kVirtualAllowance = std::size_t{64} << 20;
+    std::vector<std::shared_ptr<web::PageProcess>> kept;
+    // Made without frames, which they would keep mapped: only their readers' stacks are counted,
+    // against the client before them.
+    web::PageProcess::noteFrameBytes(0);
+    const Footprint before = footprint();
+    for (int started = 0; started < kProcesses; ++started) {
+        auto process = web::PageProcess::start(web::PageProcess::programPath());
+        ASSERT_TRUE(process);
+        bool answered = false;
+        process->requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
+        ASSERT_TRUE(process->awaitReplies(std::chrono::seconds(30)) && answered);
+        kept.push_back(std::move(process));
+    }
+    for (const auto& process : kept)
+        ::kill(process->pid(), SIGKILL);
+    for (const auto& process : kept)
+        ASSERT_TRUE(holdsWithin([&] { return process->ended(); }, std::chrono::seconds(30)));
+    Footprint after;
+    const bool flat = holdsWithin([&] {
+        after = footprint();
+        return after.virtualBytes <= before.virtualBytes + kVirtualAllowance;
+    }, std::chrono::seconds(30));
+    EXPECT_TRUE(flat) << "with " << kProcesses << " processes ended: " << told(after) << " against " << told(before);
 }

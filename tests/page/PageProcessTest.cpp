@@ -8,6 +8,7 @@
 #include "platform/ui/WebViewDelegate.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/PageSpawn.h"
+#include "platform/web/PageWatchdog.h"
 #include "platform/web/PixelMemory.h"
 #include "platform/web/RemotePage.h"
 #include "platform/web/WebViewPage.h"
@@ -232,6 +233,20 @@ pid_t servingCopy(int channel, bool held)
     const std::int32_t ready = web::kZygoteReady;
     if (::send(control, &ready, sizeof ready, MSG_NOSIGNAL) != sizeof ready)
         std::_Exit(1);
+    if (way == "keeps-child") {
+        // A child of its own, forked as any program forks and left in its group: no child of the
+        // client's, and no copy. It tells its pid in "<name>.child".
+        if (::fork() == 0) {
+            ::close(control);
+            std::ifstream cmdline("/proc/self/cmdline");
+            std::string self;
+            std::getline(cmdline, self, '\0');
+            std::ofstream(self + ".child") << ::getpid();
+            ::alarm(120);
+            for (;;)
+                ::pause();
+        }
+    }
     char request[64];
     alignas(cmsghdr) char space[CMSG_SPACE(2 * sizeof(int))];
     iovec part{request, sizeof request};
@@ -341,6 +356,60 @@ pid_t servingCopy(int channel, bool held)
                 std::_Exit(0);
             }
         }
+        answer = servingCopy(channel, {});
+    } else if (way == "setsid-children") {
+        // Children of the client's it never names, each gone to a session of its own: some end at
+        // once, one lives on.
+        for (int extra = 0; extra < 4; ++extra) {
+            if (web::copyProcess(true) == 0) {
+                ::setsid();
+                if (extra == 3) {
+                    ::alarm(120);
+                    for (;;)
+                        ::pause();
+                }
+                std::_Exit(0);
+            }
+        }
+        answer = servingCopy(channel, {});
+    } else if (way == "answers-late-outside" || way == "abandoned-outside") {
+        // A copy that leaves the zygote's session and name, so that only what it names ends it,
+        // and names itself on the zygote's socket: past the client's wait, once the zygote has
+        // ended (answers-late-outside); or within it, the zygote dying at once, once the client
+        // has reaped the zygote and so abandoned the request (abandoned-outside).
+        const bool abandoned = way == "abandoned-outside";
+        const pid_t zygote = ::getpid();
+        const int zygoteEnd = static_cast<int>(::syscall(SYS_pidfd_open, zygote, 0));
+        const pid_t copy = web::copyProcess(true);
+        if (copy == 0) {
+            ::prctl(PR_SET_NAME, "elsewhere");
+            ::setsid();
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::close(channel);
+            ::alarm(120);
+            pollfd ended{zygoteEnd, POLLIN, 0};
+            while (::poll(&ended, 1, -1) < 0 && errno == EINTR) {
+            }
+            while (abandoned && !(::kill(zygote, 0) != 0 && errno == ESRCH)) {
+                timespec rest{0, 1000000};
+                ::nanosleep(&rest, nullptr);
+            }
+            const std::int32_t self = ::getpid();
+            [[maybe_unused]] const auto named = ::send(control, &self, sizeof self, MSG_NOSIGNAL);
+            ::close(control);
+            for (;;)
+                ::pause();
+        }
+        // Gone from its group before the zygote's end takes the group.
+        while (copy > 0 && ::getpgid(copy) != copy) {
+            timespec rest{0, 1000000};
+            ::nanosleep(&rest, nullptr);
+        }
+        if (abandoned)
+            ::raise(SIGKILL);
+        for (;;)
+            ::pause();
+    } else if (way == "keeps-child") {
         answer = servingCopy(channel, {});
     } else if (way == "dies-before-answer") {
         // Its copy made, it dies before it names it.
@@ -1826,7 +1895,8 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
     if (!web::PageProcess::kForksFromZygote)
         GTEST_SKIP() << "this build starts every page process";
     for (const char* way : {"silent", "late", "stopped", "self", "other-page", "stranger", "grandchild", "no-channel", "garbage",
-             "late-copy", "answers-late", "extra-children", "dies-before-answer", "refuses"}) {
+             "late-copy", "answers-late", "extra-children", "dies-before-answer", "refuses", "setsid-children",
+             "answers-late-outside", "abandoned-outside"}) {
         SCOPED_TRACE(way);
         page_test::LogCapture log;
         web::PageProcess::letSpareGo();
@@ -1906,6 +1976,59 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
             << leftBehind().size() << " left behind (" << (leftBehind().empty() ? std::string() : procText(leftBehind().front(), "stat"))
             << "), " << web::PageProcess::liveCount() << " page processes; children: " << childrenTold()
             << "pidfds: " << pidfdsTold();
+    }
+}
+
+namespace {
+
+// Whether `pid` has ended: reaped, or a zombie left to its parent.
+bool endedOrGone(int pid)
+{
+    const std::string stat = procText(pid, "stat");
+    return stat.empty() || stat.find(") Z ") != std::string::npos;
+}
+
+} // namespace
+
+// What the zygote forks of its own (no copy of the client's: a child of the zygote's, left in its
+// group) goes with it, whether the client ends it (as at the client's end) or it dies.
+TEST(PageZygoteTest, WhatAZygoteForksOfItsOwnEndsWithIt)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    enum class End { ByTheClient, ByTheClientWhileTraced, ItDies };
+    for (const End end : {End::ByTheClient, End::ByTheClientWhileTraced, End::ItDies}) {
+        SCOPED_TRACE(end == End::ItDies ? "it dies" : end == End::ByTheClient ? "the client ends it" : "the client ends it, traced");
+        web::PageProcess::letSpareGo();
+        const std::string named = standIn("zygote-keeps-child");
+        std::filesystem::remove(named + ".child");
+        web::PageProcess::setZygoteProgram(named);
+        ASSERT_TRUE(web::PageProcess::prepareZygote());
+        const int zygote = zygoteStarted().first;
+        ASSERT_GT(zygote, 0);
+        int child = 0;
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return bool(std::ifstream(named + ".child") >> child); }, 30));
+        ASSERT_GT(child, 0);
+        EXPECT_FALSE(endedOrGone(child));
+        // Traced, its end is held from the client (as at the client's end, which waits for it
+        // only a moment): its group goes as the client ends it, not once it is reaped.
+        auto tracer = end == End::ByTheClientWhileTraced ? HeldExit::of(zygote) : std::nullopt;
+        if (end == End::ByTheClientWhileTraced && !tracer)
+            GTEST_SKIP() << "this machine lets no process trace another";
+        if (end == End::ItDies)
+            ASSERT_EQ(::kill(zygote, SIGKILL), 0);
+        else
+            web::PageProcess::setZygoteProgram("");
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return endedOrGone(child); }, 30)) << "the zygote's own child outlived it";
+        if (tracer) {
+            EXPECT_FALSE(procText(zygote, "stat").empty()) << "reaped while its tracer held its exit";
+            tracer->letGo();
+        }
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30)) << "the zygote was not reaped";
+        ::kill(child, SIGKILL);
+        web::PageProcess::setZygoteProgram("");
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
+            << leftBehind().size() << " left behind; children: " << childrenTold();
     }
 }
 
@@ -2132,6 +2255,54 @@ TEST_F(PageProcessTest, APageWhoseRetryNeverStartsEitherFailsOnce)
     EXPECT_NE(delegate->failures.front().message.find("never started"), std::string::npos) << delegate->failures.front().message;
 }
 
+// At rest (a page process started and answered, nothing asked of it) the watchdog's turns look
+// for no stray, which reads a file for each of the client's threads: strays are looked for once a
+// child of the client's may have ended, as when a zygote ends.
+TEST(PageZygoteTest, TurnsAtRestLookForNoStray)
+{
+    auto page = web::PageProcess::take();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pinged(*page).has_value());
+    auto& watchdog = web::PageWatchdog::shared();
+    // What came before (the next spare's answer) is looked at by the turn after it.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return !web::PageProcess::spareAsked() && !web::PageProcess::workUnderWay(); }, 30));
+    const std::size_t settled = watchdog.turns() + 2;
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return watchdog.turns() >= settled; }, 30));
+    const std::size_t looks = web::strayLooksMade();
+    const std::size_t later = watchdog.turns() + 3;
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return watchdog.turns() >= later; }, 30));
+    EXPECT_EQ(web::strayLooksMade(), looks) << "turns at rest looked for strays";
+    if (web::PageProcess::kForksFromZygote) {
+        ASSERT_TRUE(web::PageProcess::prepareZygote());
+        web::PageProcess::setZygoteProgram("");
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return web::strayLooksMade() > looks; }, 30))
+            << "no look for strays followed a zygote's end";
+    }
+    page.reset();
+    web::PageProcess::letSpareGo();
+}
+
+namespace {
+
+// Whether no SIGKILL was sent to `pid` before this: a stop sent after it is seen (a kill sent
+// first would have ended it), and the process let go on.
+bool noKillLanded(int pid)
+{
+    if (::kill(pid, SIGSTOP) != 0)
+        return false;
+    const auto state = [pid] {
+        const std::string stat = procText(pid, "stat");
+        const auto close = stat.rfind(')');
+        return close == std::string::npos || close + 2 >= stat.size() ? 'X' : stat[close + 2];
+    };
+    fnd::RunLoop::main().runUntil([&] { return state() != 'S' && state() != 'R'; }, 30);
+    const bool stopped = state() == 'T';
+    ::kill(pid, SIGCONT);
+    return stopped;
+}
+
+} // namespace
+
 // No number reaches a signal or a hold unless it names a process the client holds: pid 1 and
 // below (0 and -1 name groups and every process), the client itself and its zygote are refused
 // wherever a pid is taken, and a group is killed only while its leader is held.
@@ -2141,21 +2312,23 @@ TEST(PageZygoteTest, NoPidButAHeldProcesssIsTakenOrSignalled)
         EXPECT_FALSE(web::pidTakeable(pid)) << pid;
         EXPECT_EQ(web::holdChild(pid), -1) << pid;
     }
-    // A child of the client's that nobody holds: no group kill reaches it.
+    // A child of the client's that nobody holds, leading a group of its own: no group kill
+    // reaches it.
     const pid_t child = ::fork();
     if (child == 0) {
         ::setpgid(0, 0);
+        ::alarm(120);
         for (;;)
             ::pause();
     }
     ASSERT_GT(child, 0);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ::getpgid(child) == child; }, 10));
     EXPECT_FALSE(web::killHeldGroup(child));
+    EXPECT_TRUE(noKillLanded(child)) << "a group was killed whose leader was not held";
     const int pidfd = web::holdChild(child);
     ASSERT_GE(pidfd, 0);
     EXPECT_EQ(web::holdChild(child), -1) << "held twice";
     siginfo_t info{};
-    // Still its own group's leader, alive: the refused kill did not land.
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ::getpgid(child) == child; }, 10));
     EXPECT_TRUE(web::heldAlive(pidfd));
     EXPECT_TRUE(web::killHeldGroup(child));
     EXPECT_TRUE(web::awaitHeld(pidfd, info));
@@ -2169,4 +2342,7 @@ TEST(PageZygoteTest, NoPidButAHeldProcesssIsTakenOrSignalled)
     ASSERT_GT(zygote, 0);
     EXPECT_FALSE(web::pidTakeable(zygote));
     EXPECT_EQ(web::holdChild(zygote), -1) << "the zygote taken as a page process";
+    // Held, and leading its group: refused as a zygote alone.
+    EXPECT_FALSE(web::killHeldGroup(zygote));
+    EXPECT_TRUE(noKillLanded(zygote)) << "the zygote's group was killed as a page process's";
 }
