@@ -127,7 +127,6 @@ TEST_F(ClientMemoryTest, PagesOfThreeSitesInTurnLeaveItsThreadsAndMappingsFlat)
             && after.virtualBytes <= before.virtualBytes + kVirtualAllowance;
     }, std::chrono::seconds(30));
     EXPECT_TRUE(flat) << "after 45 pages more: " << told(after) << " against " << told(before);
-
 }
 
 // The client gives back what a page made it hold once the page goes, and opening it again and
