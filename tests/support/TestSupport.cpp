@@ -387,7 +387,12 @@ bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds)
 
 void runUntilQuiet(double clockSeconds)
 {
-    waitOn([] { return false; }, clockSeconds, clockSeconds, 0, false);
+    runUntilQuiet(clockSeconds, [] { return false; });
+}
+
+bool runUntilQuiet(double clockSeconds, const std::function<bool()>& seen)
+{
+    return waitOn(seen, clockSeconds, clockSeconds, 0, false);
 }
 
 WorkHold::WorkHold()

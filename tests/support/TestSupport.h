@@ -51,6 +51,9 @@ bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds 
 // every reply in flight has been handled. For checks that something did not happen (runUntil
 // with a condition that never holds waits out its time).
 void runUntilQuiet(double clockSeconds = 1);
+// The same, ending at once, with true, when `seen` holds (it is looked at on every turn): what
+// the check is to show did not happen, seen as soon as it did.
+bool runUntilQuiet(double clockSeconds, const std::function<bool()>& seen);
 // The test program's children now, its threads' together, by pid.
 std::vector<int> childProcesses();
 // Work the test itself holds back on purpose (a handler or a worker waiting for the test's
