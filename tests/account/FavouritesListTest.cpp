@@ -107,7 +107,7 @@ TEST_F(FavouritesListTest, AnEmptyPullStopsPullsUntilTheNextAppearance)
     pull();
     EXPECT_EQ(screen->pageIndex(), -1);
     screen->BdhDtmIShZYWTJbd();
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_EQ(windows(), (std::vector<std::string>{"0-20", "21-40"}));
 
     // Favourites were added meanwhile: the next appearance fetches them and pulls load again.
@@ -287,7 +287,7 @@ TEST_F(FavouritesListTest, AfterAMemoryWarningPullsLoadNothing)
     open();
     ui::ViewController::sendMemoryWarning();
     ui::ControllerDriver::pullUp(*screen->table());
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_EQ(windows(), std::vector<std::string>{"0-20"});
     EXPECT_EQ(rows(), 20);
 }
@@ -300,7 +300,7 @@ TEST_F(FavouritesListTest, AReplyReachingAClosedScreenChangesNothing)
     screen = push(CollectMessageViewController::create());
     EXPECT_TRUE(screen->HUD()->isShowing());
     navigation->popViewController(false);
-    testing_support::runUntil([] { return false; }, 1);
+    testing_support::runUntilQuiet(1);
     EXPECT_EQ(screen->userCollectList().size(), 0u);
     EXPECT_TRUE(alerts().empty());
 }

@@ -77,7 +77,7 @@ protected:
     void go(const std::string& address)
     {
         upgrade->web()->evaluateScript("document.location = '" + address + "';");
-        testing_support::runUntil([] { return false; }, 0.2);
+        testing_support::runUntilQuiet(0.2);
         testing_support::runUntilIdle();
     }
 

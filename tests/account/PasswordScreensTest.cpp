@@ -157,7 +157,7 @@ TEST_F(PasswordScreensTest, AChangeIsCheckedBeforeItIsSent)
         testing_support::runUntilIdle();
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{c.alert});
     }
-    testing_support::runUntil([] { return false; }, 0.2);
+    testing_support::runUntilQuiet(0.2);
     EXPECT_TRUE(service.requestsFor("/user/changepwd").empty());
 }
 
@@ -368,7 +368,7 @@ TEST_F(ForgetPasswordTest, AReplyReachingAClosedScreenChangesNothing)
     forget.reset();
     testing_support::advance(1);
     gate.open();
-    testing_support::runUntil([] { return false; }, 0.5);
+    testing_support::runUntilQuiet(0.5);
     testing_support::advance(1);
     EXPECT_TRUE(gone.expired());
     EXPECT_TRUE(ui::Application::shared().alerts().empty());

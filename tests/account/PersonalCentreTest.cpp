@@ -120,7 +120,7 @@ protected:
             seen = now;
             return still && !centre->HUD()->isShowing();
         }, 5);
-        testing_support::runUntil([] { return false; }, 0.3);
+        testing_support::runUntilQuiet(0.3);
     }
 
     std::optional<std::string> meBadge() const { return tabs->viewControllers()[3]->tabBarItem()->badgeValue(); }
@@ -281,7 +281,7 @@ TEST_F(PersonalCentreTest, TierPhoneAndTheBindingLine)
     EXPECT_EQ(centre->bindingAccount()->text(), Centre::kUnboundText);
     EXPECT_TRUE(centre->bindingIcon()->isHidden());
     ui::Driver::tap(*centre->bindingAccount());
-    testing_support::runUntil([] { return false; }, 0.5);
+    testing_support::runUntilQuiet(0.5);
     auto binding = std::dynamic_pointer_cast<BindingViewController>(navigation->topViewController());
     ASSERT_NE(binding, nullptr);
     EXPECT_EQ(binding->flag(), 1);
@@ -311,7 +311,7 @@ TEST_F(PersonalCentreTest, VersionCheckDecidesTheMemberRow)
     EXPECT_EQ(centre->list()[1], "会员等级");
     EXPECT_FALSE(centre->table()->viewWithTag(Centre::kHotTag)->isHidden());
     tapRow(1, 1);
-    testing_support::runUntil([] { return false; }, 0.5);
+    testing_support::runUntilQuiet(0.5);
     EXPECT_NE(std::dynamic_pointer_cast<UpgradeViewController>(navigation->topViewController()), nullptr);
     EXPECT_TRUE(fnd::UserDefaults::standard().objectForKey("HotIconClose").has_value());
     navigation->popViewController(false);
@@ -376,7 +376,7 @@ TEST_F(PersonalCentreTest, OnlineServiceAsksForAPhoneThenOpensThePage)
     ASSERT_EQ(alerts(), (std::vector<std::string>{"提示 / 请先绑定手机号码！"}));
     EXPECT_TRUE(service.requestsFor("/getToken").empty());
     ui::Application::shared().alerts().back()->pressButtonAtIndex(0);
-    testing_support::runUntil([] { return false; }, 0.5);
+    testing_support::runUntilQuiet(0.5);
     EXPECT_NE(std::dynamic_pointer_cast<BindingViewController>(navigation->topViewController()), nullptr);
     navigation->popViewController(false);
     settle();
@@ -474,7 +474,7 @@ TEST_F(PersonalCentreTest, RepliesForAnotherUserOrAGoneScreenChangeNothing)
     tabs.reset();
     navigation.reset();
     centre.reset();
-    testing_support::runUntil([] { return false; }, 0.8);
+    testing_support::runUntilQuiet(0.8);
     EXPECT_TRUE(gone.expired());
 }
 
@@ -506,7 +506,7 @@ protected:
         auto picker = ui::ImagePickerController::visiblePicker();
         ASSERT_NE(picker, nullptr);
         // A person picks once the chooser has come up.
-        testing_support::runUntil([] { return false; }, 0.6);
+        testing_support::runUntilQuiet(0.6);
         EXPECT_TRUE(picker->allowsEditing());
         ASSERT_TRUE(picker->finishPickingImage(gfx::Image::filled(gfx::Color::fromRgb255(200, 40, 40), {40, 30})));
     }
@@ -514,7 +514,7 @@ protected:
     void waitForUpload()
     {
         ASSERT_TRUE(testing_support::runUntil([&] { return !service.requestsFor("personal/upload/avatar").empty(); }, 5));
-        testing_support::runUntil([] { return false; }, 0.5);
+        testing_support::runUntilQuiet(0.5);
     }
 
     static fnd::Bytes storedAvatar()
@@ -611,7 +611,7 @@ TEST_F(AvatarTest, RestoringTheDefault)
     service.clearRequests();
     centre->deleteHeadImage();
     ui::Application::shared().alerts().back()->pressButtonAtIndex(0);
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_TRUE(service.requestsFor("/personal/ease/avatar").empty());
 }
 

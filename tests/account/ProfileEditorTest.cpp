@@ -144,7 +144,7 @@ TEST_F(ProfileEditorTest, TheFirstMissingRequiredFieldIsReportedAndNothingIsSent
         EXPECT_EQ(shownAlerts[0]->buttonTitleAtIndex(0), row.caption);
         takeAlerts();
     }
-    testing_support::runUntil([] { return false; }, 0.2);
+    testing_support::runUntilQuiet(0.2);
     EXPECT_TRUE(service.requestsFor("/personal/baseinfo/edit").empty());
 }
 
@@ -246,7 +246,7 @@ TEST_F(ProfileEditorTest, TheRecordIsReadOnAppearancesOnlyUntilTheFirstChange)
     auto reappear = [&] {
         navigation->pushViewController(BaseViewController::create(), false);
         navigation->popViewController(false);
-        testing_support::runUntil([] { return false; }, 0.3);
+        testing_support::runUntilQuiet(0.3);
         settle([&] { return !editor->HUD()->isShowing(); });
     };
     setRecord([] {
@@ -393,7 +393,7 @@ TEST_F(ProfileEditorTest, AReplyReachingAClosedEditorChangesNothing)
     editor.reset();
     testing_support::advance(1);
     gate.open();
-    testing_support::runUntil([] { return false; }, 0.5);
+    testing_support::runUntilQuiet(0.5);
     testing_support::advance(1);
     EXPECT_TRUE(gone.expired());
     EXPECT_TRUE(ui::Application::shared().alerts().empty());

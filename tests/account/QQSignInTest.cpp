@@ -33,7 +33,7 @@ protected:
             login->qqLoginBtnClick();
         const std::string base = onReturnHost ? service.url("/user/login3") : "http://localhost:" + std::to_string(service.port()) + "/user/login3";
         login->web()->loadHTMLString("<script>document.location = '" + address + "';</script>", base);
-        testing_support::runUntil([] { return false; }, 0.3);
+        testing_support::runUntilQuiet(0.3);
         settle();
     }
 
@@ -217,7 +217,7 @@ TEST_F(QQSignInTest, AnAnswerForAClosedScreenChangesNothing)
     login->callbackOK("OPENID-42", "小明");
     navigation->popViewController(false);
     login.reset();
-    testing_support::runUntil([] { return false; }, 0.8);
+    testing_support::runUntilQuiet(0.8);
     EXPECT_TRUE(storedUser().is_null());
     EXPECT_EQ(overlays(), 0u);
 }
@@ -257,7 +257,7 @@ TEST_F(BindModeTest, TheBindScreenOpensTheSignInInBindModeOrRegistration)
 
     navigation->popViewController(false);
     ASSERT_TRUE(ui::Driver::tap(*ui::ViewQuery::findByText(*bindPhone->view(), "快速注册")));
-    testing_support::runUntil([] { return false; }, 0.6);
+    testing_support::runUntilQuiet(0.6);
     auto registration = std::dynamic_pointer_cast<RegisterViewController>(navigation->topViewController());
     ASSERT_TRUE(registration);
     EXPECT_EQ(registration->isQQLogin(), 1);
@@ -342,7 +342,7 @@ TEST_F(UpgradePageTest, ARefusedAddressAsksForNoTicket)
     service.on("/msg/memberUpgrade", Reply::envelope(3002, "暂不可用"));
     auto upgrade = push(UpgradeViewController::create());
     ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/msg/memberUpgrade").size() == 1; }, 10));
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_TRUE(service.requestsFor("/inviteCode/getTicks").empty());
     EXPECT_FALSE(upgrade->web()->request().has_value());
 }

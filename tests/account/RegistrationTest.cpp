@@ -179,7 +179,7 @@ TEST_F(CountdownTest, AReplyForAClosedScreenChangesNothing)
     testing_support::advance(1);
     EXPECT_TRUE(gone.expired());
     gate.open();
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_TRUE(ui::Application::shared().alerts().empty());
     EXPECT_EQ(UserDataManager::sharedUserDataManager()->sendTime(), 0);
 }
@@ -452,7 +452,7 @@ TEST_F(RegistrationTest, TheIntroductionRefusesOtherSchemesAndShowsFailures)
         const auto before = service.requestCount();
         screen->introductionClick();
         testing_support::runUntil([&] { return service.requestCount() > before; }, 5);
-        testing_support::runUntil([] { return false; }, 0.3);
+        testing_support::runUntilQuiet(0.3);
         EXPECT_EQ(takeAlerts(), row.alerts);
         EXPECT_FALSE(screen->web());
     }

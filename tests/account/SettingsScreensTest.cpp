@@ -318,7 +318,7 @@ TEST_F(SettingsScreensTest, WhileASkinIsOutTheSwatchesTakeNoTapsAndALateReplyIsD
     gate.set_value();
     repliesHeld.reset();
     gate = std::promise<void>();
-    testing_support::runUntil([] { return false; }, 1);
+    testing_support::runUntilQuiet(1);
     EXPECT_EQ(storedUser()["skin"], "1");
     EXPECT_EQ(tabs->tabBar()->tintColor(), tintBefore);
     EXPECT_TRUE(takeAlerts().empty());

@@ -68,7 +68,7 @@ protected:
     void settle()
     {
         testing_support::runUntil([&] { return !login->activityIndicator()->isAnimating(); }, 10);
-        testing_support::runUntil([] { return false; }, 0.6);
+        testing_support::runUntilQuiet(0.6);
     }
 
     // The texts of the alerts shown, oldest first, as "title / message".

@@ -136,7 +136,7 @@ TEST_F(PasswordSignInTest, AFirstSignInShowsTheInvitationPanelOverTheWholeWindow
     EXPECT_TRUE(showsText("激活邀请码"));
 
     ASSERT_TRUE(ui::Driver::tap(*ui::ViewQuery::findByText(*window, "无邀请，返回")));
-    testing_support::runUntil([] { return false; }, 0.8);
+    testing_support::runUntilQuiet(0.8);
     EXPECT_EQ(navigation->topViewController(), opener);
     EXPECT_FALSE(showsText("激活邀请码"));
 }
@@ -193,7 +193,7 @@ TEST_F(ActivationTest, AnActivatedCodeLeadsToTheInvitationOrThePhoneBinding)
         waitForAlert();
         EXPECT_EQ(alerts(), std::vector<std::string>{"提示 / 激活成功！"});
         answerAlert();
-        testing_support::runUntil([] { return false; }, 0.8);
+        testing_support::runUntilQuiet(0.8);
         EXPECT_FALSE(showsText("激活邀请码"));
         auto top = navigation->topViewController();
         if (row.invitation) {
@@ -231,7 +231,7 @@ TEST_F(ActivationTest, OtherAnswersLeaveThePanel)
         submit("AB12");
         testing_support::runUntil(
             [&] { return service.requestsFor("/inviteCode/activateInviteCode").size() > before; }, 5);
-        testing_support::runUntil([] { return false; }, 0.3);
+        testing_support::runUntilQuiet(0.3);
         EXPECT_EQ(alerts(), row.alerts);
         if (!row.alerts.empty())
             answerAlert();
@@ -251,7 +251,7 @@ TEST_F(ActivationTest, AnEmptyCodeIsNotSentAndASecondTapWaitsForTheFirst)
     login->inviteField()->setText("AB12");
     login->submitBtnClick();
     login->submitBtnClick();
-    testing_support::runUntil([] { return false; }, 0.5);
+    testing_support::runUntilQuiet(0.5);
     EXPECT_EQ(service.requestsFor("/inviteCode/activateInviteCode").size(), 1u);
 }
 
@@ -280,12 +280,12 @@ TEST_F(SignInLayoutTest, TheFormAndItsButtons)
 
     login->setFlag(1);
     ASSERT_TRUE(ui::Driver::tap(*ui::ViewQuery::findByText(*login->view(), "注册")));
-    testing_support::runUntil([] { return false; }, 0.6);
+    testing_support::runUntilQuiet(0.6);
     EXPECT_TRUE(std::dynamic_pointer_cast<RegisterViewController>(navigation->topViewController()));
     EXPECT_EQ(login->flag(), 0);
     navigation->popViewController(false);
     ASSERT_TRUE(ui::Driver::tap(*ui::ViewQuery::findByText(*login->view(), "忘记密码?")));
-    testing_support::runUntil([] { return false; }, 0.6);
+    testing_support::runUntilQuiet(0.6);
     EXPECT_TRUE(std::dynamic_pointer_cast<ForgetViewController>(navigation->topViewController()));
 }
 

@@ -157,7 +157,7 @@ TEST_F(SystemMessagesTest, ALateReplyForAnOlderWindowChangesNothing)
     // The screen appears again while the second page is still out.
     screen->viewDidAppear(false);
     settle(3);
-    testing_support::runUntil([] { return false; }, 1);
+    testing_support::runUntilQuiet(1);
     EXPECT_EQ(rows(), 20);
     const auto next = screen->window();
     EXPECT_EQ(next.begin, 21);

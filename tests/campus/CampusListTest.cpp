@@ -109,7 +109,7 @@ protected:
 
     void TearDown() override
     {
-        testing_support::runUntil([] { return false; }, 0.2);
+        testing_support::runUntilQuiet(0.2);
         ServiceScreenFixture::TearDown();
     }
 
@@ -167,7 +167,7 @@ protected:
     }
 
     // Lets a call on the worker come back and be applied.
-    static void settle() { testing_support::runUntil([] { return false; }, 0.3); }
+    static void settle() { testing_support::runUntilQuiet(0.3); }
 
     static fnd::Value window(const char* begin, const char* end, const char* cityCode = "2000000000")
     {

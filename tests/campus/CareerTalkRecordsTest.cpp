@@ -164,7 +164,7 @@ protected:
     }
 
     // Lets calls on the worker come back and be applied.
-    void settle(double seconds = 0.3) { testing_support::runUntil([] { return false; }, seconds); }
+    void settle(double seconds = 0.3) { testing_support::runUntilQuiet(seconds); }
 
     std::size_t rows() const { return CareerTalkDays::countOf(screen->careerTalkList()); }
 

@@ -256,7 +256,7 @@ protected:
     }
 
     // Lets a call on the worker come back and be applied.
-    void settle() { testing_support::runUntil([] { return false; }, 0.3); }
+    void settle() { testing_support::runUntilQuiet(0.3); }
 
     std::size_t rows() const { return CareerTalkDays::countOf(screen->careerTalkList()); }
 

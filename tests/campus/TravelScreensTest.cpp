@@ -72,7 +72,7 @@ protected:
 
     void TearDown() override
     {
-        testing_support::runUntil([] { return false; }, 0.2);
+        testing_support::runUntilQuiet(0.2);
         ServiceScreenFixture::TearDown();
     }
 
@@ -227,7 +227,7 @@ TEST_F(TravelScreens, PullDownShowsOnlyTheFirstPageAndIgnoresTheOlderWindow)
     list->header()->beginRefreshing();
     EXPECT_EQ(rows(), 0) << "the old rows go at once";
     loadedList(4);
-    testing_support::runUntil([] { return false; }, 0.6); // the older window's reply comes and goes
+    testing_support::runUntilQuiet(0.6); // the older window's reply comes and goes
     EXPECT_EQ(sent(PartTravelListViewController::kMethod).back(), (fnd::Value { { "beginIndex", "1" }, { "endIndex", "20" } }));
     EXPECT_EQ(rows(), 20);
     EXPECT_EQ(window(), std::make_pair(21, 40));
@@ -304,7 +304,7 @@ TEST_F(TravelScreens, NoReplyReachesAClosedList)
     std::weak_ptr<PartTravelListViewController> gone = list;
     navigation->popViewController(false);
     list.reset();
-    testing_support::runUntil([] { return false; }, 0.8);
+    testing_support::runUntilQuiet(0.8);
     EXPECT_TRUE(gone.expired());
     EXPECT_TRUE(alerts().empty());
 }

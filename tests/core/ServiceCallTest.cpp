@@ -88,7 +88,7 @@ TEST_F(ServiceCallTest, OnlyTheLatestCallOfAKindIsDeliveredAndTheOverlayWaitsFor
 
     releaseFirst.set_value();
     ASSERT_TRUE(testing_support::runUntil([&] { return otherKind == 7; }));
-    testing_support::runUntil([] { return false; }, 0.2);
+    testing_support::runUntilQuiet(0.2);
     EXPECT_TRUE(delivered.empty()) << "the superseded result was applied";
     EXPECT_EQ(overlay_->hides, 0) << "the superseded call hid its successor's overlay";
 
@@ -128,7 +128,7 @@ TEST_F(ServiceCallTest, NothingReachesAScreenThatHasGoneOrACancelledCall)
     ASSERT_TRUE(weak.expired());
     release.set_value();
     ASSERT_TRUE(testing_support::runUntil([&] { return *finished == 2; }));
-    testing_support::runUntil([] { return false; }, 0.2);
+    testing_support::runUntilQuiet(0.2);
     EXPECT_FALSE(applied);
     EXPECT_EQ(overlay_->hides, 0) << "an overlay was hidden on a screen that has gone";
 }

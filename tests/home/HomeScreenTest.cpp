@@ -103,7 +103,7 @@ protected:
             EXPECT_EQ(home->flowUpload().wait_for(10s), std::future_status::ready);
             EXPECT_EQ(home->badgeFetch().wait_for(10s), std::future_status::ready);
         }
-        testing_support::runUntil([] { return false; }, 0.2);
+        testing_support::runUntilQuiet(0.2);
         home.reset();
         tabs.reset();
         window.reset();
@@ -165,7 +165,7 @@ protected:
     }
 
     // Lets replies that are on their way reach the main thread.
-    static void settle() { testing_support::runUntil([] { return false; }, 0.3); }
+    static void settle() { testing_support::runUntilQuiet(0.3); }
 
     ui::TableView& table() { return *home->table(); }
 

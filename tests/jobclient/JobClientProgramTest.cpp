@@ -300,7 +300,10 @@ TEST_F(JobClientProgramTest, ThePagesZygoteIsPreparedAheadAsTheProgramBoots)
     // The zygotes ended are reaped on a thread of their own.
     ASSERT_TRUE(testing_support::runUntil([] { return zygoteStartedAhead() == 0; }, 30));
     EXPECT_EQ(run({}, "tab 1\nexpect 个人中心\n"), 0) << err.str();
-    EXPECT_NE(zygoteStartedAhead(), 0) << "no zygote was prepared ahead\n" << err.str();
+    // Its arguments are read from /proc once its program has taken over the process, which a
+    // busy machine may hold back a while after the start.
+    EXPECT_TRUE(testing_support::runUntil([] { return zygoteStartedAhead() != 0; }, 30)) << "no zygote was prepared ahead\n"
+                                                                                        << err.str();
     web::PageProcess::letSpareGo();
     web::PageProcess::setZygoteProgram("");
 }

@@ -377,7 +377,7 @@ TEST_P(HostilePagesTest, TheClientAnswersAndKeepsItsMemoryWhateverThePageHolds)
 
     if (hostile.budgeted) {
         // Until the page's work (its decodes included) is done, or the page was stopped.
-        runUntil([&] { return look(), false; }, 5);
+        testing_support::runUntilQuiet(5, [&] { return look(), false; });
         for (const auto& [pid, time] : worked)
             EXPECT_LE(time, kPageBudget) << "the page's process " << pid << " worked past its budget";
     }

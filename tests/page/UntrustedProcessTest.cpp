@@ -205,6 +205,7 @@ protected:
         ::close(input);
         ::close(typedEnd);
         web::PageProcess::letSpareGo();
+        web::RemotePage::letKeptGo();
         watchedWait([] { return web::PageProcess::liveCount() == 0; }, 30);
         // A row that failed leaves nothing running for the next.
         for (const int pid : standInsAlive())
@@ -290,7 +291,7 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
     }
     // What did not happen, once the replies were handled; a page that loads itself without end
     // is seen at once.
-    runUntil([&] { return site.requestCount() > mostFetches; }, 5);
+    testing_support::runUntilQuiet(5, [&] { return site.requestCount() > mostFetches; });
     if (!loads->failures.empty()) {
         EXPECT_EQ(loads->failures.front().code, ui::WebViewErrorCode::PageProcessGone) << loads->failures.front().message;
         EXPECT_TRUE(log.holds("jobclient: the page " + site.url("/")));

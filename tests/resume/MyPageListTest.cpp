@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(testing_support::runUntil(
             [&] { return service.requestsFor("/personal/baseinfo/getVip").size() > askedBefore; }, 5));
         testing_support::runUntil([&] { return !hub->HUD() || !hub->HUD()->isShowing(); }, 5);
-        testing_support::runUntil([] { return false; }, 0.6);
+        testing_support::runUntilQuiet(0.6);
     }
 
     bool popupShown() const { return hub->checkbgview() && hub->view()->viewWithTag(111) != nullptr; }
@@ -115,7 +115,7 @@ TEST_F(MyPageListTest, EveryAppearanceAsksAgainAndAFailureKeepsTheBadge)
     service.on("/resume/unreadCount", Reply::dropConnection());
     reappear();
     ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/resume/unreadCount").size() == 2; }, 5));
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_EQ(badge(), "3");
 
     service.on("/resume/unreadCount", Reply::success({{"unreadCount", 0}}));
@@ -244,7 +244,7 @@ TEST_F(MyPageListTest, ARowTakesNoSecondTapWhileTheMembershipIsAsked)
     hub->tableViewDidSelectRowAtIndexPath(*hub->table(), {MyPageListViewController::kWhoSeeMeSection, 0});
     ASSERT_TRUE(testing_support::runUntil(
         [&] { return std::dynamic_pointer_cast<WhoSeeMeVC>(navigation->topViewController()) != nullptr; }, 5));
-    testing_support::runUntil([] { return false; }, 0.6);
+    testing_support::runUntilQuiet(0.6);
     EXPECT_EQ(service.requestsFor("/personal/baseinfo/getVip").size(), 1u);
     EXPECT_EQ(navigation->viewControllers().size(), 3u);
 }
@@ -260,7 +260,7 @@ TEST_F(MyPageListTest, AnAnswerForAHubThatHasClosedDoesNothing)
     testing_support::runUntilIdle();
     ASSERT_TRUE(testing_support::runUntil(
         [&] { return service.requestsFor("/personal/baseinfo/getVip").size() == 1; }, 5));
-    testing_support::runUntil([] { return false; }, 0.8);
+    testing_support::runUntilQuiet(0.8);
     EXPECT_FALSE(popupShown());
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }

@@ -78,7 +78,7 @@ TEST_F(HighPayList, OneRequestOffTheMainThreadWithTheOverlayUpUntilItsReply)
     });
     open();
     ASSERT_TRUE(testing_support::runUntil([&] { return service.requestsFor("/job/recommand").size() == 1; }, 5));
-    testing_support::runUntil([] { return false; }, 0.2);
+    testing_support::runUntilQuiet(0.2);
     EXPECT_TRUE(screen->HUD()->isShowing()) << "the main thread runs on while the request waits";
     EXPECT_TRUE(screen->jobList().empty());
     release = true;
@@ -121,7 +121,7 @@ TEST_F(HighPayList, AFailureAlertsAndAnEmptyReplyShowsTheEmptyList)
         service.on("/job/recommand", c.reply);
         open();
         ASSERT_TRUE(testing_support::runUntil([&] { return !screen->HUD()->isShowing() && !service.requestsFor("/job/recommand").empty(); }, 10));
-        testing_support::runUntil([] { return false; }, 0.3);
+        testing_support::runUntilQuiet(0.3);
         EXPECT_EQ(alertMessage(), c.alert);
         EXPECT_EQ(screen->tableViewNumberOfRowsInSection(*screen->table(), 0), 0);
         service.clearRequests();
@@ -135,17 +135,17 @@ TEST_F(HighPayList, TwoQuickTapsPushOnePostingAndAnIdAloneOpensIt)
     ASSERT_TRUE(testing_support::runUntil([&] { return screen->jobList().size() == 2; }, 5));
     screen->tableViewDidSelectRowAtIndexPath(*screen->table(), { 0, 0 });
     screen->tableViewDidSelectRowAtIndexPath(*screen->table(), { 0, 1 });
-    testing_support::runUntil([] { return false; }, 0.5);
+    testing_support::runUntilQuiet(0.5);
     EXPECT_EQ(navigation->viewControllers().size(), 3u) << "one posting on the stack";
     ASSERT_TRUE(posting());
     EXPECT_EQ(posting()->JobID(), "770201");
     EXPECT_EQ(posting()->typeID(), 3);
 
     navigation->popViewController(false);
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_EQ(screen->isSelected(), 0) << "back in view, rows open again";
     screen->getJobDetail({ { "jobId", "770201" } });
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     ASSERT_TRUE(posting());
     EXPECT_EQ(posting()->JobID(), "770201");
     EXPECT_EQ(posting()->typeID(), 0);
@@ -161,7 +161,7 @@ TEST_F(HighPayList, AReplyAfterTheScreenClosedNeverReachesIt)
         gone = closing;
         navigation->popViewController(false);
     }
-    testing_support::runUntil([] { return false; }, 1);
+    testing_support::runUntilQuiet(1);
     EXPECT_TRUE(gone.expired());
     EXPECT_FALSE(alertMessage());
 }

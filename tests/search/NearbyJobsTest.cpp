@@ -102,7 +102,7 @@ protected:
     void awaitSearches(std::size_t count)
     {
         ASSERT_TRUE(testing_support::runUntil([&] { return searches().size() >= count; }, 10));
-        testing_support::runUntil([] { return false; }, 0.3);
+        testing_support::runUntilQuiet(0.3);
     }
 
     void searchOnce(const std::function<void()>& act)
@@ -208,7 +208,7 @@ TEST_F(NearbyJobs, RowsShowTheDistanceTextsAndOpenTheirPosting)
     }
     EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(*screen->table(), { 0, 0 }), 75);
     screen->tableViewDidSelectRowAtIndexPath(*screen->table(), { 0, 1 });
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     auto posting = std::dynamic_pointer_cast<PartTimeViewController>(navigation->topViewController());
     ASSERT_TRUE(posting);
     EXPECT_EQ(posting->JobID(), "B");
@@ -249,7 +249,7 @@ TEST_F(NearbyJobs, AResetMakesThePendingReplyCountForNothing)
     screen->setGeoCoord(kStored);
     push(screen);
     choose(0, 0);
-    testing_support::runUntil([] { return false; }, 1);
+    testing_support::runUntilQuiet(1);
     ASSERT_EQ(screen->jobArray().size(), 1u);
     EXPECT_EQ(screen->jobArray()[0].jobId(), "200");
 }
@@ -283,7 +283,7 @@ TEST_F(NearbyJobs, WithoutAPositionNothingIsSentUntilAFixArrives)
 {
     answer([](long long) { return page(0, 2); });
     open(false, ",");
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_TRUE(searches().empty());
     EXPECT_FALSE(screen->noDataView()->isHidden());
     ASSERT_FALSE(screen->relocateButton()->isHidden());
@@ -292,7 +292,7 @@ TEST_F(NearbyJobs, WithoutAPositionNothingIsSentUntilAFixArrives)
     location.setAuthorizationStatus(svc::AuthorizationStatus::AuthorizedWhenInUse);
     ui::Driver::tap(*screen->relocateButton());
     location.failWithError(svc::LocationError { svc::LocationErrorCode::Denied });
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_TRUE(searches().empty()) << "a refused fix leaves the view";
     EXPECT_FALSE(screen->noDataView()->isHidden());
 
@@ -338,7 +338,7 @@ TEST_F(NearbyJobs, AReplyAfterTheScreenClosedNeverReachesIt)
         gone = closing;
         navigation->popViewController(false);
     }
-    testing_support::runUntil([] { return false; }, 1);
+    testing_support::runUntilQuiet(1);
     EXPECT_TRUE(gone.expired());
     EXPECT_FALSE(alertMessage());
 }

@@ -133,7 +133,7 @@ protected:
 
     static void settle(double seconds = 0.3)
     {
-        testing_support::runUntil([] { return false; }, seconds);
+        testing_support::runUntilQuiet(seconds);
     }
 
     static fnd::Value history(const std::string& key = "jobHistory")
@@ -192,7 +192,7 @@ protected:
     void awaitSearches(std::size_t count)
     {
         ASSERT_TRUE(testing_support::runUntil([&] { return searches().size() >= count; }, 10));
-        testing_support::runUntil([] { return false; }, 0.3);
+        testing_support::runUntilQuiet(0.3);
     }
 
     std::shared_ptr<EntPicSearchViewController> open(std::shared_ptr<EntPicSearchViewController> screen = nullptr)
@@ -295,7 +295,7 @@ TEST_F(SearchScreen, AnEmptyFirstPageShowsThePlaceholderAndFourInterestJobs)
     EXPECT_TRUE(search->sendResume()->isHidden());
     EXPECT_TRUE(search->footer()->isHidden());
     search->footer()->beginRefreshing();
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_EQ(searches().size(), 1u) << "a hidden footer asks for no searchScreenPage";
     EXPECT_EQ(search->beginIndex(), 0);
     EXPECT_EQ(search->endIndex(), 20);
@@ -352,7 +352,7 @@ TEST_F(SearchScreen, ANewSearchMakesThePendingReplyCountForNothing)
     push(search);
     search->didSelectBtnHot("会计");
     awaitSearches(2);
-    testing_support::runUntil([] { return false; }, 1);
+    testing_support::runUntilQuiet(1);
     ASSERT_EQ(search->jobArray().size(), 1u);
     EXPECT_EQ(search->jobArray()[0]->jobId(), "NEW");
 }
@@ -367,7 +367,7 @@ TEST_F(SearchScreen, AReplyAfterTheScreenClosedNeverReachesIt)
         gone = screen;
         navigation->popViewController(false);
     }
-    testing_support::runUntil([] { return false; }, 1);
+    testing_support::runUntilQuiet(1);
     EXPECT_TRUE(gone.expired());
     EXPECT_TRUE(ui::Application::shared().alerts().empty());
 }
@@ -375,7 +375,7 @@ TEST_F(SearchScreen, AReplyAfterTheScreenClosedNeverReachesIt)
 TEST_F(SearchScreen, FilterValuesFollowWhatTheButtonsShow)
 {
     using Setup = std::function<void(EntPicSearchViewController&)>;
-    auto settle = [] { testing_support::runUntil([] { return false; }, 0.4); };
+    auto settle = [] { testing_support::runUntilQuiet(0.4); };
     auto choose = [settle](int filter, std::vector<int> path) -> Setup {
         return [=](EntPicSearchViewController& screen) {
             auto& bar = *screen.filterBar();
@@ -459,12 +459,12 @@ TEST_F(SearchScreen, CancelLeavesAScreenOpenedForTypingElseRestoresTheLastKeywor
     auto typing = EntPicSearchViewController::initWithKeyWord("");
     typing->setPushFlag(1);
     open(typing);
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_TRUE(search->searchBar()->isFirstResponder());
     EXPECT_FALSE(search->resultTable()->isHidden());
     EXPECT_FALSE(search->cancelBtn()->isHidden());
     ui::Driver::tap(*search->cancelBtn());
-    testing_support::runUntil([] { return false; }, 0.5);
+    testing_support::runUntilQuiet(0.5);
     EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front()) << "popped";
 
     showRoot(ui::ViewController::create());
@@ -514,16 +514,16 @@ TEST_F(SearchScreen, BatchApplyingNeedsASignInAndTakesEveryLoadedResult)
     awaitSearches(2);
 
     ui::Driver::tap(*search->sendResume());
-    testing_support::runUntil([] { return false; }, 0.5);
+    testing_support::runUntilQuiet(0.5);
     auto login = std::dynamic_pointer_cast<UserLoginViewController>(navigation->topViewController());
     ASSERT_TRUE(login) << "signed out, the batch opens the sign-in screen";
     EXPECT_EQ(login->delegate(), search);
     navigation->popViewController(false);
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
 
     Common::setObjectToUserDefaultsWithKey(fnd::Value { { "userId", "42" }, { "skin", "1" } }, "UserData");
     ui::Driver::tap(*search->sendResume());
-    testing_support::runUntil([] { return false; }, 0.5);
+    testing_support::runUntilQuiet(0.5);
     auto batch = std::dynamic_pointer_cast<SendResumeVC>(navigation->topViewController());
     ASSERT_TRUE(batch);
     std::vector<std::string> ids;
@@ -539,7 +539,7 @@ TEST_F(SearchScreen, ComingBackFromAPostingRerunsTheSameSearchFromTheFirstWindow
     screen->setJobNames("财务");
     open(screen);
     search->tableViewDidSelectRowAtIndexPath(*search->table(), { 1, 0 });
-    testing_support::runUntil([] { return false; }, 0.5);
+    testing_support::runUntilQuiet(0.5);
     auto posting = std::dynamic_pointer_cast<PartTimeViewController>(navigation->topViewController());
     ASSERT_TRUE(posting);
     EXPECT_EQ(posting->JobID(), "A");

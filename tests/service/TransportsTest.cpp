@@ -204,7 +204,7 @@ TEST_F(Transports, VersionCheckGivesEachCallItsOwnReplyAndIgnoresFailures)
     bool called = false;
     net->getCurrentVersion([&](const fnd::Value&) { called = true; });
     testing_support::runUntil([&] { return service.requestCount() == 3; });
-    testing_support::runUntil([] { return false; }, 0.2);
+    testing_support::runUntilQuiet(0.2);
     EXPECT_FALSE(called);
 }
 

@@ -59,7 +59,7 @@ protected:
     }
 
     // Lets a reply that is on its way reach the main thread.
-    static void settle() { testing_support::runUntil([] { return false; }, 0.3); }
+    static void settle() { testing_support::runUntilQuiet(0.3); }
 };
 
 TEST_F(PageViewLog, WithoutALocationCodesWaitWithTheirTimes)

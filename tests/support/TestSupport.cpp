@@ -263,6 +263,8 @@ public:
     }
     std::chrono::steady_clock::time_point now() const { return holdsAlive() > 0 ? timeout_ : guard_; }
     bool passed() const { return secondsUntil(now()) <= 0; }
+    // The wait's own timeout, however things stand.
+    std::chrono::steady_clock::time_point timeout() const { return timeout_; }
 
 private:
     std::chrono::steady_clock::time_point timeout_;
@@ -294,9 +296,38 @@ bool waitOnSystemClock(const std::function<bool()>& condition, double realTimeou
     return !limit.passed() && runUntilHeldOrQuietWithin(condition, limit, quiet);
 }
 
+// Rests on the main thread while nothing is under way: until the condition holds, work comes
+// (a task posted, a word of a page process, a worker item), a timer falls due at or before
+// `lastMoment` on the clock, or `deadline` passes. What ends off the main thread tells the loop
+// nothing (a process ending, and reaped by a thread of its own), so the condition is looked at
+// again and again, at growing intervals: a look may read /proc. Returns whether it held.
+bool restUntil(const std::function<bool()>& condition, std::chrono::steady_clock::time_point deadline, double lastMoment)
+{
+    constexpr double kFirstLook = 0.002;
+    constexpr double kLongestLook = 0.05;
+    auto& loop = fnd::RunLoop::main();
+    double look = kFirstLook;
+    for (;;) {
+        if (condition())
+            return true;
+        if (secondsUntil(deadline) <= 0)
+            return false;
+        // The loop wakes at once for a posted task, and runs it.
+        const auto done = loop.workDone();
+        const bool woken = loop.runUntil([&] { return loop.workDone() != done || !nothingUnderWay() || loop.nextFireTime() <= lastMoment; },
+                                         std::min(look, secondsUntil(deadline)));
+        if (woken)
+            return condition();
+        look = std::min(look * 2, kLongestLook);
+    }
+}
+
 // Waits as waitFor() says; while work is under way the clock moves `busyRate` seconds for each
-// real second (0: it stands still).
-bool waitOn(const std::function<bool()>& condition, double clockSeconds, double realTimeoutSeconds, double busyRate)
+// real second (0: it stands still). `throughBound`: once everything rests and no timer is left
+// within `clockSeconds`, the wait goes on resting until its real timeout, for what happens off
+// the main thread; else it ends there.
+bool waitOn(const std::function<bool()>& condition, double clockSeconds, double realTimeoutSeconds, double busyRate,
+            bool throughBound)
 {
     auto* clock = current().clock.get();
     if (!clock)
@@ -321,9 +352,16 @@ bool waitOn(const std::function<bool()>& condition, double clockSeconds, double 
         // Once nothing is under way, only time can change what the test waits for: the clock
         // jumps to the next timer, as far as `clockSeconds` on.
         const double next = fnd::RunLoop::main().nextFireTime();
-        if (next > lastMoment)
+        if (next <= lastMoment) {
+            clock->advance(std::max(0.0, next - clock->monotonic()));
+            continue;
+        }
+        if (!throughBound)
             return false;
-        clock->advance(std::max(0.0, next - clock->monotonic()));
+        if (restUntil(condition, limit.timeout(), lastMoment))
+            return true;
+        if (limit.passed() || (secondsUntil(limit.timeout()) <= 0 && nothingUnderWay() && fnd::RunLoop::main().nextFireTime() > lastMoment))
+            return false;
     }
 }
 
@@ -337,19 +375,24 @@ void advance(double seconds)
 bool waitFor(const std::function<bool()>& condition, double clockSeconds, double realTimeoutSeconds)
 {
     return waitOn(condition, clockSeconds, realTimeoutSeconds,
-                  realTimeoutSeconds > 0 ? clockSeconds / realTimeoutSeconds : 0);
+                  realTimeoutSeconds > 0 ? clockSeconds / realTimeoutSeconds : 0, false);
 }
 
 bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds)
 {
     // Once everything rests, the clock may move as far as a real clock could have in the time
     // allowed; while work is under way it stands still.
-    return waitOn(condition, realTimeoutSeconds, realTimeoutSeconds, 0);
+    return waitOn(condition, realTimeoutSeconds, realTimeoutSeconds, 0, true);
 }
 
 void runUntilQuiet(double clockSeconds)
 {
-    runUntil([] { return false; }, clockSeconds);
+    runUntilQuiet(clockSeconds, [] { return false; });
+}
+
+bool runUntilQuiet(double clockSeconds, const std::function<bool()>& seen)
+{
+    return waitOn(seen, clockSeconds, clockSeconds, 0, false);
 }
 
 WorkHold::WorkHold()

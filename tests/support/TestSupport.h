@@ -40,13 +40,20 @@ void advance(double seconds);
 // reply is awaited; once everything rests it jumps to the next timer. Real time never ends a
 // wait on work under way, however slow the machine, except as a last guard of minutes.
 bool waitFor(const std::function<bool()>& condition, double clockSeconds, double realTimeoutSeconds = 10);
-// As waitFor(condition, realTimeoutSeconds, realTimeoutSeconds), except that the clock stands
-// still while work is under way. On the system clock: until the condition holds, or
-// `realTimeoutSeconds` have passed and nothing is under way any more.
+// Runs the main loop until `condition` holds; true when it held. It waits through the whole of
+// `realTimeoutSeconds` of real time, and longer while work is under way (as waitFor): what it
+// waits for may come off the main thread and tell the loop nothing (a process ending, reaped by a
+// thread of its own). While work is under way the clock stands still; once everything rests it
+// jumps from timer to timer, as far as `realTimeoutSeconds` on, and then the wait rests, looking
+// at the condition again at short intervals and at once when a task is posted.
 bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds = 5);
 // Runs the application until nothing is under way and no timer within `clockSeconds` is left:
-// every reply in flight has been handled. For checks that something did not happen.
+// every reply in flight has been handled. For checks that something did not happen (runUntil
+// with a condition that never holds waits out its time).
 void runUntilQuiet(double clockSeconds = 1);
+// The same, ending at once, with true, when `seen` holds (it is looked at on every turn): what
+// the check is to show did not happen, seen as soon as it did.
+bool runUntilQuiet(double clockSeconds, const std::function<bool()>& seen);
 // The test program's children now, its threads' together, by pid.
 std::vector<int> childProcesses();
 // Work the test itself holds back on purpose (a handler or a worker waiting for the test's

@@ -276,7 +276,7 @@ TEST_F(SignedInWebPageTest, EntersTheSiteWithTheTicketOnceAndNotOnLaterAppearanc
     const auto before = service.requestCount();
     push(ui::ViewController::create());
     navigation->popViewController(false);
-    testing_support::runUntil([] { return false; }, 0.3);
+    testing_support::runUntilQuiet(0.3);
     EXPECT_EQ(service.requestCount(), before);
     EXPECT_EQ(page->web()->pageTitle(), "已登录");
 }

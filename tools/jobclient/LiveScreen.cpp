@@ -16,6 +16,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -462,6 +463,8 @@ struct LiveScreen::Shared {
     int port = 0;
     GuardedServer server;
     std::thread thread;
+    // Set once the server's thread has left its listening, started or not.
+    std::atomic<bool> listenEnded{false};
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -634,7 +637,10 @@ std::unique_ptr<LiveScreen> LiveScreen::start(int port, CommandRunner runCommand
         shared->port = port;
     }
     shared->server.widenBacklog();
-    shared->thread = std::thread([state] { state->server.listen_after_bind(); });
+    shared->thread = std::thread([state] {
+        state->server.listen_after_bind();
+        state->listenEnded = true;
+    });
     live->shared_ = std::move(shared);
     live->main_ = std::move(main);
     return live;
@@ -649,6 +655,10 @@ LiveScreen::~LiveScreen()
         shared_->stopping = true;
     }
     shared_->changed.notify_all();
+    // The server stops only a listening it has begun: stopped before its thread got that far (a
+    // run that ends at once on a busy machine), it would listen for ever after.
+    while (!shared_->server.is_running() && !shared_->listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     shared_->server.stop();
     if (shared_->thread.joinable())
         shared_->thread.join();
