@@ -501,18 +501,22 @@ pid_t servingCopy(int channel, bool held)
         else if (mode == "stop")
             ::raise(SIGSTOP);
         else if (mode == "lowered-work") {
-            // A ping answered at once; other work takes a tenth of a second of the processor,
-            // lowered to the least share on the first processor it may run on, before its answer.
+            // A ping answered at once; other work is done lowered to the least share on the first
+            // processor it may run on, until it has waited in line for that processor past three
+            // hang bounds: then one turn of the processor answers, however busy the machine.
             if (web::messageText(message->value, "op") != "ping") {
                 keepToProcessor(firstProcessor());
                 const sched_param none{};
                 ::sched_setscheduler(0, SCHED_IDLE, &none);
-                timespec began{};
-                timespec now{};
-                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &began);
-                do
-                    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-                while ((now.tv_sec - began.tv_sec) * 1000000000L + (now.tv_nsec - began.tv_nsec) < 100000000L);
+                const auto inLine = std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count()
+                    + 500000000L;
+                for (;;) {
+                    std::ifstream schedstat("/proc/thread-self/schedstat");
+                    std::uint64_t ran = 0;
+                    std::uint64_t waited = 0;
+                    if (!(schedstat >> ran >> waited) || waited > static_cast<std::uint64_t>(inLine))
+                        break;
+                }
             }
             channel.send({{"reply", *id}});
         }
