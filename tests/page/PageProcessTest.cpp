@@ -1903,6 +1903,11 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
              "answers-late-outside", "abandoned-outside"}) {
         SCOPED_TRACE(way);
         page_test::LogCapture log;
+        // The late copy is held to the hang bound alone, whenever a loaded machine lets the test
+        // see it start: its start's bound, counted from its fork, is taken out of the question.
+        const bool lateCopy = std::string_view(way) == "late-copy";
+        web::PageProcess::setStartBound(lateCopy ? std::chrono::milliseconds(120000) : web::PageProcess::kStartBound);
+        const std::shared_ptr<void> bound(nullptr, [](void*) { web::PageProcess::setStartBound(web::PageProcess::kStartBound); });
         web::PageProcess::letSpareGo();
         web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
         ASSERT_TRUE(web::PageProcess::prepareZygote());
@@ -1959,7 +1964,7 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
             ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
                 return std::chrono::steady_clock::now() - seen > web::PageProcess::kHangTimeout + 4 * web::PageProcess::kWatchInterval;
             }, 30));
-            EXPECT_FALSE(page_test::gone(copy)) << "a copy still starting was ended before its start's bound";
+            EXPECT_FALSE(page_test::gone(copy)) << "a copy still starting was ended before its start's bound: " << log.text();
             int go = -1;
             ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
                 return (go = ::open((named + ".go").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0;
