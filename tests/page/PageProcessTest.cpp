@@ -344,25 +344,13 @@ pid_t servingCopy(int channel, bool held)
         }
         for (;;)
             ::pause();
-    } else if (way == "extra-children") {
-        // Children of the client's it never names: some end at once, one lives on.
+    } else if (way == "extra-children" || way == "setsid-children") {
+        // Children of the client's it never names (or each gone to a session of its own): some end
+        // at once, one lives on.
         for (int extra = 0; extra < 4; ++extra) {
             if (web::copyProcess(true) == 0) {
-                if (extra == 3) {
-                    ::alarm(120);
-                    for (;;)
-                        ::pause();
-                }
-                std::_Exit(0);
-            }
-        }
-        answer = servingCopy(channel, {});
-    } else if (way == "setsid-children") {
-        // Children of the client's it never names, each gone to a session of its own: some end at
-        // once, one lives on.
-        for (int extra = 0; extra < 4; ++extra) {
-            if (web::copyProcess(true) == 0) {
-                ::setsid();
+                if (way == "setsid-children")
+                    ::setsid();
                 if (extra == 3) {
                     ::alarm(120);
                     for (;;)
