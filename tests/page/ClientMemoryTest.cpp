@@ -96,6 +96,8 @@ std::string told(const Footprint& now)
 // or an answer, and every process's reader, gives its thread back once it is done.
 TEST_F(ClientMemoryTest, PagesOfThreeSitesInTurnLeaveItsThreadsAndMappingsFlat)
 {
+    if (web::PageProcess::kSanitizerMemory > 1)
+        GTEST_SKIP() << "a sanitizer's runtime maps memory of its own for each thread, and keeps some of it once the thread ends";
     // What a thread left behind would add, with room for what comes and goes (a spare's reader
     // starting, the C library's cache of a few stacks of threads ended).
     constexpr std::size_t kThreadsAllowance = 3;
@@ -173,6 +175,8 @@ TEST_F(ClientMemoryTest, GivesBackWhatAPageTookOnceItGoes)
 // not once its process is let go.
 TEST_F(ClientMemoryTest, ProcessesThatEndWhileKeptLeaveNoThreadBehind)
 {
+    if (web::PageProcess::kSanitizerMemory > 1)
+        GTEST_SKIP() << "a sanitizer's runtime maps memory of its own for each thread, and keeps some of it once the thread ends";
     // Twenty stacks of 8 MB left unjoined against the few the C library keeps of those joined.
     constexpr int kProcesses = 20;
     constexpr std::size_t kVirtualAllowance = std::size_t{64} << 20;
