@@ -13,14 +13,15 @@
 
 namespace {
 
-// A page whose timer works `milliseconds` of real time and then sets itself again at once,
-// counting its rounds in the title.
+// A page whose timer sets itself again at once and then works `milliseconds` of real time,
+// counting its rounds in the title. The next round is set before the work: a loaded machine may
+// keep the page off the processor until a round outlasts its script's budget, and a round
+// stopped there must not end the chain with it.
 std::string timerChainPage(int milliseconds)
 {
     return "<html><head><title>0</title></head><body><p>忙碌的页面</p><script>var rounds = 0;"
-           "function work() { rounds++; document.title = String(rounds);"
-           " var end = Date.now() + " + std::to_string(milliseconds) + "; while (Date.now() < end) {}"
-           " setTimeout(work, 0); }"
+           "function work() { rounds++; document.title = String(rounds); setTimeout(work, 0);"
+           " var end = Date.now() + " + std::to_string(milliseconds) + "; while (Date.now() < end) {} }"
            "setTimeout(work, 0);</script></body></html>";
 }
 
