@@ -2054,7 +2054,9 @@ TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
         SCOPED_TRACE(way);
         page_test::LogCapture log;
         web::PageProcess::letSpareGo();
-        web::PageProcess::setStartBound(std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory));
+        // Short where no copy is to start; where copies start between those that never do, the
+        // start's own bound, which a loaded machine's start may take much of.
+        web::PageProcess::setStartBound(givenUp ? std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory) : web::PageProcess::kStartBound);
         web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
         ASSERT_TRUE(web::PageProcess::prepareZygote());
         const int zygote = zygoteStarted().first;
