@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -19,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -54,6 +58,9 @@ struct Footprint {
     std::size_t threads = 0;
     std::size_t mappings = 0;
     std::size_t virtualBytes = 0;
+    // Thread stacks mapped, a thread's whether it runs or ended unjoined: a writable mapping of
+    // the default stack's size, just above its guard page.
+    std::size_t stacks = 0;
 };
 
 Footprint footprint()
@@ -61,9 +68,23 @@ Footprint footprint()
     Footprint now;
     std::error_code error;
     now.threads = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task", error), {}));
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    rlimit stack{};
+    ::getrlimit(RLIMIT_STACK, &stack);
     std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
+    std::uintptr_t guardEnd = 0;
+    for (std::string line; std::getline(maps, line);) {
         ++now.mappings;
+        std::uintptr_t from = 0;
+        std::uintptr_t to = 0;
+        char access[5] = {};
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &from, &to, access) != 3)
+            continue;
+        if (std::string_view(access, 3) == "---" && to - from == page)
+            guardEnd = to;
+        else if (std::string_view(access, 2) == "rw" && from == guardEnd && to - from == stack.rlim_cur)
+            ++now.stacks;
+    }
     std::ifstream statm("/proc/self/statm");
     statm >> now.virtualBytes;
     now.virtualBytes *= static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -86,7 +107,7 @@ bool holdsWithin(const std::function<bool()>& holds, std::chrono::seconds bound)
 std::string told(const Footprint& now)
 {
     return std::to_string(now.threads) + " threads, " + std::to_string(now.mappings) + " mappings, "
-        + std::to_string(now.virtualBytes >> 20) + " MB mapped";
+        + std::to_string(now.virtualBytes >> 20) + " MB mapped, " + std::to_string(now.stacks) + " thread stacks";
 }
 
 } // namespace
@@ -177,9 +198,11 @@ TEST_F(ClientMemoryTest, ProcessesThatEndWhileKeptLeaveNoThreadBehind)
 {
     if (web::PageProcess::kSanitizerMemory > 1)
         GTEST_SKIP() << "a sanitizer's runtime maps memory of its own for each thread, and keeps some of it once the thread ends";
-    // Twenty stacks of 8 MB left unjoined against the few the C library keeps of those joined.
+    // Twenty stacks left unjoined against the few the C library keeps of those joined (40 MB).
+    // Stacks, not the size mapped: a busy machine makes the allocator reserve an arena of 64 MB
+    // for a thread that finds the others' locked.
     constexpr int kProcesses = 20;
-    constexpr std::size_t kVirtualAllowance = std::size_t{64} << 20;
+    constexpr std::size_t kStacksAllowance = 6;
     std::vector<std::shared_ptr<web::PageProcess>> kept;
     // Made without frames, which they would keep mapped: only their readers' stacks are counted,
     // against the client before them.
@@ -200,7 +223,7 @@ TEST_F(ClientMemoryTest, ProcessesThatEndWhileKeptLeaveNoThreadBehind)
     Footprint after;
     const bool flat = holdsWithin([&] {
         after = footprint();
-        return after.virtualBytes <= before.virtualBytes + kVirtualAllowance;
+        return after.stacks <= before.stacks + kStacksAllowance;
     }, std::chrono::seconds(30));
     EXPECT_TRUE(flat) << "with " << kProcesses << " processes ended: " << told(after) << " against " << told(before);
 }
