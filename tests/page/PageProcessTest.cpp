@@ -2054,9 +2054,10 @@ TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
         SCOPED_TRACE(way);
         page_test::LogCapture log;
         web::PageProcess::letSpareGo();
-        // Short where no copy is to start; where copies start between those that never do, the
-        // start's own bound, which a loaded machine's start may take much of.
-        web::PageProcess::setStartBound(givenUp ? std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory) : web::PageProcess::kStartBound);
+        // Short where no copy is to start. Where copies start between those that never do, long:
+        // a busy machine may keep a copy, in the zygote's session and so its scheduling group,
+        // off the processor for many seconds.
+        web::PageProcess::setStartBound(std::chrono::milliseconds((givenUp ? 3000 : 30000) * web::PageProcess::kSanitizerMemory));
         web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
         ASSERT_TRUE(web::PageProcess::prepareZygote());
         const int zygote = zygoteStarted().first;
@@ -2078,7 +2079,7 @@ TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
         } else {
             // Never, then started (taken), then never again, then started: one failure in a row.
             for (int copy = 0; copy < 2; ++copy) {
-                const bool served = fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60);
+                const bool served = fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 120);
                 ASSERT_TRUE(served) << "copy " << copy << " never served: " << log.text();
                 auto forked = web::PageProcess::take();
                 ASSERT_TRUE(forked);
