@@ -104,6 +104,13 @@ bool holdsWithin(const std::function<bool()>& holds, std::chrono::seconds bound)
     return true;
 }
 
+// Stacks mapped that no live thread runs on (the main thread's is the process's own): ended
+// threads' left unjoined, and those the C library keeps for threads to come.
+std::size_t stacksOfNoThread(const Footprint& now)
+{
+    return now.stacks + 1 > now.threads ? now.stacks + 1 - now.threads : 0;
+}
+
 std::string told(const Footprint& now)
 {
     return std::to_string(now.threads) + " threads, " + std::to_string(now.mappings) + " mappings, "
@@ -199,8 +206,9 @@ TEST_F(ClientMemoryTest, ProcessesThatEndWhileKeptLeaveNoThreadBehind)
     if (web::PageProcess::kSanitizerMemory > 1)
         GTEST_SKIP() << "a sanitizer's runtime maps memory of its own for each thread, and keeps some of it once the thread ends";
     // Twenty stacks left unjoined against the few the C library keeps of those joined (40 MB).
-    // Stacks, not the size mapped: a busy machine makes the allocator reserve an arena of 64 MB
-    // for a thread that finds the others' locked.
+    // Stacks no live thread runs on, not the size mapped: a busy machine makes the allocator
+    // reserve an arena of 64 MB for a thread that finds the others' locked, and threads the
+    // client starts meanwhile (its watchdog's, a spare's reader) are not left behind.
     constexpr int kProcesses = 20;
     constexpr std::size_t kStacksAllowance = 6;
     std::vector<std::shared_ptr<web::PageProcess>> kept;
@@ -223,7 +231,7 @@ TEST_F(ClientMemoryTest, ProcessesThatEndWhileKeptLeaveNoThreadBehind)
     Footprint after;
     const bool flat = holdsWithin([&] {
         after = footprint();
-        return after.stacks <= before.stacks + kStacksAllowance;
+        return stacksOfNoThread(after) <= stacksOfNoThread(before) + kStacksAllowance;
     }, std::chrono::seconds(30));
     EXPECT_TRUE(flat) << "with " << kProcesses << " processes ended: " << told(after) << " against " << told(before);
 }
