@@ -1,3 +1,4 @@
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/WebView.h"
 #include "platform/web/PageProcess.h"
 #include "platform/web/RemotePage.h"
@@ -17,13 +18,11 @@
 #include <cstdio>
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 using testing_support::runUntil;
@@ -91,19 +90,6 @@ Footprint footprint()
     return now;
 }
 
-// Waits, by the system clock, for what the client's other threads do (a reader joined, a wait
-// given back), which no task of the main loop's shows: true once `holds` does, false at `bound`.
-bool holdsWithin(const std::function<bool()>& holds, std::chrono::seconds bound)
-{
-    const auto until = std::chrono::steady_clock::now() + bound;
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // Stacks mapped that no live thread runs on (the main thread's is the process's own): ended
 // threads' left unjoined, and those the C library keeps for threads to come.
 std::size_t stacksOfNoThread(const Footprint& now)
@@ -151,11 +137,11 @@ TEST_F(ClientMemoryTest, PagesOfThreeSitesInTurnLeaveItsThreadsAndMappingsFlat)
     open(45);
     Footprint after;
     // The last process let go is waited for, and its reader joined, off the main thread.
-    const bool flat = holdsWithin([&] {
+    const bool flat = fnd::RunLoop::main().runUntil([&] {
         after = footprint();
         return after.threads <= before.threads + kThreadsAllowance && after.mappings <= before.mappings + kMappingsAllowance
             && after.virtualBytes <= before.virtualBytes + kVirtualAllowance;
-    }, std::chrono::seconds(30));
+    }, 30);
     EXPECT_TRUE(flat) << "after 45 pages more: " << told(after) << " against " << told(before);
 }
 
@@ -227,11 +213,11 @@ TEST_F(ClientMemoryTest, ProcessesThatEndWhileKeptLeaveNoThreadBehind)
     for (const auto& process : kept)
         ::kill(process->pid(), SIGKILL);
     for (const auto& process : kept)
-        ASSERT_TRUE(holdsWithin([&] { return process->ended(); }, std::chrono::seconds(30)));
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return process->ended(); }, 30));
     Footprint after;
-    const bool flat = holdsWithin([&] {
+    const bool flat = fnd::RunLoop::main().runUntil([&] {
         after = footprint();
         return stacksOfNoThread(after) <= stacksOfNoThread(before) + kStacksAllowance;
-    }, std::chrono::seconds(30));
+    }, 30);
     EXPECT_TRUE(flat) << "with " << kProcesses << " processes ended: " << told(after) << " against " << told(before);
 }
