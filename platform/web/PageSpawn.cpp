@@ -45,9 +45,9 @@ struct Children {
     std::set<pid_t> spawning;
     // The zygotes running, each with when it started (in the clock ticks /proc counts since boot).
     std::map<pid_t, unsigned long long> zygotes;
-    // The sessions of the zygotes started (each its own zygote's pid), kept while a process of
-    // one may be left.
-    std::set<pid_t> sessions;
+    // The groups of the zygotes started (each its own zygote's pid), kept while a process of one
+    // may be left.
+    std::set<pid_t> groups;
     // The names the zygotes started had (the program's file name, cut as the kernel cuts it, and
     // the name each had at its end): what their copies are named unless they rename themselves.
     std::set<std::string> names;
@@ -178,10 +178,11 @@ pid_t spawnPageProgram(const std::string& program, const std::vector<std::string
     sigset_t defaults;
     sigfillset(&defaults);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // A group of its own, ended whole with it, and apart from the client's; a zygote's is its
-    // session's, which its copies keep as they take groups of their own.
+    // A group of its own, ended whole with it, and apart from the client's; but the client's
+    // session, a zygote's too: where the kernel groups sessions for scheduling, pages in a session
+    // of their own would share one least share of a busy machine, and wait seconds for it.
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | (zygote ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP));
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
     int failed = 0;
     {
@@ -250,7 +251,7 @@ void noteZygote(pid_t pid)
     // Held and unreaped: its /proc is its own.
     ProcessStat stat;
     children().zygotes[pid] = readStat(pid, stat) ? stat.started : 0;
-    children().sessions.insert(pid);
+    children().groups.insert(pid);
 }
 
 bool killHeldGroup(pid_t leader)
@@ -316,12 +317,10 @@ std::vector<Stray> childrenAmong(const std::vector<pid_t>& pids)
     return found;
 }
 
-// The session (or group) of a zygote's that `stray` is in; 0 when none is.
-pid_t zygoteSessionOf(const Stray& stray, const std::set<pid_t>& sessions)
+// The group of a zygote's that `stray` is in; 0 when none is.
+pid_t zygoteGroupOf(const Stray& stray, const std::set<pid_t>& groups)
 {
-    if (sessions.count(stray.stat.session) != 0)
-        return stray.stat.session;
-    return sessions.count(stray.stat.group) != 0 ? stray.stat.group : 0;
+    return groups.count(stray.stat.group) != 0 ? stray.stat.group : 0;
 }
 
 std::atomic<std::size_t> looksMade{0};
@@ -340,34 +339,34 @@ bool reapStrays()
     // that a hold on the main thread never waits on a read of /proc.
     static std::mutex looking;
     std::lock_guard look(looking);
-    std::set<pid_t> sessions;
+    std::set<pid_t> groups;
     std::set<pid_t> running;
     {
         std::lock_guard lock(kept.mutex);
-        if (kept.sessions.empty() && kept.names.empty())
+        if (kept.groups.empty() && kept.names.empty())
             return false;
-        sessions = kept.sessions;
+        groups = kept.groups;
         for (const auto& [zygote, started] : kept.zygotes)
             running.insert(zygote);
     }
     ++looksMade;
     std::vector<Stray> strays = childrenAmong(childrenListed());
-    const auto sessionsOf = [&](const std::vector<Stray>& found) {
+    const auto groupsOf = [&](const std::vector<Stray>& found) {
         std::set<pid_t> left;
         for (const Stray& stray : found)
-            left.insert(zygoteSessionOf(stray, sessions));
+            left.insert(zygoteGroupOf(stray, groups));
         return left;
     };
-    std::set<pid_t> sessionsLeft = sessionsOf(strays);
-    // A session is forgotten only once every process is looked at, its zygote ended before the
+    std::set<pid_t> groupsLeft = groupsOf(strays);
+    // A group is forgotten only once every process is looked at, its zygote ended before the
     // look: the cheap list may have hidden its last stray, which would then be nobody's to reap.
-    // Once for each zygote ended, and one look settles every session ended before it.
+    // Once for each zygote ended, and one look settles every group ended before it.
     bool everyLooked = false;
-    if (std::any_of(sessions.begin(), sessions.end(), [&](pid_t session) {
-            return running.count(session) == 0 && sessionsLeft.count(session) == 0;
+    if (std::any_of(groups.begin(), groups.end(), [&](pid_t group) {
+            return running.count(group) == 0 && groupsLeft.count(group) == 0;
         })) {
         strays = childrenAmong(everyProcess());
-        sessionsLeft = sessionsOf(strays);
+        groupsLeft = groupsOf(strays);
         everyLooked = true;
     }
     const std::string self = [] {
@@ -384,18 +383,22 @@ bool reapStrays()
         // number is its own.
         if (kept.held.count(stray.pid) != 0 || kept.spawning.count(stray.pid) != 0 || !takeableLocked(stray.pid))
             continue;
-        // A zygote's, by where it stands; or, gone to a session of its own, by a zygote's name,
-        // never the client's own (which the client's own children, a test program's, have).
-        const pid_t session = zygoteSessionOf(stray, sessions);
-        const bool named = stray.stat.session == stray.pid && stray.stat.name != self && kept.names.count(stray.stat.name) != 0;
-        if (session == 0 && !named)
+        // Never one bearing the client's own name, as the client's own children (a test program's
+        // forks) do. Otherwise a zygote's, by the group it stayed in; or, gone to a group or a
+        // session of its own (as a copy goes), by a zygote's name.
+        if (stray.stat.name == self)
+            continue;
+        const pid_t group = zygoteGroupOf(stray, groups);
+        const bool leads = stray.stat.group == stray.pid || stray.stat.session == stray.pid;
+        const bool named = leads && kept.names.count(stray.stat.name) != 0;
+        if (group == 0 && !named)
             continue;
         if (stray.stat.state != 'Z') {
             // Ended once no answer can name it: its zygote ended; or, known by its name alone,
             // every zygote running started after it (a zygote's child starts after it), or none
             // runs.
-            const bool unnameable = session != 0
-                ? kept.zygotes.count(session) == 0
+            const bool unnameable = group != 0
+                ? kept.zygotes.count(group) == 0
                 : std::all_of(kept.zygotes.begin(), kept.zygotes.end(),
                       [&](const auto& zygote) { return zygote.second > stray.stat.started; });
             if (unnameable && ::kill(stray.pid, SIGKILL) == 0)
@@ -405,8 +408,8 @@ bool reapStrays()
         siginfo_t info{};
         ::waitid(P_PID, static_cast<id_t>(stray.pid), &info, WEXITED | WNOHANG);
     }
-    std::erase_if(kept.sessions, [&](pid_t session) {
-        return everyLooked && sessions.count(session) != 0 && running.count(session) == 0 && sessionsLeft.count(session) == 0;
+    std::erase_if(kept.groups, [&](pid_t group) {
+        return everyLooked && groups.count(group) != 0 && running.count(group) == 0 && groupsLeft.count(group) == 0;
     });
     return lookAgain;
 }

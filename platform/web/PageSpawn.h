@@ -20,10 +20,10 @@ std::string parentArgument();
 // client's settings, `placed` at descriptors 3 and up and nothing else of the client's, nothing
 // typed to it, its signals as a new program has them, and a group of its own. -1 when it could
 // not be. `zygote`: started as the zygote, the dynamic linker binding every function it calls as
-// it starts (its copies would each bind anew what they call, on their first page), and in a
-// session of its own, which whatever it makes shares: the client knows its copies by it. The
-// process is the client's own from its start until it is held (holdChild) or abandoned
-// (abandonSpawn): no look for strays takes it meanwhile.
+// it starts (its copies would each bind anew what they call, on their first page): what it makes
+// is in its group, or bears its name, and so the client knows its copies. Every one stays in the
+// client's session. The process is the client's own from its start until it is held (holdChild)
+// or abandoned (abandonSpawn): no look for strays takes it meanwhile.
 pid_t spawnPageProgram(const std::string& program, const std::vector<std::string>& options, const std::vector<int>& placed,
     bool zygote = false);
 // Kills and reaps a process spawnPageProgram() started that could not be held.
@@ -40,24 +40,25 @@ bool pidTakeable(pid_t pid);
 // Held from then on until awaitHeld() reaps it.
 int holdChild(pid_t pid);
 // The process `pid`, held, is a zygote: refused as a page process from now on, and what it makes
-// (its session's processes) is reaped by the client whatever it answers.
+// (its group's processes, and what leaves it bearing its name) is reaped by the client whatever it
+// answers.
 void noteZygote(pid_t pid);
 // Sends SIGKILL to the group `leader` leads. REQUIRES: `leader` held (holdChild) and not reaped:
 // its number, and so its group's, is still its own. False when it is not, or not takeable (a
 // zygote's is not: see killZygoteGroup).
 bool killHeldGroup(pid_t leader);
-// Sends SIGKILL to the zygote `zygote` and its group, which is its session's first: what it forked
-// of its own that stayed there goes with it (its copies have groups of their own). REQUIRES: held,
+// Sends SIGKILL to the zygote `zygote` and its group, which it leads: what it forked of its own that
+// stayed there goes with it (its copies have groups of their own). REQUIRES: held,
 // noted as a zygote (noteZygote) and not reaped. False otherwise.
 bool killZygoteGroup(pid_t zygote);
 // Reaps the page layer's strays that have ended, and ends those that no answer can name any more:
 // a zygote that makes children it does not name, or dies before it names one, leaves no zombie.
 // A stray is a child of the client's that it neither holds nor has just started itself
-// (spawnPageProgram, until held), that is not a zygote, and that a zygote made: one in a zygote's
-// session or group; or one that leads a session of its own (it called setsid()) and bears a
-// zygote's name (the name its program was started with, or the one it had at its end). The
-// client's own children (a test program's forks) are in no zygote's session, lead none, and bear
-// the client's name: they are never taken. A live stray is killed once its zygote has ended; one
+// (spawnPageProgram, until held), that is not a zygote, that does not bear the client's own name,
+// and that a zygote made: one in a zygote's group; or one that leads a group or a session of its
+// own (as a copy takes a group of its own, or calls setsid()) and bears a zygote's name (the name
+// its program was started with, or the one it had at its end). The client's own children (a test
+// program's forks) bear the client's name: they are never taken. A live stray is killed once its zygote has ended; one
 // known by its name alone, once every zygote running started after it. Reads the client's threads'
 // lists of children, and every process's only once for each zygote ended. True when it killed
 // one whose end is to be reaped by another look. Any thread.

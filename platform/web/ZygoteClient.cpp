@@ -417,8 +417,8 @@ void ZygoteClient::end()
     // A request asked of it is told it got nothing, at a later turn, as an answer is.
     if (std::exchange(forking_, false))
         fnd::RunLoop::main().post([told = std::exchange(onForked_, nullptr)] { told(-1, -1); });
-    // Its end is waited for on the waiter's thread. What it forked of its own goes with it: its
-    // group is its session's, and its copies have left it.
+    // Its end is waited for on the waiter's thread. What it forked of its own goes with it: it
+    // leads its group, and its copies have left it.
     killZygoteGroup(pid_);
     signalHeld(pidfd_, SIGKILL);
     if (pidfd_ >= 0)

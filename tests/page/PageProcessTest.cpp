@@ -361,7 +361,7 @@ pid_t servingCopy(int channel, bool held)
         }
         answer = servingCopy(channel, {});
     } else if (way == "answers-late-outside" || way == "abandoned-outside") {
-        // A copy that leaves the zygote's session and name, so that only what it names ends it,
+        // A copy that leaves the zygote's group and name, so that only what it names ends it,
         // and names itself on the zygote's socket: past the client's wait, once the zygote has
         // ended (answers-late-outside); or within it, the zygote dying at once, once the client
         // has reaped the zygote and so abandoned the request (abandoned-outside).
@@ -2054,10 +2054,9 @@ TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
         SCOPED_TRACE(way);
         page_test::LogCapture log;
         web::PageProcess::letSpareGo();
-        // Short where no copy is to start. Where copies start between those that never do, long:
-        // a busy machine may keep a copy, in the zygote's session and so its scheduling group,
-        // off the processor for many seconds.
-        web::PageProcess::setStartBound(std::chrono::milliseconds((givenUp ? 3000 : 30000) * web::PageProcess::kSanitizerMemory));
+        // Short where no copy is to start; where copies start between those that never do, the
+        // start's own bound, which a loaded machine's start may take much of.
+        web::PageProcess::setStartBound(givenUp ? std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory) : web::PageProcess::kStartBound);
         web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
         ASSERT_TRUE(web::PageProcess::prepareZygote());
         const int zygote = zygoteStarted().first;
@@ -2079,7 +2078,7 @@ TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
         } else {
             // Never, then started (taken), then never again, then started: one failure in a row.
             for (int copy = 0; copy < 2; ++copy) {
-                const bool served = fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 120);
+                const bool served = fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60);
                 ASSERT_TRUE(served) << "copy " << copy << " never served: " << log.text();
                 auto forked = web::PageProcess::take();
                 ASSERT_TRUE(forked);
@@ -2088,9 +2087,7 @@ TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
             }
             web::PageProcess::setStartBound(web::PageProcess::kStartBound);
             EXPECT_EQ(neverStarted(log), 2u) << log.text();
-            // Kept serving, not given up (a busy machine has been seen to start it again, without
-            // a word: yet to be explained).
-            EXPECT_GT(zygoteStarted().first, 0) << "zygote " << zygote << ": " << log.text();
+            EXPECT_EQ(zygoteStarted().first, zygote) << log.text();
             EXPECT_FALSE(log.holds("given up")) << log.text();
         }
         page.reset();
