@@ -1687,6 +1687,10 @@ TEST(PageZygoteTest, PreparedAheadItForksPageProcessesAtTheUsualPriority)
         errno = 0;
         EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(pid)), 0) << "process " << pid << " started lowered";
         EXPECT_EQ(errno, 0);
+        // A session is a scheduling group of its own where the kernel groups them: one of the
+        // page processes' own would share a single least share of a busy machine.
+        EXPECT_EQ(::getsid(pid), ::getsid(0)) << "process " << pid << " in a session apart from the client's";
+        EXPECT_EQ(::getpgid(pid), pid) << "process " << pid << " leads no group of its own";
     }
     page.reset();
 
