@@ -47,6 +47,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -1632,8 +1633,21 @@ TEST(PageZygoteTest, ACopyIsItsOwnThreadAndNoneIsMadeBesideAnotherThread)
 
 namespace {
 
+// Whether `pid` was copied from another process and started no program since (the kernel's
+// PF_FORKNOEXEC): a zygote's copy, which keeps its zygote's arguments, rather than the zygote.
+bool copiedWithoutAStart(int pid)
+{
+    const std::string stat = procText(pid, "stat");
+    const auto end = stat.rfind(')');
+    unsigned long flags = 0;
+    constexpr unsigned long kForkedNoExec = 0x40;
+    return end != std::string::npos && std::sscanf(stat.c_str() + end + 1, " %*c %*d %*d %*d %*d %*d %lu", &flags) == 1
+        && (flags & kForkedNoExec) != 0;
+}
+
 // The client's zygote, found by the word it is started with, and the arguments it was started
-// with, NUL-separated; 0 and nothing when it has none.
+// with, NUL-separated; 0 and nothing when it has none. Its copies have its arguments too, and
+// may have lower numbers once numbers wrap.
 std::pair<int, std::string> zygoteStarted()
 {
     for (const int pid : childrenOfTheTest()) {
@@ -1641,7 +1655,7 @@ std::pair<int, std::string> zygoteStarted()
         std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
         std::ostringstream arguments;
         arguments << cmdline.rdbuf();
-        if (arguments.str().find(std::string("--zygote=3") + '\0') != std::string::npos)
+        if (arguments.str().find(std::string("--zygote=3") + '\0') != std::string::npos && !copiedWithoutAStart(pid))
             return {pid, arguments.str()};
     }
     return {0, {}};
