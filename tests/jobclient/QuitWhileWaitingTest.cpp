@@ -151,14 +151,9 @@ TEST(QuitWhileWaiting, TheProgramEndsAtOnceWhileTheSignInWaitsForAReplyThatNever
 // Where the program has printed `text`, waited for through `seconds` of real time.
 bool printed(const std::filesystem::path& output, const std::string& text, double seconds)
 {
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    for (;;) {
-        if (fnd::FileManager::defaultManager().textContents(output).value_or("").find(text) != std::string::npos)
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return testing_support::runUntil(
+        [&] { return fnd::FileManager::defaultManager().textContents(output).value_or("").find(text) != std::string::npos; },
+        seconds);
 }
 
 // The input is read as it comes, on a thread of its own, while the program rests between
