@@ -89,13 +89,45 @@ std::string_view nextPiece(std::string_view text, std::size_t at, Escapes escape
     return escaped;
 }
 
-std::string escapedWhole(std::string_view text, Escapes escapes)
+// `text` escaped, at most `maxBytes` bytes: a longer text is cut between two characters (never
+// inside a character or an escape) and ends in the mark of its cut.
+std::string escapedWithin(std::string_view text, Escapes escapes, std::size_t maxBytes)
 {
     std::string out;
     std::string escaped;
     std::size_t length = 0;
-    for (std::size_t at = 0; at < text.size(); at += length)
-        out += nextPiece(text, at, escapes, escaped, length);
+    // Where the text may be cut and still hold the mark of its cut.
+    std::size_t cutAt = 0;
+    for (std::size_t at = 0; at < text.size(); at += length) {
+        const std::string_view piece = nextPiece(text, at, escapes, escaped, length);
+        if (piece.size() > maxBytes - out.size()) {
+            out.resize(cutAt);
+            out += kCutMark.substr(0, maxBytes - cutAt);
+            return out;
+        }
+        out += piece;
+        if (out.size() + kCutMark.size() <= maxBytes)
+            cutAt = out.size();
+    }
+    return out;
+}
+
+// The path with each segment's parameters (";jsessionid=...") shown as ";...": a server may keep
+// the session there, as in the query.
+std::string withoutPathParameters(std::string_view path)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < path.size()) {
+        const std::size_t parameters = path.find(';', at);
+        if (parameters == std::string_view::npos) {
+            out += path.substr(at);
+            break;
+        }
+        out += path.substr(at, parameters - at);
+        out += ";...";
+        at = std::min(path.find('/', parameters), path.size());
+    }
     return out;
 }
 
@@ -125,32 +157,15 @@ std::string addressForTheLog(std::string_view url)
     const std::size_t authorityEnd = std::min(kept.find('/', hostStart), kept.size());
     const std::size_t at = kept.substr(0, authorityEnd).rfind('@');
     const std::size_t hostFrom = at == std::string_view::npos || at < hostStart ? hostStart : at + 1;
-    std::string shown = escapedWhole(kept.substr(0, hostStart), Escapes::Address)
-        + escapedWhole(kept.substr(hostFrom), Escapes::Address);
-    if (end < url.size())
-        shown += url[end] == '?' ? "?..." : "#...";
-    return shown;
+    const std::string_view query = end < url.size() ? (url[end] == '?' ? "?..." : "#...") : "";
+    const std::string plain = std::string(kept.substr(0, hostStart)) + std::string(kept.substr(hostFrom, authorityEnd - hostFrom))
+        + withoutPathParameters(kept.substr(authorityEnd));
+    return escapedWithin(plain, Escapes::Address, kAddressLogBytes - query.size()) + std::string(query);
 }
 
 std::string oneLogLine(std::string_view text, std::size_t maxBytes)
 {
-    std::string out;
-    std::string escaped;
-    std::size_t length = 0;
-    // Where the line may be cut and still hold the mark of its cut.
-    std::size_t cutAt = 0;
-    for (std::size_t at = 0; at < text.size(); at += length) {
-        const std::string_view piece = nextPiece(text, at, Escapes::Line, escaped, length);
-        if (piece.size() > maxBytes - out.size()) {
-            out.resize(cutAt);
-            out += kCutMark.substr(0, maxBytes - cutAt);
-            return out;
-        }
-        out += piece;
-        if (out.size() + kCutMark.size() <= maxBytes)
-            cutAt = out.size();
-    }
-    return out;
+    return escapedWithin(text, Escapes::Line, maxBytes);
 }
 
 } // namespace fnd

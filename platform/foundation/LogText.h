@@ -8,11 +8,16 @@
 // who must not see a ticket: each line says one thing, in one line, and no secret.
 namespace fnd {
 
+// The most an address takes of a log line, in bytes.
+constexpr std::size_t kAddressLogBytes = 300;
+
 // An address as every log line shows it. A web address (http, https) keeps its scheme, host,
-// port and path; its user part is dropped, its query shown as "?..." and its fragment as "#..."
-// (page addresses carry the session ticket in their query). Any other address is shown by its
-// scheme alone ("file:..."), or as "an address that does not read as one". Control characters,
-// spaces and bytes that are not UTF-8 are percent-escaped, so that an address stays in its line.
+// port and path; its user part is dropped, each path segment's parameters shown as ";...", its
+// query as "?..." and its fragment as "#..." (page addresses carry the session ticket in their
+// query, some servers in a path parameter). Any other address is shown by its scheme alone
+// ("file:..."), or as "an address that does not read as one". Control characters, spaces and
+// bytes that are not UTF-8 are percent-escaped, so that an address stays in its line. At most
+// kAddressLogBytes bytes: a longer one is cut as oneLogLine() cuts, before its "?..." or "#...".
 std::string addressForTheLog(std::string_view url);
 
 // A line from outside (a page process) as one line of the log: control characters (C0, DEL, C1,

@@ -1,6 +1,7 @@
 #include "platform/web/PageProcess.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/PageChannel.h"
 #include "platform/web/PageProcessState.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -627,6 +629,7 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     if (frame)
         placed.push_back(frame->fd);
     pid_t pid = spawnPageProgram(program, {"--channel=3", parentArgument(), addressSpace, frameArgument}, placed);
+    const int spawnError = pid < 0 ? errno : 0;
     const int pidfd = holdChild(pid);
     if (pid > 0 && pidfd < 0) {
         abandonSpawn(pid);
@@ -637,7 +640,11 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
         ::close(ends[0]);
         if (frame)
             frame->drop();
-        std::cerr << "jobclient: the page program " << program << " could not be started\n";
+        char words[256];
+        std::cerr << "jobclient: the page program " << fnd::oneLogLine(program, fnd::kAddressLogBytes)
+                  << " could not be started: "
+                  << (spawnError != 0 ? ::strerror_r(spawnError, words, sizeof words) : "the client could not hold it")
+                  << "\n";
         return nullptr;
     }
     return adopt(pid, pidfd, ends[0], std::move(frame), false);

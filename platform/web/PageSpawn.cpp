@@ -196,6 +196,8 @@ pid_t spawnPageProgram(const std::string& program, const std::vector<std::string
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        errno = failed;
     return failed == 0 ? pid : -1;
 }
 

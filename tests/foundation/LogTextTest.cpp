@@ -26,6 +26,9 @@ TEST(LogTextTest, AnAddressLosesItsUserPartQueryAndFragment)
         {"http://host/\x1b[2J\a\x7f", "http://host/%1B[2J%07%7F"},
         {"http://host/\xff\xc2\x9b\u202e", "http://host/%FF%C2%9B%E2%80%AE"},
         {"http://host/职位/列表", "http://host/职位/列表"},
+        {"http://host/p.html;jsessionid=SECRET", "http://host/p.html;..."},
+        {"http://host/a;v=SECRET/b;SECRET/c?q=SECRET", "http://host/a;.../b;.../c?..."},
+        {"http://host;x/;SECRET#;SECRET", "http://host;x/;...#..."},
         {"file:///etc/SECRET", "file:..."},
         {"JavaScript:alert('SECRET')", "javascript:..."},
         {"tovanapp://jobdetail?SECRET", "tovanapp:..."},
@@ -39,6 +42,37 @@ TEST(LogTextTest, AnAddressLosesItsUserPartQueryAndFragment)
         const std::string shown = fnd::addressForTheLog(row.url);
         EXPECT_EQ(shown, row.shown);
         EXPECT_EQ(shown.find("SECRET"), std::string::npos);
+    }
+}
+
+// An address of any length takes a bounded part of its line, cut between characters and escapes
+// and marked, its query still said to be left out.
+TEST(LogTextTest, ALongAddressIsCutToItsBound)
+{
+    const std::string start = "http://host/";
+    const struct {
+        const char* name;
+        std::string url;
+        std::string shown;
+    } cases[] = {
+        {"at its bound", start + std::string(fnd::kAddressLogBytes - start.size(), 'a'),
+         start + std::string(fnd::kAddressLogBytes - start.size(), 'a')},
+        {"a byte past it", start + std::string(fnd::kAddressLogBytes - start.size() + 1, 'a'),
+         start + std::string(fnd::kAddressLogBytes - start.size() - 3, 'a') + "..."},
+        {"100,000 bytes with a query", start + std::string(100000, 'a') + "?ticket=SECRET",
+         start + std::string(fnd::kAddressLogBytes - start.size() - 7, 'a') + "...?..."},
+        {"a character across the cut", start + std::string(fnd::kAddressLogBytes - start.size() - 4, 'a') + "中中",
+         start + std::string(fnd::kAddressLogBytes - start.size() - 4, 'a') + "..."},
+        {"an escape across the cut", start + std::string(fnd::kAddressLogBytes - start.size() - 5, 'a') + "  ",
+         start + std::string(fnd::kAddressLogBytes - start.size() - 5, 'a') + "..."},
+        {"a long host", "http://" + std::string(100000, 'h') + "/p", "http://" + std::string(fnd::kAddressLogBytes - 10, 'h') + "..."},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string shown = fnd::addressForTheLog(row.url);
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_LE(shown.size(), fnd::kAddressLogBytes);
+        EXPECT_TRUE(fnd::isValidUtf8(shown));
     }
 }
 

@@ -241,8 +241,9 @@ TEST_F(JobClientProgramTest, AFreshStartOnAReadOnlySandboxRemovesNothingAndFails
 }
 
 // --demo finds its data in the tree that holds the program, wherever that tree now lies, and
-// only without one in the folder the program was built from.
-TEST(SampleServiceRoot, IsTheProgramsOwnTreesWhereverItLiesElseTheBuiltInFolder)
+// only without one in the folder the program was built from; a folder without its data counts
+// for nothing.
+TEST(SampleServiceRoot, IsTheProgramsOwnTreesWhereverItLiesElseTheBuiltInFolderElseNone)
 {
     const auto moved = testing_support::tempDir() / "moved";
     const auto data = moved / "tree/tools/sample-service";
@@ -250,21 +251,29 @@ TEST(SampleServiceRoot, IsTheProgramsOwnTreesWhereverItLiesElseTheBuiltInFolder)
     std::ofstream(data / "accounts.json") << "[]";
     std::filesystem::create_directories(moved / "half/tools/sample-service");
     std::ofstream(moved / "half/tools/sample-service/accounts.json") << "[]";
-    const std::filesystem::path builtIn = "/built/tools/sample-service";
+    const auto built = moved / "built/tools/sample-service";
+    std::filesystem::create_directories(built / "data");
+    std::ofstream(built / "accounts.json") << "[]";
+    const std::filesystem::path gone = "/built/tools/sample-service";
     const struct {
         const char* name;
         std::filesystem::path program;
-        std::filesystem::path root;
+        std::filesystem::path builtIn;
+        std::optional<std::filesystem::path> root;
     } cases[] = {
-        { "a moved tree's build folder", moved / "tree/build/bin/jobclient", data },
-        { "a deeper build folder", moved / "tree/out/asan/bin/jobclient", data },
-        { "no tree above the program", moved / "elsewhere/jobclient", builtIn },
-        { "a tree without its data files", moved / "half/build/bin/jobclient", builtIn },
-        { "no program path", {}, builtIn },
+        { "a moved tree's build folder", moved / "tree/build/bin/jobclient", gone, data },
+        { "a deeper build folder", moved / "tree/out/asan/bin/jobclient", built, data },
+        { "no tree above the program", moved / "elsewhere/jobclient", built, built },
+        { "a tree without its data files", moved / "half/build/bin/jobclient", built, built },
+        { "no program path", {}, built, built },
+        { "no tree above, the built-in folder gone", moved / "elsewhere/jobclient", gone, std::nullopt },
+        { "a tree without its data files, the built-in folder without its own", moved / "half/build/bin/jobclient",
+          moved / "half/tools/sample-service", std::nullopt },
+        { "no program path, the built-in folder gone", {}, gone, std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(JobClientProgram::sampleServiceRoot(c.program, builtIn), c.root);
+        EXPECT_EQ(JobClientProgram::sampleServiceRoot(c.program, c.builtIn), c.root);
     }
 }
 

@@ -2,7 +2,12 @@
 # status 0; with SHOT, also checks that the screenshot the script took is a PNG the size of
 # the screen in pixels; with LOG_EXPECT (regular expressions joined by "|||"), that each matches
 # in the request log the run left as requests.jsonl; with ERR_EXPECT, that it ends with status 1
-# and each of its patterns matches one of the failures, of which there are no more.
+# and each of its patterns matches one of the failures, of which there are no more. With STATUS
+# (2: the program refuses to start), it ends with that status, having printed nothing and one line
+# of errors that each ERR_EXPECT pattern matches. With WITHOUT_SAMPLE_DATA (the sample service's
+# folder built into the program) and PYTHON, a copy of the program runs, in a temporary folder
+# outside the tree and its built-in folder pointed at one that does not exist: bin/ copied
+# elsewhere, the tree it was built in gone.
 #   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... -DSECONDS=100 "-DOPTIONS=--demo" [-DSHOT=home.png] -P RunScript.cmake
 if(NOT SECONDS)
   set(SECONDS 100)
@@ -17,14 +22,50 @@ list(FILTER script_inputs EXCLUDE REGEX "\\.jcs$")
 if(script_inputs)
   file(COPY ${script_inputs} DESTINATION ${WORK_DIR})
 endif()
+set(program ${JOBCLIENT})
+if(WITHOUT_SAMPLE_DATA)
+  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE copy_dir OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  file(COPY ${JOBCLIENT} DESTINATION ${copy_dir}/bin)
+  get_filename_component(program_name ${JOBCLIENT} NAME)
+  set(program ${copy_dir}/bin/${program_name})
+  execute_process(COMMAND ${PYTHON} ${script_dir}/point-elsewhere.py ${program} ${WITHOUT_SAMPLE_DATA}
+    RESULT_VARIABLE pointed OUTPUT_VARIABLE elsewhere ERROR_VARIABLE not_pointed OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT pointed EQUAL 0)
+    file(REMOVE_RECURSE ${copy_dir})
+    message(FATAL_ERROR "the copy's built-in folder could not be pointed elsewhere: ${not_pointed}")
+  endif()
+endif()
 execute_process(
-  COMMAND ${JOBCLIENT} ${OPTIONS} --no-launch-hold --no-page-warm-up --fresh --home ${WORK_DIR}/home --screen 320x568 --script ${SCRIPT}
+  COMMAND ${program} ${OPTIONS} --no-launch-hold --no-page-warm-up --fresh --home ${WORK_DIR}/home --screen 320x568 --script ${SCRIPT}
   WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors
   TIMEOUT ${SECONDS})
-if(ERR_EXPECT)
+if(WITHOUT_SAMPLE_DATA)
+  file(REMOVE_RECURSE ${copy_dir})
+  # The patterns may name the folders the copy looked in.
+  string(REPLACE "@COPY_DIR@" "${copy_dir}" ERR_EXPECT "${ERR_EXPECT}")
+  string(REPLACE "@ELSEWHERE@" "${elsewhere}" ERR_EXPECT "${ERR_EXPECT}")
+endif()
+if(STATUS)
+  # It refused to start: one line says why, and nothing ran.
+  if(NOT status EQUAL STATUS)
+    message(FATAL_ERROR "jobclient ended with ${status}, not ${STATUS}\n${output}\n${errors}")
+  endif()
+  string(REPLACE "|||" ";" patterns "${ERR_EXPECT}")
+  foreach(pattern IN LISTS patterns)
+    if(NOT errors MATCHES "${pattern}")
+      message(FATAL_ERROR "it did not say ${pattern}\n${errors}")
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "\n" lines "${errors}")
+  list(LENGTH lines line_count)
+  if(NOT line_count EQUAL 1 OR NOT output STREQUAL "")
+    message(FATAL_ERROR "not one line of errors and nothing else:\n${output}\n${errors}")
+  endif()
+  return()
+elseif(ERR_EXPECT)
   # The script's failures are its subject: each pattern matches one of them, and there are no
   # others.
   if(NOT status EQUAL 1)

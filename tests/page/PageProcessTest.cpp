@@ -1,5 +1,6 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
@@ -1404,12 +1405,24 @@ TEST(PageProcessSpareTest, ASpareThatCannotBeHadIsAskedAgainAfterAGrowingPauseTh
     auto& loop = fnd::RunLoop::main();
     struct Case {
         std::string program;
-        const char* failed;
+        std::string failed;
     };
+    // A program that cannot be started is told by the system's words, its path escaped as any
+    // line from outside.
+    const auto notStarted = [](const std::string& program, int error) {
+        return "jobclient: the page program " + fnd::oneLogLine(program, fnd::kAddressLogBytes)
+            + " could not be started: " + std::strerror(error) + "\n";
+    };
+    const std::string missing = (testing_support::tempDir() / "no-such\nprogram").string();
+    const std::string notExecutable = (testing_support::tempDir() / "not-executable").string();
+    std::ofstream(notExecutable) << "#!/bin/sh\n";
+    std::filesystem::permissions(notExecutable, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const Case cases[] = {
         {standIn("exits"), "the spare page process"},
-        {(testing_support::tempDir() / "no-such-program").string(), "could not be started"},
+        {missing, notStarted(missing, ENOENT)},
+        {notExecutable, notStarted(notExecutable, EACCES)},
     };
+    ASSERT_NE(notStarted(missing, ENOENT).find("no-such\\nprogram could not be started: "), std::string::npos);
     for (const auto& [program, failed] : cases) {
         SCOPED_TRACE(program);
         page_test::LogCapture log;

@@ -1,4 +1,5 @@
 #include "platform/foundation/Value.h"
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -478,6 +479,12 @@ TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
          ui::WebViewErrorCode::UnsupportedURL},
         {"from an address with a user and a fragment", "file:///etc/hostname", withUser("/away#FRAGSECRET"),
          {failed(service.url("/away#..."), refused("file:"))}, ui::WebViewErrorCode::UnsupportedURL},
+        {"an address with a session in its path", "", "http://nosuch.invalid/p.html;jsessionid=SECRET",
+         {failed("http://nosuch.invalid/p.html;...", "the host nosuch.invalid was not found")}},
+        // The line's address cut to its bound, before the mark of its query.
+        {"an address of 100,000 bytes", "", "http://nosuch.invalid/" + std::string(100000, 'a') + "?ticket=SECRET",
+         {"jobclient: the page http://nosuch.invalid/" + std::string(fnd::kAddressLogBytes - 29, 'a')
+          + "...?... could not be loaded: "}},
         {"from an address with a user, a ticket and a fragment", "http://nosuch.invalid/SECRET",
          withUser("/away?ticket=TICKETSECRET#FRAGSECRET"), {failed(shown, "the host nosuch.invalid was not found")}},
         {"a page whose process is ended", "", withUser("/page?ticket=TICKETSECRET#FRAGSECRET"),

@@ -277,18 +277,23 @@ std::optional<std::string> JobClientProgram::emptySandbox(const std::filesystem:
     return std::nullopt;
 }
 
-std::filesystem::path JobClientProgram::sampleServiceRoot(const std::filesystem::path& program,
-                                                         const std::filesystem::path& builtIn)
+std::optional<std::filesystem::path> JobClientProgram::sampleServiceRoot(const std::filesystem::path& program,
+                                                                        const std::filesystem::path& builtIn)
 {
     std::error_code error;
+    const auto holdsData = [&error](const std::filesystem::path& root) {
+        return std::filesystem::is_regular_file(root / "accounts.json", error) && std::filesystem::is_directory(root / "data", error);
+    };
     for (auto folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
         const auto root = folder / "tools" / "sample-service";
-        if (std::filesystem::is_regular_file(root / "accounts.json", error) && std::filesystem::is_directory(root / "data", error))
+        if (holdsData(root))
             return root;
         if (folder == folder.root_path())
             break;
     }
-    return builtIn;
+    if (holdsData(builtIn))
+        return builtIn;
+    return std::nullopt;
 }
 
 int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::DelegateFactory& makeDelegate,
@@ -311,6 +316,29 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
             err << "jobclient: cannot read the script " << options.script->string() << "\n";
             return 2;
         }
+    }
+
+    // Without its data the service would answer every call as unknown and the demo account's
+    // password as wrong: said before anything starts.
+    std::filesystem::path sampleRoot;
+    if (options.demo) {
+        std::error_code error;
+        auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error)
+            program.clear();
+        const auto builtIn = sample::SampleService::defaultRoot();
+        auto found = sampleServiceRoot(program, builtIn);
+        if (!found) {
+            const auto folder = program.parent_path();
+            err << "jobclient: --demo has no sample data (accounts.json and data/) in tools/sample-service of "
+                << (program.empty() ? std::string("the program's folder") : folder.string())
+                << " or any folder above it, nor in " << builtIn.string()
+                << ": the demo would answer nothing; copy the tree's tools/sample-service to "
+                << (program.empty() ? std::string("one of them") : (folder.parent_path() / "tools/sample-service").string())
+                << "\n";
+            return 2;
+        }
+        sampleRoot = std::move(*found);
     }
 
     if (options.timeZone) {
@@ -346,10 +374,7 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
 
     std::unique_ptr<sample::SampleService> service;
     if (options.demo) {
-        std::error_code error;
-        const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-        auto settings = sample::SampleService::Settings::inFolder(
-            sampleServiceRoot(error ? std::filesystem::path() : program, sample::SampleService::defaultRoot()));
+        auto settings = sample::SampleService::Settings::inFolder(sampleRoot);
         settings.cipherKey = AppConfig::cipherKey();
         if (options.serviceLog)
             settings.logFile = *options.serviceLog;

@@ -14,7 +14,8 @@
 class JobClientProgram {
 public:
     // `arguments` without the program's name. Returns the exit status: 0 when the input ran and
-    // every expect held, 1 when a command or an expect failed, 2 for a usage error.
+    // every expect held, 1 when a command or an expect failed, 2 for a usage error or what
+    // keeps it from starting (a home it cannot write, --demo without its sample data).
     static int run(const std::vector<std::string>& arguments, const ui::DelegateFactory& makeDelegate,
                    std::ostream& out, std::ostream& err);
 
@@ -26,7 +27,8 @@ public:
 
     // The sample service's folder for --demo: tools/sample-service of the tree that holds
     // `program` (looked for from its folder upwards, so that a tree moved whole still finds its
-    // data), else `builtIn`, the folder of the tree it was built in.
-    static std::filesystem::path sampleServiceRoot(const std::filesystem::path& program,
-                                                   const std::filesystem::path& builtIn);
+    // data), else `builtIn`, the folder of the tree it was built in. A folder counts only with
+    // its data (accounts.json and data/): none when neither has it.
+    static std::optional<std::filesystem::path> sampleServiceRoot(const std::filesystem::path& program,
+                                                                  const std::filesystem::path& builtIn);
 };
