@@ -19,11 +19,12 @@ std::string parentArgument();
 // Starts `program` as every page program is started: with `options`, the environment without the
 // client's settings, `placed` at descriptors 3 and up and nothing else of the client's, nothing
 // typed to it, its signals as a new program has them, and a group of its own. -1 when it could
-// not be, errno saying why. `zygote`: started as the zygote, the dynamic linker binding every function it calls as
+// not be. `zygote`: started as the zygote, the dynamic linker binding every function it calls as
 // it starts (its copies would each bind anew what they call, on their first page): what it makes
 // is in its group, or bears its name, and so the client knows its copies. Every one stays in the
 // client's session. The process is the client's own from its start until it is held (holdChild)
 // or abandoned (abandonSpawn): no look for strays takes it meanwhile.
+// When it could not be started, errno says why.
 pid_t spawnPageProgram(const std::string& program, const std::vector<std::string>& options, const std::vector<int>& placed,
     bool zygote = false);
 // Kills and reaps a process spawnPageProgram() started that could not be held.
