@@ -2536,10 +2536,12 @@ TEST(PageZygoteTest, AStrayLookTakesNeitherAStartInFlightNorTheClientsOwnForks)
     const pid_t started = web::spawnPageProgram(program, {}, {});
     ASSERT_GT(started, 0);
     const std::shared_ptr<void> abandoned(nullptr, [started](void*) { web::abandonSpawn(started); });
-    // Waiting, so that a stop sent is seen.
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(started, "comm") == "page-stand-in-z\n" && asleep(started); }, 30));
+    // Waiting, so that a stop sent is seen; unless a look has ended it already.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+        return (procText(started, "comm") == "page-stand-in-z\n" && asleep(started)) || endedOrGone(started);
+    }, 30));
     web::reapStrays();
-    EXPECT_TRUE(noKillLanded(started)) << "a page program started and not yet held was taken for a stray";
+    EXPECT_TRUE(!endedOrGone(started) && noKillLanded(started)) << "a page program started and not yet held was taken for a stray";
 
     // A fork of the client's, which bears its name, in a session of its own.
     const pid_t fork = ::fork();
@@ -2554,9 +2556,9 @@ TEST(PageZygoteTest, AStrayLookTakesNeitherAStartInFlightNorTheClientsOwnForks)
         ::kill(fork, SIGKILL);
         ::waitpid(fork, nullptr, 0);
     });
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ::getsid(fork) == fork && asleep(fork); }, 30));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return (::getsid(fork) == fork && asleep(fork)) || endedOrGone(fork); }, 30));
     web::reapStrays();
-    EXPECT_TRUE(noKillLanded(fork)) << "the client's own fork was taken for a stray";
+    EXPECT_TRUE(!endedOrGone(fork) && noKillLanded(fork)) << "the client's own fork was taken for a stray";
 }
 
 // While a tracer holds an ended zygote's exit from the client, the waiting thread looks at it
