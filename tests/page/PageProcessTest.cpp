@@ -2691,32 +2691,40 @@ TEST(PageZygoteTest, AStrayLookSignalsNoProcessThatTookAReapedNumber)
         web::PageProcess::setZygoteProgram("");
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30));
 
-        // A look, held once it has read /proc until the number is another's.
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool read = false;
-        bool go = false;
-        web::setStrayLookRead([&] {
-            std::unique_lock lock(mutex);
-            if (std::exchange(read, true))
+        // A look, held once it has read /proc until the number is another's. What the hook holds
+        // is its own: a look of the watchdog's may call it after the test let go of it.
+        struct Gate {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool read = false;
+            bool go = false;
+            void open()
+            {
+                {
+                    std::lock_guard lock(mutex);
+                    read = go = true;
+                }
+                changed.notify_all();
+            }
+        };
+        const auto gate = std::make_shared<Gate>();
+        web::setStrayLookRead([gate] {
+            std::unique_lock lock(gate->mutex);
+            if (std::exchange(gate->read, true))
                 return;
-            changed.notify_all();
-            changed.wait(lock, [&] { return go; });
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->go; });
         });
         std::thread look([] { web::reapStrays(); });
         const std::shared_ptr<void> released(nullptr, [&](void*) {
-            {
-                std::lock_guard lock(mutex);
-                read = go = true;
-            }
-            changed.notify_all();
+            gate->open();
             if (look.joinable())
                 look.join();
             web::setStrayLookRead(nullptr);
         });
         {
-            std::unique_lock lock(mutex);
-            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return read; })) << "no look read /proc";
+            std::unique_lock lock(gate->mutex);
+            ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->read; })) << "no look read /proc";
         }
         ASSERT_FALSE(procText(pid, "stat").empty()) << "the page process ended before the look read it";
         page->kill("the test ended it");
@@ -2746,11 +2754,7 @@ TEST(PageZygoteTest, AStrayLookSignalsNoProcessThatTookAReapedNumber)
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
             return ::getpgid(taker) == taker && asleep(taker) && (!stranger || procText(taker, "comm") == "page-stand-in-z\n");
         }, 30));
-        {
-            std::lock_guard lock(mutex);
-            go = true;
-        }
-        changed.notify_all();
+        gate->open();
         look.join();
         EXPECT_TRUE(noKillLanded(taker)) << "the process that took a reaped page process's number was signalled";
         web::setStrayLookRead(nullptr);
