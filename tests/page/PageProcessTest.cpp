@@ -2421,8 +2421,19 @@ TEST(PageZygoteTest, WhatAZygoteMadeEndsWithTheClient)
     if (!web::PageProcess::kForksFromZygote)
         GTEST_SKIP() << "this build starts every page process";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs the test again up to its statement, in no folder of its own: it takes the
+    // stand-ins from the test's.
+    constexpr const char* kFolder = "JOBCLIENT_TEST_STAND_IN_FOLDER";
+    ::setenv(kFolder, testing_support::tempDir().c_str(), 0);
+    const std::filesystem::path folder = std::getenv(kFolder);
+    const std::shared_ptr<void> unset(nullptr, [kFolder](void*) { ::unsetenv(kFolder); });
+    ASSERT_TRUE(folder.is_absolute());
     for (const char* way : {"setsid-children", "extra-children"}) {
         SCOPED_TRACE(way);
+        const std::string named = (folder / (std::string(kStandInPrefix) + "zygote-" + way)).string();
+        std::error_code error;
+        std::filesystem::remove(named, error);
+        std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), named, error);
         const auto before = childrenOfTheTest();
         std::set<int> left;
         {
@@ -2432,7 +2443,7 @@ TEST(PageZygoteTest, WhatAZygoteMadeEndsWithTheClient)
             EXPECT_EXIT(
                 {
                     web::PageProcess::letSpareGo();
-                    web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
+                    web::PageProcess::setZygoteProgram(named);
                     if (!web::PageProcess::prepareZygote())
                         std::_Exit(3);
                     // Two requests, each leaving a child that lives on.
