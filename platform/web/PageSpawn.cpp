@@ -327,18 +327,37 @@ pid_t zygoteGroupOf(const Stray& stray, const std::set<pid_t>& groups)
 
 std::atomic<std::size_t> looksMade{0};
 
-} // namespace
+struct ReadHook {
+    std::mutex mutex;
+    std::function<void()> hook;
+};
 
-std::size_t strayLooksMade()
+ReadHook& readHook()
 {
-    return looksMade.load();
+    static auto* kept = new ReadHook;
+    return *kept;
 }
 
-bool reapStrays()
+// Whether `stat`, the facts of `pid`, a child of the client's that it neither holds nor started,
+// make it a stray: not bearing the client's own name, as the client's own children (a test
+// program's forks) do; a zygote's, by the group it stayed in; or, gone to a group or a session of
+// its own (as a copy goes), by a zygote's name. REQUIRES: children().mutex held.
+bool strayLocked(pid_t pid, const ProcessStat& stat, const std::set<pid_t>& groups, const std::string& self)
+{
+    if (stat.name == self)
+        return false;
+    const bool leads = stat.group == pid || stat.session == pid;
+    return groups.count(stat.group) != 0 || (leads && children().names.count(stat.name) != 0);
+}
+
+// A look for strays: what nobody holds and a zygote made is reaped once ended, and ended once no
+// answer can name it, or whatever may (`ending`: the client ends, each one killed then left open
+// in `killed` for its end to be waited for). Whether it killed one.
+bool lookForStrays(bool ending, std::vector<int>* killed)
 {
     auto& kept = children();
     // One look at a time; the lock a hold takes is taken only to act on what the look found, so
-    // that a hold on the main thread never waits on a read of /proc.
+    // that a hold on the main thread never waits on a read of every child's /proc.
     static std::mutex looking;
     std::lock_guard look(looking);
     std::set<pid_t> groups;
@@ -352,7 +371,7 @@ bool reapStrays()
             running.insert(zygote);
     }
     ++looksMade;
-    std::vector<Stray> strays = childrenAmong(childrenListed());
+    std::vector<Stray> strays = childrenAmong(ending ? everyProcess() : childrenListed());
     const auto groupsOf = [&](const std::vector<Stray>& found) {
         std::set<pid_t> left;
         for (const Stray& stray : found)
@@ -363,8 +382,8 @@ bool reapStrays()
     // A group is forgotten only once every process is looked at, its zygote ended before the
     // look: the cheap list may have hidden its last stray, which would then be nobody's to reap.
     // Once for each zygote ended, and one look settles every group ended before it.
-    bool everyLooked = false;
-    if (std::any_of(groups.begin(), groups.end(), [&](pid_t group) {
+    bool everyLooked = ending;
+    if (!everyLooked && std::any_of(groups.begin(), groups.end(), [&](pid_t group) {
             return running.count(group) == 0 && groupsLeft.count(group) == 0;
         })) {
         strays = childrenAmong(everyProcess());
@@ -377,43 +396,111 @@ bool reapStrays()
         std::getline(comm, name);
         return name;
     }();
+    {
+        std::function<void()> hook;
+        {
+            std::lock_guard lock(readHook().mutex);
+            hook = readHook().hook;
+        }
+        if (hook)
+            hook();
+    }
     bool lookAgain = false;
     std::lock_guard lock(kept.mutex);
-    for (const Stray& stray : strays) {
+    for (const Stray& read : strays) {
         // Held meanwhile, started by the client and not yet held, or not to be taken: its holder
-        // reaps it. Otherwise it is unreaped, and nothing but this reaps what nobody holds: its
-        // number is its own.
-        if (kept.held.count(stray.pid) != 0 || kept.spawning.count(stray.pid) != 0 || !takeableLocked(stray.pid))
+        // reaps it. Sifted first by what the read saw, so that no other child's /proc is read
+        // under the lock.
+        if (kept.held.count(read.pid) != 0 || kept.spawning.count(read.pid) != 0 || !takeableLocked(read.pid)
+            || !strayLocked(read.pid, read.stat, groups, self))
             continue;
-        // Never one bearing the client's own name, as the client's own children (a test program's
-        // forks) do. Otherwise a zygote's, by the group it stayed in; or, gone to a group or a
-        // session of its own (as a copy goes), by a zygote's name.
-        if (stray.stat.name == self)
+        // Reaped since the read (by its holder, or by whoever else waits for the client's
+        // children), its number may be another process's by now. Taken only while it names an
+        // unreaped child of the client's, which nothing reaps but under this lock or through a
+        // pidfd, and judged on that process's own facts, read again.
+        const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, read.pid, 0));
+        if (pidfd < 0)
             continue;
-        const pid_t group = zygoteGroupOf(stray, groups);
-        const bool leads = stray.stat.group == stray.pid || stray.stat.session == stray.pid;
-        const bool named = leads && kept.names.count(stray.stat.name) != 0;
-        if (group == 0 && !named)
-            continue;
-        if (stray.stat.state != 'Z') {
-            // Ended once no answer can name it: its zygote ended; or, known by its name alone,
-            // every zygote running started after it (a zygote's child starts after it), or none
-            // runs.
-            const bool unnameable = group != 0
-                ? kept.zygotes.count(group) == 0
-                : std::all_of(kept.zygotes.begin(), kept.zygotes.end(),
-                      [&](const auto& zygote) { return zygote.second > stray.stat.started; });
-            if (unnameable && ::kill(stray.pid, SIGKILL) == 0)
-                lookAgain = true;
+        siginfo_t info{};
+        ProcessStat stat;
+        if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || !readStat(read.pid, stat)
+            || !strayLocked(read.pid, stat, groups, self)) {
+            ::close(pidfd);
             continue;
         }
-        siginfo_t info{};
-        ::waitid(P_PID, static_cast<id_t>(stray.pid), &info, WEXITED | WNOHANG);
+        if (info.si_pid != 0) {
+            siginfo_t reaped{};
+            ::waitid(P_PIDFD, static_cast<id_t>(pidfd), &reaped, WEXITED | WNOHANG);
+            ::close(pidfd);
+            continue;
+        }
+        // Ended, its exit held by a tracer: reaped once it lets go.
+        if (stat.state == 'Z') {
+            ::close(pidfd);
+            continue;
+        }
+        // Ended once no answer can name it: its zygote ended; or, known by its name alone, every
+        // zygote running started after it (a zygote's child starts after it), or none runs.
+        const pid_t group = groups.count(stat.group) != 0 ? stat.group : 0;
+        const bool unnameable = ending
+            || (group != 0 ? kept.zygotes.count(group) == 0
+                           : std::all_of(kept.zygotes.begin(), kept.zygotes.end(),
+                                 [&](const auto& zygote) { return zygote.second > stat.started; }));
+        if (unnameable && ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) == 0) {
+            lookAgain = true;
+            if (killed) {
+                killed->push_back(pidfd);
+                continue;
+            }
+        }
+        ::close(pidfd);
     }
     std::erase_if(kept.groups, [&](pid_t group) {
         return everyLooked && groups.count(group) != 0 && running.count(group) == 0 && groupsLeft.count(group) == 0;
     });
     return lookAgain;
+}
+
+} // namespace
+
+std::size_t strayLooksMade()
+{
+    return looksMade.load();
+}
+
+bool reapStrays()
+{
+    return lookForStrays(false, nullptr);
+}
+
+void endStrays(std::chrono::milliseconds bound)
+{
+    std::vector<int> killed;
+    lookForStrays(true, &killed);
+    const auto until = std::chrono::steady_clock::now() + bound;
+    for (const int pidfd : killed) {
+        pollfd ended{pidfd, POLLIN, 0};
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            if (::poll(&ended, 1, static_cast<int>(std::max<long long>(left, 0))) >= 0 || errno != EINTR)
+                break;
+        }
+        // Its pidfd names it whoever holds its number: reaped under the lock, unless held since.
+        siginfo_t info{};
+        std::lock_guard lock(children().mutex);
+        if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0
+            && children().held.count(info.si_pid) == 0) {
+            siginfo_t reaped{};
+            ::waitid(P_PIDFD, static_cast<id_t>(pidfd), &reaped, WEXITED | WNOHANG);
+        }
+        ::close(pidfd);
+    }
+}
+
+void setStrayLookRead(std::function<void()> hook)
+{
+    std::lock_guard lock(readHook().mutex);
+    readHook().hook = std::move(hook);
 }
 
 bool heldAlive(int pidfd)

@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,9 +63,19 @@ bool killZygoteGroup(pid_t zygote);
 // its program was started with, or the one it had at its end). The client's own children (a test
 // program's forks) bear the client's name: they are never taken. A live stray is killed once its zygote has ended; one
 // known by its name alone, once every zygote running started after it. Reads the client's threads'
-// lists of children, and every process's only once for each zygote ended. True when it killed
-// one whose end is to be reaped by another look. Any thread.
+// lists of children, and every process's only once for each zygote ended. What it read is acted
+// on under the lock a hold takes, and only through a pidfd taken while the number names an
+// unreaped child of the client's, on that process's own facts read again then: a child reaped
+// meanwhile, whose number may be another process's, is let be. True when it killed one whose end
+// is to be reaped by another look. Any thread.
 bool reapStrays();
+// As the client ends: every stray by the same rule, whatever may still name it and wherever it
+// went (a group or a session of its own), is killed, every process looked at; what was killed is
+// waited for, `bound` at most, and reaped.
+void endStrays(std::chrono::milliseconds bound);
+// Called by each look for strays once it has read /proc and before it acts on what it read,
+// outside its lock; for tests that change a child meanwhile. Empty: nothing is called.
+void setStrayLookRead(std::function<void()> hook);
 // How many looks for strays were made; for tests that show none is made at rest.
 std::size_t strayLooksMade();
 // Whether the process held by `pidfd` has not yet exited.

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,8 @@ std::atomic<bool>& clientEnding()
     return ending;
 }
 
+std::atomic<std::size_t> tracedLooksMade{0};
+
 // Whether the process `pidfd` holds, seen to have exited, can be reaped now (or is no child to
 // reap): one a tracer holds is shown only to the tracer until it lets go.
 bool reapable(int pidfd)
@@ -39,13 +42,17 @@ bool reapable(int pidfd)
     siginfo_t info{};
     if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
         return errno != EINTR;
+    if (info.si_pid == 0)
+        ++tracedLooksMade;
     return info.si_pid != 0;
 }
 
-// How often an exit a tracer holds is looked at again: the waiter's thread never blocks on one.
-constexpr std::chrono::milliseconds kTracedLook{100};
-
 } // namespace
+
+std::size_t ZygoteClient::tracedLooks()
+{
+    return tracedLooksMade.load();
+}
 
 ZygoteClient& ZygoteClient::shared()
 {
@@ -228,6 +235,7 @@ void ZygoteClient::answered(std::optional<std::int32_t> answer)
 void ZygoteClient::copyStarted()
 {
     failuresInARow_ = 0;
+    recentFailures_ = (recentFailures_ << 1) & ((1u << kRecentRequests) - 1);
 }
 
 void ZygoteClient::copyNeverStarted()
@@ -239,8 +247,13 @@ void ZygoteClient::copyNeverStarted()
 
 void ZygoteClient::failed(const std::string& why, bool keep)
 {
+    recentFailures_ = ((recentFailures_ << 1) | 1u) & ((1u << kRecentRequests) - 1);
     if (++failuresInARow_ >= kFailuresToGiveUp) {
         giveUp(why + " (" + std::to_string(failuresInARow_) + " failures in a row)");
+        return;
+    }
+    if (const int recent = std::popcount(recentFailures_); recent >= kRecentFailuresToGiveUp) {
+        giveUp(why + " (" + std::to_string(recent) + " failures in its last " + std::to_string(kRecentRequests) + " requests)");
         return;
     }
     if (keep)
@@ -282,6 +295,7 @@ void ZygoteClient::setProgram(const std::string& program)
     program_.clear();
     givenUp_ = false;
     failuresInARow_ = 0;
+    recentFailures_ = 0;
 }
 
 void ZygoteClient::ended(unsigned generation, const std::string& how)
@@ -300,6 +314,9 @@ ZygoteClient::~ZygoteClient()
     // may end on its lowered thread, which a busy machine gives next to nothing: it is left to the
     // system, which reaps it with the client, rather than holding the client's end for seconds.
     waiter_.drained(kEndWait);
+    // What its zygotes made and nobody holds ends with the client, wherever it went, by the rule
+    // that makes it a stray: no look follows a zygote's end once the client ends.
+    endStrays(kEndWait);
 }
 
 bool ZygoteClient::serves(const std::string& program)

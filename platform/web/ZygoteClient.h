@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +72,17 @@ public:
     // Failures in a row (it ended, did not answer within kAnswerWait, a copy never started) that
     // give the zygote up for the run; before that each is started again at the next need.
     static constexpr int kFailuresToGiveUp = 2;
+    // Or failures among its latest requests (each told by its copy's start or by a failure), a
+    // copy that starts between them notwithstanding: a zygote that fails every other request is
+    // not started again at every page.
+    static constexpr int kRecentFailuresToGiveUp = 3;
+    static constexpr int kRecentRequests = 10;
+
+    // How often an exit that a tracer holds from the client is looked at again: the waiter's
+    // thread neither blocks on it nor spins.
+    static constexpr std::chrono::milliseconds kTracedLook{100};
+    // How many times such an exit was looked at; for tests that show the pause between looks.
+    static std::size_t tracedLooks();
 
     ~ZygoteClient();
 
@@ -131,6 +143,8 @@ private:
     unsigned generation_ = 0;
     // Its failures in a row, whichever zygote of its program each was; and whether it was given up.
     int failuresInARow_ = 0;
+    // The outcomes of its latest kRecentRequests requests, the latest in the lowest bit: 1 failed.
+    unsigned recentFailures_ = 0;
     bool givenUp_ = false;
     // The generation whose request went unanswered as it ended: its end is told as such.
     unsigned lostAnswerOf_ = ~0u;

@@ -13,6 +13,7 @@
 #include "platform/web/PixelMemory.h"
 #include "platform/web/RemotePage.h"
 #include "platform/web/WebViewPage.h"
+#include "platform/web/ZygoteClient.h"
 #include "platform/web/engine/GlyphWarmUp.h"
 #include "platform/web/engine/PageSandbox.h"
 #include "platform/web/engine/PageZygote.h"
@@ -232,6 +233,14 @@ pid_t servingCopy(int channel, bool held)
         for (;;)
             ::pause();
     }
+    if (way == "named-as-client") {
+        // Named as the client is (its parent's name), as a zygote may rename itself: what bears
+        // that name is a zygote's name too from its end on.
+        std::ifstream comm("/proc/" + std::to_string(::getppid()) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        ::prctl(PR_SET_NAME, name.c_str());
+    }
     const std::int32_t ready = web::kZygoteReady;
     if (::send(control, &ready, sizeof ready, MSG_NOSIGNAL) != sizeof ready)
         std::_Exit(1);
@@ -274,6 +283,12 @@ pid_t servingCopy(int channel, bool held)
     if (way.starts_with("copies-")) {
         const std::string_view copies = std::string_view(way).substr(7);
         answer = servingCopy(channel, request < copies.size() && copies[request] == 'n');
+    } else if (way == "serves-then-dies") {
+        // Each zygote started serves its first request with a copy that starts, and dies before
+        // it answers its second: it fails every other request.
+        if (request > 0)
+            ::raise(SIGKILL);
+        answer = servingCopy(channel, false);
     } else if (way == "refuses") {
         // A refusal, at once, with a number of its choosing.
         answer = -ENOMEM;
@@ -2375,4 +2390,397 @@ TEST(PageZygoteTest, NoPidButAHeldProcesssIsTakenOrSignalled)
     // Held, and leading its group: refused as a zygote alone.
     EXPECT_FALSE(web::killHeldGroup(zygote));
     EXPECT_TRUE(noKillLanded(zygote)) << "the zygote's group was killed as a page process's";
+}
+
+namespace {
+
+// Whether `pid` sleeps (as in a pause), so that a stop sent to it is seen.
+bool asleep(int pid)
+{
+    const std::string stat = procText(pid, "stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
+// The client's children bearing the stand-in zygote's name that lead a session of their own and
+// live: what its setsid-children way left.
+std::size_t namedSessionLeaders()
+{
+    std::size_t count = 0;
+    for (const int pid : testing_support::childProcesses()) {
+        const std::string stat = procText(pid, "stat");
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        char state = 0;
+        int parent = 0;
+        int group = 0;
+        int session = 0;
+        if (open == std::string::npos || close == std::string::npos
+            || std::sscanf(stat.c_str() + close + 1, " %c %d %d %d", &state, &parent, &group, &session) != 4)
+            continue;
+        count += stat.substr(open + 1, close - open - 1) == "page-stand-in-z" && session == pid && state != 'Z';
+    }
+    return count;
+}
+
+} // namespace
+
+// At its end the client ends what its zygotes made and nobody holds, wherever it went, by the rule
+// that makes it a stray: children bearing the zygote's name gone to sessions of their own, and
+// children left in the zygote's group. The client is a child of the test, which takes in what it
+// leaves: nothing of it lives on unkilled.
+TEST(PageZygoteTest, WhatAZygoteMadeEndsWithTheClient)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs the test again up to its statement, in no folder of its own: it takes the
+    // stand-ins from the test's.
+    constexpr const char* kFolder = "JOBCLIENT_TEST_STAND_IN_FOLDER";
+    ::setenv(kFolder, testing_support::tempDir().c_str(), 0);
+    const std::filesystem::path folder = std::getenv(kFolder);
+    const std::shared_ptr<void> unset(nullptr, [kFolder](void*) { ::unsetenv(kFolder); });
+    ASSERT_TRUE(folder.is_absolute());
+    for (const char* way : {"setsid-children", "extra-children"}) {
+        SCOPED_TRACE(way);
+        const std::string named = (folder / (std::string(kStandInPrefix) + "zygote-" + way)).string();
+        std::error_code error;
+        std::filesystem::remove(named, error);
+        std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), named, error);
+        const auto before = childrenOfTheTest();
+        std::set<int> left;
+        {
+            ClientAsChild client("zygote-made-pid");
+            ASSERT_TRUE(client.subreaper());
+            const bool setsid = std::string_view(way) == "setsid-children";
+            EXPECT_EXIT(
+                {
+                    web::PageProcess::letSpareGo();
+                    web::PageProcess::setZygoteProgram(named);
+                    if (!web::PageProcess::prepareZygote())
+                        std::_Exit(3);
+                    // Two requests, each leaving a child that lives on.
+                    auto page = web::PageProcess::take();
+                    if (!page || !fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60))
+                        std::_Exit(4);
+                    auto forked = web::PageProcess::take();
+                    if (!forked || !forked->forked() || !pinged(*forked))
+                        std::_Exit(5);
+                    if (setsid && !fnd::RunLoop::main().runUntil([] { return namedSessionLeaders() >= 2; }, 60))
+                        std::_Exit(6);
+                    if (!fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60))
+                        std::_Exit(7);
+                    std::exit(0);
+                },
+                testing::ExitedWithCode(0), "");
+            // What the client left came to the test: each must have been killed (a stop sent now
+            // is not seen), or be gone.
+            for (const int pid : childrenOfTheTest()) {
+                if (before.count(pid) == 0 && !endedOrGone(pid) && noKillLanded(pid))
+                    left.insert(pid);
+            }
+            std::string told;
+            for (const int pid : left)
+                told += procText(pid, "stat").substr(0, 48) + "; ";
+            EXPECT_TRUE(left.empty()) << left.size() << " outlived the client unkilled: " << told;
+        }
+    }
+}
+
+// A zygote that fails every other request (it serves one with a copy that starts, then dies
+// before it answers the next) is given up on its failures among its latest requests, though a
+// copy that starts ends each run of them: within a few starts, every page served meanwhile, and
+// started from then on.
+TEST(PageZygoteTest, AZygoteFailingEveryOtherRequestIsGivenUpWithinAFewStarts)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    // Its failures take real time (a death, a spare asked again after a pause).
+    testing_support::useSystemClock();
+    page_test::LogCapture log;
+    const std::string program = standIn("zygote-counted-serves-then-dies");
+    std::filesystem::remove(program + ".starts");
+    web::PageProcess::letSpareGo();
+    web::PageProcess::setZygoteProgram(program);
+    const std::shared_ptr<void> restored(nullptr, [](void*) {
+        web::PageProcess::letSpareGo();
+        web::PageProcess::setZygoteProgram("");
+    });
+    ASSERT_TRUE(web::PageProcess::prepareZygote());
+    const std::string givenUp = "given up for the run: it ended before it answered: it crashed (Killed) (3 failures in its last 10 requests)";
+    int pages = 0;
+    int forked = 0;
+    for (; pages < 16 && !log.holds("given up"); ++pages) {
+        auto page = web::PageProcess::take();
+        ASSERT_TRUE(page);
+        forked += page->forked();
+        EXPECT_TRUE(pinged(*page).has_value()) << "page " << pages << " was not served: " << log.text();
+        // The next spare, forked or started, whatever the zygote did with its request.
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60))
+            << "no spare came after page " << pages << ": " << log.text();
+    }
+    EXPECT_TRUE(log.holds(givenUp)) << pages << " pages: " << log.text();
+    EXPECT_FALSE(log.holds("in a row")) << log.text();
+    EXPECT_LE(startsOf(program), 3) << log.text();
+    EXPECT_GE(forked, 1) << "no page was served by a copy";
+    EXPECT_EQ(zygoteStarted().first, 0) << "a zygote given up was started again";
+    auto next = web::PageProcess::take();
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->forked());
+    EXPECT_TRUE(pinged(*next).has_value());
+    next.reset();
+    web::PageProcess::letSpareGo();
+    web::PageProcess::setZygoteProgram("");
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
+        << leftBehind().size() << " left behind; children: " << childrenTold();
+}
+
+// A look for strays takes neither a page program the client has started and not yet held (a look
+// may fall between the spawn and its hold), nor a child of the client's own that bears its name,
+// even once a zygote has borne that name too. No zygote runs meanwhile, so that a stray known by
+// its name would be ended at once.
+TEST(PageZygoteTest, AStrayLookTakesNeitherAStartInFlightNorTheClientsOwnForks)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    web::PageProcess::letSpareGo();
+    // Its names (the stand-in's, and the client's own, which it took) are a zygote's from its end.
+    web::PageProcess::setZygoteProgram(standIn("zygote-named-as-client"));
+    const std::shared_ptr<void> restored(nullptr, [](void*) { web::PageProcess::setZygoteProgram(""); });
+    ASSERT_TRUE(web::PageProcess::prepareZygote());
+    const int zygote = zygoteStarted().first;
+    ASSERT_GT(zygote, 0);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "comm") == procText(::getpid(), "comm"); }, 30));
+    web::PageProcess::setZygoteProgram("");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30)) << "the zygote was not reaped";
+
+    // A page program started by exec, of a name a zygote had, leading its group: the client's own
+    // until it is held.
+    const std::string program = standIn("zygote-unprepared");
+    const pid_t started = web::spawnPageProgram(program, {}, {});
+    ASSERT_GT(started, 0);
+    const std::shared_ptr<void> abandoned(nullptr, [started](void*) { web::abandonSpawn(started); });
+    // Waiting, so that a stop sent is seen; unless a look has ended it already.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+        return (procText(started, "comm") == "page-stand-in-z\n" && asleep(started)) || endedOrGone(started);
+    }, 30));
+    web::reapStrays();
+    EXPECT_TRUE(!endedOrGone(started) && noKillLanded(started)) << "a page program started and not yet held was taken for a stray";
+
+    // A fork of the client's, which bears its name, in a session of its own.
+    const pid_t fork = ::fork();
+    if (fork == 0) {
+        ::setsid();
+        ::alarm(120);
+        for (;;)
+            ::pause();
+    }
+    ASSERT_GT(fork, 0);
+    const std::shared_ptr<void> reaped(nullptr, [fork](void*) {
+        ::kill(fork, SIGKILL);
+        ::waitpid(fork, nullptr, 0);
+    });
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return (::getsid(fork) == fork && asleep(fork)) || endedOrGone(fork); }, 30));
+    web::reapStrays();
+    EXPECT_TRUE(!endedOrGone(fork) && noKillLanded(fork)) << "the client's own fork was taken for a stray";
+}
+
+// While a tracer holds an ended zygote's exit from the client, the waiting thread looks at it
+// again only after a pause, neither spinning on it nor blocking, and reaps it once let go.
+TEST(PageZygoteTest, AnExitATracerHoldsIsLookedAtAfterAPause)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    testing_support::useSystemClock();
+    web::PageProcess::letSpareGo();
+    ASSERT_TRUE(web::PageProcess::prepareZygote());
+    const int zygote = zygoteStarted().first;
+    ASSERT_GT(zygote, 0);
+    auto tracer = HeldExit::of(zygote);
+    if (!tracer)
+        GTEST_SKIP() << "this machine lets no process trace another";
+    const std::size_t before = web::ZygoteClient::tracedLooks();
+    web::PageProcess::setZygoteProgram("");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return web::ZygoteClient::tracedLooks() > before; }, 30))
+        << "the held exit was not looked at";
+    const auto from = std::chrono::steady_clock::now();
+    const std::size_t first = web::ZygoteClient::tracedLooks();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return web::ZygoteClient::tracedLooks() >= first + 3; }, 30))
+        << "the held exit was looked at no more";
+    const auto took = std::chrono::steady_clock::now() - from;
+    const std::size_t looks = web::ZygoteClient::tracedLooks() - first;
+    // A pause at least between each two looks.
+    EXPECT_LE(looks, static_cast<std::size_t>(took / web::ZygoteClient::kTracedLook) + 1)
+        << looks << " looks in " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_FALSE(procText(zygote, "stat").empty()) << "reaped while its tracer held its exit";
+    tracer->letGo();
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30)) << "the ended zygote was not reaped";
+}
+
+namespace {
+
+// Gives the number `pid`, free, to the next process made, where the system lets the test say so;
+// false otherwise.
+bool nextPidIs(pid_t pid)
+{
+    std::ofstream last("/proc/sys/kernel/ns_last_pid");
+    last << pid - 1;
+    last.flush();
+    return bool(last);
+}
+
+// A process that is no child of the test's: a child of a helper the test forks, bearing the
+// stand-in zygote's name and leading its group, made when the number `pid` is free, so that it
+// gets it where the system lets the test say so. The helper and what it made end with the value.
+class Stranger {
+public:
+    explicit Stranger(pid_t pid)
+    {
+        int told[2];
+        if (::pipe2(told, O_CLOEXEC) != 0)
+            return;
+        const std::string number = std::to_string(pid - 1);
+        helper_ = ::fork();
+        if (helper_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int last = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+            if (last >= 0) {
+                (void)!::write(last, number.data(), number.size());
+                ::close(last);
+            }
+            const pid_t made = ::fork();
+            if (made == 0) {
+                ::prctl(PR_SET_NAME, "page-stand-in-z");
+                ::setpgid(0, 0);
+                ::alarm(120);
+                for (;;)
+                    ::pause();
+            }
+            (void)!::write(told[1], &made, sizeof made);
+            ::alarm(120);
+            for (;;)
+                ::pause();
+        }
+        ::close(told[1]);
+        if (helper_ < 0 || ::read(told[0], &pid_, sizeof pid_) != static_cast<ssize_t>(sizeof pid_))
+            pid_ = -1;
+        ::close(told[0]);
+    }
+    ~Stranger()
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGKILL);
+        if (helper_ > 0) {
+            ::kill(helper_, SIGKILL);
+            ::waitpid(helper_, nullptr, 0);
+        }
+    }
+    Stranger(const Stranger&) = delete;
+    Stranger& operator=(const Stranger&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t helper_ = -1;
+    pid_t pid_ = -1;
+};
+
+} // namespace
+
+// A look for strays reads /proc outside its lock: a page process held at the read, ended and
+// reaped by its holder before the look acts, may leave its number to another process. That one is
+// signalled only if it is an unreaped child of the client's that is a stray by its own facts:
+// neither a stranger bearing a zygote's name, nor a fork of the client's own.
+TEST(PageZygoteTest, AStrayLookSignalsNoProcessThatTookAReapedNumber)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    for (const bool stranger : {true, false}) {
+        SCOPED_TRACE(stranger ? "a stranger took the number" : "a fork of the client's took it");
+        web::PageProcess::letSpareGo();
+        web::PageProcess::setZygoteProgram(standIn("zygote-copies-s"));
+        const std::shared_ptr<void> restored(nullptr, [](void*) {
+            web::PageProcess::letSpareGo();
+            web::PageProcess::setZygoteProgram("");
+        });
+        ASSERT_TRUE(web::PageProcess::prepareZygote());
+        const int zygote = zygoteStarted().first;
+        ASSERT_GT(zygote, 0);
+        auto page = forkedProcess();
+        ASSERT_TRUE(page && page->forked());
+        ASSERT_TRUE(pinged(*page).has_value());
+        const int pid = page->pid();
+        // No zygote running: the copy, bearing its name in a group of its own, would be ended at
+        // once were it not held.
+        web::PageProcess::setZygoteProgram("");
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(zygote, "stat").empty(); }, 30));
+
+        // A look, held once it has read /proc until the number is another's. What the hook holds
+        // is its own: a look of the watchdog's may call it after the test let go of it.
+        struct Gate {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool read = false;
+            bool go = false;
+            void open()
+            {
+                {
+                    std::lock_guard lock(mutex);
+                    read = go = true;
+                }
+                changed.notify_all();
+            }
+        };
+        const auto gate = std::make_shared<Gate>();
+        web::setStrayLookRead([gate] {
+            std::unique_lock lock(gate->mutex);
+            if (std::exchange(gate->read, true))
+                return;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->go; });
+        });
+        std::thread look([] { web::reapStrays(); });
+        const std::shared_ptr<void> released(nullptr, [&](void*) {
+            gate->open();
+            if (look.joinable())
+                look.join();
+            web::setStrayLookRead(nullptr);
+        });
+        {
+            std::unique_lock lock(gate->mutex);
+            ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->read; })) << "no look read /proc";
+        }
+        ASSERT_FALSE(procText(pid, "stat").empty()) << "the page process ended before the look read it";
+        page->kill("the test ended it");
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return procText(pid, "stat").empty(); }, 30)) << "its holder did not reap it";
+        std::optional<Stranger> other;
+        pid_t fork = -1;
+        if (stranger) {
+            other.emplace(pid);
+        } else if (nextPidIs(pid)) {
+            fork = ::fork();
+            if (fork == 0) {
+                ::setpgid(0, 0);
+                ::alarm(120);
+                for (;;)
+                    ::pause();
+            }
+        }
+        const std::shared_ptr<void> reaped(nullptr, [fork](void*) {
+            if (fork > 0) {
+                ::kill(fork, SIGKILL);
+                ::waitpid(fork, nullptr, 0);
+            }
+        });
+        const pid_t taker = stranger ? other->pid() : fork;
+        if (taker != pid)
+            GTEST_SKIP() << "the system gave the test no say in a process's number";
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+            return ::getpgid(taker) == taker && asleep(taker) && (!stranger || procText(taker, "comm") == "page-stand-in-z\n");
+        }, 30));
+        gate->open();
+        look.join();
+        EXPECT_TRUE(noKillLanded(taker)) << "the process that took a reaped page process's number was signalled";
+        web::setStrayLookRead(nullptr);
+    }
 }
