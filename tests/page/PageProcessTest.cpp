@@ -1907,12 +1907,14 @@ public:
     ~RowKept()
     {
         settings_.restore();
-        for (const int pid : leftBehind()) {
-            if (procText(pid, "stat").find(") Z ") == std::string::npos)
-                ::kill(pid, SIGKILL);
-        }
-        // What the client still watches it reaps itself.
-        fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 10);
+        const auto running = [] {
+            const auto left = leftBehind();
+            return std::any_of(left.begin(), left.end(), [](int pid) { return procText(pid, "stat").find(") Z ") == std::string::npos; });
+        };
+        for (const int pid : leftBehind())
+            ::kill(pid, SIGKILL);
+        // What the client still watches it reaps itself; the zombies it let be are reaped here.
+        fnd::RunLoop::main().runUntil([&] { return web::PageProcess::liveCount() == 0 && !running(); }, 10);
         for (const int pid : leftBehind())
             ::waitpid(pid, nullptr, WNOHANG);
     }
