@@ -2,6 +2,7 @@
 
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
+#include "platform/web/PageProcess.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,10 +10,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <fstream>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <thread>
@@ -93,6 +96,56 @@ protected:
 private:
     std::streambuf* kept_;
     std::string text_;
+};
+
+// What a test or a row changes of how page processes are started and held (the page program
+// JOBCLIENT_PAGE_PROGRAM names, the bounds on starts and requests, the warm-up, and with
+// Zygote::Reset the zygote's program) put back as it ends, however it ends (an ASSERT's return
+// too), and the spare started meanwhile let go: the tests after a failing one start as the others
+// do. Made before what it changes, so that it ends after the processes the test holds.
+class PageSettingsKept {
+public:
+    // Reset: the zygote's program is the page program's again, the zygote running ended (and
+    // one given up for the run no longer given up).
+    enum class Zygote { Left, Reset };
+
+    explicit PageSettingsKept(Zygote zygote = Zygote::Left)
+        : zygote_(zygote)
+        , startBound_(web::PageProcess::startBound())
+        , deadline_(web::PageProcess::requestDeadline())
+        , guard_(web::PageProcess::requestGuard())
+        , warmsUp_(web::PageProcess::warmsUp())
+    {
+        if (const char* named = std::getenv(kProgram))
+            program_ = named;
+    }
+    ~PageSettingsKept() { restore(); }
+    PageSettingsKept(const PageSettingsKept&) = delete;
+    PageSettingsKept& operator=(const PageSettingsKept&) = delete;
+
+    void restore() const
+    {
+        web::PageProcess::letSpareGo();
+        if (zygote_ == Zygote::Reset)
+            web::PageProcess::setZygoteProgram("");
+        if (program_)
+            ::setenv(kProgram, program_->c_str(), 1);
+        else
+            ::unsetenv(kProgram);
+        web::PageProcess::setStartBound(startBound_);
+        web::PageProcess::setRequestDeadline(deadline_);
+        web::PageProcess::setRequestGuard(guard_);
+        web::PageProcess::setWarmsUp(warmsUp_);
+    }
+
+private:
+    static constexpr const char* kProgram = "JOBCLIENT_PAGE_PROGRAM";
+    Zygote zygote_;
+    std::chrono::milliseconds startBound_;
+    std::chrono::milliseconds deadline_;
+    std::chrono::milliseconds guard_;
+    bool warmsUp_;
+    std::optional<std::string> program_;
 };
 
 } // namespace page_test

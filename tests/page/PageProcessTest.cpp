@@ -1019,6 +1019,7 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
     EXPECT_LE(web::PageProcess::startBound(), std::chrono::seconds(10 * web::PageProcess::kSanitizerTime));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
+        const page_test::PageSettingsKept kept;
         // The guard held to a few hang bounds for the row only it ends: the row shows what ends
         // it, not how long the client bears it. The others keep the full guard, which a
         // starved row's own limit must come well within.
@@ -1072,7 +1073,6 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         EXPECT_FALSE(process->request({{"op", "ping"}}).has_value()) << "nothing more is asked of it";
         EXPECT_TRUE(page_test::gone(pid)) << "reaped before its end was told";
     }
-    web::PageProcess::setStartBound(web::PageProcess::kStartBound);
 }
 
 // Requests sent without waiting are answered in order, each callback once; one that waits has
@@ -1273,6 +1273,7 @@ TEST(PageProcessLimitsTest, ThePageProgramHoldsNothingOfTheClients)
     ASSERT_EQ(web::PageProcess::prepareZygote(), web::PageProcess::kForksFromZygote);
     for (const bool forked : {false, web::PageProcess::kForksFromZygote}) {
         SCOPED_TRACE(forked ? "forked" : "started");
+        const page_test::PageSettingsKept kept;
         if (!forked)
             ::setenv("JOBCLIENT_PAGE_PROGRAM", web::PageProcess::programPath().c_str(), 1);
         ::setenv("JOBCLIENT_SERVICE_KEY", "service-key-never-in-a-page", 1);
@@ -1485,6 +1486,7 @@ TEST(PageProcessSpareTest, ASpareThatCannotBeHadIsAskedAgainAfterAGrowingPauseTh
 // the spare here is held in its start for good, and the wait ends once the page has answered.
 TEST(PageProcessSpareTest, AWaitForRestWaitsForThePagesRequestsButNotForTheSparesStart)
 {
+    const page_test::PageSettingsKept kept;
     ASSERT_TRUE(web::PageProcess::warmSpare());
     const std::string held = standIn("held-start");
     ::setenv("JOBCLIENT_PAGE_PROGRAM", held.c_str(), 1);
@@ -1707,6 +1709,7 @@ TEST(PageZygoteTest, PreparedAheadItForksPageProcessesAtTheUsualPriority)
         GTEST_SKIP() << "this build starts every page process";
     // The zygotes ended are reaped on a thread of their own: none is taken for the one asked.
     const auto noZygoteLeft = [] { return fnd::RunLoop::main().runUntil([] { return zygoteStarted().first == 0; }, 30); };
+    const page_test::PageSettingsKept kept(page_test::PageSettingsKept::Zygote::Reset);
     web::PageProcess::letSpareGo();
     web::PageProcess::setZygoteProgram("");
     ASSERT_TRUE(noZygoteLeft());
@@ -1921,6 +1924,33 @@ std::vector<int> leftBehind()
     return left;
 }
 
+// A row's settings put back as it ends, however it ends, and what it left behind ended: its
+// stand-ins still running killed, and the zombies the client never reaped reaped, so that the
+// next row starts clean and a row that fails fails alone. Made first in the row.
+class RowKept {
+public:
+    RowKept() = default;
+    RowKept(const RowKept&) = delete;
+    RowKept& operator=(const RowKept&) = delete;
+    ~RowKept()
+    {
+        settings_.restore();
+        const auto running = [] {
+            const auto left = leftBehind();
+            return std::any_of(left.begin(), left.end(), [](int pid) { return procText(pid, "stat").find(") Z ") == std::string::npos; });
+        };
+        for (const int pid : leftBehind())
+            ::kill(pid, SIGKILL);
+        // What the client still watches it reaps itself; the zombies it let be are reaped here.
+        fnd::RunLoop::main().runUntil([&] { return web::PageProcess::liveCount() == 0 && !running(); }, 10);
+        for (const int pid : leftBehind())
+            ::waitpid(pid, nullptr, WNOHANG);
+    }
+
+private:
+    page_test::PageSettingsKept settings_{page_test::PageSettingsKept::Zygote::Reset};
+};
+
 } // namespace
 
 // Whatever the zygote does with a request, the client's main loop turns within a second, a page
@@ -1936,12 +1966,12 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
              "late-copy", "answers-late", "extra-children", "dies-before-answer", "refuses", "setsid-children",
              "answers-late-outside", "abandoned-outside"}) {
         SCOPED_TRACE(way);
+        const RowKept kept;
         page_test::LogCapture log;
         // The late copy is held to the hang bound alone, whenever a loaded machine lets the test
         // see it start: its start's bound, counted from its fork, is taken out of the question.
         const bool lateCopy = std::string_view(way) == "late-copy";
         web::PageProcess::setStartBound(lateCopy ? std::chrono::milliseconds(120000) : web::PageProcess::kStartBound);
-        const std::shared_ptr<void> bound(nullptr, [](void*) { web::PageProcess::setStartBound(web::PageProcess::kStartBound); });
         web::PageProcess::letSpareGo();
         web::PageProcess::setZygoteProgram(standIn(std::string("zygote-") + way));
         ASSERT_TRUE(web::PageProcess::prepareZygote());
@@ -2042,6 +2072,7 @@ TEST(PageZygoteTest, WhatAZygoteForksOfItsOwnEndsWithIt)
     enum class End { ByTheClient, ByTheClientWhileTraced, ItDies };
     for (const End end : {End::ByTheClient, End::ByTheClientWhileTraced, End::ItDies}) {
         SCOPED_TRACE(end == End::ItDies ? "it dies" : end == End::ByTheClient ? "the client ends it" : "the client ends it, traced");
+        const RowKept kept;
         web::PageProcess::letSpareGo();
         const std::string named = standIn("zygote-keeps-child");
         std::filesystem::remove(named + ".child");
@@ -2098,6 +2129,7 @@ TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
     };
     for (const auto& [way, givenUp] : cases) {
         SCOPED_TRACE(way);
+        const RowKept kept;
         page_test::LogCapture log;
         web::PageProcess::letSpareGo();
         // Short where no copy is to start; where copies start between those that never do, the
@@ -2123,8 +2155,11 @@ TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
             EXPECT_EQ(zygoteStarted().first, 0) << "a zygote given up was started again";
         } else {
             // Never, then started (taken), then never again, then started: one failure in a row.
+            // Each copy that never starts is ended only at the start's bound, which a sanitizer
+            // build makes longer than a minute: the wait is past it.
+            const double servedWithin = std::chrono::duration<double>(web::PageProcess::startBound()).count() + 60;
             for (int copy = 0; copy < 2; ++copy) {
-                const bool served = fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60);
+                const bool served = fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, servedWithin);
                 ASSERT_TRUE(served) << "copy " << copy << " never served: " << log.text();
                 auto forked = web::PageProcess::take();
                 ASSERT_TRUE(forked);
@@ -2191,6 +2226,7 @@ TEST(PageZygoteTest, AZygoteThatFailsAtEveryRequestIsGivenUpForTheRun)
     };
     for (const auto& [way, told, notTold] : cases) {
         SCOPED_TRACE(way);
+        const RowKept kept;
         page_test::LogCapture log;
         const std::string program = standIn(std::string("zygote-counted-") + way);
         std::filesystem::remove(program + ".starts");
@@ -2235,6 +2271,7 @@ TEST_F(PageProcessTest, APageWhoseProcessNeverStartsIsBuiltOnceMoreOnAProcessSta
     release = true;
     release.notify_all();
     page_test::LogCapture log;
+    const page_test::PageSettingsKept kept;
     web::PageProcess::letSpareGo();
     // Past the hang bound (2 s): a start is no hang.
     web::PageProcess::setStartBound(std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory));

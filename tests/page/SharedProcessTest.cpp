@@ -140,6 +140,7 @@ TEST_F(SharedProcessTest, AProcessThatEndedTakesItsPagesAndTheNextGetsAFreshOne)
 // one, and the large one goes once no page holds it.
 TEST_F(SharedProcessTest, AProcessPastItsShareOfMemoryIsNotReused)
 {
+    const page_test::PageSettingsKept kept;
     ::setenv("JOBCLIENT_PAGE_PROGRAM", JOBCLIENT_PAGE_STAND_IN, 1);
     web::PageProcess::take().reset();
     // Past the share and well within the limit on what a process holds, in every build.
@@ -165,6 +166,7 @@ TEST_F(SharedProcessTest, AProcessPastItsShareOfMemoryIsNotReused)
 TEST_F(SharedProcessTest, APagesFirstScreenComesWithItsBuild)
 {
     // The stand-in draws each picture a second after it is asked.
+    const page_test::PageSettingsKept kept;
     ::setenv("JOBCLIENT_PAGE_PROGRAM", JOBCLIENT_PAGE_STAND_IN, 1);
     web::PageProcess::take().reset();
     Shown shown = show();

@@ -75,6 +75,7 @@ void resetOutsideWorld()
     web::RemotePage::letKeptGo();
     web::PageProcess::setRequestDeadline(web::PageProcess::kRequestDeadline);
     web::PageProcess::setRequestGuard(web::PageProcess::kRequestGuard);
+    web::PageProcess::setStartBound(web::PageProcess::kStartBound);
 }
 
 class PerTestEnvironment : public testing::EmptyTestEventListener {

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -11,25 +12,28 @@ namespace {
 // what it added.
 thread_local std::int64_t heldByThread = 0;
 
-} // namespace
-
-std::int64_t heapHeldByThisThread()
+void* counted(void* block)
 {
-    return heldByThread;
-}
-
-// The array and no-throw forms reach these through the library's own definitions; the aligned
-// forms keep theirs, which neither count nor mix with these.
-void* operator new(std::size_t size)
-{
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (!block)
-        throw std::bad_alloc();
-    heldByThread += static_cast<std::int64_t>(malloc_usable_size(block));
+    if (block)
+        heldByThread += static_cast<std::int64_t>(malloc_usable_size(block));
     return block;
 }
 
-void operator delete(void* block) noexcept
+void* taken(std::size_t size) noexcept
+{
+    return counted(std::malloc(size == 0 ? 1 : size));
+}
+
+void* takenAligned(std::size_t size, std::align_val_t alignment) noexcept
+{
+    void* block = nullptr;
+    const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+    if (::posix_memalign(&block, align, size == 0 ? 1 : size) != 0)
+        return nullptr;
+    return counted(block);
+}
+
+void given(void* block) noexcept
 {
     if (!block)
         return;
@@ -37,7 +41,116 @@ void operator delete(void* block) noexcept
     std::free(block);
 }
 
+} // namespace
+
+std::int64_t heapHeldByThisThread()
+{
+    return heldByThread;
+}
+
+// Every form is replaced, all through malloc and free: a sanitizer's runtime defines each form
+// of its own, and a block one of its forms made, given back through one of these, is a mismatch
+// it reports (and one of these not counted).
+void* operator new(std::size_t size)
+{
+    if (void* block = taken(size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return taken(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return taken(size);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    if (void* block = takenAligned(size, alignment))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return operator new(size, alignment);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return takenAligned(size, alignment);
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return takenAligned(size, alignment);
+}
+
+void operator delete(void* block) noexcept
+{
+    given(block);
+}
+
+void operator delete[](void* block) noexcept
+{
+    given(block);
+}
+
 void operator delete(void* block, std::size_t) noexcept
 {
-    operator delete(block);
+    given(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+    given(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    given(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    given(block);
+}
+
+void operator delete(void* block, std::align_val_t) noexcept
+{
+    given(block);
+}
+
+void operator delete[](void* block, std::align_val_t) noexcept
+{
+    given(block);
+}
+
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept
+{
+    given(block);
+}
+
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept
+{
+    given(block);
+}
+
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    given(block);
+}
+
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    given(block);
 }
