@@ -73,17 +73,55 @@ private:
     std::unique_ptr<PageViewLog> log_;
 };
 
+// An entry as the upload carries it: the object its text holds, else the entry as it stands.
+std::string uploadEntryText(const fnd::Value& entry)
+{
+    auto object = entry.is_string() ? PageViewLogManager::conversionJson(entry.get_ref<const std::string&>())
+                                    : std::optional(entry);
+    return fnd::jsonText(object && object->is_object() ? *object : entry);
+}
+
+// The upload text, {"logs":[entries]}, written an entry at a time: the text of the whole,
+// through the same writer, is the same.
+class UploadText {
+public:
+    explicit UploadText(std::size_t expectedBytes) { bytes_.reserve(expectedBytes + 16); }
+
+    void add(const fnd::Value& entry)
+    {
+        put(count_++ == 0 ? "{\"logs\":[" : ",");
+        put(uploadEntryText(entry));
+    }
+
+    std::size_t count() const { return count_; }
+
+    fnd::Bytes take()
+    {
+        put(count_ == 0 ? "{\"logs\":[]}" : "]}");
+        return std::move(bytes_);
+    }
+
+private:
+    void put(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+
+    fnd::Bytes bytes_;
+    std::size_t count_ = 0;
+};
+
+std::size_t fileSize(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? 0 : static_cast<std::size_t>(size);
+}
+
 std::string uploadText(const std::vector<fnd::Value>& entries)
 {
-    fnd::Value logs = fnd::Value::array();
-    for (const auto& entry : entries) {
-        auto object = entry.is_string() ? PageViewLogManager::conversionJson(entry.get_ref<const std::string&>())
-                                        : std::optional(entry);
-        logs.push_back(object && object->is_object() ? *object : entry);
-    }
-    fnd::Value upload = fnd::Value::object();
-    upload["logs"] = std::move(logs);
-    return fnd::jsonText(upload);
+    UploadText upload(0);
+    for (const auto& entry : entries)
+        upload.add(entry);
+    const auto bytes = upload.take();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace
@@ -191,20 +229,28 @@ void PageViewLogManager::updatePVlog()
 {
     std::weak_ptr<PageViewLogManager> weak = weak_from_this();
     LogQueue::shared().queue().async([weak, file = saveFilePath(), uploadFile = updataFilePath()] {
-        auto entries = LogQueue::shared().logFor(file).entries();
-        if (entries.empty())
+        // An entry at a time, into two blocks (the text sent and the entries taken), so that the
+        // upload's peak is about twice the log's size, not a value for every entry.
+        const auto expected = fileSize(file);
+        UploadText upload(expected);
+        auto taken = std::make_shared<PageViewLog::Taken>();
+        taken->reserve(expected);
+        LogQueue::shared().logFor(file).forEachEntry([&](const fnd::Value& entry) {
+            upload.add(entry);
+            taken->add(entry);
+        });
+        if (upload.count() == 0)
             return;
-        auto text = uploadText(entries);
-        fnd::FileManager::defaultManager().writeTextAtomically(uploadFile, text);
-        auto bytes = fnd::FileManager::defaultManager().contents(uploadFile).value_or(fnd::Bytes(text.begin(), text.end()));
-        fnd::DispatchQueue::main().async([weak, entries = std::move(entries), bytes = std::move(bytes)] {
+        auto bytes = std::make_shared<const fnd::Bytes>(upload.take());
+        fnd::FileManager::defaultManager().writeAtomically(uploadFile, *bytes);
+        fnd::DispatchQueue::main().async([weak, taken = std::move(taken), bytes = std::move(bytes)] {
             if (auto self = weak.lock())
-                self->send(entries, bytes);
+                self->send(std::move(taken), *bytes);
         });
     });
 }
 
-void PageViewLogManager::send(const std::vector<fnd::Value>& entries, const fnd::Bytes& uploadBytes)
+void PageViewLogManager::send(std::shared_ptr<const PageViewLog::Taken> taken, const fnd::Bytes& uploadBytes)
 {
     fnd::Value anything = { { "anything", "anything" } };
     auto envelopeText = fnd::jsonText(CommonReques::requestParaAndMethodAnd(anything, "/logs/adds"));
@@ -214,15 +260,15 @@ void PageViewLogManager::send(const std::vector<fnd::Value>& entries, const fnd:
     fields["json"] = envelopeText;
     client->post(
         "", fields,
-        [envelopeText, uploadBytes](net::FormData& form) {
+        [&envelopeText, &uploadBytes](net::FormData& form) {
             form.addField("json", envelopeText);
             form.addFileData("file", uploadBytes, "log.txt", "text/plain");
         },
-        [entries, file = saveFilePath()](const fnd::Value& reply) {
+        [taken = std::move(taken), file = saveFilePath()](const fnd::Value& reply) {
             const auto* header = fnd::member(reply, "mobileRespHeader");
             const auto* code = header ? fnd::member(*header, "respCode") : nullptr;
             if (code && fnd::stringValue(*code) == "2000") {
-                LogQueue::shared().queue().async([entries, file] { LogQueue::shared().logFor(file).removeEntries(entries); });
+                LogQueue::shared().queue().async([taken, file] { LogQueue::shared().logFor(file).removeEntries(*taken); });
             }
         },
         nullptr);

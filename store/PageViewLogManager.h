@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
+#include "store/PageViewLog.h"
 
 #include <filesystem>
 #include <memory>
@@ -83,8 +84,8 @@ public:
 private:
     void start();
     void stopObservingPositioning();
-    // Main thread: posts the entries read for the upload.
-    void send(const std::vector<fnd::Value>& entries, const fnd::Bytes& uploadBytes);
+    // Main thread: posts the upload of the entries taken.
+    void send(std::shared_ptr<const PageViewLog::Taken> taken, const fnd::Bytes& uploadBytes);
 
     std::shared_ptr<fnd::Timer> timer_;
     bool observingPositioning_ = false;

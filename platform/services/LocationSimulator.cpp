@@ -120,13 +120,25 @@ std::size_t LocationSimulator::waitingGeocodeCount() const
 std::vector<LocationSimulator::AuthorizationRequest> LocationSimulator::authorizationRequests() const
 {
     std::lock_guard lock(mutex_);
-    return authorizationRequests_;
+    return authorizationRequests_.latest();
+}
+
+std::size_t LocationSimulator::authorizationRequestCount() const
+{
+    std::lock_guard lock(mutex_);
+    return authorizationRequests_.count();
 }
 
 std::vector<Location> LocationSimulator::geocodeRequests() const
 {
     std::lock_guard lock(mutex_);
-    return geocodeRequests_;
+    return geocodeRequests_.latest();
+}
+
+std::size_t LocationSimulator::geocodeRequestCount() const
+{
+    std::lock_guard lock(mutex_);
+    return geocodeRequests_.count();
 }
 
 std::vector<std::shared_ptr<LocationManager>> LocationSimulator::managers() const
@@ -170,7 +182,7 @@ void LocationSimulator::noteAuthorizationRequest(AuthorizationRequest request)
     std::optional<AuthorizationStatus> decided;
     {
         std::lock_guard lock(mutex_);
-        authorizationRequests_.push_back(request);
+        authorizationRequests_.add(request);
         if (status_ == AuthorizationStatus::NotDetermined && answerToRequests_)
             decided = answerToRequests_;
     }
@@ -183,7 +195,7 @@ void LocationSimulator::enqueueGeocode(const Location& location, Geocoder::Compl
     std::optional<GeocodeAnswer> standing;
     {
         std::lock_guard lock(mutex_);
-        geocodeRequests_.push_back(location);
+        geocodeRequests_.add(location);
         if (!standingGeocodeAnswer_) {
             waitingGeocodes_.push_back({location, std::move(completion)});
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/Geocoder.h"
+#include "platform/services/LatestRecords.h"
 #include "platform/services/Location.h"
 #include "platform/services/LocationError.h"
 #include "platform/services/LocationManager.h"
@@ -52,9 +53,12 @@ public:
     void setStandingGeocodeAnswer(std::optional<GeocodeAnswer> answer);
     std::size_t waitingGeocodeCount() const;
 
-    // What the client asked.
+    // What the client asked: the latest kKeptRecords requests of each kind, oldest first, and
+    // the count of all.
     std::vector<AuthorizationRequest> authorizationRequests() const;
+    std::size_t authorizationRequestCount() const;
     std::vector<Location> geocodeRequests() const;
+    std::size_t geocodeRequestCount() const;
     std::vector<std::shared_ptr<LocationManager>> managers() const;
 
     // Services on, status NotDetermined, no answers, nothing recorded, no managers known.
@@ -80,8 +84,8 @@ private:
     std::optional<AuthorizationStatus> answerToRequests_;
     std::optional<GeocodeAnswer> standingGeocodeAnswer_;
     std::deque<WaitingGeocode> waitingGeocodes_;
-    std::vector<AuthorizationRequest> authorizationRequests_;
-    std::vector<Location> geocodeRequests_;
+    LatestRecords<AuthorizationRequest> authorizationRequests_;
+    LatestRecords<Location> geocodeRequests_;
     std::vector<std::weak_ptr<LocationManager>> managers_;
 };
 

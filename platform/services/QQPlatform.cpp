@@ -23,14 +23,20 @@ std::string QQPlatform::appId() const
 bool QQPlatform::handleOpenURL(const std::string& url)
 {
     std::lock_guard lock(mutex_);
-    openedURLs_.push_back(url);
+    openedURLs_.add(url);
     return !appId_.empty() && url.starts_with("tencent" + appId_);
 }
 
 std::vector<std::string> QQPlatform::openedURLs() const
 {
     std::lock_guard lock(mutex_);
-    return openedURLs_;
+    return openedURLs_.latest();
+}
+
+std::size_t QQPlatform::openedURLCount() const
+{
+    std::lock_guard lock(mutex_);
+    return openedURLs_.count();
 }
 
 void QQPlatform::reset()

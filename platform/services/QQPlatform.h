@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/services/LatestRecords.h"
+
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -7,7 +10,7 @@
 namespace svc {
 
 // The QQ open platform. Sign-in comes later; for now it takes the addresses handed to it and
-// records them. Safe from any thread.
+// records the latest kKeptRecords, counting them all. Safe from any thread.
 class QQPlatform {
 public:
     static QQPlatform& shared();
@@ -19,13 +22,15 @@ public:
     bool handleOpenURL(const std::string& url);
 
     // Record.
+    // The latest addresses, oldest first; the count is of all.
     std::vector<std::string> openedURLs() const;
+    std::size_t openedURLCount() const;
     void reset();
 
 private:
     mutable std::mutex mutex_;
     std::string appId_;
-    std::vector<std::string> openedURLs_;
+    LatestRecords<std::string> openedURLs_;
 };
 
 } // namespace svc

@@ -27,7 +27,7 @@ void SocialShare::setWeChatAppId(std::string appId, std::string appSecret, std::
 bool SocialShare::handleOpenURL(const std::string& url)
 {
     std::lock_guard lock(mutex_);
-    openedURLs_.push_back(url);
+    openedURLs_.add(url);
     return !weChatAppId_.empty() && url.starts_with(weChatAppId_ + "://");
 }
 
@@ -64,7 +64,13 @@ std::string SocialShare::shareURL() const
 std::vector<std::string> SocialShare::openedURLs() const
 {
     std::lock_guard lock(mutex_);
-    return openedURLs_;
+    return openedURLs_.latest();
+}
+
+std::size_t SocialShare::openedURLCount() const
+{
+    std::lock_guard lock(mutex_);
+    return openedURLs_.count();
 }
 
 std::size_t SocialShare::becameActiveCount() const
@@ -90,13 +96,19 @@ void SocialShare::presentShareSheet(std::string_view appKey, std::string text, s
                                     std::vector<std::string> channels)
 {
     std::lock_guard lock(mutex_);
-    shareSheets_.push_back({appKey_.matches(appKey), std::move(text), std::move(imageName), std::move(channels)});
+    shareSheets_.add({appKey_.matches(appKey), std::move(text), std::move(imageName), std::move(channels)});
 }
 
 std::vector<SocialShare::ShareSheet> SocialShare::presentedShareSheets() const
 {
     std::lock_guard lock(mutex_);
-    return shareSheets_;
+    return shareSheets_.latest();
+}
+
+std::size_t SocialShare::presentedShareSheetCount() const
+{
+    std::lock_guard lock(mutex_);
+    return shareSheets_.count();
 }
 
 } // namespace svc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/services/LatestRecords.h"
 #include "platform/services/Secret.h"
 #include "platform/services/SharePost.h"
 
@@ -16,10 +17,14 @@ namespace svc {
 // The social-sharing component and its WeChat handler: its settings, the addresses handed to it,
 // the activation calls and the direct posts to one platform, all recorded. There are no real
 // platforms here: a post waits in a composer where the person (or a test, through the input
-// face) sends it or gives up. Keys and secrets can be checked but not read back. Safe from any
-// thread, except where a method says otherwise.
+// face) sends it or gives up. Keys and secrets can be checked but not read back. Each record
+// keeps its latest kKeptRecords entries and counts them all; of the posts, only the latest
+// kKeptPictures and those still waiting keep their pictures. Safe from any thread, except where
+// a method says otherwise.
 class SocialShare {
 public:
+    static constexpr std::size_t kKeptPictures = 4;
+
     static SocialShare& shared();
 
     void setAppKey(std::string appKey);
@@ -33,7 +38,9 @@ public:
     std::string weChatAppId() const;
     bool weChatAppSecretMatches(std::string_view candidate) const;
     std::string shareURL() const;
+    // The latest addresses, oldest first; the count is of all.
     std::vector<std::string> openedURLs() const;
+    std::size_t openedURLCount() const;
     std::size_t becameActiveCount() const;
     void reset();
 
@@ -57,8 +64,12 @@ public:
     // post waits. Main thread only.
     bool finishPost(int responseCode);
     std::optional<SharePost> waitingPost() const;
-    // Every post, oldest first.
+    // The latest posts, oldest first; the count is of all.
     std::vector<SharePost> posts() const;
+    std::size_t postCount() const;
+    // The bytes of the pictures' pixels the component holds, a picture shared by a post and its
+    // record counted once.
+    std::size_t pictureBytes() const;
     // Kept across reset(): the presenter belongs to the screen layer, not to a test.
     void setComposerPresenter(std::weak_ptr<ShareComposerPresenter> presenter);
     // The ready share sheet: presented over a screen with an application key, the text, a
@@ -72,7 +83,9 @@ public:
     };
     void presentShareSheet(std::string_view appKey, std::string text, std::string imageName,
                            std::vector<std::string> channels);
+    // The latest, oldest first; the count is of all.
     std::vector<ShareSheet> presentedShareSheets() const;
+    std::size_t presentedShareSheetCount() const;
 
 private:
     mutable std::mutex mutex_;
@@ -80,11 +93,12 @@ private:
     std::string weChatAppId_;
     Secret weChatAppSecret_;
     std::string shareURL_;
-    std::vector<std::string> openedURLs_;
+    LatestRecords<std::string> openedURLs_;
     std::size_t becameActive_ = 0;
 
+    // A waiting post holds its own copy, picture included, whatever the record has let go.
     struct QueuedPost {
-        std::uint64_t serial;
+        SharePost post;
         std::weak_ptr<ui::ViewController> from;
         std::function<void(int)> completion;
     };
@@ -93,11 +107,11 @@ private:
     void resetPosts();
     std::string weChatSessionURL_;
     std::string weChatTimelineURL_;
-    std::vector<SharePost> posts_;
+    LatestRecords<SharePost> posts_;
     std::deque<QueuedPost> waiting_;
     std::uint64_t nextSerial_ = 1;
     std::weak_ptr<ShareComposerPresenter> presenter_;
-    std::vector<ShareSheet> shareSheets_;
+    LatestRecords<ShareSheet> shareSheets_;
 };
 
 } // namespace svc

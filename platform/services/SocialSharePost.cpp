@@ -1,6 +1,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/services/SocialShare.h"
 
+#include <algorithm>
 #include <array>
 
 namespace svc {
@@ -87,8 +88,14 @@ void SocialShare::postShare(ShareChannel channel, std::string text, std::optiona
         if (isWeChat(channel))
             post.link = channel == ShareChannel::WeChatSession ? weChatSessionURL_ : weChatTimelineURL_;
         first = waiting_.empty();
-        waiting_.push_back({ post.serial, std::move(from), std::move(completion) });
-        posts_.push_back(std::move(post));
+        waiting_.push_back({ post, std::move(from), std::move(completion) });
+        posts_.add(std::move(post));
+        // A decoded screenshot is megabytes: only the latest posts' pictures stay recorded.
+        std::size_t newer = 0;
+        for (auto recorded = posts_.rbegin(); recorded != posts_.rend(); ++recorded) {
+            if (newer++ >= kKeptPictures)
+                recorded->picture.reset();
+        }
     }
     if (first)
         presentFront();
@@ -103,7 +110,7 @@ bool SocialShare::finishPost(int responseCode)
         std::lock_guard lock(mutex_);
         if (waiting_.empty())
             return false;
-        const auto serial = waiting_.front().serial;
+        const auto serial = waiting_.front().post.serial;
         completion = std::move(waiting_.front().completion);
         waiting_.pop_front();
         for (auto& post : posts_)
@@ -132,12 +139,9 @@ void SocialShare::presentFront()
         if (!presenter || waiting_.empty())
             return;
         from = waiting_.front().from.lock();
-        for (const auto& recorded : posts_)
-            if (recorded.serial == waiting_.front().serial)
-                post = recorded;
+        post = waiting_.front().post;
     }
-    if (post)
-        presenter->presentComposer(from, *post);
+    presenter->presentComposer(from, *post);
 }
 
 std::optional<SharePost> SocialShare::waitingPost() const
@@ -145,16 +149,37 @@ std::optional<SharePost> SocialShare::waitingPost() const
     std::lock_guard lock(mutex_);
     if (waiting_.empty())
         return std::nullopt;
-    for (const auto& post : posts_)
-        if (post.serial == waiting_.front().serial)
-            return post;
-    return std::nullopt;
+    return waiting_.front().post;
 }
 
 std::vector<SharePost> SocialShare::posts() const
 {
     std::lock_guard lock(mutex_);
-    return posts_;
+    return posts_.latest();
+}
+
+std::size_t SocialShare::postCount() const
+{
+    std::lock_guard lock(mutex_);
+    return posts_.count();
+}
+
+std::size_t SocialShare::pictureBytes() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<const gfx::Image::Pixels*> counted;
+    std::size_t bytes = 0;
+    auto count = [&](const std::optional<gfx::Image>& picture) {
+        if (!picture || std::find(counted.begin(), counted.end(), &picture->pixels()) != counted.end())
+            return;
+        counted.push_back(&picture->pixels());
+        bytes += picture->pixels().size() * sizeof(gfx::Image::Pixels::value_type);
+    };
+    for (const auto& post : posts_)
+        count(post.picture);
+    for (const auto& waiting : waiting_)
+        count(waiting.post.picture);
+    return bytes;
 }
 
 void SocialShare::setComposerPresenter(std::weak_ptr<ShareComposerPresenter> presenter)

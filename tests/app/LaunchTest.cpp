@@ -151,8 +151,8 @@ TEST_F(LaunchTest, AddressesOfTheOwnSchemeAreStoredAndAnnouncedOthersGoToTheirCo
         SCOPED_TRACE(testCase.url);
         fnd::UserDefaults::standard().removeObjectForKey(AppDelegate::kSchemaURLOpen);
         announced.clear();
-        const auto qqBefore = svc::QQPlatform::shared().openedURLs().size();
-        const auto sharingBefore = svc::SocialShare::shared().openedURLs().size();
+        const auto qqBefore = svc::QQPlatform::shared().openedURLCount();
+        const auto sharingBefore = svc::SocialShare::shared().openedURLCount();
 
         const bool answer = delegate->applicationOpenURL(application, testCase.url, "com.example.source");
 
@@ -166,8 +166,8 @@ TEST_F(LaunchTest, AddressesOfTheOwnSchemeAreStoredAndAnnouncedOthersGoToTheirCo
             EXPECT_EQ(stored, std::nullopt);
             EXPECT_TRUE(announced.empty());
         }
-        EXPECT_EQ(svc::QQPlatform::shared().openedURLs().size() - qqBefore, testCase.toQQ ? 1U : 0U);
-        EXPECT_EQ(svc::SocialShare::shared().openedURLs().size() - sharingBefore, testCase.toSharing ? 1U : 0U);
+        EXPECT_EQ(svc::QQPlatform::shared().openedURLCount() - qqBefore, testCase.toQQ ? 1U : 0U);
+        EXPECT_EQ(svc::SocialShare::shared().openedURLCount() - sharingBefore, testCase.toSharing ? 1U : 0U);
     }
     EXPECT_TRUE(delegate->applicationOpenURL(application, qqAddress, ""));
     EXPECT_TRUE(delegate->applicationOpenURL(application, std::string(kWeChatAppId) + "://oauth?code=1", ""));

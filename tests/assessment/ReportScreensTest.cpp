@@ -211,7 +211,7 @@ TEST_F(ReportScreensTest, ATargetFetchesTheShareTextAndTheScreenPostsIt)
     ui::Driver::tap(*ui::ViewQuery::findByTag(*panel->view(), ExamResultShareViewController::kTargetTagBase + 1));
     ASSERT_TRUE(testing_support::runUntil([] { return svc::SocialShare::shared().waitingPost().has_value(); }));
     EXPECT_EQ(svc::SocialShare::shared().waitingPost()->text, "");
-    EXPECT_EQ(svc::SocialShare::shared().posts().size(), 3u);
+    EXPECT_EQ(svc::SocialShare::shared().postCount(), 3u);
     ASSERT_TRUE(svc::SocialShare::shared().finishPost(500));
 }
 

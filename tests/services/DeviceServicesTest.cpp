@@ -76,7 +76,7 @@ TEST_F(DeviceServicesTest, EachComponentTakesOnlyItsOwnAddresses)
         EXPECT_EQ(share.handleOpenURL(c.url), c.share) << c.url;
         EXPECT_EQ(svc::QQPlatform::shared().handleOpenURL(c.url), c.qq) << c.url;
     }
-    EXPECT_EQ(share.openedURLs().size(), std::size(cases));
+    EXPECT_EQ(share.openedURLCount(), std::size(cases));
     EXPECT_EQ(share.weChatAppId(), "wx0123456789abcdef");
     EXPECT_TRUE(share.weChatAppSecretMatches("0123456789abcdef0123456789abcdef"));
     EXPECT_TRUE(share.appKeyMatches("0123456789abcdef01234567"));

@@ -343,7 +343,7 @@ TEST_F(SharePanelTest, EachTextReplyPostsToTheChannelTappedForItAndABusyChannelT
     tap(Mail);
     tap(Mail);
     tap(Sms);
-    ASSERT_TRUE(waitFor([] { return svc::SocialShare::shared().posts().size() == 2; }));
+    ASSERT_TRUE(waitFor([] { return svc::SocialShare::shared().postCount() == 2; }));
     EXPECT_EQ(sent(kShareContent).size(), 2u);
     std::set<svc::ShareChannel> channels;
     for (const auto& post : svc::SocialShare::shared().posts())

@@ -316,6 +316,49 @@ TEST_F(PageViewLog, ALogStoredWholeInTheEarlierFormatIsReadAndAppendedTo)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << "taken over as one entry a line";
 }
 
+// The upload is written an entry at a time: its text must be the one the whole log's value gives,
+// for entries of every kind (objects with awkward texts, numbers and repeated keys, texts that
+// are no object), and an accepted upload takes exactly those entries.
+TEST_F(PageViewLog, AnUploadOfManyEntriesSendsTheTextOfTheWholeLogsValue)
+{
+    service.on("/logs/adds", loopback::Reply::envelope(2000, "ok"));
+    storeLocation();
+    fnd::UserDefaults::standard().setString("geolocation", "路\"}口 C:\\temp\n{\"x\"} \u00e9\U0001F600");
+    auto manager = PageViewLogManager::create();
+    PageViewLogManager::waitForWrites();
+    const std::vector<std::string> odd {
+        "plain|2015-06-01 10:00:00", "[1, 2]", "{\"n\": 1.5e3, \"n\": -0.25, \"u\": \"\\u00e9\", \"z\": null}",
+        "{\"cut\": ", "", "\"text\"", "{}",
+    };
+    std::vector<std::string> texts;
+    std::string file;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        texts.push_back(i % 500 < odd.size() ? odd[i % 500] : manager->buildLog(std::to_string(i)));
+        file += fnd::jsonText(fnd::Value(texts.back())) + "\n";
+    }
+    PageViewLogManager::setFileString(file);
+    manager->userPVLog("last");
+    PageViewLogManager::waitForWrites();
+    texts.push_back(manager->buildLog("last"));
+
+    fnd::Value logs = fnd::Value::array();
+    for (const auto& text : texts) {
+        auto value = fnd::parseJson(text);
+        logs.push_back(value && value->is_object() ? *value : fnd::Value(text));
+    }
+    fnd::Value whole = fnd::Value::object();
+    whole["logs"] = std::move(logs);
+    const auto expected = fnd::jsonText(whole);
+
+    manager->updatePVlog();
+    ASSERT_TRUE(waitForUploads(1));
+    const auto upload = service.requestsFor("/logs/adds").front();
+    ASSERT_EQ(upload.parts.size(), 3u);
+    EXPECT_TRUE(upload.parts[2].content == expected) << "the upload's text differs from the whole log's";
+    EXPECT_EQ(fnd::FileManager::defaultManager().textContents(PageViewLogManager::updataFilePath()), expected);
+    ASSERT_TRUE(testing_support::runUntil([] { return PageViewLogManager::fileString().empty(); }));
+}
+
 // The log file itself: bounded, and a line cut short by a crash costs only that line.
 TEST(PageViewLogFile, PastItsBoundTheOldestEntriesGoFirst)
 {
@@ -347,6 +390,20 @@ TEST(PageViewLogFile, ALastLineCutShortIsDroppedAndTheRestKept)
     log.append("c");
     EXPECT_EQ(log.entries(), (std::vector<fnd::Value> { "a", "b", "c" }));
     EXPECT_FALSE(files.fileExists(testing_support::tempDir() / "log-unreadable-1.txt"));
+}
+
+TEST(PageViewLogFile, RemovingSentEntriesTakesOneStoredEntryForEachAndKeepsTheRest)
+{
+    const auto file = testing_support::tempDir() / "log.txt";
+    ::PageViewLog log(file);
+    for (const char* entry : { "a", "b", "a", "c", "a", "b" })
+        log.append(entry);
+    ::PageViewLog::Taken sent;
+    for (const char* entry : { "a", "b", "a", "d", "b", "b" })
+        sent.add(fnd::Value(entry));
+    log.removeEntries(sent);
+    EXPECT_EQ(log.entries(), (std::vector<fnd::Value> { "c", "a" }));
+    EXPECT_EQ(::PageViewLog(file).entries(), (std::vector<fnd::Value> { "c", "a" }));
 }
 
 TEST_F(PageViewLog, ABehaviourRecordGoesAtOnceEnciphered)
