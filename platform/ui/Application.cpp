@@ -152,14 +152,14 @@ void Application::setStatusBarStyle(StatusBarStyle style, bool)
 
 bool Application::openURL(const std::string& url)
 {
-    openedURLs_.push_back(url);
+    openedURLs_.add(url);
     auto it = openableSchemes_.find(schemeOf(url));
     return it != openableSchemes_.end() && it->second;
 }
 
 bool Application::canOpenURL(const std::string& url)
 {
-    canOpenQueries_.push_back(url);
+    canOpenQueries_.add(url);
     auto it = openableSchemes_.find(schemeOf(url));
     return it != openableSchemes_.end() && it->second;
 }

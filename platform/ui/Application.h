@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/graphics/Point.h"
+#include "platform/services/LatestRecords.h"
 #include "platform/ui/Responder.h"
 
 #include <atomic>
@@ -51,12 +52,15 @@ public:
     bool isNetworkActivityIndicatorVisible() const { return networkActivityVisible_; }
     void setNetworkActivityIndicatorVisible(bool visible) { networkActivityVisible_ = visible; }
 
-    // Addresses are handed to the system, which here only records them. An address can be
-    // opened when its scheme is one the system answers (see setCanOpenScheme).
+    // Addresses are handed to the system, which here only records them: the latest few, oldest
+    // first, and a count of all. An address can be opened when its scheme is one the system
+    // answers (see setCanOpenScheme).
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url);
-    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
-    const std::vector<std::string>& canOpenURLQueries() const { return canOpenQueries_; }
+    std::vector<std::string> openedURLs() const { return openedURLs_.latest(); }
+    std::size_t openedURLCount() const { return openedURLs_.count(); }
+    std::vector<std::string> canOpenURLQueries() const { return canOpenQueries_.latest(); }
+    std::size_t canOpenURLQueryCount() const { return canOpenQueries_.count(); }
     // By default "http", "https", "tel", "sms" and "mailto" are answered; schemes compare
     // without regard to case.
     void setCanOpenScheme(const std::string& scheme, bool canOpen);
@@ -110,8 +114,8 @@ private:
     bool idleTimerDisabled_ = false;
     int badgeNumber_ = 0;
     bool networkActivityVisible_ = false;
-    std::vector<std::string> openedURLs_;
-    std::vector<std::string> canOpenQueries_;
+    svc::LatestRecords<std::string> openedURLs_;
+    svc::LatestRecords<std::string> canOpenQueries_;
     std::map<std::string, bool> openableSchemes_;
     std::vector<std::shared_ptr<AlertView>> alerts_;
     std::vector<std::shared_ptr<ActionSheet>> actionSheets_;

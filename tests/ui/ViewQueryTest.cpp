@@ -86,6 +86,19 @@ TEST_F(ViewQueryTest, TheApplicationRecordsWhatItAskedOfTheSystem)
     EXPECT_EQ(application.openedURLs(), (std::vector<std::string>{"tel://4008109888"}));
     EXPECT_EQ(application.canOpenURLQueries(), (std::vector<std::string>{"weixin://", "weixin://app/wx123"}));
 
+    // A day of links keeps the latest few and counts them all.
+    for (int i = 0; i < 100; ++i) {
+        application.openURL("tel://" + std::to_string(i));
+        application.canOpenURL("weixin://" + std::to_string(i));
+    }
+    EXPECT_EQ(application.openedURLCount(), 101u);
+    EXPECT_EQ(application.canOpenURLQueryCount(), 102u);
+    ASSERT_EQ(application.openedURLs().size(), svc::kKeptRecords);
+    ASSERT_EQ(application.canOpenURLQueries().size(), svc::kKeptRecords);
+    EXPECT_EQ(application.openedURLs().front(), "tel://" + std::to_string(100 - svc::kKeptRecords));
+    EXPECT_EQ(application.openedURLs().back(), "tel://99");
+    EXPECT_EQ(application.canOpenURLQueries().back(), "weixin://99");
+
     application.setApplicationIconBadgeNumber(3);
     application.setStatusBarHidden(true);
     EXPECT_EQ(ui::Screen::main().applicationFrame(), (gfx::Rect{0, 0, 320, 568}));

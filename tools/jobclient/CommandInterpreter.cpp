@@ -1064,15 +1064,16 @@ CommandInterpreter::Status CommandInterpreter::link(std::string_view argument)
     }
     if (!page)
         return fail("link: no web page is shown");
-    const auto opened = ui::Application::shared().openedURLs().size();
+    const auto opened = ui::Application::shared().openedURLCount();
     if (!page->tapLink(text)) {
         const auto links = ScreenReader::pageLinks(6);
         return fail("link: the page has no link " + inQuotes(text) + (links.empty() ? std::string(" (it has none)") : " (" + links + ")"));
     }
     settle();
     // A link the client hands to the system leaves it: say where it went.
-    const auto& handed = ui::Application::shared().openedURLs();
-    for (auto index = opened; index < handed.size(); ++index)
+    const auto handed = ui::Application::shared().openedURLs();
+    const auto left = std::min(ui::Application::shared().openedURLCount() - opened, handed.size());
+    for (auto index = handed.size() - left; index < handed.size(); ++index)
         out_ << "link: " << inQuotes(text) << " left the client: the system opened " << handed[index] << "\n";
     out_.flush();
     return Status::Ran;
