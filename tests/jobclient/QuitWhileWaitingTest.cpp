@@ -269,17 +269,30 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
                 << "of " << rested << " s at rest, on the processor";
         }
         if (c.stopSignal) {
-            // Signalled just after the main thread woke for a timer (the home screen's carousel
-            // turns every few seconds) and went back to sleep, so that its next timer is far off:
-            // the signal must wake it by itself.
-            const long sleeps = mainThreadUse(program.pid()).sleeps;
-            if (testing_support::runUntil([&] { return mainThreadUse(program.pid()).sleeps != sleeps; },
-                    2 * MainViewController::kCarouselInterval)) {
+            // Signalled just after the main thread woke for a timer and went back to sleep, once
+            // its wakes come a carousel's turn apart (the home screen's turns every few seconds,
+            // the start-up's looks are over), so that its next timer is far off: the signal must
+            // wake it by itself.
+            constexpr double kTurn = MainViewController::kCarouselInterval;
+            const auto nextWake = [&]() -> std::optional<Clock::time_point> {
+                const long sleeps = mainThreadUse(program.pid()).sleeps;
+                if (!testing_support::runUntil([&] { return mainThreadUse(program.pid()).sleeps != sleeps; }, 2 * kTurn))
+                    return std::nullopt;
+                const auto at = Clock::now();
                 // Its wake may come in a few steps; a thread that never rests is failed above.
                 for (long last = -1, looks = 0; last != mainThreadUse(program.pid()).sleeps && looks < 50; ++looks) {
                     last = mainThreadUse(program.pid()).sleeps;
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 }
+                return at;
+            };
+            auto woke = nextWake();
+            for (int wakes = 0; woke && wakes < 4; ++wakes) {
+                const auto next = nextWake();
+                const bool apart = next && std::chrono::duration<double>(*next - *woke).count() >= kTurn / 2;
+                woke = next;
+                if (apart)
+                    break;
             }
         }
         const auto endedFrom = Clock::now();
