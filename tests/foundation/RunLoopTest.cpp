@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -155,6 +158,58 @@ TEST(RunLoop, WaitForWorkReturnsForAPostedTaskOrADueTimerAndNotBefore)
     EXPECT_FALSE(loop.hasPostedTasks());
     loop.runUntilIdle();
     EXPECT_TRUE(fired);
+}
+
+// What the calling thread spent of the processor, and how often it gave the processor up of
+// its own accord (each sleep that ended, and each wake of a poll).
+struct ThreadUse {
+    double processorSeconds = 0;
+    long sleeps = 0;
+};
+
+ThreadUse threadUse()
+{
+    timespec used{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return {static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9, usage.ru_nvcsw};
+}
+
+// A loop waiting on a timer a while ahead sleeps through the wait: it neither spins nor polls
+// until the timer is due, however it is run. The bounds are far from both: a spinning thread
+// spends most of the wait on the processor even on a busy machine, and a poll wakes tens of
+// times in it.
+TEST(RunLoop, AWaitForATimerSleepsUntilItIsDue)
+{
+    useSystemClock();
+    auto& loop = fnd::RunLoop::main();
+    const struct {
+        const char* name;
+        std::function<void()> wait;
+    } cases[] = {
+        {"waiting for work", [&loop] { loop.waitForWork(); }},
+        {"running until the timer stops the loop", [&loop] { loop.run(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool fired = false;
+        auto timer = fnd::Timer::scheduled(0.3, false, [&](fnd::Timer&) {
+            fired = true;
+            loop.stop();
+        });
+        const double from = fnd::Clock::current().monotonic();
+        const ThreadUse before = threadUse();
+        c.wait();
+        const ThreadUse after = threadUse();
+        const double waited = fnd::Clock::current().monotonic() - from;
+        loop.runUntilIdle();
+        timer->invalidate();
+        EXPECT_TRUE(fired);
+        EXPECT_LT(after.processorSeconds - before.processorSeconds, waited / 10)
+            << "of " << waited << " s waited, on the processor";
+        EXPECT_LE(after.sleeps - before.sleeps, 5) << "times the thread slept in " << waited << " s";
+    }
 }
 
 TEST(RunLoop, StopEndsRunFromAnotherThread)

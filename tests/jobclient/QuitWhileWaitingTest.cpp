@@ -1,4 +1,5 @@
 #include "account/UserLoginViewController.h"
+#include "home/MainViewController.h"
 #include "platform/foundation/FileManager.h"
 #include "service/ProtocolBase.h"
 #include "tests/support/ClientPackage.h"
@@ -11,9 +12,11 @@
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -75,6 +78,8 @@ public:
     }
 
     void signal(int number) { ::kill(pid_, number); }
+
+    pid_t pid() const { return pid_; }
 
     void send(const std::string& lines)
     {
@@ -156,10 +161,48 @@ bool printed(const std::filesystem::path& output, const std::string& text, doubl
         seconds);
 }
 
+// What the main thread of process `pid` has spent of the processor, and how often it has given
+// the processor up of its own accord (each sleep that ended, each wake of a poll), so far.
+struct ThreadUse {
+    double processorSeconds = 0;
+    long sleeps = -1;
+};
+
+ThreadUse mainThreadUse(pid_t pid)
+{
+    ThreadUse use;
+    // Its process's status tells the thread that leads it, which is the main thread.
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0)
+            use.sleeps = std::stol(line.substr(key.size()));
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // After the name in parentheses: the state, ten fields, then the user and system ticks.
+    const auto nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos)
+        return use;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string skipped;
+    for (int field = 0; field < 11; ++field)
+        fields >> skipped;
+    long user = 0;
+    long system = 0;
+    fields >> user >> system;
+    use.processorSeconds = static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return use;
+}
+
 // The input is read as it comes, on a thread of its own, while the program rests between
 // commands: every line is taken in order, whatever the writes that carry it, a last line
 // without its newline included, and the end of the input (or a stop signal to a live run)
-// ends the program.
+// ends the program. At rest with its input open, the main thread sleeps: over two seconds it
+// wakes a few times at most and spends little of the processor, where a poll of its
+// input would wake it a hundred times and a spin until its next timer would keep it on the
+// processor; and a stop signal wakes it at once, not at its next timer.
 TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
 {
     testing_support::useSystemClock();
@@ -181,6 +224,7 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
         std::vector<Write> writes;
         std::string output;
         bool stopSignal = false;
+        bool rests = false;
     } cases[] = {
         { "a live run: a command, then the end", true, { { "echo hi\n", "" } }, "\nhi\n" },
         { "a live run: nothing at all", true, {}, "" },
@@ -189,7 +233,9 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
         { "a live run: lines cut across writes", true, { { "echo o", "" }, { "ne\necho t", "one\n" }, { "wo\n", "" } },
           "one\ntwo\n" },
         { "more lines than one read takes", false, { { many, "" } }, manyPrinted },
-        { "a live run stopped by a signal while it rests", true, { { "echo ready\n", "ready\n" } }, "ready\n", true },
+        { "a live run stopped by a signal while it rests", true, { { "wait idle\necho ready\n", "ready\n" } }, "ready\n", true,
+          true },
+        { "a run resting with its input open", false, { { "wait idle\necho ready\n", "ready\n" } }, "ready\n", false, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,12 +257,54 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
                     << fnd::FileManager::defaultManager().textContents(output).value_or("");
             }
         }
+        if (c.rests) {
+            const ThreadUse before = mainThreadUse(program.pid());
+            const auto from = Clock::now();
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            const ThreadUse after = mainThreadUse(program.pid());
+            const double rested = std::chrono::duration<double>(Clock::now() - from).count();
+            ASSERT_GE(before.sleeps, 0) << "the program's main thread was not read";
+            EXPECT_LE(after.sleeps - before.sleeps, 10) << "times the main thread woke in " << rested << " s at rest";
+            // A timer's turn may draw the screen for the live page, slow under a sanitizer on a
+            // busy core; a spin holds the processor for most of the rest.
+            EXPECT_LT(after.processorSeconds - before.processorSeconds, rested / 4)
+                << "of " << rested << " s at rest, on the processor";
+        }
+        if (c.stopSignal) {
+            // Signalled just after the main thread woke for a timer and went back to sleep, once
+            // its wakes come a carousel's turn apart (the home screen's turns every few seconds,
+            // the start-up's looks are over), so that its next timer is far off: the signal must
+            // wake it by itself.
+            constexpr double kTurn = MainViewController::kCarouselInterval;
+            const auto nextWake = [&]() -> std::optional<Clock::time_point> {
+                const long sleeps = mainThreadUse(program.pid()).sleeps;
+                if (!testing_support::runUntil([&] { return mainThreadUse(program.pid()).sleeps != sleeps; }, 2 * kTurn))
+                    return std::nullopt;
+                const auto at = Clock::now();
+                // Its wake may come in a few steps; a thread that never rests is failed above.
+                for (long last = -1, looks = 0; last != mainThreadUse(program.pid()).sleeps && looks < 50; ++looks) {
+                    last = mainThreadUse(program.pid()).sleeps;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                return at;
+            };
+            auto woke = nextWake();
+            for (int wakes = 0; woke && wakes < 4; ++wakes) {
+                const auto next = nextWake();
+                const bool apart = next && std::chrono::duration<double>(*next - *woke).count() >= kTurn / 2;
+                woke = next;
+                if (apart)
+                    break;
+            }
+        }
+        const auto endedFrom = Clock::now();
         if (c.stopSignal)
             program.signal(SIGTERM);
         else
             program.closeInput();
         // The guard only bounds a failure; the program ends as soon as its input has.
         auto status = program.waitForExit(120);
+        const double took = std::chrono::duration<double>(Clock::now() - endedFrom).count();
         const auto said = fnd::FileManager::defaultManager().textContents(output).value_or("");
         ASSERT_TRUE(status) << "the program still runs after its input ended:\n" << said;
         EXPECT_EQ(*status, 0) << said;
@@ -224,6 +312,9 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
             EXPECT_NE(said.find("live: http://127.0.0.1:"), std::string::npos) << said;
         }
         EXPECT_NE(said.find(c.output), std::string::npos) << said;
+        if (c.stopSignal) {
+            EXPECT_LT(took, MainViewController::kCarouselInterval / 2) << "from the stop signal to the end, in seconds";
+        }
     }
 }
 

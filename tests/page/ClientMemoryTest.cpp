@@ -60,6 +60,7 @@ struct Footprint {
     // Thread stacks mapped, a thread's whether it runs or ended unjoined: a writable mapping of
     // the default stack's size, just above its guard page.
     std::size_t stacks = 0;
+    std::size_t descriptors = 0;
 };
 
 Footprint footprint()
@@ -67,6 +68,7 @@ Footprint footprint()
     Footprint now;
     std::error_code error;
     now.threads = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task", error), {}));
+    now.descriptors = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd", error), {}));
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     rlimit stack{};
     ::getrlimit(RLIMIT_STACK, &stack);
@@ -100,23 +102,29 @@ std::size_t stacksOfNoThread(const Footprint& now)
 std::string told(const Footprint& now)
 {
     return std::to_string(now.threads) + " threads, " + std::to_string(now.mappings) + " mappings, "
-        + std::to_string(now.virtualBytes >> 20) + " MB mapped, " + std::to_string(now.stacks) + " thread stacks";
+        + std::to_string(now.virtualBytes >> 20) + " MB mapped, " + std::to_string(now.stacks) + " thread stacks, "
+        + std::to_string(now.descriptors) + " descriptors open";
 }
 
 } // namespace
 
 // Pages of three sites opened in turn, each on a fresh process (forked from the zygote, the last
-// site's let go), leave the client's threads and mappings as they were: every wait on a process
-// or an answer, and every process's reader, gives its thread back once it is done.
-TEST_F(ClientMemoryTest, PagesOfThreeSitesInTurnLeaveItsThreadsAndMappingsFlat)
+// site's let go), leave the client's threads, mappings and descriptors as they were: every wait on
+// a process or an answer, and every process's reader, gives its thread and its descriptors back
+// once it is done.
+TEST_F(ClientMemoryTest, PagesOfThreeSitesInTurnLeaveItsThreadsMappingsAndDescriptorsFlat)
 {
-    if (web::PageProcess::kSanitizerMemory > 1)
-        GTEST_SKIP() << "a sanitizer's runtime maps memory of its own for each thread, and keeps some of it once the thread ends";
+    // A sanitizer's runtime maps memory of its own for each thread, and keeps some of it once the
+    // thread ends: there the descriptors alone are counted.
+    const bool countsMemory = web::PageProcess::kSanitizerMemory <= 1;
     // What a thread left behind would add, with room for what comes and goes (a spare's reader
     // starting, the C library's cache of a few stacks of threads ended).
     constexpr std::size_t kThreadsAllowance = 3;
     constexpr std::size_t kMappingsAllowance = 24;
     constexpr std::size_t kVirtualAllowance = std::size_t{96} << 20;
+    // A spare on its way (its channel, its process's handle, its watches) against one left open
+    // for each of 45 processes.
+    constexpr std::size_t kDescriptorsAllowance = 8;
     auto loads = std::make_shared<page_test::PageLoads>();
     auto web = ui::WebView::create({0, 20, 320, 548});
     web->setDelegate(loads);
@@ -139,8 +147,9 @@ TEST_F(ClientMemoryTest, PagesOfThreeSitesInTurnLeaveItsThreadsAndMappingsFlat)
     // The last process let go is waited for, and its reader joined, off the main thread.
     const bool flat = fnd::RunLoop::main().runUntil([&] {
         after = footprint();
-        return after.threads <= before.threads + kThreadsAllowance && after.mappings <= before.mappings + kMappingsAllowance
-            && after.virtualBytes <= before.virtualBytes + kVirtualAllowance;
+        const bool memoryFlat = after.threads <= before.threads + kThreadsAllowance
+            && after.mappings <= before.mappings + kMappingsAllowance && after.virtualBytes <= before.virtualBytes + kVirtualAllowance;
+        return (memoryFlat || !countsMemory) && after.descriptors <= before.descriptors + kDescriptorsAllowance;
     }, 30);
     EXPECT_TRUE(flat) << "after 45 pages more: " << told(after) << " against " << told(before);
 }

@@ -442,6 +442,19 @@ TEST_F(WebViewOverHttpTest, AServerThatDoesNotAnswerFailsTheLoad)
 // scheme alone.
 TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
 {
+    // The text with each web address in it, up to the space or line's end after it, made one mark.
+    const auto withoutAddresses = [](std::string text) {
+        for (std::size_t at = 0; (at = text.find("http", at)) != std::string::npos;) {
+            if (text.compare(at, 7, "http://") != 0 && text.compare(at, 8, "https://") != 0) {
+                ++at;
+                continue;
+            }
+            const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+            text.replace(at, end - at, "<address>");
+            at += 9;
+        }
+        return text;
+    };
     enum class Then { Fails, ProcessEnded, Logs };
     struct Case {
         const char* what;
@@ -531,8 +544,12 @@ TEST_F(WebViewOverHttpTest, EveryFailedLoadLogsItsCause)
         delegate->errors.clear();
         page_test::LogCapture log;
         web->loadRequest(ui::URLRequest::withURL(row.asked));
+        // Every line the row looks for is in the log, whatever it tells of its addresses: waited for
+        // so, a line that tells an address it must not fails the row once it is written.
         const auto saidAll = [&] {
-            return std::all_of(row.said.begin(), row.said.end(), [&](const std::string& piece) { return log.holds(piece); });
+            const std::string said = withoutAddresses(log.text());
+            return std::all_of(row.said.begin(), row.said.end(),
+                [&](const std::string& piece) { return said.find(withoutAddresses(piece)) != std::string::npos; });
         };
         if (row.then == Then::ProcessEnded) {
             ASSERT_TRUE(runUntil([&] { return !web->isLoading() && web->pageProcessId().has_value(); }, 60));
