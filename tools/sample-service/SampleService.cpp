@@ -68,7 +68,13 @@ SampleService::Settings SampleService::Settings::inFolder(const std::filesystem:
 
 std::filesystem::path SampleService::defaultRoot()
 {
-    return JOBCLIENT_SAMPLE_SERVICE_DIR;
+    // Read through a pointer the compiler cannot see through, so that the folder stays one
+    // NUL-ended text in the program's data, whatever the build: a copy of the program can then
+    // be pointed at another tree in place.
+    static constexpr char kBuiltIn[] = JOBCLIENT_SAMPLE_SERVICE_DIR;
+    const char* folder = kBuiltIn;
+    asm("" : "+r"(folder));
+    return folder;
 }
 
 SampleService::SampleService(Settings settings)
