@@ -1214,6 +1214,10 @@ std::uint64_t waitedForProcessor(int pid)
 // seconds, is no hang: it is left to answer once it is given one.
 TEST(PageProcessLimitsTest, AProcessWaitingForAProcessorIsNoHang)
 {
+    // The hang rule alone is in question: the clock's guard, which a lowered thread on a loaded
+    // machine may outwait before its one turn comes, is set past the test's own waits.
+    const page_test::PageSettingsKept kept;
+    web::PageProcess::setRequestGuard(std::chrono::seconds(240));
     auto process = web::PageProcess::start(standIn("lowered-work"));
     ASSERT_TRUE(process);
     ASSERT_TRUE(pinged(*process).has_value());
