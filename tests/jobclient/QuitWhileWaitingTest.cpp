@@ -260,10 +260,12 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
         if (c.rests) {
             const ThreadUse before = mainThreadUse(program.pid());
             const auto from = Clock::now();
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            // Waited for: more wakes than a rest has, over a rest of two seconds.
+            const bool woken = testing_support::runUntil([&] { return mainThreadUse(program.pid()).sleeps - before.sleeps > 10; }, 2);
             const ThreadUse after = mainThreadUse(program.pid());
             const double rested = std::chrono::duration<double>(Clock::now() - from).count();
             ASSERT_GE(before.sleeps, 0) << "the program's main thread was not read";
+            EXPECT_FALSE(woken) << after.sleeps - before.sleeps << " times the main thread woke in " << rested << " s at rest";
             EXPECT_LE(after.sleeps - before.sleeps, 10) << "times the main thread woke in " << rested << " s at rest";
             // A timer's turn may draw the screen for the live page, slow under a sanitizer on a
             // busy core; a spin holds the processor for most of the rest.
@@ -282,10 +284,17 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
                     return std::nullopt;
                 const auto at = Clock::now();
                 // Its wake may come in a few steps; a thread that never rests is failed above.
-                for (long last = -1, looks = 0; last != mainThreadUse(program.pid()).sleeps && looks < 50; ++looks) {
-                    last = mainThreadUse(program.pid()).sleeps;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
+                // Waited for: a tenth of a second with no further step.
+                long last = mainThreadUse(program.pid()).sleeps;
+                auto still = Clock::now();
+                testing_support::runUntil([&] {
+                    const long now = mainThreadUse(program.pid()).sleeps;
+                    if (now != last) {
+                        last = now;
+                        still = Clock::now();
+                    }
+                    return Clock::now() - still >= std::chrono::milliseconds(100);
+                }, 5);
                 return at;
             };
             auto woke = nextWake();
