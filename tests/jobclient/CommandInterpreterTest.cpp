@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -214,17 +215,48 @@ TEST_F(CommandInterpreterTest, OpenHandsOverAnAddressAndFailsWhereTheApplication
         bool handed; // whether the application was given it
     } cases[] = {
         { "tovanapp://jobdetail?param=1", 0, "", true },
-        { "javascript:alert(1)", 1, "line 1: open: the application does not open \"javascript:alert(1)\"", true },
-        { "http://example.com/", 1, "line 1: open: the application does not open \"http://example.com/\"", true },
+        { "javascript:alert(1)", 1, "line 1: open: the application does not open \"javascript:...\"\n", true },
+        { "http://example.com/", 1, "line 1: open: the application does not open \"http://example.com/\"\n", true },
         { "notaurl", 2, "line 1: open needs an address that starts with its scheme", false },
         { "1http://example.com/", 2, "line 1: open needs an address that starts with its scheme", false },
+        // A refused address is repeated on the log's stream by the log's rule: no user part,
+        // path parameters, query or fragment, nothing that moves the terminal.
+        { "https://user:SECRET@example.com/a;jsessionid=SECRET/p.txt?token=SECRET#SECRET", 1,
+          "line 1: open: the application does not open \"https://example.com/a;.../p.txt?...\"\n", true },
+        { "http://example.com/\x1b[2J\rline 2: forged?token=SECRET", 1,
+          "line 1: open: the application does not open \"http://example.com/%1B[2J%0Dline%202:%20forged?...\"\n", true },
+        { "ftp://files.example/p.txt?token=SECRET", 1, "line 1: open: the application does not open \"ftp:...\"\n", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         application->events.clear();
         EXPECT_EQ(run({ std::string("open ") + c.address }), c.status);
         EXPECT_EQ(err.str().find(c.said), 0u) << err.str();
+        EXPECT_EQ(err.str().find("SECRET"), std::string::npos) << err.str();
         EXPECT_EQ(application->events, c.handed ? Lines { std::string("open ") + c.address } : Lines {});
+    }
+}
+
+// Words a failure repeats from its line or the screen have their control characters escaped:
+// none reaches the terminal, and each failure stays one line.
+TEST_F(CommandInterpreterTest, AFailureRepeatsItsWordsWithTheirControlCharactersEscaped)
+{
+    const struct {
+        const char* line;
+        int status;
+        const char* said;
+    } cases[] = {
+        { "fr\x1b[2Job\rnicate", 2, "line 1: unknown command \"fr\\x1b[2Job\\rnicate\" (help lists them)\n" },
+        { "tap \"\x1b]0;title\x07\\\"", 1, "line 1: tap: no visible view shows \"\\x1b]0;title\\x07\\\\\" (as its text" },
+        { "expect a\u2028b", 1, "line 1: expect \"a\\u2028b\" failed" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(run({ c.line }), c.status);
+        EXPECT_EQ(err.str().find(c.said), 0u) << err.str();
+        const auto said = err.str();
+        EXPECT_EQ(std::count_if(said.begin(), said.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x20; }), 1)
+            << "only the line's end: " << said;
     }
 }
 

@@ -316,7 +316,7 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
         const double took = std::chrono::duration<double>(Clock::now() - endedFrom).count();
         const auto said = fnd::FileManager::defaultManager().textContents(output).value_or("");
         ASSERT_TRUE(status) << "the program still runs after its input ended:\n" << said;
-        EXPECT_EQ(*status, 0) << said;
+        EXPECT_EQ(*status, c.stopSignal ? 128 + SIGTERM : 0) << said;
         if (c.live) {
             EXPECT_NE(said.find("live: http://127.0.0.1:"), std::string::npos) << said;
         }

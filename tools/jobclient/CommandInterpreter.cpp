@@ -7,6 +7,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
@@ -90,6 +91,12 @@ std::string inQuotes(std::string_view text)
     return "\"" + std::string(text) + "\"";
 }
 
+// An address as the log shows it: a page address carries the session ticket in its query.
+std::string addressInQuotes(std::string_view address)
+{
+    return inQuotes(fnd::addressForTheLog(address));
+}
+
 // " (…)", naming what leads out of the front screen; nothing when it shows no way.
 std::string wayOutHint(bool withBack)
 {
@@ -124,17 +131,26 @@ CommandInterpreter::CommandInterpreter(std::ostream& out, std::ostream& err)
 {
 }
 
+namespace {
+
+// The most a failure's line takes: it repeats what a script or a screen gave it, which may be long.
+constexpr std::size_t kFailureLineBytes = 4096;
+
+} // namespace
+
+// A failure repeats words of the script and the screen on the log's stream: each stays one line,
+// its control characters escaped, so that none moves the terminal's cursor or forges a line.
 CommandInterpreter::Status CommandInterpreter::fail(const std::string& message)
 {
     ++failures_;
-    err_ << "line " << lineNumber_ << ": " << message << "\n";
+    err_ << "line " << lineNumber_ << ": " << fnd::oneLogLine(message, kFailureLineBytes) << "\n";
     return Status::Failed;
 }
 
 CommandInterpreter::Status CommandInterpreter::usage(const std::string& message)
 {
     ++usageErrors_;
-    err_ << "line " << lineNumber_ << ": " << message << "\n";
+    err_ << "line " << lineNumber_ << ": " << fnd::oneLogLine(message, kFailureLineBytes) << "\n";
     return Status::UsageError;
 }
 
@@ -169,7 +185,9 @@ void CommandInterpreter::settle()
     for (double now = clock.monotonic(); now < end; now = clock.monotonic()) {
         // Looked at as each piece of work lands, not once a slice of the loop has passed: the
         // answer comes as the work ends, not on the next 10 ms.
-        loop.runUntil(settled, std::min(0.01, end - now));
+        loop.runUntil([&] { return settled() || stopped(); }, std::min(0.01, end - now));
+        if (stopped())
+            return;
         if (settled()) {
             loop.runUntilIdle();
             if (nothingUnderWay())
@@ -178,9 +196,29 @@ void CommandInterpreter::settle()
     }
 }
 
+void CommandInterpreter::runFor(double seconds)
+{
+    auto& loop = fnd::RunLoop::main();
+    const auto& clock = fnd::Clock::current();
+    if (clock.isVirtual() || !stopCheck_) {
+        loop.runFor(seconds);
+        return;
+    }
+    // Asleep until the loop has work: its own timers, posted tasks (a stop posts one), and this
+    // wait's end.
+    const double end = clock.monotonic() + seconds;
+    auto ends = fnd::Timer::scheduled(std::max(0.0, seconds), false, [](fnd::Timer&) {});
+    for (loop.runUntilIdle(); !stopped() && clock.monotonic() < end; loop.runUntilIdle())
+        loop.waitForWork();
+    ends->invalidate();
+}
+
 int CommandInterpreter::run(const std::function<std::optional<std::string>()>& nextLine, bool stopOnUsageError)
 {
-    while (auto line = nextLine()) {
+    while (!stopped()) {
+        auto line = nextLine();
+        if (!line)
+            break;
         auto status = execute(*line);
         if (status == Status::Quit)
             break;
@@ -867,7 +905,7 @@ CommandInterpreter::Status CommandInterpreter::wait(std::string_view argument)
     auto seconds = ProgramOptions::seconds(argument);
     if (!seconds)
         return usage("wait needs seconds or idle");
-    fnd::RunLoop::main().runFor(*seconds);
+    runFor(*seconds);
     return Status::Ran;
 }
 
@@ -889,7 +927,10 @@ void CommandInterpreter::waitIdle()
     double busySeconds = 0;
     while (since(start) - busySeconds < kIdleLimitSeconds && since(start) < kLastGuardSeconds) {
         const auto stepStart = SteadyClock::now();
+        // A stop is seen within a step.
         fnd::RunLoop::main().runFor(kStep);
+        if (stopped())
+            return;
         ui::Application::shared().layoutWindows();
         auto nowScreen = ui::ViewQuery::describeScreen();
         auto nowExchanges = exchangeCounter_ ? exchangeCounter_() : 0;
@@ -933,8 +974,8 @@ CommandInterpreter::Status CommandInterpreter::waitForText(std::string_view argu
     if (!fnd::Clock::current().isVirtual()) {
         // Looked at as each piece of work lands, so that a program timing the text's arrival
         // reads when it came, not the next look.
-        if (loop.runUntil(done, kLastGuardSeconds))
-            return Status::Ran;
+        if (loop.runUntil([&] { return done() || stopped(); }, kLastGuardSeconds))
+            return stopped() && !done() ? Status::Quit : Status::Ran;
     } else {
         for (double waited = 0; waited < kLastGuardSeconds; waited += 0.02) {
             if (done())
@@ -1003,12 +1044,13 @@ std::string pageCommandRefusal(std::string_view address)
         return {};
     const std::string_view word = command.substr(0, separator);
     const std::string argument(command.substr(separator + std::string_view(SchemeCommands::kParamSeparator).size()));
+    const auto named = hasScheme(argument) ? addressInQuotes(argument) : inQuotes(argument);
     if (word == "article" && !OutsideAddress::isOnWebHost(argument))
-        return "`article` opens only a page of the client's web host (" + AppConfig::webRoot() + "/…), and "
-            + inQuotes(argument) + " is none";
+        return "`article` opens only a page of the client's web host (" + fnd::addressForTheLog(AppConfig::webRoot())
+            + "/…), and " + named + " is none";
     if ((word == "videospeech" || word == "microinterview") && !OutsideAddress::opensInClient(argument))
-        return "`" + std::string(word) + "` opens only a web address (http:// or https:// with a host), and "
-            + inQuotes(argument) + " is none";
+        return "`" + std::string(word) + "` opens only a web address (http:// or https:// with a host), and " + named
+            + " is none";
     return {};
 }
 
@@ -1034,7 +1076,9 @@ CommandInterpreter::Status CommandInterpreter::open(std::string_view url)
             std::string listed;
             for (const auto& word : words)
                 listed += std::string(listed.empty() ? "" : ", ") + word;
-            return fail("open: the application runs no command " + inQuotes(command) + " (its own addresses are "
+            // Named by its word alone: what follows is the address's query.
+            return fail("open: the application runs no command " + inQuotes(command.substr(0, command.find_first_of("?#;")))
+                        + " (its own addresses are "
                         + std::string(AppDelegate::kOwnScheme) + "WORD" + SchemeCommands::kParamSeparator
                         + "ARGUMENT, WORD one of " + listed + "); nothing was opened");
         }
@@ -1046,11 +1090,11 @@ CommandInterpreter::Status CommandInterpreter::open(std::string_view url)
         // quietly (a video or an interview still goes to the home tab first).
         const bool ownClient = std::dynamic_pointer_cast<AppDelegate>(delegate) != nullptr;
         if (auto why = ownClient ? pageCommandRefusal(address) : std::string(); !why.empty())
-            return fail("open: the application opened nothing for " + inQuotes(address) + ": " + why);
+            return fail("open: the application opened nothing for " + addressInQuotes(address) + ": " + why);
         return Status::Ran;
     }
     const auto schemes = ownSchemes();
-    return fail("open: the application does not open " + inQuotes(address)
+    return fail("open: the application does not open " + addressInQuotes(address)
                 + (schemes.empty() ? std::string() : " (it opens its own addresses: " + schemes + ")"));
 }
 

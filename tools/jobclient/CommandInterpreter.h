@@ -39,6 +39,12 @@ public:
         serviceHostility_ = std::move(bend);
     }
 
+    // Whether the program is asked to end (a stop signal came): `run` reads no further line, and
+    // a command that waits (wait, wait idle, wait-for, the settling after a touch) stops waiting.
+    // Looked at on the main thread each time the loop wakes; whoever sets what it reads wakes the
+    // loop (a posted task).
+    void setStopCheck(std::function<bool()> stopped) { stopCheck_ = std::move(stopped); }
+
     // One line; blank lines and comments run nothing.
     Status execute(std::string_view line);
 
@@ -73,6 +79,9 @@ private:
     Status usage(const std::string& message);
     void settle();
     void waitIdle();
+    bool stopped() const { return stopCheck_ && stopCheck_(); }
+    // Runs the loop for `seconds` of the clock's time, or until stopped().
+    void runFor(double seconds);
 
     Status show();
     Status texts();
@@ -120,6 +129,7 @@ private:
     std::function<std::size_t()> exchangeCounter_;
     std::function<void(bool)> serviceSwitch_;
     std::function<bool(std::string_view, std::string_view)> serviceHostility_;
+    std::function<bool()> stopCheck_;
     // What the list of the last `pull` held just before it: a pull that brought nothing tells
     // that the list has ended.
     struct ListHeld {

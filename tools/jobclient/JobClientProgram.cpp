@@ -18,6 +18,7 @@
 #include "tools/sample-service/SampleService.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -35,20 +36,100 @@
 
 namespace {
 
-volatile std::sig_atomic_t stopSignalled = 0;
-// The write end of the input reader's wake-up pipe, for the stop signals: the main thread may be
-// asleep in its run loop, and a signal does not end that sleep by itself.
-volatile std::sig_atomic_t signalWakeFd = -1;
+// The stop signal that came (SIGINT, SIGTERM or SIGHUP), 0 while none has: written by the handler
+// on whatever thread the signal lands on, read by the main thread.
+std::atomic<int> stopSignal { 0 };
+// The write end of the stop watch's pipe, for the handler: the main thread may be asleep in its
+// run loop, and a signal does not end that sleep by itself.
+std::atomic<int> stopWakeFd { -1 };
+static_assert(std::atomic<int>::is_always_lock_free, "the stop signals' handler touches these");
 
-void noteStopSignal(int)
+void noteStopSignal(int number)
 {
-    stopSignalled = 1;
     const int saved = errno;
-    if (const int fd = signalWakeFd; fd >= 0) {
+    int none = 0;
+    if (!stopSignal.compare_exchange_strong(none, number) && number == SIGINT) {
+        // Ctrl-C again while it ends: the person wants it gone now, whatever is left undone.
+        ::signal(SIGINT, SIG_DFL);
+        ::raise(SIGINT);
+    }
+    if (const int fd = stopWakeFd.load(); fd >= 0) {
         [[maybe_unused]] const auto written = ::write(fd, "s", 1);
     }
     errno = saved;
 }
+
+// Turns a stop signal into a task on the main run loop, so that whatever the main thread waits
+// for (its input, a command's wait, a settle) wakes and sees the stop. The handlers stay for the
+// life of the process: one that comes as the client ends is taken too, so that the end (which
+// ends what the page layer made) is never cut short by a closed terminal's second SIGHUP.
+class StopSignalWatch {
+public:
+    StopSignalWatch()
+    {
+        // One pipe for the process, never closed: a handler may write to it at any time.
+        static const std::array<int, 2> ends = [] {
+            std::array<int, 2> made { -1, -1 };
+            if (::pipe2(made.data(), O_CLOEXEC | O_NONBLOCK) != 0)
+                made = { -1, -1 };
+            return made;
+        }();
+        ends_ = ends;
+        static const bool installed = [] {
+            struct sigaction action {};
+            action.sa_handler = noteStopSignal;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            for (const int number : { SIGINT, SIGTERM, SIGHUP })
+                ::sigaction(number, &action, nullptr);
+            return true;
+        }();
+        (void)installed;
+        if (ends_[0] < 0)
+            return;
+        // What an earlier watch left unread (its own end) is no signal of this run's.
+        for (char drained[64]; ::read(ends_[0], drained, sizeof drained) > 0;) {
+        }
+        stopWakeFd = ends_[1];
+        thread_ = std::thread([from = ends_[0]] { watch(from); });
+    }
+
+    ~StopSignalWatch()
+    {
+        if (!thread_.joinable())
+            return;
+        [[maybe_unused]] const auto written = ::write(ends_[1], "q", 1);
+        thread_.join();
+    }
+
+    StopSignalWatch(const StopSignalWatch&) = delete;
+    StopSignalWatch& operator=(const StopSignalWatch&) = delete;
+
+    // The signal that came, 0 while none has. Any thread.
+    static int signalled() { return stopSignal.load(); }
+
+private:
+    // Watch thread. 's': a stop signal came; 'q': the run ends.
+    static void watch(int from)
+    {
+        for (;;) {
+            pollfd watched { from, POLLIN, 0 };
+            if (::poll(&watched, 1, -1) < 0 && errno != EINTR)
+                return;
+            char codes[64];
+            for (ssize_t count; (count = ::read(from, codes, sizeof codes)) > 0;) {
+                const std::string_view got(codes, static_cast<std::size_t>(count));
+                if (got.find('s') != std::string_view::npos)
+                    fnd::RunLoop::main().post([] {});
+                if (got.find('q') != std::string_view::npos)
+                    return;
+            }
+        }
+    }
+
+    std::array<int, 2> ends_ { -1, -1 };
+    std::thread thread_;
+};
 
 // Standard input, read on a thread of its own while the main run loop keeps running, so that
 // timers and replies are handled while the person types; between them the main thread sleeps
@@ -62,22 +143,11 @@ public:
         : prompt_(prompt)
         , eachTurn_(std::move(eachTurn))
     {
-        // One pipe for the process, never closed: a signal handler may write to it at any time.
-        static const std::array<int, 2> wakeUp = [] {
-            std::array<int, 2> ends { -1, -1 };
-            if (::pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0)
-                ends = { -1, -1 };
-            return ends;
-        }();
-        wakeUp_ = wakeUp;
-        if (wakeUp_[0] < 0) {
+        if (::pipe2(wakeUp_.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+            wakeUp_ = { -1, -1 };
             shared_->closed = true;
             return;
         }
-        // What an earlier reader left unread (its own end) is no request of this one's.
-        for (char drained[64]; ::read(wakeUp_[0], drained, sizeof drained) > 0;) {
-        }
-        signalWakeFd = wakeUp_[1];
         thread_ = std::thread([this, shared = shared_] { readLoop(shared); });
     }
 
@@ -86,6 +156,10 @@ public:
         if (thread_.joinable()) {
             tell('q');
             thread_.join();
+        }
+        for (const int end : wakeUp_) {
+            if (end >= 0)
+                ::close(end);
         }
     }
 
@@ -133,7 +207,7 @@ private:
         [[maybe_unused]] auto written = ::write(wakeUp_[1], &code, 1);
     }
 
-    // Reader thread. 'w': read a chunk; 's': a stop signal came, wake the main loop; 'q': end.
+    // Reader thread. 'w': read a chunk; 'q': end.
     void readLoop(const std::shared_ptr<Shared>& shared)
     {
         auto& loop = fnd::RunLoop::main();
@@ -154,8 +228,6 @@ private:
                             return;
                         if (code == 'w')
                             wanted = true;
-                        else if (code == 's')
-                            loop.post([] {});
                     }
                 }
             }
@@ -317,6 +389,9 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
             return 2;
         }
     }
+    // From here on a stop signal ends the client as `quit` does, whatever it is doing then.
+    stopSignal = 0;
+    StopSignalWatch stopWatch;
 
     // Without its data the service would answer every call as unknown and the demo account's
     // password as wrong: said before anything starts.
@@ -423,6 +498,8 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     std::ostringstream pageOut;
     CommandInterpreter pageInterpreter(pageOut, pageOut);
     interpreter.setSettleSeconds(options.settleSeconds);
+    for (auto* each : { &interpreter, &pageInterpreter })
+        each->setStopCheck([] { return StopSignalWatch::signalled() != 0; });
     for (auto* each : { &interpreter, &pageInterpreter }) {
         if (!service)
             break;
@@ -452,17 +529,16 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
             return 2;
         }
         out << "live: " << liveScreen->address() << std::endl;
-        std::signal(SIGINT, noteStopSignal);
-        std::signal(SIGTERM, noteStopSignal);
     }
-    // Between commands: the page sees what the last one printed and the screen it left.
+    // Between commands: the page sees what the last one printed and the screen it left; a stop
+    // signal ends the input.
     auto betweenCommands = [&] {
-        if (!liveScreen)
-            return true;
-        if (!printed.empty())
-            liveScreen->commandRan(std::exchange(printed, {}));
-        liveScreen->tick();
-        return stopSignalled == 0;
+        if (liveScreen) {
+            if (!printed.empty())
+                liveScreen->commandRan(std::exchange(printed, {}));
+            liveScreen->tick();
+        }
+        return StopSignalWatch::signalled() == 0;
     };
     int status = 0;
     if (script) {
@@ -495,6 +571,10 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
         if (terminal)
             std::cout << "\n";
     }
+    // Ended by a signal, as a shell reports a program the signal ended: the input did not run to
+    // its end, though the end itself is quit's.
+    if (const int number = StopSignalWatch::signalled())
+        status = 128 + number;
     liveScreen.reset();
     if (delegate)
         delegate->applicationWillTerminate(ui::Application::shared());

@@ -1,0 +1,372 @@
+#include "platform/foundation/FileManager.h"
+#include "platform/web/PageProcess.h"
+#include "tests/support/TestSupport.h"
+#include "tools/loopback/LoopbackService.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Facts {
+    std::string name;
+    char state = 0;
+    int parent = 0;
+    int session = 0;
+};
+
+std::optional<Facts> factsOf(int pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    const auto open = stat.find('(');
+    const auto close = stat.rfind(')');
+    Facts facts;
+    int group = 0;
+    if (open == std::string::npos || close == std::string::npos
+        || std::sscanf(stat.c_str() + close + 1, " %c %d %d %d", &facts.state, &facts.parent, &group, &facts.session) != 4)
+        return std::nullopt;
+    facts.name = stat.substr(open + 1, close - open - 1);
+    return facts;
+}
+
+// Every process whose parent is `parent`, sifted over /proc by the parent each one names.
+std::vector<int> childrenOf(int parent)
+{
+    std::vector<int> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (const auto facts = factsOf(std::stoi(name)); facts && facts->parent == parent)
+            children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+int pidfdOpen(int pid)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+bool sendThrough(int pidfd, int signal)
+{
+    return ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0;
+}
+
+bool exited(int pidfd)
+{
+    pollfd ended { pidfd, POLLIN, 0 };
+    return ::poll(&ended, 1, 0) == 1;
+}
+
+// A copy of the program whose page program is the stand-in zygote: the program takes the page
+// program beside itself, and its package from the folder beside it.
+std::filesystem::path programWithStandInZygote()
+{
+    const auto folder = testing_support::tempDir() / "bin";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path built = JOBCLIENT_PROGRAM;
+    const auto program = folder / "jobclient";
+    std::error_code error;
+    std::filesystem::create_hard_link(built, program, error);
+    if (error)
+        std::filesystem::copy_file(built, program, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_symlink(built.parent_path() / "resources", folder / "resources");
+    std::filesystem::create_symlink(JOBCLIENT_ZYGOTE_STAND_IN, folder / "jobclient-page");
+    return program;
+}
+
+// The program run as the test's child, held by a pidfd taken while it is an unreaped child of
+// the test's: it is signalled and waited for through that alone.
+class ClientRun {
+public:
+    ClientRun(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+              const std::filesystem::path& output)
+    {
+        int input[2];
+        if (::pipe2(input, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        std::vector<std::string> words { program.string() };
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        // A page program named in the environment would be started for each page, without the
+        // zygote.
+        std::vector<char*> environment;
+        for (char** each = environ; *each; ++each) {
+            if (!std::string_view(*each).starts_with("JOBCLIENT_PAGE_PROGRAM="))
+                environment.push_back(*each);
+        }
+        environment.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data()) == 0) {
+            pid_ = pid;
+            pidfd_ = pidfdOpen(pid);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        input_ = input[1];
+    }
+
+    ~ClientRun()
+    {
+        if (input_ >= 0)
+            ::close(input_);
+        if (pidfd_ >= 0 && !status_) {
+            sendThrough(pidfd_, SIGKILL);
+            siginfo_t info {};
+            ::waitid(P_PIDFD, static_cast<id_t>(pidfd_), &info, WEXITED);
+        }
+        if (pidfd_ >= 0)
+            ::close(pidfd_);
+    }
+
+    ClientRun(const ClientRun&) = delete;
+    ClientRun& operator=(const ClientRun&) = delete;
+
+    bool started() const { return pidfd_ >= 0; }
+    int pid() const { return pid_; }
+
+    void send(const std::string& lines)
+    {
+        const auto written = ::write(input_, lines.data(), lines.size());
+        ASSERT_EQ(written, static_cast<ssize_t>(lines.size()));
+    }
+    bool signal(int number) { return sendThrough(pidfd_, number); }
+
+    // The exit status as a shell tells it (128 + the signal that ended it), once it ended within
+    // `seconds`; nothing while it still runs.
+    std::optional<int> waitForEnd(double seconds)
+    {
+        pollfd ended { pidfd_, POLLIN, 0 };
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        while (!status_ && Clock::now() < until) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (::poll(&ended, 1, static_cast<int>(std::max<long long>(left, 0))) != 1)
+                continue;
+            siginfo_t info {};
+            if (::waitid(P_PIDFD, static_cast<id_t>(pidfd_), &info, WEXITED) == 0)
+                status_ = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+        }
+        return status_;
+    }
+
+private:
+    int pid_ = -1;
+    int pidfd_ = -1;
+    int input_ = -1;
+    std::optional<int> status_;
+};
+
+// What the client's end leaves comes to the test, not to the system's first process: whatever
+// outlives the client unreaped is seen as the test's child. The test's own setting is put back.
+class OrphansComeHere {
+public:
+    OrphansComeHere()
+    {
+        ::prctl(PR_GET_CHILD_SUBREAPER, &before_);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+    ~OrphansComeHere() { ::prctl(PR_SET_CHILD_SUBREAPER, before_); }
+    OrphansComeHere(const OrphansComeHere&) = delete;
+    OrphansComeHere& operator=(const OrphansComeHere&) = delete;
+
+private:
+    int before_ = 0;
+};
+
+// The client's children as the end comes, each held by a pidfd taken while it is the client's
+// child: what the page layer made (the zygote, its page processes and what they left). Every one
+// is killed through its pidfd at the row's end, once the client has ended, and reaped when it came
+// to the test.
+class ClientsChildren {
+public:
+    explicit ClientsChildren(int client)
+    {
+        for (const int pid : childrenOf(client)) {
+            const int pidfd = pidfdOpen(pid);
+            // Its number may have been another's by the time it was opened: kept only while the
+            // process it names is still the client's child.
+            const auto facts = factsOf(pid);
+            if (pidfd >= 0 && facts && facts->parent == client)
+                held_.emplace(pid, Held { pidfd, facts->name });
+            else if (pidfd >= 0)
+                ::close(pidfd);
+        }
+    }
+
+    ~ClientsChildren()
+    {
+        for (const auto& [pid, held] : held_) {
+            sendThrough(held.pidfd, SIGKILL);
+            // Reaped once it came to the test; another's child is let be.
+            siginfo_t info {};
+            ::waitid(P_PIDFD, static_cast<id_t>(held.pidfd), &info, WEXITED);
+            ::close(held.pidfd);
+        }
+    }
+
+    ClientsChildren(const ClientsChildren&) = delete;
+    ClientsChildren& operator=(const ClientsChildren&) = delete;
+
+    std::size_t count() const { return held_.size(); }
+
+    // Those still alive once each has had `seconds` to end, and those that ended unreaped and came
+    // to the test: what the client's end left.
+    std::string leftAfter(double seconds) const
+    {
+        testing_support::runUntil([&] {
+            for (const auto& [pid, held] : held_) {
+                if (!exited(held.pidfd))
+                    return false;
+            }
+            return true;
+        }, seconds);
+        std::string left;
+        for (const auto& [pid, held] : held_) {
+            siginfo_t info {};
+            if (!exited(held.pidfd))
+                left += std::to_string(pid) + " (" + held.name + ") alive; ";
+            else if (::waitid(P_PIDFD, static_cast<id_t>(held.pidfd), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+                left += std::to_string(pid) + " (" + held.name + ") a zombie; ";
+        }
+        return left;
+    }
+
+private:
+    struct Held {
+        int pidfd;
+        std::string name;
+    };
+    std::map<int, Held> held_;
+};
+
+// The client's children bearing the page program's name that lead a session of their own and
+// live: what the stand-in zygote's page processes left.
+std::size_t livingStrays(int client)
+{
+    std::size_t count = 0;
+    for (const int pid : childrenOf(client)) {
+        const auto facts = factsOf(pid);
+        count += facts && facts->name == "jobclient-page" && facts->session == pid && facts->state != 'Z';
+    }
+    return count;
+}
+
+std::string said(const std::filesystem::path& output)
+{
+    return fnd::FileManager::defaultManager().textContents(output).value_or("");
+}
+
+} // namespace
+
+// SIGINT (a terminal's Ctrl-C), SIGTERM and SIGHUP (a closed terminal) end the client as `quit`
+// does, in every mode and whatever it is doing: at rest with its input open, inside a command
+// that waits, in a script. Its end ends what the page layer made, wherever it went: with a zygote
+// whose page processes leave children of the client's in sessions of their own, living on, none
+// of the client's children outlives it, alive or unreaped. The status tells the signal, as a
+// shell tells it.
+TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
+{
+    testing_support::useSystemClock();
+    loopback::LoopbackService pages("");
+    pages.onAnyOther([](const loopback::ReceivedRequest&) {
+        return loopback::Reply::raw("<html><body><h1>Page</h1><p>opened</p></body></html>", "text/html");
+    });
+    ASSERT_TRUE(pages.start());
+    const auto program = programWithStandInZygote();
+    // Each page process the zygote forks leaves two (a zygote prepared ahead at the lowest
+    // priority may serve only the first request on a busy machine).
+    const std::size_t strays = web::PageProcess::kForksFromZygote ? 2 : 0;
+    const std::string opening = "open tovanapp://videospeech?param=" + pages.baseURL() + "/page.html\nwait idle\nexpect opened\necho ready\n";
+
+    enum class Input { AtRest, InsideAWait, ScriptInsideAWait };
+    const struct {
+        const char* name;
+        Input input;
+        bool live;
+        int signal; // 0: `quit`
+    } cases[] = {
+        { "quit at rest", Input::AtRest, false, 0 },
+        { "SIGTERM at rest", Input::AtRest, false, SIGTERM },
+        { "SIGINT at rest, live", Input::AtRest, true, SIGINT },
+        { "SIGHUP at rest", Input::AtRest, false, SIGHUP },
+        { "SIGHUP at rest, live", Input::AtRest, true, SIGHUP },
+        { "SIGINT inside a wait", Input::InsideAWait, false, SIGINT },
+        { "SIGTERM inside a script's wait-for, live", Input::ScriptInsideAWait, true, SIGTERM },
+        { "SIGHUP inside a script's wait", Input::ScriptInsideAWait, false, SIGHUP },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = testing_support::tempDir() / "stop";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const auto output = dir / "output.txt";
+        // Port 1 of the loopback address is never served here: the service is never reached.
+        std::vector<std::string> arguments { "--no-launch-hold", "--fresh", "--home", (dir / "home").string(), "--service",
+                                             "http://127.0.0.1:1", "--web", "http://127.0.0.1:1" };
+        if (c.live)
+            arguments.insert(arguments.end(), { "--live", "0" });
+        if (c.input == Input::ScriptInsideAWait) {
+            std::ofstream(dir / "script.jcs") << opening << "wait-for a text no screen shows\n";
+            arguments.insert(arguments.end(), { "--script", (dir / "script.jcs").string() });
+        }
+        const OrphansComeHere orphans;
+        // Let go after the client, so that what it left has come to the test.
+        std::optional<ClientsChildren> made;
+        ClientRun client(program, arguments, output);
+        ASSERT_TRUE(client.started());
+        if (c.input == Input::AtRest)
+            client.send(opening);
+        else if (c.input == Input::InsideAWait)
+            client.send(opening + "wait 600\n");
+        ASSERT_TRUE(testing_support::runUntil(
+            [&] { return said(output).find("ready\n") != std::string::npos && livingStrays(client.pid()) >= strays; }, 120))
+            << livingStrays(client.pid()) << " strays; " << said(output);
+
+        made.emplace(client.pid());
+        ASSERT_GE(made->count(), strays + 1) << "no zygote or page process runs";
+        if (c.signal == 0)
+            client.send("quit\n");
+        else
+            ASSERT_TRUE(client.signal(c.signal));
+        // The guard only bounds a failure: the end waits on nothing outside.
+        const auto status = client.waitForEnd(60);
+        ASSERT_TRUE(status) << "the client did not end: " << said(output);
+        EXPECT_EQ(*status, c.signal == 0 ? 0 : 128 + c.signal) << said(output);
+        EXPECT_EQ(made->leftAfter(10), "") << "of the " << made->count() << " children of the client's at its end";
+        EXPECT_EQ(said(output).find("background work did not finish"), std::string::npos) << said(output);
+    }
+}
