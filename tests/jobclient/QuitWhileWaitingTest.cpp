@@ -198,7 +198,7 @@ ThreadUse mainThreadUse(pid_t pid)
 
 // The input is read as it comes, on a thread of its own, while the program rests between
 // commands: every line is taken in order, whatever the writes that carry it, a last line
-// without its newline included, and the end of the input (or a stop signal to a live run)
+// without its newline included, and the end of the input (or a stop signal, live or not)
 // ends the program. At rest with its input open, the main thread sleeps: over two seconds it
 // wakes a few times at most and spends little of the processor, where a poll of its
 // input would wake it a hundred times and a spin until its next timer would keep it on the
@@ -223,7 +223,7 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
         bool live;
         std::vector<Write> writes;
         std::string output;
-        bool stopSignal = false;
+        int stopSignal = 0;
         bool rests = false;
     } cases[] = {
         { "a live run: a command, then the end", true, { { "echo hi\n", "" } }, "\nhi\n" },
@@ -233,9 +233,11 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
         { "a live run: lines cut across writes", true, { { "echo o", "" }, { "ne\necho t", "one\n" }, { "wo\n", "" } },
           "one\ntwo\n" },
         { "more lines than one read takes", false, { { many, "" } }, manyPrinted },
-        { "a live run stopped by a signal while it rests", true, { { "wait idle\necho ready\n", "ready\n" } }, "ready\n", true,
+        { "a live run stopped by a signal while it rests", true, { { "wait idle\necho ready\n", "ready\n" } }, "ready\n", SIGTERM,
           true },
-        { "a run resting with its input open", false, { { "wait idle\necho ready\n", "ready\n" } }, "ready\n", false, true },
+        { "a run stopped by a closed terminal while it rests", false, { { "wait idle\necho ready\n", "ready\n" } }, "ready\n",
+          SIGHUP, true },
+        { "a run resting with its input open", false, { { "wait idle\necho ready\n", "ready\n" } }, "ready\n", 0, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,7 +310,7 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
         }
         const auto endedFrom = Clock::now();
         if (c.stopSignal)
-            program.signal(SIGTERM);
+            program.signal(c.stopSignal);
         else
             program.closeInput();
         // The guard only bounds a failure; the program ends as soon as its input has.
@@ -316,7 +318,7 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
         const double took = std::chrono::duration<double>(Clock::now() - endedFrom).count();
         const auto said = fnd::FileManager::defaultManager().textContents(output).value_or("");
         ASSERT_TRUE(status) << "the program still runs after its input ended:\n" << said;
-        EXPECT_EQ(*status, c.stopSignal ? 128 + SIGTERM : 0) << said;
+        EXPECT_EQ(*status, c.stopSignal ? 128 + c.stopSignal : 0) << said;
         if (c.live) {
             EXPECT_NE(said.find("live: http://127.0.0.1:"), std::string::npos) << said;
         }
