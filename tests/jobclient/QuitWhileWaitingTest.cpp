@@ -87,14 +87,15 @@ public:
         ASSERT_EQ(written, static_cast<ssize_t>(lines.size()));
     }
 
-    // The exit status once the program ended within `seconds`; nothing while it still runs.
+    // The exit status once the program ended within `seconds` (minus the signal that killed it,
+    // so that a kill is not taken for an exit with 128 + the signal); nothing while it still runs.
     std::optional<int> waitForExit(double seconds)
     {
         auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         while (!status_ && Clock::now() < deadline) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_)
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

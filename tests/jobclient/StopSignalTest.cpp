@@ -166,8 +166,8 @@ public:
     }
     bool signal(int number) { return sendThrough(pidfd_, number); }
 
-    // The exit status as a shell tells it (128 + the signal that ended it), once it ended within
-    // `seconds`; nothing while it still runs.
+    // The exit status once it ended within `seconds` (minus the signal that killed it, so that a
+    // kill is not taken for an exit with 128 + the signal); nothing while it still runs.
     std::optional<int> waitForEnd(double seconds)
     {
         pollfd ended { pidfd_, POLLIN, 0 };
@@ -178,7 +178,7 @@ public:
                 continue;
             siginfo_t info {};
             if (::waitid(P_PIDFD, static_cast<id_t>(pidfd_), &info, WEXITED) == 0)
-                status_ = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+                status_ = info.si_code == CLD_EXITED ? info.si_status : -info.si_status;
         }
         return status_;
     }
