@@ -78,7 +78,7 @@ bool sendThrough(int pidfd, int signal)
     return ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0;
 }
 
-bool exited(int pidfd)
+bool heldEnded(int pidfd)
 {
     pollfd ended { pidfd, POLLIN, 0 };
     return ::poll(&ended, 1, 0) == 1;
@@ -249,7 +249,7 @@ public:
     {
         testing_support::runUntil([&] {
             for (const auto& [pid, held] : held_) {
-                if (!exited(held.pidfd))
+                if (!heldEnded(held.pidfd))
                     return false;
             }
             return true;
@@ -257,7 +257,7 @@ public:
         std::string left;
         for (const auto& [pid, held] : held_) {
             siginfo_t info {};
-            if (!exited(held.pidfd))
+            if (!heldEnded(held.pidfd))
                 left += std::to_string(pid) + " (" + held.name + ") alive; ";
             else if (::waitid(P_PIDFD, static_cast<id_t>(held.pidfd), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
                 left += std::to_string(pid) + " (" + held.name + ") a zombie; ";
@@ -285,7 +285,7 @@ std::size_t livingStrays(int client)
     return count;
 }
 
-std::string said(const std::filesystem::path& output)
+std::string outputOf(const std::filesystem::path& output)
 {
     return fnd::FileManager::defaultManager().textContents(output).value_or("");
 }
@@ -353,8 +353,8 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
         else if (c.input == Input::InsideAWait)
             client.send(opening + "wait 600\n");
         ASSERT_TRUE(testing_support::runUntil(
-            [&] { return said(output).find("ready\n") != std::string::npos && livingStrays(client.pid()) >= strays; }, 120))
-            << livingStrays(client.pid()) << " strays; " << said(output);
+            [&] { return outputOf(output).find("ready\n") != std::string::npos && livingStrays(client.pid()) >= strays; }, 120))
+            << livingStrays(client.pid()) << " strays; " << outputOf(output);
 
         made.emplace(client.pid());
         ASSERT_GE(made->count(), strays + 1) << "no zygote or page process runs";
@@ -364,9 +364,9 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
             ASSERT_TRUE(client.signal(c.signal));
         // The guard only bounds a failure: the end waits on nothing outside.
         const auto status = client.waitForEnd(60);
-        ASSERT_TRUE(status) << "the client did not end: " << said(output);
-        EXPECT_EQ(*status, c.signal == 0 ? 0 : 128 + c.signal) << said(output);
+        ASSERT_TRUE(status) << "the client did not end: " << outputOf(output);
+        EXPECT_EQ(*status, c.signal == 0 ? 0 : 128 + c.signal) << outputOf(output);
         EXPECT_EQ(made->leftAfter(10), "") << "of the " << made->count() << " children of the client's at its end";
-        EXPECT_EQ(said(output).find("background work did not finish"), std::string::npos) << said(output);
+        EXPECT_EQ(outputOf(output).find("background work did not finish"), std::string::npos) << outputOf(output);
     }
 }
