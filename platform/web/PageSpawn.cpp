@@ -1,9 +1,11 @@
 #include "platform/web/PageSpawn.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -76,11 +77,30 @@ struct ProcessStat {
     unsigned long long started = 0;
 };
 
+// The text of a small file of /proc, read whole through one descriptor: a look reads one for each
+// child, and a stream's buffers and locale cost more than the read. Empty when it cannot be read.
+std::string procFile(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char chunk[1024];
+    for (;;) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return text;
+}
+
 bool readStat(pid_t pid, ProcessStat& stat)
 {
-    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(statFile, line);
+    const std::string line = procFile("/proc/" + std::to_string(pid) + "/stat");
     // The name may hold anything, ')' too: it ends at the line's last ')'.
     const auto open = line.find('(');
     const auto close = line.rfind(')');
@@ -96,6 +116,67 @@ bool readStat(pid_t pid, ProcessStat& stat)
     stat.group = static_cast<pid_t>(group);
     stat.session = static_cast<pid_t>(session);
     return true;
+}
+
+// What the SIGCHLD handler reads, each set before it is installed: lock-free atomics, which a
+// handler may read.
+using ChainedHandler = void (*)(int);
+using ChainedAction = void (*)(int, siginfo_t*, void*);
+std::atomic<int> childEndsFd{-1};
+std::atomic<pid_t> childEndsOwner{0};
+std::atomic<ChainedHandler> chainedHandler{nullptr};
+std::atomic<ChainedAction> chainedAction{nullptr};
+
+void noteChildEnded(int signal, siginfo_t* info, void* context)
+{
+    const int saved = errno;
+    // A fork of the client's keeps the handler and the descriptor; what ends of its children is
+    // not the client's to reap.
+    if (::getpid() == childEndsOwner.load(std::memory_order_relaxed)) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto wrote = ::write(childEndsFd.load(std::memory_order_relaxed), &one, sizeof one);
+    }
+    if (const ChainedAction action = chainedAction.load(std::memory_order_relaxed))
+        action(signal, info, context);
+    else if (const ChainedHandler handler = chainedHandler.load(std::memory_order_relaxed))
+        handler(signal);
+    errno = saved;
+}
+
+// The eventfd a child's end is written to, its handler installed at the first call; -1 when it
+// could not be. A handler rather than a signalfd: a signalfd hears SIGCHLD only while every thread
+// blocks it, and threads the client does not start (a library's, a test's) would take it
+// unheard. SA_RESTART, so that a child's end interrupts no other thread's call that can go on.
+int childEndsEvent()
+{
+    static const int event = [] {
+        struct sigaction previous{};
+        if (::sigaction(SIGCHLD, nullptr, &previous) != 0)
+            return -1;
+        // Children ignored, or not kept once ended: the system reaps each, and leaves no zombie.
+        if (((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) || (previous.sa_flags & SA_NOCLDWAIT) != 0)
+            return -1;
+        const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (fd < 0)
+            return -1;
+        if ((previous.sa_flags & SA_SIGINFO) != 0)
+            chainedAction = previous.sa_sigaction;
+        else if (previous.sa_handler != SIG_DFL)
+            chainedHandler = previous.sa_handler;
+        childEndsFd = fd;
+        childEndsOwner = ::getpid();
+        struct sigaction handler{};
+        handler.sa_sigaction = noteChildEnded;
+        handler.sa_mask = previous.sa_mask;
+        handler.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
+        if (::sigaction(SIGCHLD, &handler, nullptr) != 0) {
+            childEndsFd = -1;
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }();
+    return event;
 }
 
 // The name the kernel gives a process that starts `program`: its file name, cut to 15 bytes.
@@ -274,17 +355,51 @@ bool killZygoteGroup(pid_t zygote)
 
 namespace {
 
-// The client's children as its threads list them: cheap, but a child that ends during the read
-// may hide another.
+struct ListHook {
+    std::mutex mutex;
+    std::function<void(pid_t)> hook;
+};
+
+ListHook& listHook()
+{
+    static auto* kept = new ListHook;
+    return *kept;
+}
+
+bool numeric(const char* name)
+{
+    return *name != 0 && std::all_of(name, name + std::strlen(name), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The client's children as its threads list them, in order: cheap, but a list may skip a child
+// when another leaves it during the read (reaped, or handed to another thread as its own ends).
 std::vector<pid_t> childrenListed()
 {
-    std::vector<pid_t> pids;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream listed(task.path() / "children");
-        for (pid_t pid = 0; listed >> pid;)
-            pids.push_back(pid);
+    std::function<void(pid_t)> hook;
+    {
+        std::lock_guard lock(listHook().mutex);
+        hook = listHook().hook;
     }
+    std::vector<pid_t> pids;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return pids;
+    while (const dirent* task = ::readdir(tasks)) {
+        if (!numeric(task->d_name))
+            continue;
+        const std::string listed = procFile(std::string("/proc/self/task/") + task->d_name + "/children");
+        const char* at = listed.c_str();
+        for (char* end = nullptr;; at = end) {
+            const long pid = std::strtol(at, &end, 10);
+            if (end == at)
+                break;
+            pids.push_back(static_cast<pid_t>(pid));
+        }
+        if (hook)
+            hook(static_cast<pid_t>(std::strtol(task->d_name, nullptr, 10)));
+    }
+    ::closedir(tasks);
+    std::sort(pids.begin(), pids.end());
     return pids;
 }
 
@@ -292,13 +407,34 @@ std::vector<pid_t> childrenListed()
 std::vector<pid_t> everyProcess()
 {
     std::vector<pid_t> pids;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            pids.push_back(static_cast<pid_t>(std::stol(name)));
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return pids;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (numeric(entry->d_name))
+            pids.push_back(static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10)));
     }
+    ::closedir(proc);
     return pids;
+}
+
+// The client's children, every one present throughout: its threads' lists, read again from
+// `read` until two reads in a row agree. A list skips a child only when another leaves a list
+// during the read; the one that left was read there and is gone from the next read, or, handed
+// to another thread, was missed or moved, so the next read differs. A stray is always a child of
+// the client's (a zygote's copies are made with CLONE_PARENT), so no other process need be read:
+// a machine of thousands of processes costs the look nothing. Children that keep changing read
+// after read (a few rounds) are sifted from every process instead.
+std::vector<pid_t> childrenAgreed(std::vector<pid_t> read)
+{
+    constexpr int kRounds = 16;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<pid_t> again = childrenListed();
+        if (again == read)
+            return again;
+        read = std::move(again);
+    }
+    return everyProcess();
 }
 
 struct Stray {
@@ -371,7 +507,8 @@ bool lookForStrays(bool ending, std::vector<int>* killed)
             running.insert(zygote);
     }
     ++looksMade;
-    std::vector<Stray> strays = childrenAmong(ending ? everyProcess() : childrenListed());
+    std::vector<pid_t> listed = ending ? childrenAgreed(childrenListed()) : childrenListed();
+    std::vector<Stray> strays = childrenAmong(listed);
     const auto groupsOf = [&](const std::vector<Stray>& found) {
         std::set<pid_t> left;
         for (const Stray& stray : found)
@@ -379,23 +516,21 @@ bool lookForStrays(bool ending, std::vector<int>* killed)
         return left;
     };
     std::set<pid_t> groupsLeft = groupsOf(strays);
-    // A group is forgotten only once every process is looked at, its zygote ended before the
-    // look: the cheap list may have hidden its last stray, which would then be nobody's to reap.
-    // Once for each zygote ended, and one look settles every group ended before it.
+    // A group is forgotten only once every child is looked at (the lists read until they agree),
+    // its zygote ended before the look: a single read may have hidden its last stray, which would
+    // then be nobody's to reap. Once for each zygote ended, and one look settles every group
+    // ended before it.
     bool everyLooked = ending;
     if (!everyLooked && std::any_of(groups.begin(), groups.end(), [&](pid_t group) {
             return running.count(group) == 0 && groupsLeft.count(group) == 0;
         })) {
-        strays = childrenAmong(everyProcess());
+        strays = childrenAmong(childrenAgreed(std::move(listed)));
         groupsLeft = groupsOf(strays);
         everyLooked = true;
     }
-    const std::string self = [] {
-        std::ifstream comm("/proc/self/comm");
-        std::string name;
-        std::getline(comm, name);
-        return name;
-    }();
+    std::string self = procFile("/proc/self/comm");
+    if (!self.empty() && self.back() == '\n')
+        self.pop_back();
     {
         std::function<void()> hook;
         {
@@ -462,6 +597,18 @@ bool lookForStrays(bool ending, std::vector<int>* killed)
 }
 
 } // namespace
+
+int childEndsDescriptor()
+{
+    const int event = childEndsEvent();
+    return event < 0 ? -1 : ::fcntl(event, F_DUPFD_CLOEXEC, 0);
+}
+
+void setChildrenListRead(std::function<void(pid_t thread)> hook)
+{
+    std::lock_guard lock(listHook().mutex);
+    listHook().hook = std::move(hook);
+}
 
 std::size_t strayLooksMade()
 {

@@ -54,6 +54,12 @@ bool killHeldGroup(pid_t leader);
 // stayed there goes with it (its copies have groups of their own). REQUIRES: held,
 // noted as a zygote (noteZygote) and not reaped. False otherwise.
 bool killZygoteGroup(pid_t zygote);
+// A descriptor that turns readable (an eventfd: read its 8 bytes to wait again) once a child of the
+// client's has ended, whoever reaps it: SIGCHLD is heard from the first call on, by a handler
+// that keeps the one installed before it and calls it. -1 when it cannot be heard (SIGCHLD is
+// ignored, or ended children are not kept, so the system leaves no zombie). The caller owns it.
+// Any thread.
+int childEndsDescriptor();
 // Reaps the page layer's strays that have ended, and ends those that no answer can name any more:
 // a zygote that makes children it does not name, or dies before it names one, leaves no zombie.
 // A stray is a child of the client's that it neither holds nor has just started itself
@@ -63,19 +69,24 @@ bool killZygoteGroup(pid_t zygote);
 // its program was started with, or the one it had at its end). The client's own children (a test
 // program's forks) bear the client's name: they are never taken. A live stray is killed once its zygote has ended; one
 // known by its name alone, once every zygote running started after it. Reads the client's threads'
-// lists of children, and every process's only once for each zygote ended. What it read is acted
-// on under the lock a hold takes, and only through a pidfd taken while the number names an
-// unreaped child of the client's, on that process's own facts read again then: a child reaped
-// meanwhile, whose number may be another process's, is let be. True when it killed one whose end
-// is to be reaped by another look. Any thread.
+// lists of children; once for each zygote ended, reads them again until two reads agree (a read
+// may skip a child as another leaves). What it read is acted on under the lock a hold takes, and
+// only through a pidfd taken while the number names an unreaped child of the client's, on that
+// process's own facts read again then: a child reaped meanwhile, whose number may be another
+// process's, is let be. True when it killed one whose end is to be reaped by another look. Any
+// thread.
 bool reapStrays();
 // As the client ends: every stray by the same rule, whatever may still name it and wherever it
-// went (a group or a session of its own), is killed, every process looked at; what was killed is
-// waited for, `bound` at most, and reaped.
+// went (a group or a session of its own), is killed, every child of the client's looked at (its
+// threads' lists read until two reads agree: a stray is always a child of the client's, and no
+// other process is read); what was killed is waited for, `bound` at most, and reaped.
 void endStrays(std::chrono::milliseconds bound);
 // Called by each look for strays once it has read /proc and before it acts on what it read,
 // outside its lock; for tests that change a child meanwhile. Empty: nothing is called.
 void setStrayLookRead(std::function<void()> hook);
+// Called by each read of the client's children once it has read the list of `thread`, before the
+// next thread's; for tests that move a child between lists meanwhile. Empty: nothing is called.
+void setChildrenListRead(std::function<void(pid_t thread)> hook);
 // How many looks for strays were made; for tests that show none is made at rest.
 std::size_t strayLooksMade();
 // Whether the process held by `pidfd` has not yet exited.

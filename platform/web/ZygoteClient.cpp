@@ -313,6 +313,7 @@ ZygoteClient::~ZygoteClient()
     // long as a zygote's end takes with a processor to end on. One killed as it prepared ahead
     // may end on its lowered thread, which a busy machine gives next to nothing: it is left to the
     // system, which reaps it with the client, rather than holding the client's end for seconds.
+    waiter_.forget(std::exchange(childEnds_, 0));
     waiter_.drained(kEndWait);
     // What its zygotes made and nobody holds ends with the client, wherever it went, by the rule
     // that makes it a stray: no look follows a zygote's end once the client ends.
@@ -343,6 +344,17 @@ void ZygoteClient::start(const std::string& program, bool ahead)
         drewAheadAt_ = PageProcess::drawScaleNoted();
         arguments.emplace_back("--draw-ahead=" + std::to_string(drewAheadAt_));
     }
+    // Its copies, and what they make, are the client's children: each one's end is heard from before
+    // the first can be made, whenever it comes, and strays are looked for then.
+    if (childEnds_ == 0)
+        childEnds_ = waiter_.watch(childEndsDescriptor(), std::nullopt, [](int fd, std::uint32_t) -> std::optional<std::chrono::milliseconds> {
+            // Emptied before the look, so that an end after it is heard again.
+            std::uint64_t ends = 0;
+            [[maybe_unused]] const auto read = ::read(fd, &ends, sizeof ends);
+            if (!clientEnding().load())
+                PageWatchdog::lookForStrays();
+            return ProcessWaiter::kAtOnce;
+        });
     pid_ = spawnPageProgram(zygoteProgram_.empty() ? program : zygoteProgram_, arguments, {ends[1]}, true);
     ::close(ends[1]);
     pidfd_ = holdChild(pid_);

@@ -150,6 +150,9 @@ private:
     unsigned lostAnswerOf_ = ~0u;
     // How long the client's end waits for a zygote's.
     static constexpr std::chrono::milliseconds kEndWait{500};
+    // The waiter's watch of the client's children's ends (childEndsDescriptor), made with the first
+    // zygote: what a zygote made may end at any time, the client at rest, and is looked for then.
+    std::uint64_t childEnds_ = 0;
     // Waits for the end of each zygote started, and of what it forked and the client ended, and
     // reaps it; and for each answer. Last, so that it stops before what its waits tell goes.
     ProcessWaiter waiter_;

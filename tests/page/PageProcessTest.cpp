@@ -55,6 +55,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <numeric>
@@ -414,6 +415,25 @@ pid_t servingCopy(int channel, bool held)
             ::raise(SIGKILL);
         for (;;)
             ::pause();
+    } else if (way == "late-child-session" || way == "late-child-group") {
+        // At its first request, beside the copy it names, a child of the client's it never names,
+        // gone to a session of its own or left in the zygote's group, that ends only once the test
+        // lets it go (opens "<name>.ends" for writing; it tells its pid in "<name>.late" first):
+        // long after the answer, the client at rest.
+        if (request == 0 && web::copyProcess(true) == 0) {
+            if (way == "late-child-session")
+                ::setsid();
+            ::closefrom(3);
+            ::alarm(120);
+            std::ifstream cmdline("/proc/self/cmdline");
+            std::string self;
+            std::getline(cmdline, self, '\0');
+            ::mkfifo((self + ".ends").c_str(), 0600);
+            std::ofstream(self + ".late") << ::getpid();
+            [[maybe_unused]] const int let = ::open((self + ".ends").c_str(), O_RDONLY | O_CLOEXEC);
+            std::_Exit(0);
+        }
+        answer = servingCopy(channel, {});
     } else if (way == "keeps-child") {
         answer = servingCopy(channel, {});
     } else if (way == "dies-before-answer") {
@@ -2824,4 +2844,168 @@ TEST(PageZygoteTest, AStrayLookSignalsNoProcessThatTookAReapedNumber)
         EXPECT_TRUE(noKillLanded(taker)) << "the process that took a reaped page process's number was signalled";
         web::setStrayLookRead(nullptr);
     }
+}
+
+// A child of the client's that a zygote made and never named, ending long after the zygote
+// answered, the client at rest (no page opened since, nothing asked, the watchdog resting), is
+// reaped within a second or so of its end: its end wakes a look, which no turn at rest makes.
+// Whether it went to a session of its own or stayed in the zygote's group.
+TEST(PageZygoteTest, AStrayEndingAtRestIsReapedSoon)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    constexpr double kReapedWithin = 3;
+    for (const char* way : {"late-child-session", "late-child-group"}) {
+        SCOPED_TRACE(way);
+        const RowKept kept;
+        web::PageProcess::letSpareGo();
+        const std::string named = standIn(std::string("zygote-") + way);
+        std::filesystem::remove(named + ".late");
+        web::PageProcess::setZygoteProgram(named);
+        ASSERT_TRUE(web::PageProcess::prepareZygote());
+        // Started, as no spare was kept; the next spare is asked of the zygote, which makes the
+        // child beside it.
+        auto page = web::PageProcess::take();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(pinged(*page).has_value());
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60)) << "no spare came";
+        int child = 0;
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return bool(std::ifstream(named + ".late") >> child); }, 30));
+        ASSERT_GT(child, 0);
+        // At rest: the answer taken, the looks it woke made, and the watchdog's turns resting.
+        auto& watchdog = web::PageWatchdog::shared();
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return !web::PageProcess::spareAsked() && !web::PageProcess::workUnderWay(); }, 30));
+        const std::size_t settled = watchdog.turns() + 2;
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return watchdog.turns() >= settled; }, 30));
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return asleep(child); }, 30)) << "the child is not waiting: " << procText(child, "stat");
+        int go = -1;
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+            return (go = ::open((named + ".ends").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0;
+        }, 30)) << "the child does not wait to be let go";
+        ::close(go);
+        const auto let = std::chrono::steady_clock::now();
+        const bool reaped = fnd::RunLoop::main().runUntil([&] { return procText(child, "stat").empty(); }, kReapedWithin);
+        EXPECT_TRUE(reaped) << "ended " << kReapedWithin << " s ago and not reaped: " << procText(child, "stat");
+        if (reaped) {
+            RecordProperty(std::string(way) + "_reaped_ms",
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - let).count()));
+        }
+        EXPECT_TRUE(pinged(*page).has_value()) << "the page's process was ended";
+        page.reset();
+        web::PageProcess::letSpareGo();
+        web::PageProcess::setZygoteProgram("");
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
+            << leftBehind().size() << " left behind; children: " << childrenTold();
+    }
+}
+
+// As the client ends, a stray is killed whatever list of children it is on as the end reads them:
+// a stray of a thread that ends while the end reads the lists goes to the main thread's list,
+// read already, after the ended thread's list is gone. The lists are read until two reads agree.
+TEST(PageZygoteTest, TheEndFindsAStrayHandedToAnotherThreadAsItReads)
+{
+    // A zygote running of the stand-in's name, held, started before the stray: no look but the
+    // end's takes a stray known by that name.
+    const pid_t zygote = web::spawnPageProgram(standIn("zygote-unprepared"), {}, {}, true);
+    ASSERT_GT(zygote, 0);
+    const int held = web::holdChild(zygote);
+    if (held < 0)
+        web::abandonSpawn(zygote);
+    ASSERT_GE(held, 0);
+    web::noteZygote(zygote);
+    const std::shared_ptr<void> zygoteEnded(nullptr, [zygote, held](void*) {
+        web::killZygoteGroup(zygote);
+        siginfo_t info{};
+        web::awaitHeld(held, info);
+        ::close(held);
+    });
+
+    // A thread whose child bears the zygote's name and leads a session of its own: a stray.
+    struct Owner {
+        std::mutex mutex;
+        std::condition_variable changed;
+        pid_t child = 0;
+        bool end = false;
+        std::thread thread;
+        void stop()
+        {
+            {
+                std::lock_guard lock(mutex);
+                end = true;
+            }
+            changed.notify_all();
+            if (thread.joinable())
+                thread.join();
+        }
+    };
+    const auto owner = std::make_shared<Owner>();
+    const std::shared_ptr<void> stopped(nullptr, [owner](void*) { owner->stop(); });
+    const auto made = std::make_shared<std::promise<std::pair<pid_t, pid_t>>>();
+    owner->thread = std::thread([owner, made] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::prctl(PR_SET_NAME, "page-stand-in-z");
+            ::setsid();
+            ::alarm(120);
+            for (;;)
+                ::pause();
+        }
+        made->set_value({static_cast<pid_t>(::gettid()), child});
+        std::unique_lock lock(owner->mutex);
+        owner->changed.wait(lock, [&] { return owner->end; });
+    });
+    const auto [thread, child] = made->get_future().get();
+    ASSERT_GT(child, 0);
+    const std::shared_ptr<void> reaped(nullptr, [child](void*) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    });
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+        return ::getsid(child) == child && procText(child, "comm") == "page-stand-in-z\n" && asleep(child);
+    }, 30));
+
+    // Once the end's first read has read the main thread's list, and before the owner's, the owner
+    // ends: its child is handed to the main thread. A look of another thread's is let be.
+    struct Move {
+        std::mutex mutex;
+        bool done = false;
+        bool handed = false;
+        std::vector<pid_t> readBefore;
+    };
+    const auto move = std::make_shared<Move>();
+    const auto mainThread = std::this_thread::get_id();
+    const pid_t self = ::getpid();
+    web::setChildrenListRead([move, owner, mainThread, self, child](pid_t read) {
+        if (std::this_thread::get_id() != mainThread)
+            return;
+        std::lock_guard lock(move->mutex);
+        if (move->done)
+            return;
+        move->readBefore.push_back(read);
+        if (read != self)
+            return;
+        move->done = true;
+        owner->stop();
+        const std::string mainList = "/proc/self/task/" + std::to_string(self) + "/children";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(move->handed = [&] {
+            std::ifstream listed(mainList);
+            for (pid_t pid = 0; listed >> pid;)
+                if (pid == child)
+                    return true;
+            return false;
+        }()) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const std::shared_ptr<void> unhooked(nullptr, [](void*) { web::setChildrenListRead(nullptr); });
+    web::endStrays(std::chrono::milliseconds(5000));
+    web::setChildrenListRead(nullptr);
+    {
+        std::lock_guard lock(move->mutex);
+        ASSERT_TRUE(move->done) << "the end read no list of the main thread's";
+        ASSERT_TRUE(move->handed) << "the child was not handed to the main thread";
+        // Else the owner's list was read before the child left it, and the end could not miss it.
+        ASSERT_EQ(std::count(move->readBefore.begin(), move->readBefore.end(), thread), 0) << "the owner's list was read first";
+    }
+    EXPECT_TRUE(procText(child, "stat").empty()) << "the stray was not killed and reaped: " << procText(child, "stat");
 }
