@@ -173,9 +173,14 @@ TEST(SampleDataChoice, TheFileThatFitsTheRequestAnswers)
     // A table without the text and without "*" leaves the choice to the plain file, or to nothing.
     std::filesystem::remove(dir / "campusTalk/detail.json");
     EXPECT_FALSE(data.bodyFor("/campusTalk/detail", { { "campusTalkId", "7" } }));
-    // A chosen file that is not JSON answers nothing rather than another file.
+    // A chosen file that is not JSON is broken, rather than passing for another file or for none.
     writeFile(dir / "campusTalk/indexList.regionCode=1.json", "{broken");
-    EXPECT_FALSE(data.bodyFor("/campusTalk/indexList", { { "regionCode", "1" } }));
+    try {
+        data.bodyFor("/campusTalk/indexList", { { "regionCode", "1" } });
+        ADD_FAILURE() << "a broken file answered";
+    } catch (const sample::DataFile::Broken& broken) {
+        EXPECT_EQ(broken.path, dir / "campusTalk/indexList.regionCode=1.json");
+    }
     // Plain and whole-body files of the same method: the whole body comes first.
     writeFile(dir / "user/login.json", R"({"userId": "1"})");
     writeFile(dir / "user/login.body.json", R"({"data": {"userId": "2"}, "firstLogin": "1"})");
