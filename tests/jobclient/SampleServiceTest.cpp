@@ -376,37 +376,41 @@ protected:
 // once, by its path and the parser's words, however often it is read.
 TEST_F(SampleServiceTest, ADataFileFoundBrokenIsSaidOnceAndItsCallsAnswerTheServicesError)
 {
+    const std::string cut = "is not JSON (parse error at line 1, column ";
     const struct {
         const char* file;
         const char* text;
         const char* method;
         fnd::Value parameter;
-        const char* named;
+        std::string said; // how the log's line goes on after the file's path
     } cases[] = {
-        { "data/catalogue/jobs.json", R"([{"jobId": "1", "title": )", "/job/recommand", fnd::Value::object(), "catalogue/jobs.json" },
-        { "data/catalogue/jobs.json", R"([{"jobId": "1", "title": )", "/job/search", { { "keyWord", "Java" } }, "catalogue/jobs.json" },
-        { "data/resume/edu/list.json", R"({"list": [)", "/resume/edu/list", { { "userId", "10001" } }, "resume/edu/list.json" },
+        { "data/catalogue/jobs.json", R"([{"jobId": "1", "title": )", "/job/recommand", fnd::Value::object(), cut },
+        { "data/catalogue/jobs.json", R"([{"jobId": "1", "title": )", "/job/search", { { "keyWord", "Java" } }, cut },
+        { "data/catalogue/fairs.json", R"("no fairs")", "/recruit/search", fnd::Value::object(),
+          "is neither a list of items nor a table of them by id;" },
+        { "data/resume/edu/list.json", R"({"list": [)", "/resume/edu/list", { { "userId", "10001" } }, cut },
         { "accounts.json", R"([{"userName": "13800138000", "password": "demo2015", )", "/user/login",
-          { { "userName", "13800138000" }, { "password", "demo2015" } }, "accounts.json" },
+          { { "userName", "13800138000" }, { "password", "demo2015" } }, cut },
     };
+    std::set<std::string> files;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
         writeFile(root / c.file, c.text);
+        const std::string name = std::string(c.file).starts_with("data/") ? std::string(c.file).substr(5) : c.file;
         for (int call = 0; call < 2; ++call) {
             const auto outcome = RequestCall::send(c.method, c.parameter);
             EXPECT_EQ(outcome.kind, RequestCall::Outcome::Kind::ServiceError);
             EXPECT_EQ(outcome.code, SampleService::kBrokenDataCode);
-            EXPECT_NE(outcome.description.find(std::string("“") + c.named + "”"), std::string::npos) << outcome.description;
+            EXPECT_NE(outcome.description.find("“" + name + "”"), std::string::npos) << outcome.description;
+        }
+        const bool first = files.insert(c.file).second;
+        const auto lines = saidLines();
+        ASSERT_EQ(lines.size(), files.size()) << "one line for each file, however often read";
+        if (first) {
+            EXPECT_EQ(lines.back().find("sample-service: " + (root / c.file).string() + " " + c.said), 0u) << lines.back();
         }
     }
-    const auto lines = saidLines();
-    ASSERT_EQ(lines.size(), 3u) << "one line for each file, however often read";
-    const std::string files[] = { "data/catalogue/jobs.json", "data/resume/edu/list.json", "accounts.json" };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(lines[i].find("sample-service: " + (root / files[i]).string() + " is not JSON (parse error at line 1, column "), 0u)
-            << lines[i];
-        EXPECT_NE(lines[i].find("unexpected end of input"), std::string::npos) << lines[i];
-    }
+    EXPECT_NE(saidLines().front().find("unexpected end of input"), std::string::npos) << "the parser's words";
     // Mended, it answers again.
     writeFile(root / "accounts.json", R"([{"userName": "13800138000", "password": "demo2015", "userId": "10001"}])");
     EXPECT_EQ(RequestCall::send("/user/login", { { "userName", "13800138000" }, { "password", "demo2015" } }).data["userId"], "10001");
