@@ -251,6 +251,11 @@ TEST(SampleServiceRoot, IsTheProgramsOwnTreesWhereverItLiesElseTheBuiltInFolderE
     std::ofstream(data / "accounts.json") << "[]";
     std::filesystem::create_directories(moved / "half/tools/sample-service");
     std::ofstream(moved / "half/tools/sample-service/accounts.json") << "[]";
+    // Data that is there but broken counts: the start says what is wrong with it.
+    const auto broken = moved / "broken/tools/sample-service";
+    std::filesystem::create_directories(broken);
+    std::ofstream(broken / "accounts.json") << "[";
+    std::ofstream(broken / "data") << "";
     const auto built = moved / "built/tools/sample-service";
     std::filesystem::create_directories(built / "data");
     std::ofstream(built / "accounts.json") << "[]";
@@ -265,6 +270,7 @@ TEST(SampleServiceRoot, IsTheProgramsOwnTreesWhereverItLiesElseTheBuiltInFolderE
         { "a deeper build folder", moved / "tree/out/asan/bin/jobclient", built, data },
         { "no tree above the program", moved / "elsewhere/jobclient", built, built },
         { "a tree without its data files", moved / "half/build/bin/jobclient", built, built },
+        { "a tree with its data broken", moved / "broken/build/bin/jobclient", built, broken },
         { "no program path", {}, built, built },
         { "no tree above, the built-in folder gone", moved / "elsewhere/jobclient", gone, std::nullopt },
         { "a tree without its data files, the built-in folder without its own", moved / "half/build/bin/jobclient",

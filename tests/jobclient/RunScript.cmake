@@ -7,7 +7,9 @@
 # of errors that each ERR_EXPECT pattern matches. With WITHOUT_SAMPLE_DATA (the sample service's
 # folder built into the program) and PYTHON, a copy of the program runs, in a temporary folder
 # outside the tree and its built-in folder pointed at one that does not exist: bin/ copied
-# elsewhere, the tree it was built in gone.
+# elsewhere, the tree it was built in gone. With BROKEN_SAMPLE_DATA as well, that copy has sample
+# data beside it (bin/../tools/sample-service), one part broken: "cut-accounts" (accounts.json
+# cut short) or "data-a-file" (data/ a file, which cannot be listed, for root too).
 #   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... -DSECONDS=100 "-DOPTIONS=--demo" [-DSHOT=home.png] -P RunScript.cmake
 if(NOT SECONDS)
   set(SECONDS 100)
@@ -33,6 +35,25 @@ if(WITHOUT_SAMPLE_DATA)
   if(NOT pointed EQUAL 0)
     file(REMOVE_RECURSE ${copy_dir})
     message(FATAL_ERROR "the copy's built-in folder could not be pointed elsewhere: ${not_pointed}")
+  endif()
+  if(BROKEN_SAMPLE_DATA)
+    # Made of copies only: nothing under the copy leads back into the tree it is removed with.
+    set(beside ${copy_dir}/tools/sample-service)
+    file(MAKE_DIRECTORY ${beside})
+    if(BROKEN_SAMPLE_DATA STREQUAL "cut-accounts")
+      # Cut after the first account's first member, as a copy that stopped half-way leaves it.
+      file(READ ${WITHOUT_SAMPLE_DATA}/accounts.json accounts)
+      string(FIND "${accounts}" "\"password\"" cut)
+      string(SUBSTRING "${accounts}" 0 ${cut} accounts)
+      file(WRITE ${beside}/accounts.json "${accounts}")
+      file(MAKE_DIRECTORY ${beside}/data)
+    elseif(BROKEN_SAMPLE_DATA STREQUAL "data-a-file")
+      file(COPY ${WITHOUT_SAMPLE_DATA}/accounts.json DESTINATION ${beside})
+      file(WRITE ${beside}/data "")
+    else()
+      file(REMOVE_RECURSE ${copy_dir})
+      message(FATAL_ERROR "no broken sample data named ${BROKEN_SAMPLE_DATA}")
+    endif()
   endif()
 endif()
 execute_process(

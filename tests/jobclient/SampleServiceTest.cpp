@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <set>
 
@@ -171,9 +173,14 @@ TEST(SampleDataChoice, TheFileThatFitsTheRequestAnswers)
     // A table without the text and without "*" leaves the choice to the plain file, or to nothing.
     std::filesystem::remove(dir / "campusTalk/detail.json");
     EXPECT_FALSE(data.bodyFor("/campusTalk/detail", { { "campusTalkId", "7" } }));
-    // A chosen file that is not JSON answers nothing rather than another file.
+    // A chosen file that is not JSON is broken, rather than passing for another file or for none.
     writeFile(dir / "campusTalk/indexList.regionCode=1.json", "{broken");
-    EXPECT_FALSE(data.bodyFor("/campusTalk/indexList", { { "regionCode", "1" } }));
+    try {
+        data.bodyFor("/campusTalk/indexList", { { "regionCode", "1" } });
+        ADD_FAILURE() << "a broken file answered";
+    } catch (const sample::DataFile::Broken& broken) {
+        EXPECT_EQ(broken.path, dir / "campusTalk/indexList.regionCode=1.json");
+    }
     // Plain and whole-body files of the same method: the whole body comes first.
     writeFile(dir / "user/login.json", R"({"userId": "1"})");
     writeFile(dir / "user/login.body.json", R"({"data": {"userId": "2"}, "firstLogin": "1"})");
@@ -342,14 +349,72 @@ protected:
         auto settings = SampleService::Settings::inFolder(root);
         settings.cipherKey = testing_support::kTestCipherKey;
         settings.logFile = root / "requests.log";
+        settings.onBrokenFile = [this](const std::string& line) {
+            std::lock_guard lock(saidMutex);
+            said.push_back(line);
+        };
         service = std::make_unique<SampleService>(settings);
         ASSERT_TRUE(service->start());
         testing_support::writeClientPackage({ { "serviceRoot", service->baseURL() }, { "webRoot", service->baseURL() } });
     }
 
+    // The lines said of broken files so far.
+    std::vector<std::string> saidLines()
+    {
+        std::lock_guard lock(saidMutex);
+        return said;
+    }
+
     std::filesystem::path root;
     std::unique_ptr<SampleService> service;
+    std::mutex saidMutex;
+    std::vector<std::string> said;
 };
+
+// A file broken while the service runs answers its calls with the service's error naming it, so
+// that the client shows an error rather than an empty list or a refused password; the log says it
+// once, by its path and the parser's words, however often it is read.
+TEST_F(SampleServiceTest, ADataFileFoundBrokenIsSaidOnceAndItsCallsAnswerTheServicesError)
+{
+    const std::string cut = "is not JSON (parse error at line 1, column ";
+    const struct {
+        const char* file;
+        const char* text;
+        const char* method;
+        fnd::Value parameter;
+        std::string said; // how the log's line goes on after the file's path
+    } cases[] = {
+        { "data/catalogue/jobs.json", R"([{"jobId": "1", "title": )", "/job/recommand", fnd::Value::object(), cut },
+        { "data/catalogue/jobs.json", R"([{"jobId": "1", "title": )", "/job/search", { { "keyWord", "Java" } }, cut },
+        { "data/catalogue/fairs.json", R"("no fairs")", "/recruit/search", fnd::Value::object(),
+          "is neither a list of items nor a table of them by id;" },
+        { "data/resume/edu/list.json", R"({"list": [)", "/resume/edu/list", { { "userId", "10001" } }, cut },
+        { "accounts.json", R"([{"userName": "13800138000", "password": "demo2015", )", "/user/login",
+          { { "userName", "13800138000" }, { "password", "demo2015" } }, cut },
+    };
+    std::set<std::string> files;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        writeFile(root / c.file, c.text);
+        const std::string name = std::string(c.file).starts_with("data/") ? std::string(c.file).substr(5) : c.file;
+        for (int call = 0; call < 2; ++call) {
+            const auto outcome = RequestCall::send(c.method, c.parameter);
+            EXPECT_EQ(outcome.kind, RequestCall::Outcome::Kind::ServiceError);
+            EXPECT_EQ(outcome.code, SampleService::kBrokenDataCode);
+            EXPECT_NE(outcome.description.find("“" + name + "”"), std::string::npos) << outcome.description;
+        }
+        const bool first = files.insert(c.file).second;
+        const auto lines = saidLines();
+        ASSERT_EQ(lines.size(), files.size()) << "one line for each file, however often read";
+        if (first) {
+            EXPECT_EQ(lines.back().find("sample-service: " + (root / c.file).string() + " " + c.said), 0u) << lines.back();
+        }
+    }
+    EXPECT_NE(saidLines().front().find("unexpected end of input"), std::string::npos) << "the parser's words";
+    // Mended, it answers again.
+    writeFile(root / "accounts.json", R"([{"userName": "13800138000", "password": "demo2015", "userId": "10001"}])");
+    EXPECT_EQ(RequestCall::send("/user/login", { { "userName", "13800138000" }, { "password", "demo2015" } }).data["userId"], "10001");
+}
 
 TEST_F(SampleServiceTest, ListsComeFromDataFilesPagedAndInTheSuccessEnvelope)
 {
@@ -538,6 +603,80 @@ TEST_F(SampleServiceTest, TheWebRootServesItsPagesAndAPageForAnyOtherAddress)
     for (const char* query : { "?ticks=T1&s=&iv=320", "?ticks=T1", "?s=//other.example/touch/zt/zdlm/", "?s=touch/zt/zdlm/" })
         EXPECT_NE(get(std::string("/touch/teach/login") + query).find("<p>/touch/teach/login</p>"), std::string::npos) << query;
     EXPECT_EQ(get("/touch/teach/login?s=/../accounts.json", 404).find("demo2015"), std::string::npos);
+}
+
+// What the service needs before it answers at all is checked at start: the first broken part is
+// named with its cause, the system's words or the parser's; whole data passes, the tree's own too.
+TEST(SampleDataAtStart, ABrokenAccountsFileOrDataFolderIsNamedWithItsCause)
+{
+    namespace fs = std::filesystem;
+    const auto tree = SampleService::brokenData(SampleService::Settings::inFolder(SampleService::defaultRoot()));
+    EXPECT_FALSE(tree) << SampleService::saidOf(*tree);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& root)> breaks;
+        const char* broken; // under the root; "" for none
+        const char* cause;  // a regular expression
+    } cases[] = {
+        { "whole", [](const fs::path&) {}, "", "" },
+        { "accounts cut short", [](const fs::path& root) { writeFile(root / "accounts.json", R"([{"userName": "138)"); },
+          "accounts.json", R"(is not JSON \(parse error at line 1, column [0-9]+: .*missing closing quote.*\))" },
+        { "accounts empty", [](const fs::path& root) { writeFile(root / "accounts.json", ""); }, "accounts.json",
+          R"(is not JSON \(parse error at line 1, column 1: .*unexpected end of input.*\))" },
+        { "accounts not a list", [](const fs::path& root) { writeFile(root / "accounts.json", R"({"userName": "1"})"); },
+          "accounts.json", "is not a list of accounts .*" },
+        { "accounts a folder",
+          [](const fs::path& root) {
+              fs::remove(root / "accounts.json");
+              fs::create_directory(root / "accounts.json");
+          },
+          "accounts.json", R"(cannot be read \(Is a directory\))" },
+        { "accounts a link to nothing",
+          [](const fs::path& root) {
+              fs::remove(root / "accounts.json");
+              fs::create_symlink(root / "gone.json", root / "accounts.json");
+          },
+          "accounts.json", R"(cannot be read \(No such file or directory\))" },
+        { "accounts missing", [](const fs::path& root) { fs::remove(root / "accounts.json"); }, "accounts.json", "is missing" },
+        { "data a file",
+          [](const fs::path& root) {
+              fs::remove_all(root / "data");
+              writeFile(root / "data", "");
+          },
+          "data", R"(cannot be listed \(Not a directory\))" },
+        { "data a link to nothing",
+          [](const fs::path& root) {
+              fs::remove_all(root / "data");
+              fs::create_symlink(root / "gone", root / "data");
+          },
+          "data", R"(cannot be listed \(No such file or directory\))" },
+        { "data a link to itself",
+          [](const fs::path& root) {
+              fs::remove_all(root / "data");
+              fs::create_symlink(root / "data", root / "data");
+          },
+          "data", R"(cannot be listed \(Too many levels of symbolic links\))" },
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto root = testing_support::tempDir() / ("start-" + std::to_string(++made));
+        writeFile(root / "accounts.json", R"([{"userName": "13800138000", "password": "demo2015", "userId": "10001"}])");
+        writeFile(root / "data/catalogue/jobs.json", "[]");
+        c.breaks(root);
+        const auto broken = SampleService::brokenData(SampleService::Settings::inFolder(root));
+        if (!*c.broken) {
+            EXPECT_FALSE(broken) << SampleService::saidOf(*broken);
+            continue;
+        }
+        ASSERT_TRUE(broken);
+        EXPECT_EQ(broken->path, root / c.broken);
+        EXPECT_TRUE(std::regex_match(broken->cause, std::regex(c.cause))) << broken->cause;
+    }
+
+    // Said in one line, whatever the folder's name holds.
+    const sample::DataFile::Broken odd { "/srv/sample\nfolder\x1b[2J/accounts.json", "is not JSON (x)" };
+    EXPECT_EQ(SampleService::saidOf(odd), "/srv/sample\\nfolder\\x1b[2J/accounts.json is not JSON (x)");
 }
 
 // Every file under `root`, with its contents.

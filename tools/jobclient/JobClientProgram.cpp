@@ -4,6 +4,7 @@
 #include "core/AppConfig.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
@@ -353,8 +354,10 @@ std::optional<std::filesystem::path> JobClientProgram::sampleServiceRoot(const s
                                                                         const std::filesystem::path& builtIn)
 {
     std::error_code error;
+    // Whole or not: a folder whose data is there but broken is said for what it is, not passed over.
     const auto holdsData = [&error](const std::filesystem::path& root) {
-        return std::filesystem::is_regular_file(root / "accounts.json", error) && std::filesystem::is_directory(root / "data", error);
+        return std::filesystem::exists(std::filesystem::symlink_status(root / "accounts.json", error))
+            && std::filesystem::exists(std::filesystem::symlink_status(root / "data", error));
     };
     for (auto folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
         const auto root = folder / "tools" / "sample-service";
@@ -393,8 +396,8 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     stopSignal = 0;
     StopSignalWatch stopWatch;
 
-    // Without its data the service would answer every call as unknown and the demo account's
-    // password as wrong: said before anything starts.
+    // Without its data, or with it broken, the service would answer every call as unknown and
+    // the demo account's password as wrong: said before anything starts.
     std::filesystem::path sampleRoot;
     if (options.demo) {
         std::error_code error;
@@ -402,15 +405,24 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
         if (error)
             program.clear();
         const auto builtIn = sample::SampleService::defaultRoot();
+        // Escaped as log lines are: a folder's name may hold anything.
+        const auto shown = [](const std::filesystem::path& path) { return fnd::oneLogLine(path.string(), 1024); };
         auto found = sampleServiceRoot(program, builtIn);
         if (!found) {
             const auto folder = program.parent_path();
             err << "jobclient: --demo has no sample data (accounts.json and data/) in tools/sample-service of "
-                << (program.empty() ? std::string("the program's folder") : folder.string())
-                << " or any folder above it, nor in " << builtIn.string()
+                << (program.empty() ? std::string("the program's folder") : shown(folder))
+                << " or any folder above it, nor in " << shown(builtIn)
                 << ": the demo would answer nothing; copy the tree's tools/sample-service to "
-                << (program.empty() ? std::string("one of them") : (folder.parent_path() / "tools/sample-service").string())
+                << (program.empty() ? std::string("one of them") : shown(folder.parent_path() / "tools/sample-service"))
                 << "\n";
+            return 2;
+        }
+        const auto settings = sample::SampleService::Settings::inFolder(*found);
+        if (auto broken = sample::SampleService::brokenData(settings)) {
+            err << "jobclient: --demo's sample data is broken: " << sample::SampleService::saidOf(*broken)
+                << (broken->path == settings.accountsFile ? ": the demo would refuse its own account" : ": the demo would answer nothing")
+                << "; mend it, or copy the tree's tools/sample-service there again\n";
             return 2;
         }
         sampleRoot = std::move(*found);

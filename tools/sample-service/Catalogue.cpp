@@ -1,7 +1,7 @@
 #include "tools/sample-service/Catalogue.h"
 
 #include "platform/foundation/FileManager.h"
-#include "tools/sample-service/SampleData.h"
+#include "tools/sample-service/DataFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,14 +9,6 @@
 namespace sample {
 
 namespace {
-
-std::optional<fnd::Value> readJson(const std::filesystem::path& path, std::string_view webRoot)
-{
-    auto text = fnd::FileManager::defaultManager().textContents(path);
-    if (!text)
-        return std::nullopt;
-    return fnd::parseJson(SampleData::expandPlaceholders(*text, webRoot));
-}
 
 // The dictionaries the client also asks for keep their own files.
 std::string fileOf(std::string_view kind)
@@ -40,8 +32,11 @@ Catalogue::Catalogue(std::filesystem::path dir)
 
 fnd::Value Catalogue::items(std::string_view kind, std::string_view webRoot) const
 {
-    auto list = readJson(dir_ / fileOf(kind), webRoot);
-    if (list && list->is_object()) {
+    const auto path = dir_ / fileOf(kind);
+    auto list = DataFile::read(path, webRoot);
+    if (!list)
+        return fnd::Value::array();
+    if (list->is_object()) {
         // A table by id: its items, without the answer for any other id.
         fnd::Value items = fnd::Value::array();
         for (auto& [id, item] : list->items()) {
@@ -50,7 +45,9 @@ fnd::Value Catalogue::items(std::string_view kind, std::string_view webRoot) con
         }
         return items;
     }
-    return list && list->is_array() ? std::move(*list) : fnd::Value::array();
+    if (!list->is_array())
+        throw DataFile::Broken { path, "is neither a list of items nor a table of them by id" };
+    return std::move(*list);
 }
 
 bool Catalogue::has(std::string_view kind) const
@@ -75,7 +72,7 @@ fnd::Value Catalogue::accountSeed(std::string_view userId, std::string_view webR
 {
     if (userId.empty() || !std::all_of(userId.begin(), userId.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return fnd::Value::object();
-    auto seed = readJson(dir_ / "accounts" / (std::string(userId) + ".json"), webRoot);
+    auto seed = DataFile::read(dir_ / "accounts" / (std::string(userId) + ".json"), webRoot);
     return seed && seed->is_object() ? std::move(*seed) : fnd::Value::object();
 }
 

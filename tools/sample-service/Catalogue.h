@@ -11,13 +11,15 @@ namespace sample {
 // The sample service's catalogue: every job, company, career talk, fair, travel post and
 // article kept once, as a JSON array per kind in "<dir>/<kind>.json", so that every list and
 // every detail is made from the same item. Files are read on every call (edits show at once);
-// "{webRoot}" and "{day±N}" are replaced as in the data files. Thread-safe.
+// "{webRoot}" and "{day±N}" are replaced as in the data files. A file that is there but broken
+// throws DataFile::Broken. Thread-safe.
 class Catalogue {
 public:
     explicit Catalogue(std::filesystem::path dir);
 
-    // The items of a kind; an empty array when the kind has no readable file. `kind` is one of
-    // the service's own names, never a request value.
+    // The items of a kind; an empty array when the kind has no file. `kind` is one of the
+    // service's own names, never a request value. A file that holds neither a list nor a table
+    // by id is broken.
     fnd::Value items(std::string_view kind, std::string_view webRoot) const;
     // Whether the catalogue keeps that kind at all (else its methods answer from data files);
     // "accounts" is the folder of the accounts' seeds.

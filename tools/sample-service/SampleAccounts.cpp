@@ -1,7 +1,9 @@
 #include "tools/sample-service/SampleAccounts.h"
 
-#include "platform/foundation/FileManager.h"
+#include "tools/sample-service/DataFile.h"
 #include "tools/loopback/Reply.h"
+
+#include <algorithm>
 
 namespace sample {
 
@@ -18,6 +20,14 @@ constexpr std::string_view kOpenIdType = "3";
 
 } // namespace
 
+std::optional<fnd::Value> SampleAccounts::listed(const std::filesystem::path& file)
+{
+    auto list = DataFile::read(file);
+    if (list && !(list->is_array() && std::all_of(list->begin(), list->end(), [](const fnd::Value& account) { return account.is_object(); })))
+        throw DataFile::Broken { file, "is not a list of accounts (a JSON array of objects)" };
+    return list;
+}
+
 SampleAccounts::SampleAccounts(std::filesystem::path file)
     : file_(std::move(file))
 {
@@ -25,9 +35,7 @@ SampleAccounts::SampleAccounts(std::filesystem::path file)
 
 fnd::Value SampleAccounts::all() const
 {
-    auto contents = fnd::FileManager::defaultManager().textContents(file_);
-    auto list = contents ? fnd::parseJson(*contents) : std::nullopt;
-    fnd::Value accounts = list && list->is_array() ? std::move(*list) : fnd::Value::array();
+    fnd::Value accounts = listed(file_).value_or(fnd::Value::array());
     for (const auto& account : made_)
         accounts.push_back(account);
     for (auto& account : accounts) {

@@ -15,7 +15,7 @@ namespace sample {
 // edits show at once, and those made or changed during the run (a QQ registration, a QQ
 // binding, a registration, a password reset or change, a phone binding), kept in memory until the
 // service stops. Answers the sign-in, the registration, the password calls, the QQ account calls
-// and the phone binding with its check.
+// and the phone binding with its check. A broken accounts file throws DataFile::Broken.
 // Thread-safe.
 class SampleAccounts {
 public:
@@ -46,6 +46,10 @@ public:
     // Nothing for a method that is not an account call of the accounts (or, for
     // "/join/getBaseInfo", of an account made during the run: the others have data files).
     std::optional<Reply> answer(std::string_view method, const fnd::Value& parameter);
+
+    // The accounts of an accounts file; nothing when there is no such file. Throws
+    // DataFile::Broken when it cannot be read, is not JSON or is not a list of accounts.
+    static std::optional<fnd::Value> listed(const std::filesystem::path& file);
 
 private:
     fnd::Value all() const;

@@ -4,6 +4,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Text.h"
+#include "tools/sample-service/DataFile.h"
 #include "tools/sample-service/PlainSegment.h"
 
 #include <algorithm>
@@ -141,13 +142,9 @@ std::optional<fnd::Value> SampleData::bodyFor(std::string_view name, const fnd::
         return std::nullopt;
     auto folder = plainFile->parent_path();
     auto leaf = plainFile->stem().string();
-    auto& files = fnd::FileManager::defaultManager();
     auto read = [&](const std::string& file) -> std::optional<fnd::Value> {
         auto path = fnd::childPath(folder, file);
-        auto text = path ? files.textContents(*path) : std::nullopt;
-        if (!text)
-            return std::nullopt;
-        return fnd::parseJson(expandPlaceholders(*text, webRoot));
+        return path ? DataFile::read(*path, webRoot) : std::nullopt;
     };
     auto asBody = [](const Candidate& from, fnd::Value value) -> std::optional<fnd::Value> {
         if (!from.wholeBody)
@@ -158,7 +155,7 @@ std::optional<fnd::Value> SampleData::bodyFor(std::string_view name, const fnd::
     };
 
     std::vector<Candidate> candidates;
-    for (const auto& file : files.contentsOfDirectory(folder)) {
+    for (const auto& file : DataFile::list(folder)) {
         if (auto candidate = candidateNamed(file, leaf))
             candidates.push_back(std::move(*candidate));
     }

@@ -35,7 +35,8 @@ public:
     // letters, digits, "_", "-" and "." segments (so no name leaves the folder).
     std::optional<std::filesystem::path> fileFor(std::string_view name) const;
     // The reply body (an object with "data") the request is answered with; nothing when no
-    // file fits or the chosen file is not JSON. `webRoot` replaces "{webRoot}".
+    // file fits or a whole-body file holds no object. `webRoot` replaces "{webRoot}". Throws
+    // DataFile::Broken when the chosen file, a table looked at or the method's folder is broken.
     std::optional<fnd::Value> bodyFor(std::string_view name, const fnd::Value& parameter = fnd::Value::object(),
                                       std::string_view webRoot = {}) const;
     // The `data` of that body.

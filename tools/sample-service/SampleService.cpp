@@ -1,11 +1,12 @@
 #include "tools/sample-service/SampleService.h"
 
-#include "platform/foundation/FileManager.h"
-#include "tools/loopback/BodyParser.h"
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/Text.h"
+#include "tools/loopback/BodyParser.h"
 #include "tools/sample-service/NearestCity.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace sample {
 
@@ -14,6 +15,10 @@ namespace {
 // The sample service keeps no history beyond its log and a count: the loopback record holds
 // only the latest few requests, so that a session of a day holds no more than one of a minute.
 constexpr std::size_t kKeptRequests = 16;
+
+// The most a log line takes of a broken file's path and of what is wrong with it, in bytes.
+constexpr std::size_t kSaidPathBytes = 1024;
+constexpr std::size_t kSaidCauseBytes = 512;
 
 // Addresses that forward to a page of this web root named in their query: the web sign-in
 // with a ticket ("s") and the session refresh after a phone binding ("retUrl"); without one,
@@ -117,7 +122,61 @@ void SampleService::stop()
     service_.stop();
 }
 
+std::optional<DataFile::Broken> SampleService::brokenData(const Settings& settings)
+{
+    try {
+        if (!SampleAccounts::listed(settings.accountsFile))
+            return DataFile::Broken { settings.accountsFile, "is missing" };
+    } catch (const DataFile::Broken& broken) {
+        return broken;
+    }
+    return DataFile::unlistable(settings.dataDir);
+}
+
+std::string SampleService::saidOf(const DataFile::Broken& broken)
+{
+    return fnd::oneLogLine(broken.path.string(), kSaidPathBytes) + " " + fnd::oneLogLine(broken.cause, kSaidCauseBytes);
+}
+
 SampleService::Answer SampleService::answer(const loopback::ReceivedRequest& request) const
+{
+    try {
+        return answered(request);
+    } catch (const DataFile::Broken& broken) {
+        return brokenAnswer(request, broken);
+    }
+}
+
+SampleService::Answer SampleService::brokenAnswer(const loopback::ReceivedRequest& request, const DataFile::Broken& broken) const
+{
+    bool first = false;
+    {
+        std::lock_guard lock(brokenMutex_);
+        first = saidBroken_.insert(broken.path.string()).second;
+    }
+    if (first) {
+        const auto line = "sample-service: " + saidOf(broken) + "; the calls that read it answer "
+            + std::to_string(kBrokenDataCode);
+        if (settings_.onBrokenFile)
+            settings_.onBrokenFile(line);
+        else
+            std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    // Named as the data folder names it: the reply goes to the client, the folder's place does not.
+    auto name = broken.path.lexically_relative(settings_.dataDir);
+    if (name.empty() || *name.begin() == "..")
+        name = broken.path.filename();
+    const auto text = "示例服务的数据文件“" + name.string() + "”已损坏";
+    if (request.serviceMethod.empty() && request.httpMethod == "GET") {
+        constexpr int kServerError = 500;
+        return { loopback::Reply::raw("<html><body><p>" + WebRoot::escapeHtml(text) + "</p></body></html>", "text/html; charset=utf-8",
+                                      kServerError),
+                 kServerError };
+    }
+    return { loopback::Reply::envelope(kBrokenDataCode, text), kBrokenDataCode };
+}
+
+SampleService::Answer SampleService::answered(const loopback::ReceivedRequest& request) const
 {
     fnd::Value parameter = request.parameter.value_or(fnd::Value::object());
     if (!request.serviceMethod.empty()) {
@@ -273,8 +332,7 @@ fnd::Value SampleService::finished(const std::string& name, const fnd::Value& pa
 
 std::optional<SampleService::Answer> SampleService::nearestCity(const fnd::Value& parameter) const
 {
-    auto text = fnd::FileManager::defaultManager().textContents(settings_.citiesFile);
-    auto cities = text ? fnd::parseJson(*text) : std::nullopt;
+    auto cities = DataFile::read(settings_.citiesFile);
     auto city = cities ? NearestCity::lookup(*cities, parameter) : std::nullopt;
     if (!city)
         return std::nullopt;

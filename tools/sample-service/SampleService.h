@@ -3,6 +3,7 @@
 #include "tools/loopback/LoopbackService.h"
 #include "tools/sample-service/Catalogue.h"
 #include "tools/sample-service/CatalogueAnswers.h"
+#include "tools/sample-service/DataFile.h"
 #include "tools/sample-service/HostileReplies.h"
 #include "tools/sample-service/KeptState.h"
 #include "tools/sample-service/LectureComments.h"
@@ -15,9 +16,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace sample {
@@ -29,7 +32,8 @@ namespace sample {
 // the coordinate; a post without an envelope (a form or an upload) is accepted; a GET is a
 // page of the web root, and the ticketed web sign-in "/touch/teach/login" shows the page of
 // the web root that its "s" names. A method without data gets kNoDataCode, so that a missing
-// file shows.
+// file shows; a call that reads a broken data file (see DataFile) gets kBrokenDataCode naming
+// it, and the file is said once on the log.
 class SampleService {
 public:
     struct Settings {
@@ -45,17 +49,29 @@ public:
         std::filesystem::path logFile;
         // 0: a free port.
         int port = 0;
+        // Told one line the first time a broken file is found while answering; the line is
+        // written to standard error when unset. Called on the thread that answers.
+        std::function<void(const std::string& line)> onBrokenFile;
 
         // "data", "web", "accounts.json" and "cities.json" inside `root`.
         static Settings inFolder(const std::filesystem::path& root);
     };
 
     static constexpr int kNoDataCode = loopback::LoopbackService::kUnhandledCode;
+    // The service's own fault, as 9404 is a missing answer: the client shows its text.
+    static constexpr int kBrokenDataCode = 9500;
     static constexpr int kWrongPasswordCode = SampleAccounts::kWrongPasswordCode;
     static constexpr const char* kWrongPasswordText = SampleAccounts::kWrongPasswordText;
 
     // The folder of the sample service's own data in this source tree.
     static std::filesystem::path defaultRoot();
+
+    // What the service needs before it can answer at all: its accounts file (read, JSON, a list
+    // of accounts) and its data folder with every folder in it (listed). Nothing when both are
+    // whole; else the first that is not.
+    static std::optional<DataFile::Broken> brokenData(const Settings& settings);
+    // A broken file as a log line tells it, escaped into one line: "<path> <cause>".
+    static std::string saidOf(const DataFile::Broken& broken);
 
     explicit SampleService(Settings settings);
 
@@ -85,6 +101,9 @@ public:
     Answer answer(const loopback::ReceivedRequest& request) const;
 
 private:
+    Answer answered(const loopback::ReceivedRequest& request) const;
+    // The service's error for a call that read a broken file, which is said once.
+    Answer brokenAnswer(const loopback::ReceivedRequest& request, const DataFile::Broken& broken) const;
     std::optional<Answer> nearestCity(const fnd::Value& parameter) const;
     Answer fromData(const std::string& name, const fnd::Value& parameter, bool acceptWithoutData) const;
     Answer fromCatalogue(const std::string& name, const fnd::Value& parameter, CatalogueAnswers::Reply listed) const;
@@ -122,6 +141,9 @@ private:
     // The account last seen on each device (the envelope's install identifier), during the run.
     mutable std::mutex devicesMutex_;
     mutable std::map<std::string, std::string> deviceAccounts_;
+    // The broken files said so far.
+    mutable std::mutex brokenMutex_;
+    mutable std::set<std::string> saidBroken_;
     std::atomic<bool> offline_ { false };
     HostileReplies hostile_;
     loopback::LoopbackService service_;

@@ -57,6 +57,11 @@ int main(int argc, char** argv)
     }
     settings.cipherKey = AppConfig::cipherKey();
     settings.port = port;
+    // Run on, it would refuse the right password or answer every call as unknown.
+    if (auto broken = sample::SampleService::brokenData(settings)) {
+        std::fprintf(stderr, "sample-service: its data is broken: %s\n", sample::SampleService::saidOf(*broken).c_str());
+        return 2;
+    }
     sample::SampleService service(settings);
     if (!service.start()) {
         std::fprintf(stderr, "sample-service: cannot listen%s\n", port ? (" on port " + std::to_string(port)).c_str() : "");
