@@ -181,3 +181,5 @@ void pageViewLogUpload(benchmark::State& state)
 BENCHMARK(pageViewLogUpload)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+BENCHMARK_MAIN();

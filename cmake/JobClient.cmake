@@ -156,18 +156,43 @@ function(jc_test target)
 endfunction()
 
 # jc_bench(<target> SOURCES ... [DEPS ...]): one Google Benchmark program. With
-# JOBCLIENT_BENCHMARKS=COMPILE (what the CI builds) its sources are only checked by the compiler,
-# together with the other programs that are only checked (jc_check_together): no code, no link,
-# and a check that they still compile.
+# JOBCLIENT_BENCHMARKS=LINK (what the CI builds) it is compiled as the test programs are (without
+# optimisation, the tests' precompiled header) and linked, never run: a program that cannot link
+# fails the build. With COMPILE its sources are only checked by the compiler, together with the
+# other programs that are only checked (jc_check_together): no code, no link.
 function(jc_bench target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(JOBCLIENT_BENCHMARKS STREQUAL "COMPILE")
     jc_checked_program(${target} SOURCES ${ARG_SOURCES})
   else()
     add_executable(${target} ${ARG_SOURCES})
-    jc_target(${target})
+    if(JOBCLIENT_BENCHMARKS STREQUAL "LINK")
+      target_compile_options(${target} PRIVATE ${JC_WARNINGS} ${JC_TEST_OPTIONS})
+      target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+      # GoogleTest only for the precompiled header's definitions; nothing of it is linked in.
+      target_link_libraries(${target} PRIVATE GTest::gtest)
+      target_precompile_headers(${target} REUSE_FROM jc_test_pch)
+    else()
+      jc_target(${target})
+    endif()
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  foreach(source ${ARG_SOURCES})
+    get_filename_component(path ${source} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY JOBCLIENT_BENCH_SOURCES "${path}")
+  endforeach()
+endfunction()
+
+# jc_bench_all_built(<folder>): every program source in <folder> (a .cpp) belongs to a benchmark
+# program, so that none is left out of the build unseen.
+function(jc_bench_all_built folder)
+  get_property(built GLOBAL PROPERTY JOBCLIENT_BENCH_SOURCES)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  foreach(source ${sources})
+    if(NOT source IN_LIST built)
+      message(FATAL_ERROR "${source} belongs to no benchmark program: name it in a jc_bench of ${folder}/CMakeLists.txt")
+    endif()
+  endforeach()
 endfunction()
 
 # Programs that the plain build only checks with the compiler (the benchmarks and the fuzz

@@ -58,9 +58,53 @@ void appendHex(std::string& out, std::uint32_t value, int digits)
         out += kHex[(value >> shift) & 0xF];
 }
 
-// The text's next character (or lone byte, when what is there is not UTF-8) as the log writes it.
+int hexDigit(char c)
+{
+    const auto at = kHex.find(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+// The byte that a "%XX" at `at` spells, or -1 when none stands there.
+int escapedByteAt(std::string_view text, std::size_t at)
+{
+    if (at + 3 > text.size() || text[at] != '%')
+        return -1;
+    const int high = hexDigit(text[at + 1]);
+    const int low = hexDigit(text[at + 2]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+// The length of the address's own escapes at `at` that the log keeps together: the run of
+// "%XX" that spells one UTF-8 character, else the one "%XX"; 0 when no escape stands there.
+// Cut inside it, an address would end in a stray "%E" or in half a character.
+std::size_t escapeRunLength(std::string_view text, std::size_t at)
+{
+    const int lead = escapedByteAt(text, at);
+    if (lead < 0)
+        return 0;
+    const std::size_t bytes = lead >= 0xC2 && lead <= 0xDF ? 2
+        : lead >= 0xE0 && lead <= 0xEF                     ? 3
+        : lead >= 0xF0 && lead <= 0xF4                     ? 4
+                                                           : 1;
+    std::string character(1, static_cast<char>(lead));
+    for (std::size_t i = 1; i < bytes; ++i) {
+        const int next = escapedByteAt(text, at + 3 * i);
+        if (next < 0)
+            return 3;
+        character += static_cast<char>(next);
+    }
+    return bytes == 1 || isValidUtf8(character) ? 3 * bytes : 3;
+}
+
+// The text's next character (or lone byte, when what is there is not UTF-8) as the log writes it;
+// in an address, an escape of its own, or the run of them that spells one character.
 std::string_view nextPiece(std::string_view text, std::size_t at, Escapes escapes, std::string& escaped, std::size_t& length)
 {
+    if (escapes == Escapes::Address) {
+        length = escapeRunLength(text, at);
+        if (length > 0)
+            return text.substr(at, length);
+    }
     length = characterLength(text, at);
     const bool invalid = length == 0;
     if (invalid)

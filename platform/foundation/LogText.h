@@ -17,7 +17,8 @@ constexpr std::size_t kAddressLogBytes = 300;
 // query, some servers in a path parameter). Any other address is shown by its scheme alone
 // ("file:..."), or as "an address that does not read as one". Control characters, spaces and
 // bytes that are not UTF-8 are percent-escaped, so that an address stays in its line. At most
-// kAddressLogBytes bytes: a longer one is cut as oneLogLine() cuts, before its "?..." or "#...".
+// kAddressLogBytes bytes: a longer one is cut as oneLogLine() cuts, before its "?..." or "#...",
+// and never inside its own escapes ("%XX"), nor inside a run of them that spells one character.
 std::string addressForTheLog(std::string_view url);
 
 // A line from outside (a page process) as one line of the log: control characters (C0, DEL, C1,

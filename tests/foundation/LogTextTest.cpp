@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -50,11 +52,12 @@ TEST(LogTextTest, AnAddressLosesItsUserPartQueryAndFragment)
 TEST(LogTextTest, ALongAddressIsCutToItsBound)
 {
     const std::string start = "http://host/";
-    const struct {
-        const char* name;
+    struct Case {
+        std::string name;
         std::string url;
         std::string shown;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"at its bound", start + std::string(fnd::kAddressLogBytes - start.size(), 'a'),
          start + std::string(fnd::kAddressLogBytes - start.size(), 'a')},
         {"a byte past it", start + std::string(fnd::kAddressLogBytes - start.size() + 1, 'a'),
@@ -67,6 +70,26 @@ TEST(LogTextTest, ALongAddressIsCutToItsBound)
          start + std::string(fnd::kAddressLogBytes - start.size() - 5, 'a') + "..."},
         {"a long host", "http://" + std::string(100000, 'h') + "/p", "http://" + std::string(fnd::kAddressLogBytes - 10, 'h') + "..."},
     };
+    // The address's own escapes across the cut, at each offset within a character's run of them:
+    // kept whole, as many characters as fit before the mark. Escapes that spell no character
+    // ("%E6%96" again and again) are each kept whole.
+    const std::size_t room = fnd::kAddressLogBytes - start.size() - 3;
+    const auto repeated = [](std::string_view text, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
+    for (std::size_t offset = 0; offset < 9; ++offset) {
+        const std::string pad(offset, 'a');
+        cases.push_back({"文 escaped, offset " + std::to_string(offset), start + pad + repeated("%E6%96%87", 40),
+            start + pad + repeated("%E6%96%87", (room - offset) / 9) + "..."});
+    }
+    for (std::size_t offset = 0; offset < 3; ++offset) {
+        const std::string pad(offset, 'a');
+        cases.push_back({"half characters escaped, offset " + std::to_string(offset), start + pad + repeated("%e6%96", 60),
+            start + pad + repeated("%e6%96", 50).substr(0, (room - offset) / 3 * 3) + "..."});
+    }
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         const std::string shown = fnd::addressForTheLog(row.url);

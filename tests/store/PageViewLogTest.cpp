@@ -8,9 +8,11 @@
 #include "store/ShareStatic.h"
 #include "store/StatRequest.h"
 #include "tests/store/StoreFixture.h"
+#include "tests/support/HeldBytes.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <future>
 
 using namespace store_testing;
@@ -357,6 +359,38 @@ TEST_F(PageViewLog, AnUploadOfManyEntriesSendsTheTextOfTheWholeLogsValue)
     EXPECT_TRUE(upload.parts[2].content == expected) << "the upload's text differs from the whole log's";
     EXPECT_EQ(fnd::FileManager::defaultManager().textContents(PageViewLogManager::updataFilePath()), expected);
     ASSERT_TRUE(testing_support::runUntil([] { return PageViewLogManager::fileString().empty(); }));
+}
+
+// An upload of a full log holds at once the text it sends and the entries it takes, each no
+// larger than the log's file, and little besides: never every entry as a value.
+TEST_F(PageViewLog, AnUploadOfAFullLogHoldsLittleMoreThanTheTextSentAndTheEntriesTaken)
+{
+    service.on("/logs/adds", loopback::Reply::envelope(2000, "ok"));
+    storeLocation();
+    auto manager = PageViewLogManager::create();
+    PageViewLogManager::waitForWrites();
+    std::int64_t fileBytes = 0;
+    {
+        std::string file;
+        for (std::size_t i = 0; i < ::PageViewLog::kMaximumEntries; ++i)
+            file += fnd::jsonText(fnd::Value(manager->buildLog(std::to_string(100 + i % 300)))) + "\n";
+        fileBytes = static_cast<std::int64_t>(file.size());
+        PageViewLogManager::setFileString(file);
+    }
+
+    markHeapPeaks();
+    manager->updatePVlog();
+    // The upload's reading and writing are done on the log's queue; the post waits on the main
+    // thread, which has not run yet.
+    PageViewLogManager::waitForWrites();
+    const std::int64_t peak = heapPeakOfOneThread();
+    EXPECT_LE(peak, 2 * fileBytes + (1 << 20)) << "the log's file: " << fileBytes << " bytes";
+
+    ASSERT_TRUE(waitForUploads(1));
+    const auto sent = fnd::parseJson(service.requestsFor("/logs/adds").front().parts.at(2).content);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["logs"].size(), ::PageViewLog::kMaximumEntries);
+    EXPECT_TRUE(testing_support::runUntil([] { return PageViewLogManager::fileString().empty(); }));
 }
 
 // The log file itself: bounded, and a line cut short by a crash costs only that line.

@@ -13,7 +13,7 @@
 #include "platform/ui/Driver.h"
 #include "tests/page/PageLoads.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/HeldBytes.h"
+#include "tests/support/HeldBytes.h"
 #include "tests/ui/UiTest.h"
 #include "tools/loopback/LoopbackService.h"
 

@@ -1,8 +1,9 @@
-#include "tests/ui/HeldBytes.h"
+#include "tests/support/HeldBytes.h"
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -12,10 +13,37 @@ namespace {
 // what it added.
 thread_local std::int64_t heldByThread = 0;
 
+// The peaks: each thread measures from what it held when it first counts after a mark, and
+// raises the shared peak when its own passes it.
+std::atomic<std::uint64_t> markNumber { 0 };
+std::atomic<std::int64_t> highestPeak { 0 };
+thread_local std::uint64_t markSeen = 0;
+thread_local std::int64_t heldAtMark = 0;
+thread_local std::int64_t peakSinceMark = 0;
+
+// REQUIRES: before heldByThread changes.
+void catchUpWithTheMark()
+{
+    const auto mark = markNumber.load(std::memory_order_acquire);
+    if (mark == markSeen)
+        return;
+    markSeen = mark;
+    heldAtMark = heldByThread;
+    peakSinceMark = 0;
+}
+
 void* counted(void* block)
 {
-    if (block)
-        heldByThread += static_cast<std::int64_t>(malloc_usable_size(block));
+    if (!block)
+        return block;
+    catchUpWithTheMark();
+    heldByThread += static_cast<std::int64_t>(malloc_usable_size(block));
+    const auto grown = heldByThread - heldAtMark;
+    if (grown > peakSinceMark) {
+        peakSinceMark = grown;
+        auto highest = highestPeak.load(std::memory_order_relaxed);
+        while (grown > highest && !highestPeak.compare_exchange_weak(highest, grown, std::memory_order_relaxed)) { }
+    }
     return block;
 }
 
@@ -37,6 +65,7 @@ void given(void* block) noexcept
 {
     if (!block)
         return;
+    catchUpWithTheMark();
     heldByThread -= static_cast<std::int64_t>(malloc_usable_size(block));
     std::free(block);
 }
@@ -46,6 +75,17 @@ void given(void* block) noexcept
 std::int64_t heapHeldByThisThread()
 {
     return heldByThread;
+}
+
+void markHeapPeaks()
+{
+    highestPeak.store(0, std::memory_order_relaxed);
+    markNumber.fetch_add(1, std::memory_order_acq_rel);
+}
+
+std::int64_t heapPeakOfOneThread()
+{
+    return highestPeak.load(std::memory_order_relaxed);
 }
 
 // Every form is replaced, all through malloc and free: a sanitizer's runtime defines each form
