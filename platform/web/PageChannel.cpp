@@ -101,7 +101,7 @@ bool PageChannel::readable() const
     return ::poll(&watched, 1, 0) > 0;
 }
 
-bool PageChannel::send(const fnd::Value& message, int fd)
+bool PageChannel::send(const fnd::Value& message, int fd, std::uint64_t* through)
 {
     // The length goes first, written once the CBOR is: one buffer for both, which a send that
     // queues keeps as it is.
@@ -112,12 +112,43 @@ bool PageChannel::send(const fnd::Value& message, int fd)
         return false;
     for (int i = 0; i < 4; ++i)
         frame[i] = static_cast<std::uint8_t>(length >> (8 * i));
-    return queues() ? sendQueued(std::move(frame), fd) : sendBlocking(frame, fd);
+    return queues() ? sendQueued(std::move(frame), fd, through) : sendBlocking(frame, fd, through);
 }
 
-bool PageChannel::sendBlocking(const fnd::Bytes& frame, int fd)
+bool PageChannel::sendable() const
+{
+    if (queued_.load() == 0)
+        return false;
+    pollfd watched{socket_, POLLOUT, 0};
+    return ::poll(&watched, 1, 0) > 0 && (watched.revents & POLLOUT) != 0;
+}
+
+void PageChannel::wake()
+{
+    if (wake_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t woken = ::write(wake_, &one, sizeof one);
+    }
+}
+
+void PageChannel::holdSending(bool held)
+{
+    sendingHeld_ = held;
+    wake();
+}
+
+void PageChannel::holdReading(bool held)
+{
+    readingHeld_ = held;
+    wake();
+}
+
+bool PageChannel::sendBlocking(const fnd::Bytes& frame, int fd, std::uint64_t* through)
 {
     std::lock_guard lock(sending_);
+    framed_ += frame.size();
+    if (through)
+        *through = framed_;
     std::size_t sent = 0;
     while (sent < frame.size()) {
         // The descriptor goes with the first byte of its message, and once.
@@ -127,11 +158,12 @@ bool PageChannel::sendBlocking(const fnd::Bytes& frame, int fd)
         if (wrote <= 0)
             return false;
         sent += static_cast<std::size_t>(wrote);
+        handed_ += static_cast<std::uint64_t>(wrote);
     }
     return true;
 }
 
-bool PageChannel::sendQueued(fnd::Bytes frame, int fd)
+bool PageChannel::sendQueued(fnd::Bytes frame, int fd, std::uint64_t* through)
 {
     {
         std::lock_guard lock(sending_);
@@ -144,6 +176,7 @@ bool PageChannel::sendQueued(fnd::Bytes frame, int fd)
             const ssize_t wrote = sendPart(socket_, frame.data(), frame.size(), fd, MSG_DONTWAIT);
             if (wrote >= 0) {
                 sent = static_cast<std::size_t>(wrote);
+                handed_ += static_cast<std::uint64_t>(wrote);
                 break;
             }
             if (errno == EINTR)
@@ -153,6 +186,9 @@ bool PageChannel::sendQueued(fnd::Bytes frame, int fd)
             breakLocked();
             return false;
         }
+        framed_ += frame.size();
+        if (through)
+            *through = framed_;
         if (sent == frame.size())
             return true;
         const std::size_t waiting = frame.size() - sent;
@@ -175,16 +211,13 @@ bool PageChannel::sendQueued(fnd::Bytes frame, int fd)
         queued_ += waiting;
     }
     // A thread waiting on the channel polls for input only while nothing waits to be sent.
-    if (wake_ >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t woken = ::write(wake_, &one, sizeof one);
-    }
+    wake();
     return true;
 }
 
 void PageChannel::flushLocked()
 {
-    while (!queue_.empty() && !broken_) {
+    while (!queue_.empty() && !broken_ && !sendingHeld_.load()) {
         Pending& front = queue_.front();
         const ssize_t wrote = sendPart(socket_, front.bytes.data() + front.sent, front.bytes.size() - front.sent, front.fd, MSG_DONTWAIT);
         if (wrote < 0 && errno == EINTR)
@@ -201,6 +234,7 @@ void PageChannel::flushLocked()
         }
         front.sent += static_cast<std::size_t>(wrote);
         queued_ -= static_cast<std::size_t>(wrote);
+        handed_ += static_cast<std::uint64_t>(wrote);
         if (front.sent == front.bytes.size())
             queue_.pop_front();
     }
@@ -231,12 +265,15 @@ bool PageChannel::awaitInput()
             }
             std::lock_guard lock(sending_);
             flushLocked();
-            waiting = !queue_.empty();
+            waiting = !queue_.empty() && !sendingHeld_.load();
         }
-        std::array<pollfd, 2> watched{pollfd{socket_, static_cast<short>(POLLIN | (waiting ? POLLOUT : 0)), 0},
+        const short reading = readingHeld_.load() ? 0 : POLLIN;
+        std::array<pollfd, 2> watched{pollfd{socket_, static_cast<short>(reading | (waiting ? POLLOUT : 0)), 0},
             pollfd{wake_, POLLIN, 0}};
         const nfds_t count = wake_ >= 0 ? 2 : 1;
+        awaiting_ = true;
         const int ready = ::poll(watched.data(), count, queues() && wake_ < 0 ? kUnwokenWaitMs : -1);
+        awaiting_ = false;
         if (ready < 0 && errno != EINTR)
             return false;
         if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0)
@@ -295,39 +332,55 @@ void forEachDescriptor(const msghdr& message, const std::function<void(int)>& ta
 
 std::optional<PageChannel::Message> PageChannel::receive()
 {
+    receiving_ = true;
+    auto frame = receiveFrame();
+    auto message = frame ? parse(std::move(*frame)) : std::nullopt;
+    receiving_ = false;
+    return message;
+}
+
+std::optional<PageChannel::Frame> PageChannel::receiveFrame()
+{
     if (queues()) {
         // Sent on as messages are read, even by a reader that never has to wait for one.
         std::lock_guard lock(sending_);
         flushLocked();
     }
-    Message message;
+    Frame frame;
     std::array<std::byte, 4> header{};
-    if (!readFully(header.data(), header.size(), &message.fd))
+    if (!readFully(header.data(), header.size(), &frame.fd))
         return std::nullopt;
     std::size_t length = 0;
     for (int i = 0; i < 4; ++i)
         length |= static_cast<std::size_t>(std::to_integer<std::uint8_t>(header[i])) << (8 * i);
-    auto fail = [&message]() -> std::optional<Message> {
-        if (message.fd >= 0)
-            ::close(message.fd);
+    auto fail = [&frame]() -> std::optional<Frame> {
+        if (frame.fd >= 0)
+            ::close(frame.fd);
         return std::nullopt;
     };
     if (length > limits_.messageBytes)
         return fail();
     // Not filled in first: a length the other end then does not send costs no memory it does not.
-    std::unique_ptr<std::uint8_t[]> payload;
     try {
-        payload = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+        frame.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(length);
     } catch (const std::bad_alloc&) {
         return fail();
     }
-    if (!readFully(reinterpret_cast<std::byte*>(payload.get()), length, &message.fd))
+    frame.length = length;
+    if (!readFully(reinterpret_cast<std::byte*>(frame.bytes.get()), length, &frame.fd))
         return fail();
-    auto value = fnd::parseCbor({payload.get(), length}, limits_.value);
-    if (!value)
-        return fail();
-    message.value = std::move(*value);
-    return message;
+    return frame;
+}
+
+std::optional<PageChannel::Message> PageChannel::parse(Frame frame) const
+{
+    auto value = fnd::parseCbor({frame.bytes.get(), frame.length}, limits_.value);
+    if (!value) {
+        if (frame.fd >= 0)
+            ::close(frame.fd);
+        return std::nullopt;
+    }
+    return Message{std::move(*value), frame.fd};
 }
 
 } // namespace web

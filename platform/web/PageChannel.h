@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -60,19 +62,46 @@ public:
     PageChannel(const PageChannel&) = delete;
     PageChannel& operator=(const PageChannel&) = delete;
 
+    // A message's bytes as read, its value not yet made: the reading thread need not be the one
+    // that pays for making it.
+    struct Frame {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t length = 0;
+        // As Message's.
+        int fd = -1;
+    };
+
     // False once the other end is gone, or past the bound of bytes queued; the channel sends
     // nothing more then. `fd` is lent, not given: the channel keeps a duplicate of it while its
-    // message waits.
-    bool send(const fnd::Value& message, int fd = -1);
+    // message waits. `through`, when given, is set to what bytesHanded() reaches once the socket
+    // has taken the message's last byte.
+    bool send(const fnd::Value& message, int fd = -1, std::uint64_t* through = nullptr);
     // Blocks for the next message; nothing once the other end is gone or broke the framing or the
     // limits.
     std::optional<Message> receive();
+    // receive() in two steps: the bytes, then the value made of them, on any thread. Nothing
+    // where receive() gives nothing; a frame that does not read has its descriptor closed.
+    std::optional<Frame> receiveFrame();
+    std::optional<Message> parse(Frame frame) const;
     // Blocks until a message, or the other end's going, can be read; false when the channel broke.
     bool waitReadable();
     // Whether a message, or the other end's going, waits to be read. Any thread.
     bool readable() const;
     // Bytes sent but not yet taken by the socket. Any thread.
     std::size_t queuedBytes() const { return queued_.load(); }
+    // Bytes the socket has taken, from the channel's start. Any thread.
+    std::uint64_t bytesHanded() const { return handed_.load(); }
+    // Whether bytes wait in the channel while the socket has room for them: the other end has
+    // taken what it was given, and waits for this end to send the rest. Any thread.
+    bool sendable() const;
+    // Whether a receive is under way and not waiting for the other end: this end reads, or makes
+    // the value of, what it was sent. Any thread.
+    bool receiving() const { return receiving_.load() && !awaiting_.load(); }
+    // For tests, of a channel that queues its sends: what waits to be sent stays in the channel
+    // (what the socket takes at once still goes), or what the other end sent stays unread, until
+    // let go, as on a client kept from a processor. Any thread.
+    void holdSending(bool held);
+    void holdReading(bool held);
     // Wakes a receive() blocked on another thread; the channel is finished after it.
     void shutDown();
     int socket() const { return socket_; }
@@ -88,8 +117,9 @@ private:
     };
 
     bool queues() const { return limits_.queuedBytes > 0; }
-    bool sendBlocking(const fnd::Bytes& frame, int fd);
-    bool sendQueued(fnd::Bytes frame, int fd);
+    void wake();
+    bool sendBlocking(const fnd::Bytes& frame, int fd, std::uint64_t* through);
+    bool sendQueued(fnd::Bytes frame, int fd, std::uint64_t* through);
     // Sends what the socket takes of the queue now. REQUIRES: sending_ held.
     void flushLocked();
     // Ends sending: the queue dropped, every later send failing. REQUIRES: sending_ held.
@@ -106,7 +136,14 @@ private:
     std::mutex sending_;
     std::deque<Pending> queue_;
     std::atomic<std::size_t> queued_{0};
+    // Bytes taken by the socket, and bytes of every message sent (taken or queued).
+    std::atomic<std::uint64_t> handed_{0};
+    std::uint64_t framed_ = 0;
     bool broken_ = false;
+    std::atomic<bool> receiving_{false};
+    std::atomic<bool> awaiting_{false};
+    std::atomic<bool> sendingHeld_{false};
+    std::atomic<bool> readingHeld_{false};
 };
 
 } // namespace web

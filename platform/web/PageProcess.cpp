@@ -778,13 +778,30 @@ std::uint64_t PageProcess::send(fnd::Value message, int fd, std::function<void(s
     message["id"] = id;
     message["now"] = fnd::Clock::current().now();
     message["monotonic"] = fnd::Clock::current().monotonic();
-    if (!state_->channel->send(message, fd)) {
-        std::lock_guard lock(state_->mutex);
+    std::uint64_t through = State::kUnsent;
+    const bool sent = state_->channel->send(message, fd, &through);
+    std::lock_guard lock(state_->mutex);
+    if (!sent) {
         std::erase_if(state_->pending, [id](const State::Pending& pending) { return pending.id == id; });
         state_->killLocked("its channel broke, or it read too little of it");
         return 0;
     }
+    // Answered already, it is gone from the list.
+    for (auto& pending : state_->pending) {
+        if (pending.id == id)
+            pending.through = through;
+    }
     return id;
+}
+
+void PageProcess::holdSending(bool held)
+{
+    state_->channel->holdSending(held);
+}
+
+void PageProcess::holdReading(bool held)
+{
+    state_->channel->holdReading(held);
 }
 
 void PageProcess::requestAsync(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply)

@@ -215,6 +215,12 @@ public:
     // end of it: why, in a few words.
     std::function<void(const std::string& cause)> onEnded;
 
+    // For tests that show that what the page waits on the client for is no hang of the page's:
+    // the client's end keeps what it has yet to send (what the socket takes at once still goes),
+    // or leaves what the page sent unread, until let go, as a client kept from a processor does.
+    void holdSending(bool held);
+    void holdReading(bool held);
+
     // Ends it now; `cause` is what onEnded and the log hear.
     void kill(const std::string& cause);
     bool ended() const;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -61,7 +62,11 @@ struct PageProcess::State {
         // A script's run, held to what a script may take by the clock whether or not the main
         // thread waits for it.
         bool script = false;
+        // What the channel's bytesHanded() reaches once the socket has taken the request's last
+        // byte; kUnsent while the client still makes it.
+        std::uint64_t through = kUnsent;
     };
+    static constexpr std::uint64_t kUnsent = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t nextId = 1;
     std::deque<Pending> pending;
     // The synchronous request's reply, once read.
@@ -85,6 +90,10 @@ struct PageProcess::State {
     std::chrono::milliseconds workThen{};
     // Its serving thread's time run, in ns, when last read.
     std::uint64_t ranLast = 0;
+    // When the oldest request was last looked at, and what the socket had taken of the client's
+    // bytes then.
+    std::chrono::steady_clock::time_point lookedAt;
+    std::uint64_t handedLast = 0;
 
     // Decodes asked and not yet told of: a decode's end is told once, and only when asked.
     std::size_t decodesAsked = 0;

@@ -311,11 +311,14 @@ void PageWatchdog::run()
 void PageWatchdog::look(PageProcess::State& state)
 {
     bool seen = false;
+    std::uint64_t through = PageProcess::State::kUnsent;
     {
         std::lock_guard stateLock(state.mutex);
         if (!state.holdPid())
             return;
         seen = !state.pending.empty() && state.pending.front().id == state.watchedId;
+        if (!state.pending.empty())
+            through = state.pending.front().through;
     }
     // Ended, while something else (a child it left) holds its channel: its reader is woken, as
     // the channel's close would have woken it. What it sent before its end is read first.
@@ -328,6 +331,13 @@ void PageWatchdog::look(PageProcess::State& state)
     const std::size_t resident = residentOf(state.pid);
     const auto work = seen ? workOf(state.pid) : std::chrono::milliseconds{};
     const Turns turns = seen ? servingTurnsOf(state.pid) : Turns{};
+    // The client's turn: it has yet to make the request, or to send the rest of it while the
+    // socket has room, or it has yet to read what the page sent (its answer, in part or whole).
+    const PageChannel& channel = *state.channel;
+    const std::uint64_t handed = channel.bytesHanded();
+    const bool clientsTurn = seen
+        && ((handed < through && (through == PageProcess::State::kUnsent || channel.sendable())) || channel.readable()
+            || channel.receiving());
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard stateLock(state.mutex);
     state.releasePid();
@@ -347,10 +357,20 @@ void PageWatchdog::look(PageProcess::State& state)
         return;
     if (state.watchedId != state.pending.front().id || !seen) {
         state.watchedId = state.pending.front().id;
-        state.watchedSince = state.progressedAt = now;
+        state.watchedSince = state.progressedAt = state.lookedAt = now;
+        state.handedLast = handed;
         state.workRead = false;
         return;
     }
+    // What the page waits on the client for is the client's delay: neither clock runs on the
+    // page meanwhile. The page taking more of the request is progress on it, its serving thread
+    // asleep until it has the whole.
+    if (clientsTurn)
+        state.watchedSince += now - state.lookedAt;
+    if (clientsTurn || handed != state.handedLast)
+        state.progressedAt = now;
+    state.lookedAt = now;
+    state.handedLast = handed;
     // A script's run, waited for or not, by the clock from when it is the one the process
     // answers next.
     if (const auto wait = PageProcess::syncWait(); started && state.pending.front().script && now - state.watchedSince > wait) {

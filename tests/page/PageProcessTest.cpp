@@ -1230,35 +1230,76 @@ std::uint64_t waitedForProcessor(int pid)
 
 } // namespace
 
-// A process that only waits for a processor, on a machine too busy to give it a tick's time in
-// seconds, is no hang: it is left to answer once it is given one.
-TEST(PageProcessLimitsTest, AProcessWaitingForAProcessorIsNoHang)
+// A process that only waits, with a request unanswered, for a processor (on a machine too busy to
+// give it a tick's time in seconds) or for the client (to send the rest of a large request, or to
+// read its answer: a client kept from a processor) is no hang: it is left to answer once it is
+// given its turn. A process that sleeps on nothing still is (the "stop" and "ticking-thread" rows
+// of AProcessPastALimitOrOutOfTurnIsEndedWithItsCause).
+TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
 {
-    // The hang rule alone is in question: the clock's guard, which a lowered thread on a loaded
-    // machine may outwait before its one turn comes, is set past the test's own waits.
-    const page_test::PageSettingsKept kept;
-    web::PageProcess::setRequestGuard(std::chrono::seconds(240));
-    auto process = web::PageProcess::start(standIn("lowered-work"));
-    ASSERT_TRUE(process);
-    ASSERT_TRUE(pinged(*process).has_value());
-    const int pid = process->pid();
-    std::optional<std::string> cause;
-    process->onEnded = [&](const std::string& why) { cause = why; };
-    // Its lowered thread's processor kept busy.
-    BusyProcessor busy;
-    const std::uint64_t waitedBefore = waitedForProcessor(pid);
-    bool answered = false;
-    process->requestAsync({{"op", "work"}}, -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
-    // Three hang bounds waited in line, the watchdog looking all along.
-    const auto inLine = std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count();
-    const bool waited = fnd::RunLoop::main().runUntil([&] {
-        return cause || answered || waitedForProcessor(pid) - waitedBefore > static_cast<std::uint64_t>(inLine);
-    }, 120);
-    busy.stop();
-    EXPECT_TRUE(waited) << "not kept waiting for a processor";
-    EXPECT_FALSE(cause.has_value()) << cause.value_or("");
-    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return answered || cause; }, 60));
-    EXPECT_TRUE(answered) << cause.value_or("");
+    enum class Waits { ForAProcessor, ForTheRestOfItsRequest, ForItsAnswerToBeRead };
+    struct Row {
+        const char* what;
+        Waits waits;
+    };
+    const Row rows[] = {
+        {"for a processor", Waits::ForAProcessor},
+        // 8 MB, as a page's sheets are sent with its load: what the socket takes at once goes.
+        {"for the rest of a large request", Waits::ForTheRestOfItsRequest},
+        {"for its answer to be read", Waits::ForItsAnswerToBeRead},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // The hang rule alone is in question: the clock's guard, which a lowered thread on a
+        // loaded machine may outwait before its one turn comes, is set past the test's own waits.
+        const page_test::PageSettingsKept kept;
+        web::PageProcess::setRequestGuard(std::chrono::seconds(240));
+        auto process = web::PageProcess::start(standIn(row.waits == Waits::ForAProcessor ? "lowered-work" : "answer"));
+        ASSERT_TRUE(process);
+        ASSERT_TRUE(pinged(*process).has_value());
+        const int pid = process->pid();
+        std::optional<std::string> cause;
+        process->onEnded = [&](const std::string& why) { cause = why; };
+        std::optional<BusyProcessor> busy;
+        fnd::Value request{{"op", "work"}};
+        if (row.waits == Waits::ForAProcessor)
+            busy.emplace();
+        else if (row.waits == Waits::ForTheRestOfItsRequest) {
+            process->holdSending(true);
+            request["sheets"] = fnd::makeData(fnd::Bytes(std::size_t{8} << 20, 'x'));
+        } else {
+            process->holdReading(true);
+        }
+        const std::uint64_t waitedBefore = waitedForProcessor(pid);
+        const auto asked = std::chrono::steady_clock::now();
+        bool answered = false;
+        process->requestAsync(std::move(request), -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
+        // Three hang bounds waited in line, or waited on the client with the watchdog looking past
+        // twice the bound a few times.
+        const auto inLine = std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count();
+        auto& watchdog = web::PageWatchdog::shared();
+        std::optional<std::size_t> turnsPastTheBound;
+        const auto waitedLongEnough = [&] {
+            if (row.waits == Waits::ForAProcessor)
+                return waitedForProcessor(pid) - waitedBefore > static_cast<std::uint64_t>(inLine);
+            if (std::chrono::steady_clock::now() - asked < 2 * web::PageProcess::kHangTimeout)
+                return false;
+            if (!turnsPastTheBound)
+                turnsPastTheBound = watchdog.turns();
+            return watchdog.turns() >= *turnsPastTheBound + 3;
+        };
+        const bool waited = fnd::RunLoop::main().runUntil([&] { return cause || answered || waitedLongEnough(); }, 120);
+        if (row.waits != Waits::ForAProcessor) {
+            EXPECT_FALSE(answered) << "answered while the client held it back";
+        }
+        busy.reset();
+        process->holdSending(false);
+        process->holdReading(false);
+        EXPECT_TRUE(waited) << "not kept waiting";
+        EXPECT_FALSE(cause.has_value()) << cause.value_or("");
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return answered || cause; }, 60));
+        EXPECT_TRUE(answered) << cause.value_or("");
+    }
 }
 
 // The frame is sealed at its size: a page process that cuts it short or grows it cannot, and the

@@ -177,9 +177,11 @@ int main(int argc, char** argv)
     // a request's work runs the page's tasks, where the next request must not start. They are
     // answered on this, the process's first thread, whose progress alone the client reads as a
     // request's: while it sleeps with a request waiting, the page is hung whatever other threads do.
+    // So the reader only reads each message's bytes, as the client sends them: what is made of
+    // them is this thread's work on the request.
     struct Inbox {
         std::mutex mutex;
-        std::deque<web::PageChannel::Message> messages;
+        std::deque<web::PageChannel::Frame> frames;
         bool answering = false;
     };
     auto inbox = std::make_shared<Inbox>();
@@ -187,14 +189,19 @@ int main(int argc, char** argv)
         if (std::exchange(inbox->answering, true))
             return;
         for (;;) {
-            web::PageChannel::Message message;
+            web::PageChannel::Frame frame;
             {
                 std::lock_guard lock(inbox->mutex);
-                if (inbox->messages.empty())
+                if (inbox->frames.empty())
                     break;
-                message = std::move(inbox->messages.front());
-                inbox->messages.pop_front();
+                frame = std::move(inbox->frames.front());
+                inbox->frames.pop_front();
             }
+            auto parsed = channel->parse(std::move(frame));
+            // The client spoke nonsense: nothing of the page is worth keeping.
+            if (!parsed)
+                std::_Exit(0);
+            web::PageChannel::Message message = std::move(*parsed);
             // A word ahead, which has no reply.
             if (web::messageText(message.value, "op") == "warm") {
                 if (message.fd >= 0)
@@ -214,13 +221,13 @@ int main(int argc, char** argv)
     };
     std::thread reader([channel, inbox, answer] {
         for (;;) {
-            auto message = channel->receive();
-            // The client is gone, or spoke nonsense: nothing of the page is worth keeping.
-            if (!message)
+            auto frame = channel->receiveFrame();
+            // The client is gone, or broke the framing: nothing of the page is worth keeping.
+            if (!frame)
                 std::_Exit(0);
             {
                 std::lock_guard lock(inbox->mutex);
-                inbox->messages.push_back(std::move(*message));
+                inbox->frames.push_back(std::move(*frame));
             }
             fnd::RunLoop::main().post(answer);
         }
