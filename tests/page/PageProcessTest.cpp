@@ -1505,15 +1505,17 @@ TEST(PageProcessSpareTest, ASpareThatCannotBeHadIsAskedAgainAfterAGrowingPauseTh
     EXPECT_NE(cases[1].line.find("no-such\\nprogram could not be started: "), std::string::npos);
     EXPECT_NE(cases[2].line.find("not\\texecutable could not be started: "), std::string::npos);
     for (const Case& row : cases) {
-        SCOPED_TRACE(row.program);
+        SCOPED_TRACE(fnd::oneLogLine(row.program, fnd::kAddressLogBytes));
         // A row's ASSERT ends that row alone.
         [&] {
             page_test::LogCapture log;
             const auto failures = [&] { return linesFrom(log, row.starts).size(); };
-            // Every failure's line so far is the row's.
+            // Every failure's line come since the last look is the row's.
+            std::size_t looked = 0;
             const auto allSaid = [&] {
-                for (const std::string& line : linesFrom(log, row.starts))
-                    EXPECT_EQ(numbersBlanked(line), numbersBlanked(row.line));
+                const auto lines = linesFrom(log, row.starts);
+                for (; looked < lines.size(); ++looked)
+                    EXPECT_EQ(numbersBlanked(lines[looked]), numbersBlanked(row.line)) << "line " << looked;
             };
             web::PageProcess::letSpareGo();
             ::setenv("JOBCLIENT_PAGE_PROGRAM", row.program.c_str(), 1);
@@ -2663,7 +2665,7 @@ TEST(PageZygoteTest, AZygoteThatCannotBeStartedIsToldByItsPathAndCause)
     const Case cases[] = {{missing, ENOENT}, {notExecutableFile("zygote\tnot executable"), EACCES}};
     const std::string starts = "jobclient: the page program's zygote ";
     for (const Case& row : cases) {
-        SCOPED_TRACE(row.program);
+        SCOPED_TRACE(fnd::oneLogLine(row.program, fnd::kAddressLogBytes));
         // A row's ASSERT ends that row alone.
         [&] {
             const RowKept kept;
