@@ -629,9 +629,14 @@ std::shared_ptr<PageProcess> PageProcess::launch(const std::string& program)
     if (frame)
         placed.push_back(frame->fd);
     pid_t pid = spawnPageProgram(program, {"--channel=3", parentArgument(), addressSpace, frameArgument}, placed);
-    const int spawnError = pid < 0 ? errno : 0;
+    // The cause is kept from the call that failed, spawn or hold, until it is told: what is
+    // abandoned and closed after it may set errno anew. A hold refused without a call failing
+    // leaves none.
+    int spawnError = pid < 0 ? errno : 0;
+    errno = 0;
     const int pidfd = holdChild(pid);
     if (pid > 0 && pidfd < 0) {
+        spawnError = errno;
         abandonSpawn(pid);
         pid = -1;
     }

@@ -1,5 +1,6 @@
 #include "platform/web/ZygoteClient.h"
 
+#include "platform/foundation/LogText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/PageProcessState.h"
 #include "platform/web/PageSpawn.h"
@@ -331,9 +332,12 @@ void ZygoteClient::start(const std::string& program, bool ahead)
     end();
     program_ = program;
     ahead_ = ahead;
+    const std::string& started = zygoteProgram_.empty() ? program : zygoteProgram_;
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        notStarted(started, errno);
         return;
+    }
     const std::string addressSpace = "--address-space=" + std::to_string(PageProcess::kLimitsAddressSpace ? PageProcess::kAddressSpaceLimit : 0);
     std::vector<std::string> arguments{"--zygote=3", parentArgument(), addressSpace};
     if (ahead)
@@ -355,17 +359,23 @@ void ZygoteClient::start(const std::string& program, bool ahead)
                 PageWatchdog::lookForStrays();
             return ProcessWaiter::kAtOnce;
         });
-    pid_ = spawnPageProgram(zygoteProgram_.empty() ? program : zygoteProgram_, arguments, {ends[1]}, true);
+    pid_ = spawnPageProgram(started, arguments, {ends[1]}, true);
+    // The cause is kept from the call that failed: what is closed and abandoned after it may set
+    // errno anew. A hold refused without a call failing leaves none.
+    int cause = pid_ < 0 ? errno : 0;
     ::close(ends[1]);
-    pidfd_ = holdChild(pid_);
+    if (pid_ > 0) {
+        errno = 0;
+        pidfd_ = holdChild(pid_);
+        cause = pidfd_ < 0 ? errno : 0;
+    }
     if (pidfd_ >= 0)
         noteZygote(pid_);
     if (pidfd_ < 0) {
         ::close(ends[0]);
         abandonSpawn(pid_);
-        std::cerr << "jobclient: the page program's zygote could not be started\n";
         pid_ = -1;
-        givenUp_ = true;
+        notStarted(started, cause);
         return;
     }
     control_ = ends[0];
@@ -406,6 +416,15 @@ void ZygoteClient::start(const std::string& program, bool ahead)
         }
         return std::nullopt;
     });
+}
+
+void ZygoteClient::notStarted(const std::string& started, int cause)
+{
+    char words[256];
+    std::cerr << "jobclient: the page program's zygote " << fnd::oneLogLine(started, fnd::kAddressLogBytes)
+              << " could not be started: " << (cause != 0 ? ::strerror_r(cause, words, sizeof words) : "the client could not hold it")
+              << "\n";
+    givenUp_ = true;
 }
 
 bool ZygoteClient::readyWithin(std::chrono::milliseconds bound)

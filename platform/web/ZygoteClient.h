@@ -103,6 +103,9 @@ private:
     static bool serves(const std::string& program);
 
     void start(const std::string& program, bool ahead = false);
+    // `started` could not be started, for `cause` (an errno; 0: the client could not hold it):
+    // told, and given up for the run.
+    void notStarted(const std::string& started, int cause);
 
     bool readyWithin(std::chrono::milliseconds bound);
 

@@ -290,6 +290,22 @@ pid_t servingCopy(int channel, bool held)
         if (request > 0)
             ::raise(SIGKILL);
         answer = servingCopy(channel, false);
+    } else if (way == "fifth-dies" || way == "fifth-never-starts") {
+        // Of the requests all its starts were asked (each a line of "<name>.asked"), every fifth
+        // fails: it dies before it answers, or the copy it makes never starts. The others are
+        // served with a copy that starts.
+        std::ifstream cmdline("/proc/self/cmdline");
+        std::string self;
+        std::getline(cmdline, self, '\0');
+        std::ofstream(self + ".asked", std::ios::app) << ::getpid() << std::endl;
+        std::ifstream asked(self + ".asked");
+        std::size_t count = 0;
+        for (std::string line; std::getline(asked, line);)
+            ++count;
+        const bool fails = count % 5 == 0;
+        if (fails && way == "fifth-dies")
+            ::raise(SIGKILL);
+        answer = servingCopy(channel, fails);
     } else if (way == "refuses") {
         // A refusal, at once, with a number of its choosing.
         answer = -ENOMEM;
@@ -1477,73 +1493,125 @@ TEST(PageProcessSpareTest, TheNextSpareStartsAtATakeAndIsReadyForTheNext)
     EXPECT_TRUE(pinged(*second).has_value());
 }
 
+namespace {
+
+// The lines of the log that begin with `start`, whatever follows: a line is waited for so, and
+// checked whole once it is there, so that a line that says the wrong thing fails at once.
+std::vector<std::string> linesFrom(const page_test::LogCapture& log, const std::string& start)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(log.text());
+    for (std::string line; std::getline(text, line);) {
+        if (line.starts_with(start))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// `line` with each run of digits one '#': a pid, a status.
+std::string numbersBlanked(const std::string& line)
+{
+    std::string blanked;
+    for (const char c : line) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            blanked += c;
+        else if (blanked.empty() || blanked.back() != '#')
+            blanked += '#';
+    }
+    return blanked;
+}
+
+// A program that cannot be started, told by the system's words, its path escaped as any line
+// from outside: `who` is "page program" or "page program's zygote".
+std::string notStartedLine(const std::string& who, const std::string& program, int error)
+{
+    return "jobclient: the " + who + " " + fnd::oneLogLine(program, fnd::kAddressLogBytes) + " could not be started: "
+        + std::strerror(error);
+}
+
+// A file that is there and may not be run.
+std::string notExecutableFile(const std::string& name)
+{
+    const std::string path = (testing_support::tempDir() / name).string();
+    std::ofstream(path) << "#!/bin/sh\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    return path;
+}
+
+} // namespace
+
 // A spare that cannot be had (its program ends at once, or cannot be started at all) is asked
 // again after a pause by the run loop's clock, doubling with each failure in a row, a bounded
 // number of times; then the client rests, and only a page that takes a process asks once more.
+// Each failure is one line of the log, a start's with the program's path escaped and the cause.
 TEST(PageProcessSpareTest, ASpareThatCannotBeHadIsAskedAgainAfterAGrowingPauseThenNoMore)
 {
     ASSERT_TRUE(fnd::Clock::current().isVirtual());
     auto& loop = fnd::RunLoop::main();
     struct Case {
         std::string program;
-        std::string failed;
-    };
-    // A program that cannot be started is told by the system's words, its path escaped as any
-    // line from outside.
-    const auto notStarted = [](const std::string& program, int error) {
-        return "jobclient: the page program " + fnd::oneLogLine(program, fnd::kAddressLogBytes)
-            + " could not be started: " + std::strerror(error) + "\n";
+        // How each failure's line begins, and the whole line, its numbers blanked.
+        std::string starts;
+        std::string line;
     };
     const std::string missing = (testing_support::tempDir() / "no-such\nprogram").string();
-    const std::string notExecutable = (testing_support::tempDir() / "not-executable").string();
-    std::ofstream(notExecutable) << "#!/bin/sh\n";
-    std::filesystem::permissions(notExecutable, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::string notExecutable = notExecutableFile("not\texecutable");
+    const std::string notStarted = "jobclient: the page program ";
     const Case cases[] = {
-        {standIn("exits"), "the spare page process"},
-        {missing, notStarted(missing, ENOENT)},
-        {notExecutable, notStarted(notExecutable, EACCES)},
+        {standIn("exits"), "jobclient: the spare page process ",
+         "jobclient: the spare page process # was stopped: it never started: it exited with status #"},
+        {missing, notStarted, notStartedLine("page program", missing, ENOENT)},
+        {notExecutable, notStarted, notStartedLine("page program", notExecutable, EACCES)},
     };
-    ASSERT_NE(notStarted(missing, ENOENT).find("no-such\\nprogram could not be started: "), std::string::npos);
-    for (const auto& [program, failed] : cases) {
-        SCOPED_TRACE(program);
-        page_test::LogCapture log;
-        const auto failures = [&] {
-            std::size_t count = 0;
-            for (std::size_t at = 0; (at = log.text().find(failed, at)) != std::string::npos; ++at)
-                ++count;
-            return count;
-        };
-        web::PageProcess::letSpareGo();
-        ::setenv("JOBCLIENT_PAGE_PROGRAM", program.c_str(), 1);
-        // Whatever fails below, the tests after it start the page program.
-        const std::shared_ptr<void> named(nullptr, [](void*) {
-            ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+    EXPECT_NE(cases[1].line.find("no-such\\nprogram could not be started: "), std::string::npos);
+    EXPECT_NE(cases[2].line.find("not\\texecutable could not be started: "), std::string::npos);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(fnd::oneLogLine(row.program, fnd::kAddressLogBytes));
+        // A row's ASSERT ends that row alone.
+        [&] {
+            page_test::LogCapture log;
+            const auto failures = [&] { return linesFrom(log, row.starts).size(); };
+            // Every failure's line come since the last look is the row's.
+            std::size_t looked = 0;
+            const auto allSaid = [&] {
+                const auto lines = linesFrom(log, row.starts);
+                for (; looked < lines.size(); ++looked)
+                    EXPECT_EQ(numbersBlanked(lines[looked]), numbersBlanked(row.line)) << "line " << looked;
+            };
             web::PageProcess::letSpareGo();
-        });
-        // The page's own start, which fails as it will.
-        auto page = web::PageProcess::take();
-        std::size_t expected = failures();
-        for (int retry = 0; retry <= web::PageProcess::kSpareRetries; ++retry) {
-            // Each fails in real time, the clock standing still.
-            ++expected;
-            ASSERT_TRUE(loop.runUntil([&] { return failures() >= expected; }, 30)) << "attempt " << retry << ": " << log.text();
-            EXPECT_EQ(failures(), expected) << "attempt " << retry;
-            if (retry == web::PageProcess::kSpareRetries)
-                break;
-            const double pause = std::chrono::duration<double>(web::PageProcess::kSpareRetryPause).count() * (1 << retry);
-            EXPECT_NEAR(loop.nextFireTime() - fnd::Clock::current().monotonic(), pause, 1e-6) << "retry " << retry;
-            loop.advance(pause);
-        }
-        EXPECT_EQ(loop.nextFireTime(), std::numeric_limits<double>::infinity()) << "asked again past its retries";
-        loop.advance(600);
-        testing_support::runUntilQuiet(1);
-        EXPECT_EQ(failures(), expected) << log.text();
-        // A page asks once more: its own start, and the spare after it, without a pause to come.
-        auto next = web::PageProcess::take();
-        expected += program.ends_with("exits") ? 1 : 2;
-        EXPECT_TRUE(loop.runUntil([&] { return failures() >= expected; }, 30)) << log.text();
-        EXPECT_EQ(failures(), expected);
-        EXPECT_EQ(loop.nextFireTime(), std::numeric_limits<double>::infinity());
+            ::setenv("JOBCLIENT_PAGE_PROGRAM", row.program.c_str(), 1);
+            // Whatever fails below, the rows and tests after it start the page program.
+            const std::shared_ptr<void> named(nullptr, [](void*) {
+                ::unsetenv("JOBCLIENT_PAGE_PROGRAM");
+                web::PageProcess::letSpareGo();
+            });
+            // The page's own start, which fails as it will.
+            auto page = web::PageProcess::take();
+            std::size_t expected = failures();
+            for (int retry = 0; retry <= web::PageProcess::kSpareRetries; ++retry) {
+                // Each fails in real time, the clock standing still.
+                ++expected;
+                ASSERT_TRUE(loop.runUntil([&] { return failures() >= expected; }, 30)) << "attempt " << retry << ": " << log.text();
+                EXPECT_EQ(failures(), expected) << "attempt " << retry;
+                allSaid();
+                if (retry == web::PageProcess::kSpareRetries)
+                    break;
+                const double pause = std::chrono::duration<double>(web::PageProcess::kSpareRetryPause).count() * (1 << retry);
+                EXPECT_NEAR(loop.nextFireTime() - fnd::Clock::current().monotonic(), pause, 1e-6) << "retry " << retry;
+                loop.advance(pause);
+            }
+            EXPECT_EQ(loop.nextFireTime(), std::numeric_limits<double>::infinity()) << "asked again past its retries";
+            loop.advance(600);
+            testing_support::runUntilQuiet(1);
+            EXPECT_EQ(failures(), expected) << log.text();
+            // A page asks once more: its own start, and the spare after it, without a pause to come.
+            auto next = web::PageProcess::take();
+            expected += row.program.ends_with("exits") ? 1 : 2;
+            ASSERT_TRUE(loop.runUntil([&] { return failures() >= expected; }, 30)) << log.text();
+            EXPECT_EQ(failures(), expected);
+            allSaid();
+            EXPECT_EQ(loop.nextFireTime(), std::numeric_limits<double>::infinity());
+        }();
     }
 }
 
@@ -2257,14 +2325,20 @@ long selfStatus(const std::string& field)
     return -1;
 }
 
+// How many lines a stand-in wrote in "<program><kind>".
+int linesOf(const std::string& program, const char* kind)
+{
+    std::ifstream lines(program + kind);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+        ++count;
+    return count;
+}
+
 // How many times a counted stand-in zygote was started.
 int startsOf(const std::string& program)
 {
-    std::ifstream starts(program + ".starts");
-    int count = 0;
-    for (std::string line; std::getline(starts, line);)
-        ++count;
-    return count;
+    return linesOf(program, ".starts");
 }
 
 } // namespace
@@ -2635,6 +2709,123 @@ TEST(PageZygoteTest, AZygoteFailingEveryOtherRequestIsGivenUpWithinAFewStarts)
     web::PageProcess::setZygoteProgram("");
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
         << leftBehind().size() << " left behind; children: " << childrenTold();
+}
+
+// A zygote that cannot be started (its program missing, or not executable) is told once, by its
+// path escaped as any line from outside and the system's words, and given up for the run: the
+// page and its spare are started by exec, and no zygote is started again.
+TEST(PageZygoteTest, AZygoteThatCannotBeStartedIsToldByItsPathAndCause)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    struct Case {
+        std::string program;
+        int error;
+    };
+    const std::string missing = (testing_support::tempDir() / "no-such\nzygote").string();
+    const Case cases[] = {{missing, ENOENT}, {notExecutableFile("zygote\tnot executable"), EACCES}};
+    const std::string starts = "jobclient: the page program's zygote ";
+    for (const Case& row : cases) {
+        SCOPED_TRACE(fnd::oneLogLine(row.program, fnd::kAddressLogBytes));
+        // A row's ASSERT ends that row alone.
+        [&] {
+            const RowKept kept;
+            page_test::LogCapture log;
+            web::PageProcess::letSpareGo();
+            web::PageProcess::setZygoteProgram(row.program);
+            auto page = web::PageProcess::take();
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !linesFrom(log, starts).empty(); }, 30)) << log.text();
+            const std::string line = notStartedLine("page program's zygote", row.program, row.error);
+            EXPECT_EQ(linesFrom(log, starts), std::vector<std::string>{line});
+            EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](unsigned char c) { return std::iscntrl(c); })) << line;
+            EXPECT_TRUE(pinged(*page).has_value());
+            ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60)) << log.text();
+            auto next = web::PageProcess::take();
+            ASSERT_TRUE(next);
+            EXPECT_FALSE(next->forked());
+            EXPECT_TRUE(pinged(*next).has_value());
+            EXPECT_EQ(zygoteStarted().first, 0);
+            EXPECT_EQ(linesFrom(log, starts).size(), 1u) << "a zygote given up was started again: " << log.text();
+        }();
+    }
+}
+
+// A zygote that fails now and then, far apart (every fifth request over all its starts: it dies
+// before it answers, or the copy it makes never starts), is kept: each copy that starts pushes an
+// older failure out of its latest requests, and no third comes among them. Every page after the
+// first is forked, and a zygote that died is started again once, at the next need.
+TEST(PageZygoteTest, AZygoteFailingFarApartIsKept)
+{
+    if (!web::PageProcess::kForksFromZygote)
+        GTEST_SKIP() << "this build starts every page process";
+    // Its failures take real time (a death, a start's bound, a spare asked again after a pause).
+    testing_support::useSystemClock();
+    struct Case {
+        const char* way;
+        const char* told;
+        // The zygotes started over the row: one more after each death.
+        int starts;
+    };
+    // Four failures (the 5th, 10th, 15th and 20th requests), and the 21st served.
+    constexpr int kRequests = 21;
+    constexpr int kFailures = 4;
+    const Case cases[] = {
+        {"fifth-dies", "is ended, to be started again when a page process is next needed: it ended before it answered: ", 1 + kFailures},
+        {"fifth-never-starts", "was stopped: it never started", 1},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.way);
+        // A row's ASSERT ends that row alone.
+        [&] {
+            const RowKept kept;
+            page_test::LogCapture log;
+            const std::string program = standIn(std::string("zygote-counted-") + row.way);
+            std::filesystem::remove(program + ".starts");
+            std::filesystem::remove(program + ".asked");
+            web::PageProcess::letSpareGo();
+            // A copy that never starts is ended at this bound; one that starts says so at once.
+            web::PageProcess::setStartBound(std::chrono::milliseconds(3000 * web::PageProcess::kSanitizerMemory));
+            web::PageProcess::setZygoteProgram(program);
+            ASSERT_TRUE(web::PageProcess::prepareZygote());
+            const int zygote = zygoteStarted().first;
+            ASSERT_GT(zygote, 0);
+            const auto failures = [&] {
+                int count = 0;
+                for (std::size_t at = 0; (at = log.text().find(row.told, at)) != std::string::npos; ++at)
+                    ++count;
+                return count;
+            };
+            int pages = 0;
+            int forked = 0;
+            for (; pages < 40 && linesOf(program, ".asked") < kRequests && !log.holds("given up"); ++pages) {
+                auto page = web::PageProcess::take();
+                ASSERT_TRUE(page);
+                forked += page->forked();
+                EXPECT_TRUE(pinged(*page).has_value()) << "page " << pages << " was not served: " << log.text();
+                // The next spare, past a failed request's end or its copy's bound.
+                ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60))
+                    << "no spare came after page " << pages << ": " << log.text();
+            }
+            EXPECT_FALSE(log.holds("given up")) << linesOf(program, ".asked") << " requests: " << log.text();
+            EXPECT_EQ(linesOf(program, ".asked"), kRequests);
+            EXPECT_EQ(failures(), kFailures) << log.text();
+            EXPECT_EQ(forked, pages - 1) << "a page after the first was started";
+            EXPECT_EQ(startsOf(program), row.starts) << log.text();
+            if (row.starts == 1) {
+                EXPECT_EQ(zygoteStarted().first, zygote) << "the zygote was ended";
+            }
+            auto next = web::PageProcess::take();
+            ASSERT_TRUE(next);
+            EXPECT_TRUE(next->forked()) << "the zygote no longer serves: " << log.text();
+            EXPECT_TRUE(pinged(*next).has_value());
+            next.reset();
+            web::PageProcess::letSpareGo();
+            web::PageProcess::setZygoteProgram("");
+            EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
+                << leftBehind().size() << " left behind; children: " << childrenTold();
+        }();
+    }
 }
 
 // A look for strays takes neither a page program the client has started and not yet held (a look
