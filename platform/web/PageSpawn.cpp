@@ -419,12 +419,11 @@ std::vector<pid_t> everyProcess()
 }
 
 // The client's children, every one present throughout: its threads' lists, read again from
-// `read` until two reads in a row agree. A list skips a child only when another leaves a list
-// during the read; the one that left was read there and is gone from the next read, or, handed
-// to another thread, was missed or moved, so the next read differs. A stray is always a child of
-// the client's (a zygote's copies are made with CLONE_PARENT), so no other process need be read:
-// a machine of thousands of processes costs the look nothing. Children that keep changing read
-// after read (a few rounds) are sifted from every process instead.
+// `read` until two reads in a row agree. A read skips a child only when another leaves a list as
+// it reads (reaped, or handed to another thread as its own ends), and the next read then differs:
+// it lacks the one reaped, or finds the one skipped. A stray is always a child of the client's (a
+// zygote's copies are made with CLONE_PARENT), so no other process need be read, however many the
+// machine runs. Lists that still change after a few rounds are sifted from every process instead.
 std::vector<pid_t> childrenAgreed(std::vector<pid_t> read)
 {
     constexpr int kRounds = 16;

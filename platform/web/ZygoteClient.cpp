@@ -348,8 +348,8 @@ void ZygoteClient::start(const std::string& program, bool ahead)
         drewAheadAt_ = PageProcess::drawScaleNoted();
         arguments.emplace_back("--draw-ahead=" + std::to_string(drewAheadAt_));
     }
-    // Its copies, and what they make, are the client's children: each one's end is heard from before
-    // the first can be made, whenever it comes, and strays are looked for then.
+    // Its copies are the client's children (CLONE_PARENT), and so is what they make: each one's end,
+    // whenever it comes, wakes a look for strays. Heard from before the first can be made.
     if (childEnds_ == 0)
         childEnds_ = waiter_.watch(childEndsDescriptor(), std::nullopt, [](int fd, std::uint32_t) -> std::optional<std::chrono::milliseconds> {
             // Emptied before the look, so that an end after it is heard again.
