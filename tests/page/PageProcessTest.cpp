@@ -752,16 +752,21 @@ std::size_t greenIn(const gfx::Image& shot)
 
 // A ping's reply, waited for by running the main loop rather than by the bound of a call that
 // holds it: a process just started may take longer than that to start on a loaded machine.
+// A reply that comes once the wait has run out is heard by nobody: the callback holds what it
+// writes.
 std::optional<fnd::Value> pinged(web::PageProcess& process)
 {
-    std::optional<fnd::Value> reply;
-    bool told = false;
-    process.requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> answer) {
-        reply = std::move(answer);
-        told = true;
+    struct Heard {
+        std::optional<fnd::Value> reply;
+        bool told = false;
+    };
+    const auto heard = std::make_shared<Heard>();
+    process.requestAsync({{"op", "ping"}}, -1, [heard](std::optional<fnd::Value> answer) {
+        heard->reply = std::move(answer);
+        heard->told = true;
     });
-    fnd::RunLoop::main().runUntil([&] { return told; }, 60);
-    return reply;
+    fnd::RunLoop::main().runUntil([&] { return heard->told; }, 60);
+    return heard->reply;
 }
 
 // A page process forked from the zygote: the spare a take() asks of it, once it came.
