@@ -397,7 +397,11 @@ private:
             if (left.count() <= 0)
                 break;
             pollfd ready { sock, POLLIN, 0 };
-            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0 || isEvicted(sock))
+            const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+            // A child's end interrupts the wait as any signal may: the head is waited for still.
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled <= 0 || isEvicted(sock))
                 break;
             const auto count = ::recv(sock, seen.data(), seen.size(), MSG_PEEK | MSG_DONTWAIT);
             if (count <= 0)
