@@ -2062,6 +2062,15 @@ std::vector<int> leftBehind()
     return left;
 }
 
+// A zygote row's end: its spare and zygote let go, and nothing it made left behind.
+void expectNothingLeftOnceTheZygoteGoes()
+{
+    web::PageProcess::letSpareGo();
+    web::PageProcess::setZygoteProgram("");
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
+        << leftBehind().size() << " left behind; children: " << childrenTold();
+}
+
 // A row's settings put back as it ends, however it ends, and what it left behind ended: its
 // stand-ins still running killed, and the zombies the client never reaped reaped, so that the
 // next row starts clean and a row that fails fails alone. Made first in the row.
@@ -2310,10 +2319,7 @@ TEST(PageZygoteTest, AZygoteWhoseCopiesNeverStartIsGivenUp)
             EXPECT_FALSE(log.holds("given up")) << log.text();
         }
         page.reset();
-        web::PageProcess::letSpareGo();
-        web::PageProcess::setZygoteProgram("");
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
-            << leftBehind().size() << " left behind; children: " << childrenTold();
+        expectNothingLeftOnceTheZygoteGoes();
     }
 }
 
@@ -2400,10 +2406,7 @@ TEST(PageZygoteTest, AZygoteThatFailsAtEveryRequestIsGivenUpForTheRun)
         EXPECT_TRUE(givenUp != std::string::npos && log.text().find("given up", givenUp + 1) == std::string::npos) << log.text();
         EXPECT_TRUE(pinged(*page).has_value());
         page.reset();
-        web::PageProcess::letSpareGo();
-        web::PageProcess::setZygoteProgram("");
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
-            << leftBehind().size() << " left behind; children: " << childrenTold();
+        expectNothingLeftOnceTheZygoteGoes();
     }
 }
 
@@ -2710,10 +2713,7 @@ TEST(PageZygoteTest, AZygoteFailingEveryOtherRequestIsGivenUpWithinAFewStarts)
     EXPECT_FALSE(next->forked());
     EXPECT_TRUE(pinged(*next).has_value());
     next.reset();
-    web::PageProcess::letSpareGo();
-    web::PageProcess::setZygoteProgram("");
-    EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
-        << leftBehind().size() << " left behind; children: " << childrenTold();
+    expectNothingLeftOnceTheZygoteGoes();
 }
 
 // A zygote that cannot be started (its program missing, or not executable) is told once, by its
@@ -2825,10 +2825,7 @@ TEST(PageZygoteTest, AZygoteFailingFarApartIsKept)
             EXPECT_TRUE(next->forked()) << "the zygote no longer serves: " << log.text();
             EXPECT_TRUE(pinged(*next).has_value());
             next.reset();
-            web::PageProcess::letSpareGo();
-            web::PageProcess::setZygoteProgram("");
-            EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
-                << leftBehind().size() << " left behind; children: " << childrenTold();
+            expectNothingLeftOnceTheZygoteGoes();
         }();
     }
 }
@@ -3129,10 +3126,7 @@ TEST(PageZygoteTest, AStrayEndingAtRestIsReapedSoon)
         }
         EXPECT_TRUE(pinged(*page).has_value()) << "the page's process was ended";
         page.reset();
-        web::PageProcess::letSpareGo();
-        web::PageProcess::setZygoteProgram("");
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return leftBehind().empty() && web::PageProcess::liveCount() == 0; }, 30))
-            << leftBehind().size() << " left behind; children: " << childrenTold();
+        expectNothingLeftOnceTheZygoteGoes();
     }
 }
 
