@@ -309,7 +309,9 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
     const auto program = programWithStandInZygote();
     // Each page process the zygote forks leaves two (a zygote prepared ahead at the lowest
     // priority may serve only the first request on a busy machine).
-    const std::size_t strays = web::PageProcess::kForksFromZygote ? 2 : 0;
+    // Not const: a build that forks no zygote waits for none, and a constant 0 would make the
+    // wait's comparison one the compiler rejects as always true.
+    std::size_t strays = web::PageProcess::kForksFromZygote ? 2 : 0;
     const std::string opening = "open tovanapp://videospeech?param=" + pages.baseURL() + "/page.html\nwait idle\nexpect opened\necho ready\n";
 
     enum class Input { AtRest, InsideAWait, ScriptInsideAWait };
