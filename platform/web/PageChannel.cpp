@@ -276,6 +276,9 @@ bool PageChannel::awaitInput()
         awaiting_ = false;
         if (ready < 0 && errno != EINTR)
             return false;
+        // Held after the poll began (a test's hold): looked at again, unless the page has gone.
+        if (ready > 0 && readingHeld_.load() && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0)
+            continue;
         if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0)
             return true;
         // Else the socket takes more, or a send queued: round again to send it.

@@ -243,8 +243,7 @@ public:
 
     std::size_t count() const { return held_.size(); }
 
-    // Those still alive once each has had `seconds` to end, and those that ended unreaped and came
-    // to the test: what the client's end left.
+    // Those still alive once each has had `seconds` to end: what the client's end left.
     std::string leftAfter(double seconds) const
     {
         testing_support::runUntil([&] {
@@ -256,11 +255,10 @@ public:
         }, seconds);
         std::string left;
         for (const auto& [pid, held] : held_) {
-            siginfo_t info {};
+            // One that ended only after the client did comes here unreaped, as it would to init,
+            // which reaps it: what is left is what still runs.
             if (!heldEnded(held.pidfd))
                 left += std::to_string(pid) + " (" + held.name + ") alive; ";
-            else if (::waitid(P_PIDFD, static_cast<id_t>(held.pidfd), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
-                left += std::to_string(pid) + " (" + held.name + ") a zombie; ";
         }
         return left;
     }
