@@ -1471,8 +1471,12 @@ TEST(PageProcessLimitsTest, APageProcessDiesWithAClientKilledOutright)
     const int pid = client.pagePid();
     ASSERT_GT(pid, 0);
     // It came to the test as the client died, unreaped: its pidfd tells its end, within a second.
+    // Gone already, it ended and was reaped here: it bears a page program's name, and this test
+    // program, a client too, reaps such a child of its own as it ends.
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    ASSERT_GE(pidfd, 0);
+    if (pidfd < 0 && errno == ESRCH)
+        return;
+    ASSERT_GE(pidfd, 0) << std::strerror(errno);
     pollfd ending{pidfd, POLLIN, 0};
     int polled = 0;
     while ((polled = ::poll(&ending, 1, 1000)) < 0 && errno == EINTR) {
