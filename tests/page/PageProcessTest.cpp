@@ -1092,7 +1092,11 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         // way, which a test's wait would pass over. Each row ends within the clock's bound on a
         // request, whatever its cause, and a row whose limit fired later than another would be
         // ended with the other's cause.
-        const auto ended = web::PageProcess::requestGuard() + web::PageProcess::kHangTimeout + std::chrono::seconds(10);
+        // The row that answered first has no request for the clock to end: only its memory ends
+        // it, as fast as a lowered process on a loaded machine can fill it.
+        const auto ended = std::string_view(row.mode) == "hold"
+            ? std::chrono::seconds(120)
+            : web::PageProcess::requestGuard() + web::PageProcess::kHangTimeout + std::chrono::seconds(10);
         if (!fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; },
                 std::chrono::duration<double>(ended).count())) {
             ADD_FAILURE() << "not ended: " << procText(pid, "stat");
