@@ -3234,7 +3234,9 @@ TEST(PageZygoteTest, TheEndFindsAStrayHandedToAnotherThreadAsItReads)
                     return true;
             return false;
         }()) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // No event tells that an ended thread's children were handed on: the list is looked
+            // at again as soon as the exiting thread has had the processor.
+            std::this_thread::yield();
     });
     const std::shared_ptr<void> unhooked(nullptr, [](void*) { web::setChildrenListRead(nullptr); });
     web::endStrays(std::chrono::milliseconds(5000));
