@@ -183,28 +183,54 @@ bool isWebAddress(std::string_view url)
 
 } // namespace
 
+namespace {
+
+// What follows a web address's "//" (or a relative address's start) as the log shows it. A user
+// part may hold an unencoded "/", "?" or "#" that a reader takes for its end: an "@" past the
+// first of them leaves no way to tell the user part from the rest, so all up to the last "@" is
+// lost, marked as "...@".
+std::string afterSchemeForTheLog(std::string_view start, std::string_view rest)
+{
+    const std::size_t at = rest.rfind('@');
+    const std::size_t authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
+    std::string shown(start);
+    if (at != std::string_view::npos) {
+        if (at > authorityEnd)
+            shown += "...@";
+        rest.remove_prefix(at + 1);
+    }
+    const std::size_t end = std::min(rest.find_first_of("?#"), rest.size());
+    const std::string_view query = end < rest.size() ? (rest[end] == '?' ? "?..." : "#...") : "";
+    const std::string_view kept = rest.substr(0, end);
+    const std::size_t hostEnd = std::min(kept.find('/'), kept.size());
+    shown += std::string(kept.substr(0, hostEnd)) + withoutPathParameters(kept.substr(hostEnd));
+    return escapedWithin(shown, Escapes::Address, kAddressLogBytes - query.size()) + std::string(query);
+}
+
+bool readsAsScheme(std::string_view url)
+{
+    const auto colon = url.find(':');
+    return colon != std::string_view::npos && colon > 0 && colon <= 32 && std::isalpha(static_cast<unsigned char>(url[0]))
+        && std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon),
+            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; });
+}
+
+} // namespace
+
 std::string addressForTheLog(std::string_view url)
 {
-    if (!isWebAddress(url)) {
-        const auto colon = url.find(':');
-        const bool readable = colon != std::string_view::npos && colon > 0 && colon <= 32
-            && std::isalpha(static_cast<unsigned char>(url[0]))
-            && std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon),
-                [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; });
-        return readable ? toLower(url.substr(0, colon + 1)) + "..." : "an address that does not read as one";
-    }
-    // The authority ends where the path, the query or the fragment starts; a user part ends at
-    // its last "@", whichever "@" a reader takes for its end.
+    if (!isWebAddress(url))
+        return readsAsScheme(url) ? toLower(url.substr(0, url.find(':') + 1)) + "..." : "an address that does not read as one";
     const std::size_t hostStart = url.find("://") + 3;
-    const std::size_t end = std::min(url.find_first_of("?#", hostStart), url.size());
-    const std::string_view kept = url.substr(0, end);
-    const std::size_t authorityEnd = std::min(kept.find('/', hostStart), kept.size());
-    const std::size_t at = kept.substr(0, authorityEnd).rfind('@');
-    const std::size_t hostFrom = at == std::string_view::npos || at < hostStart ? hostStart : at + 1;
-    const std::string_view query = end < url.size() ? (url[end] == '?' ? "?..." : "#...") : "";
-    const std::string plain = std::string(kept.substr(0, hostStart)) + std::string(kept.substr(hostFrom, authorityEnd - hostFrom))
-        + withoutPathParameters(kept.substr(authorityEnd));
-    return escapedWithin(plain, Escapes::Address, kAddressLogBytes - query.size()) + std::string(query);
+    return afterSchemeForTheLog(url.substr(0, hostStart), url.substr(hostStart));
+}
+
+std::string argumentForTheLog(std::string_view text)
+{
+    if (readsAsScheme(text))
+        return addressForTheLog(text);
+    const std::size_t start = text.starts_with("//") ? 2 : 0;
+    return afterSchemeForTheLog(text.substr(0, start), text.substr(start));
 }
 
 std::string oneLogLine(std::string_view text, std::size_t maxBytes)

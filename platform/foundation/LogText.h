@@ -12,7 +12,8 @@ namespace fnd {
 constexpr std::size_t kAddressLogBytes = 300;
 
 // An address as every log line shows it. A web address (http, https) keeps its scheme, host,
-// port and path; its user part is dropped, each path segment's parameters shown as ";...", its
+// port and path; its user part is dropped (and where an "@" stands past the first "/", "?" or
+// "#", which an unencoded user part may hold, all up to the last "@", shown as "...@"), each path segment's parameters shown as ";...", its
 // query as "?..." and its fragment as "#..." (page addresses carry the session ticket in their
 // query, some servers in a path parameter). Any other address is shown by its scheme alone
 // ("file:..."), or as "an address that does not read as one". Control characters, spaces and
@@ -20,6 +21,11 @@ constexpr std::size_t kAddressLogBytes = 300;
 // kAddressLogBytes bytes: a longer one is cut as oneLogLine() cuts, before its "?..." or "#...",
 // and never inside its own escapes ("%XX"), nor inside a run of them that spells one character.
 std::string addressForTheLog(std::string_view url);
+
+// A text given where an address may stand (a command's argument), as the log shows it: one that
+// starts with a scheme as addressForTheLog() shows it, any other as a relative address under the
+// same rule (its "//" kept, all up to its last "@", its query and fragment dropped).
+std::string argumentForTheLog(std::string_view text);
 
 // A line from outside (a page process) as one line of the log: control characters (C0, DEL, C1,
 // the line and paragraph separators, the bidirectional overrides) and bytes that are not UTF-8

@@ -22,8 +22,14 @@ TEST(LogTextTest, AnAddressLosesItsUserPartQueryAndFragment)
         {"https://SECRET@x:SECRET@host/a", "https://host/a"},
         {"HTTP://SECRET:SECRET@host?q=SECRET", "HTTP://host?..."},
         {"http://SECRET:SECRET@host", "http://host"},
-        {"http://host/a@b/c", "http://host/a@b/c"},
-        {"http://host#SECRET@other", "http://host#..."},
+        // A user part may hold an unencoded "/", "?" or "#": past one of them an "@" may still
+        // end it, so all up to the last "@" goes.
+        {"http://alice:pa/SECRET@127.0.0.1:1/p", "http://...@127.0.0.1:1/p"},
+        {"http://alice:pa#SECRET@127.0.0.1:1/p?SECRET", "http://...@127.0.0.1:1/p?..."},
+        {"http://alice:pa?SECRET@host/p", "http://...@host/p"},
+        {"http://SECRET@x:pa/SECRET@h@host/p#SECRET", "http://...@host/p#..."},
+        {"http://host/a@b/c", "http://...@b/c"},
+        {"http://host#SECRET@other", "http://...@other"},
         {"http://host/line\njobclient: FORGED", "http://host/line%0Ajobclient:%20FORGED"},
         {"http://host/\x1b[2J\a\x7f", "http://host/%1B[2J%07%7F"},
         {"http://host/\xff\xc2\x9b\u202e", "http://host/%FF%C2%9B%E2%80%AE"},
@@ -42,6 +48,33 @@ TEST(LogTextTest, AnAddressLosesItsUserPartQueryAndFragment)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.url);
         const std::string shown = fnd::addressForTheLog(row.url);
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(shown.find("SECRET"), std::string::npos);
+    }
+}
+
+// What a person gives where an address may stand is shown by the same rule, with or without a
+// scheme: a command's refusal quotes it.
+TEST(LogTextTest, AnArgumentIsShownAsAnAddressIs)
+{
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"abc", "abc"},
+        {"880101", "880101"},
+        {"//alice:SECRET@h.example/p?ticket=SECRET2", "//h.example/p?..."},
+        {"//alice:pa/SECRET@h.example/p#SECRET", "//...@h.example/p#..."},
+        {"alice@SECRET@h.example/p", "h.example/p"},
+        {"/articles/5;jsessionid=SECRET?x=SECRET", "/articles/5;...?..."},
+        {"a line\njobclient: FORGED", "a%20line%0Ajobclient:%20FORGED"},
+        {"http://alice:pa/SECRET@127.0.0.1:1/p", "http://...@127.0.0.1:1/p"},
+        {"ftp://alice:SECRET@h/p", "ftp:..."},
+        {"alice:SECRET@h.example", "alice:..."},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        const std::string shown = fnd::argumentForTheLog(row.text);
         EXPECT_EQ(shown, row.shown);
         EXPECT_EQ(shown.find("SECRET"), std::string::npos);
     }

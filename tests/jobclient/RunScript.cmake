@@ -69,6 +69,10 @@ if(WITHOUT_SAMPLE_DATA)
   string(REPLACE "@COPY_DIR@" "${copy_dir}" ERR_EXPECT "${ERR_EXPECT}")
   string(REPLACE "@ELSEWHERE@" "${elsewhere}" ERR_EXPECT "${ERR_EXPECT}")
 endif()
+# The scripts write "SECRET" where a secret stands: no line the program writes may show it.
+if(output MATCHES "SECRET" OR errors MATCHES "SECRET")
+  message(FATAL_ERROR "a secret reached what the program wrote:\n${output}\n${errors}")
+endif()
 if(STATUS)
   # It refused to start: one line says why, and nothing ran.
   if(NOT status EQUAL STATUS)

@@ -1044,7 +1044,9 @@ std::string pageCommandRefusal(std::string_view address)
         return {};
     const std::string_view word = command.substr(0, separator);
     const std::string argument(command.substr(separator + std::string_view(SchemeCommands::kParamSeparator).size()));
-    const auto named = hasScheme(argument) ? addressInQuotes(argument) : inQuotes(argument);
+    // Quoted by the log's rule whatever it is: a text without a scheme may still hold a user part
+    // or a ticket.
+    const auto named = inQuotes(fnd::argumentForTheLog(argument));
     if (word == "article" && !OutsideAddress::isOnWebHost(argument))
         return "`article` opens only a page of the client's web host (" + fnd::addressForTheLog(AppConfig::webRoot())
             + "/…), and " + named + " is none";
@@ -1077,7 +1079,7 @@ CommandInterpreter::Status CommandInterpreter::open(std::string_view url)
             for (const auto& word : words)
                 listed += std::string(listed.empty() ? "" : ", ") + word;
             // Named by its word alone: what follows is the address's query.
-            return fail("open: the application runs no command " + inQuotes(command.substr(0, command.find_first_of("?#;")))
+            return fail("open: the application runs no command " + inQuotes(fnd::argumentForTheLog(command.substr(0, command.find_first_of("?#;"))))
                         + " (its own addresses are "
                         + std::string(AppDelegate::kOwnScheme) + "WORD" + SchemeCommands::kParamSeparator
                         + "ARGUMENT, WORD one of " + listed + "); nothing was opened");
@@ -1118,7 +1120,7 @@ CommandInterpreter::Status CommandInterpreter::link(std::string_view argument)
     const auto handed = ui::Application::shared().openedURLs();
     const auto left = std::min(ui::Application::shared().openedURLCount() - opened, handed.size());
     for (auto index = handed.size() - left; index < handed.size(); ++index)
-        out_ << "link: " << inQuotes(text) << " left the client: the system opened " << handed[index] << "\n";
+        out_ << "link: " << inQuotes(text) << " left the client: the system opened " << fnd::addressForTheLog(handed[index]) << "\n";
     out_.flush();
     return Status::Ran;
 }
