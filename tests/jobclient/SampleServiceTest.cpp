@@ -27,8 +27,10 @@
 #include <mutex>
 #include <regex>
 #include <set>
+#include <future>
 #include <thread>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -43,6 +45,18 @@ void writeFile(const std::filesystem::path& path, const std::string& text)
 {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << text;
+}
+
+// A reader blocked in opening a named pipe under `root` goes on, to the end of an empty pipe.
+void letPipeReadersGo(const std::filesystem::path& root)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ignored)) {
+        if (entry.is_fifo(ignored)) {
+            if (const int writer = ::open(entry.path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writer >= 0)
+                ::close(writer);
+        }
+    }
 }
 
 fnd::Value numbered(int count)
@@ -479,6 +493,8 @@ TEST_F(SampleServiceTest, AFileThatIsNoPlainOneOrPastItsBoundIsBrokenWhileRunnin
             EXPECT_EQ(outcome.code, SampleService::kBrokenDataCode);
             EXPECT_NE(outcome.description.find("“" + name + "”"), std::string::npos) << outcome.description;
         }
+        // Were the service held on the pipe, the row would fail alone.
+        letPipeReadersGo(root);
         const auto lines = saidLines();
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(&c - cases + 1)) << "one line for each file, however often read";
         EXPECT_EQ(lines.back().find("sample-service: " + (root / c.file).string() + " " + c.said), 0u) << lines.back();
@@ -677,21 +693,30 @@ TEST_F(SampleServiceTest, TheWebRootServesItsPagesAndAPageForAnyOtherAddress)
 
 // What `look` returns, looked for on a thread of its own without CAP_DAC_OVERRIDE and
 // CAP_DAC_READ_SEARCH (capabilities are each thread's own), so that a folder made unreadable cannot
-// be listed even when the tests run as root.
+// be listed even when the tests run as root. A look that blocks (a named pipe under `root` opened
+// to wait for a writer) fails the row, and a writer that comes and goes lets it go, so that the
+// row fails alone.
 template<typename Look>
-auto withoutReadingAnyFolder(Look look) -> decltype(look())
+auto lookedAtAlone(const std::filesystem::path& root, Look look) -> decltype(look())
 {
-    decltype(look()) found;
-    std::thread([&] {
+    std::promise<decltype(look())> found;
+    auto result = found.get_future();
+    std::thread looking([&] {
         __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
         __user_cap_data_struct data[2] {};
-        ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
+        EXPECT_EQ(::syscall(SYS_capget, &header, data), 0);
         for (const int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH })
             data[capability / 32].effective &= ~(1u << (capability % 32));
-        ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
-        found = look();
-    }).join();
-    return found;
+        EXPECT_EQ(::syscall(SYS_capset, &header, data), 0);
+        found.set_value(look());
+    });
+    // Far beyond the milliseconds the look takes, however loaded the machine.
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the look at the data blocked";
+        letPipeReadersGo(root);
+    }
+    looking.join();
+    return result.get();
 }
 
 // What the service needs before it answers at all is checked at start: the first broken part is
@@ -797,7 +822,7 @@ TEST(SampleDataAtStart, ABrokenAccountsFileOrDataFolderIsNamedWithItsCause)
         writeFile(root / "accounts.json", R"([{"userName": "13800138000", "password": "demo2015", "userId": "10001"}])");
         writeFile(root / "data/catalogue/jobs.json", "[]");
         c.breaks(root);
-        const auto broken = withoutReadingAnyFolder([&] { return SampleService::brokenData(SampleService::Settings::inFolder(root)); });
+        const auto broken = lookedAtAlone(root, [&] { return SampleService::brokenData(SampleService::Settings::inFolder(root)); });
         std::error_code ignored;
         fs::permissions(root / "data/catalogue", fs::perms::owner_all, fs::perm_options::add, ignored);
         if (!*c.broken) {
