@@ -12,8 +12,10 @@
 namespace sample {
 
 // The sample data's files and folders as the service reads them, whole, on every use. One that
-// is there but cannot be used is broken: it cannot be read or listed (the system's words) or
-// its text is not JSON (the parser's words); it never passes for a file that is not there.
+// is there but cannot be used is broken: it cannot be read or listed (the system's words), it
+// is not a plain file or is past the size bound (looked at before it is read, so that neither
+// blocks nor fills the memory), or its text is not JSON (the parser's words); it never passes
+// for a file that is not there.
 class DataFile {
 public:
     // The most a data file may hold, in bytes: fifty times the largest the sample data holds
