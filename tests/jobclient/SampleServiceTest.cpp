@@ -829,7 +829,10 @@ TEST(SampleDataAtStart, ABrokenAccountsFileOrDataFolderIsNamedWithItsCause)
             EXPECT_FALSE(broken) << SampleService::saidOf(*broken);
             continue;
         }
-        ASSERT_TRUE(broken);
+        // Each row says its own: one that passes for whole leaves the others to run.
+        EXPECT_TRUE(broken);
+        if (!broken)
+            continue;
         EXPECT_EQ(broken->path, root / c.broken);
         EXPECT_TRUE(std::regex_match(broken->cause, std::regex(c.cause))) << broken->cause;
     }
