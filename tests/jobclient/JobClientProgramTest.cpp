@@ -241,8 +241,8 @@ TEST_F(JobClientProgramTest, AFreshStartOnAReadOnlySandboxRemovesNothingAndFails
 }
 
 // --demo finds its data in the tree that holds the program, wherever that tree now lies, and
-// only without one in the folder the program was built from; a folder without its data counts
-// for nothing.
+// only without one in the folder the program was built from; a folder with neither its accounts
+// nor its data counts for nothing, one with either is used (and the start says what it lacks).
 TEST(SampleServiceRoot, IsTheProgramsOwnTreesWhereverItLiesElseTheBuiltInFolderElseNone)
 {
     const auto moved = testing_support::tempDir() / "moved";
@@ -251,6 +251,9 @@ TEST(SampleServiceRoot, IsTheProgramsOwnTreesWhereverItLiesElseTheBuiltInFolderE
     std::ofstream(data / "accounts.json") << "[]";
     std::filesystem::create_directories(moved / "half/tools/sample-service");
     std::ofstream(moved / "half/tools/sample-service/accounts.json") << "[]";
+    std::filesystem::create_directories(moved / "no-accounts/tools/sample-service/data");
+    std::filesystem::create_directories(moved / "bare/tools/sample-service");
+    std::ofstream(moved / "bare/tools/sample-service/main.cpp") << "";
     // Data that is there but broken counts: the start says what is wrong with it.
     const auto broken = moved / "broken/tools/sample-service";
     std::filesystem::create_directories(broken);
@@ -269,12 +272,15 @@ TEST(SampleServiceRoot, IsTheProgramsOwnTreesWhereverItLiesElseTheBuiltInFolderE
         { "a moved tree's build folder", moved / "tree/build/bin/jobclient", gone, data },
         { "a deeper build folder", moved / "tree/out/asan/bin/jobclient", built, data },
         { "no tree above the program", moved / "elsewhere/jobclient", built, built },
-        { "a tree without its data files", moved / "half/build/bin/jobclient", built, built },
+        { "a tree with its accounts alone", moved / "half/build/bin/jobclient", built, moved / "half/tools/sample-service" },
+        { "a tree with its data folder alone", moved / "no-accounts/build/bin/jobclient", built,
+          moved / "no-accounts/tools/sample-service" },
+        { "a tree without its data files", moved / "bare/build/bin/jobclient", built, built },
         { "a tree with its data broken", moved / "broken/build/bin/jobclient", built, broken },
         { "no program path", {}, built, built },
         { "no tree above, the built-in folder gone", moved / "elsewhere/jobclient", gone, std::nullopt },
-        { "a tree without its data files, the built-in folder without its own", moved / "half/build/bin/jobclient",
-          moved / "half/tools/sample-service", std::nullopt },
+        { "a tree without its data files, the built-in folder without its own", moved / "bare/build/bin/jobclient",
+          moved / "bare/tools/sample-service", std::nullopt },
         { "no program path, the built-in folder gone", {}, gone, std::nullopt },
     };
     for (const auto& c : cases) {

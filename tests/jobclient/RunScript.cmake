@@ -7,9 +7,11 @@
 # of errors that each ERR_EXPECT pattern matches. With WITHOUT_SAMPLE_DATA (the sample service's
 # folder built into the program) and PYTHON, a copy of the program runs, in a temporary folder
 # outside the tree and its built-in folder pointed at one that does not exist: bin/ copied
-# elsewhere, the tree it was built in gone. With BROKEN_SAMPLE_DATA as well, that copy has sample
-# data beside it (bin/../tools/sample-service), one part broken: "cut-accounts" (accounts.json
-# cut short) or "data-a-file" (data/ a file, which cannot be listed, for root too).
+# elsewhere, the tree it was built in gone; its resources are copied beside it, unless
+# WITHOUT_RESOURCES (the program copied alone). With BROKEN_SAMPLE_DATA as well, that copy has
+# sample data beside it (bin/../tools/sample-service), one part broken: "cut-accounts"
+# (accounts.json cut short), "data-a-file" (data/ a file, which cannot be listed, for root too),
+# "accounts-missing" (data/ alone) or "accounts-a-pipe" (a named pipe no one writes).
 #   cmake -DJOBCLIENT=... -DSCRIPT=... -DWORK_DIR=... -DSECONDS=100 "-DOPTIONS=--demo" [-DSHOT=home.png] -P RunScript.cmake
 if(NOT SECONDS)
   set(SECONDS 100)
@@ -29,6 +31,10 @@ if(WITHOUT_SAMPLE_DATA)
   execute_process(COMMAND mktemp -d OUTPUT_VARIABLE copy_dir OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   file(COPY ${JOBCLIENT} DESTINATION ${copy_dir}/bin)
   get_filename_component(program_name ${JOBCLIENT} NAME)
+  get_filename_component(program_dir ${JOBCLIENT} DIRECTORY)
+  if(NOT WITHOUT_RESOURCES)
+    file(COPY ${program_dir}/resources DESTINATION ${copy_dir}/bin)
+  endif()
   set(program ${copy_dir}/bin/${program_name})
   execute_process(COMMAND ${PYTHON} ${script_dir}/point-elsewhere.py ${program} ${WITHOUT_SAMPLE_DATA}
     RESULT_VARIABLE pointed OUTPUT_VARIABLE elsewhere ERROR_VARIABLE not_pointed OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -50,6 +56,11 @@ if(WITHOUT_SAMPLE_DATA)
     elseif(BROKEN_SAMPLE_DATA STREQUAL "data-a-file")
       file(COPY ${WITHOUT_SAMPLE_DATA}/accounts.json DESTINATION ${beside})
       file(WRITE ${beside}/data "")
+    elseif(BROKEN_SAMPLE_DATA STREQUAL "accounts-missing")
+      file(MAKE_DIRECTORY ${beside}/data)
+    elseif(BROKEN_SAMPLE_DATA STREQUAL "accounts-a-pipe")
+      execute_process(COMMAND mkfifo ${beside}/accounts.json COMMAND_ERROR_IS_FATAL ANY)
+      file(MAKE_DIRECTORY ${beside}/data)
     else()
       file(REMOVE_RECURSE ${copy_dir})
       message(FATAL_ERROR "no broken sample data named ${BROKEN_SAMPLE_DATA}")

@@ -27,6 +27,14 @@
 #include <mutex>
 #include <regex>
 #include <set>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +45,18 @@ void writeFile(const std::filesystem::path& path, const std::string& text)
 {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << text;
+}
+
+// A reader blocked in opening a named pipe under `root` goes on, to the end of an empty pipe.
+void letPipeReadersGo(const std::filesystem::path& root)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ignored)) {
+        if (entry.is_fifo(ignored)) {
+            if (const int writer = ::open(entry.path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writer >= 0)
+                ::close(writer);
+        }
+    }
 }
 
 fnd::Value numbered(int count)
@@ -416,6 +436,72 @@ TEST_F(SampleServiceTest, ADataFileFoundBrokenIsSaidOnceAndItsCallsAnswerTheServ
     EXPECT_EQ(RequestCall::send("/user/login", { { "userName", "13800138000" }, { "password", "demo2015" } }).data["userId"], "10001");
 }
 
+// A file is looked at before it is read: one that is no plain file or is past the size bound is
+// broken while the service runs as at start, answered at once with the service's error and said
+// once; nothing waits for a pipe's writer or fills the memory, and the service answers on. A page
+// that reads broken data answers the same words as a server error.
+TEST_F(SampleServiceTest, AFileThatIsNoPlainOneOrPastItsBoundIsBrokenWhileRunning)
+{
+    namespace fs = std::filesystem;
+    writeFile(root / "web/resume/mynewresume/index.html", "<p>{resumeOwner}</p>");
+    const auto ticket = fnd::stringValue(RequestCall::send("/inviteCode/getTicks", { { "userId", "10001" } }).data["ticks"]);
+    ASSERT_FALSE(ticket.empty());
+    const auto pipe = [](const fs::path& path) {
+        fs::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    };
+    const struct {
+        const char* file;
+        std::function<void(const fs::path&)> breaks;
+        const char* method; // a service call, or "GET " and a page's address
+        fnd::Value parameter;
+        const char* said; // how the log's line goes on after the file's path
+    } cases[] = {
+        { "data/resume/edu/list.json", pipe, "/resume/edu/list", { { "userId", "10001" } }, "is not a plain file (a named pipe);" },
+        { "data/catalogue/jobs.json",
+          [](const fs::path& path) {
+              fs::create_directories(path.parent_path());
+              fs::create_symlink("/dev/zero", path);
+          },
+          "/job/search",
+          { { "keyWord", "Java" } }, "is not a plain file (a character device);" },
+        { "data/catalogue/fairs.json",
+          [](const fs::path& path) {
+              writeFile(path, "[");
+              fs::resize_file(path, sample::DataFile::kMaxBytes + 1);
+          },
+          "/recruit/search", fnd::Value::object(), "is past the size bound (" },
+        { "accounts.json", [](const fs::path& path) { writeFile(path, "[]"); }, "/user/login",
+          { { "userName", "13800138000" }, { "password", "demo2015" } }, "is not a list of accounts (it holds none);" },
+        { "data/join/getBaseInfo.json", pipe, "GET /resume/mynewresume", fnd::Value::object(), "is not a plain file (a named pipe);" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        c.breaks(root / c.file);
+        const std::string name = std::string(c.file).starts_with("data/") ? std::string(c.file).substr(5) : c.file;
+        for (int call = 0; call < 2; ++call) {
+            if (std::string_view(c.method).starts_with("GET ")) {
+                auto page = net::HttpRequest::create(service->baseURL() + (c.method + 4) + "?ticks=" + ticket);
+                page->startSynchronous();
+                ASSERT_FALSE(page->error());
+                EXPECT_EQ(page->responseStatusCode(), 500);
+                EXPECT_NE(page->responseString().find("“" + name + "”已损坏"), std::string::npos) << page->responseString();
+                continue;
+            }
+            const auto outcome = RequestCall::send(c.method, c.parameter);
+            EXPECT_EQ(outcome.kind, RequestCall::Outcome::Kind::ServiceError);
+            EXPECT_EQ(outcome.code, SampleService::kBrokenDataCode);
+            EXPECT_NE(outcome.description.find("“" + name + "”"), std::string::npos) << outcome.description;
+        }
+        // Were the service held on the pipe, the row would fail alone.
+        letPipeReadersGo(root);
+        const auto lines = saidLines();
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(&c - cases + 1)) << "one line for each file, however often read";
+        EXPECT_EQ(lines.back().find("sample-service: " + (root / c.file).string() + " " + c.said), 0u) << lines.back();
+        EXPECT_TRUE(RequestCall::send("/logs/adds", fnd::Value::object()).succeeded()) << "the service answers on";
+    }
+}
+
 TEST_F(SampleServiceTest, ListsComeFromDataFilesPagedAndInTheSuccessEnvelope)
 {
     writeFile(root / "data/job/recommand.json", fnd::jsonText({ { "jobList", numbered(25) }, { "total", 25 } }));
@@ -605,6 +691,34 @@ TEST_F(SampleServiceTest, TheWebRootServesItsPagesAndAPageForAnyOtherAddress)
     EXPECT_EQ(get("/touch/teach/login?s=/../accounts.json", 404).find("demo2015"), std::string::npos);
 }
 
+// What `look` returns, looked for on a thread of its own without CAP_DAC_OVERRIDE and
+// CAP_DAC_READ_SEARCH (capabilities are each thread's own), so that a folder made unreadable cannot
+// be listed even when the tests run as root. A look that blocks (a named pipe under `root` opened
+// to wait for a writer) fails the row, and a writer that comes and goes lets it go, so that the
+// row fails alone.
+template<typename Look>
+auto lookedAtAlone(const std::filesystem::path& root, Look look) -> decltype(look())
+{
+    std::promise<decltype(look())> found;
+    auto result = found.get_future();
+    std::thread looking([&] {
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct data[2] {};
+        EXPECT_EQ(::syscall(SYS_capget, &header, data), 0);
+        for (const int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH })
+            data[capability / 32].effective &= ~(1u << (capability % 32));
+        EXPECT_EQ(::syscall(SYS_capset, &header, data), 0);
+        found.set_value(look());
+    });
+    // Far beyond the milliseconds the look takes, however loaded the machine.
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the look at the data blocked";
+        letPipeReadersGo(root);
+    }
+    looking.join();
+    return result.get();
+}
+
 // What the service needs before it answers at all is checked at start: the first broken part is
 // named with its cause, the system's words or the parser's; whole data passes, the tree's own too.
 TEST(SampleDataAtStart, ABrokenAccountsFileOrDataFolderIsNamedWithItsCause)
@@ -630,7 +744,46 @@ TEST(SampleDataAtStart, ABrokenAccountsFileOrDataFolderIsNamedWithItsCause)
               fs::remove(root / "accounts.json");
               fs::create_directory(root / "accounts.json");
           },
-          "accounts.json", R"(cannot be read \(Is a directory\))" },
+          "accounts.json", R"(is not a plain file \(a folder\))" },
+        // Looked at before it is read: none of these blocks the start or fills the memory.
+        { "accounts a named pipe",
+          [](const fs::path& root) {
+              fs::remove(root / "accounts.json");
+              ASSERT_EQ(::mkfifo((root / "accounts.json").c_str(), 0600), 0);
+          },
+          "accounts.json", R"(is not a plain file \(a named pipe\))" },
+        { "accounts a link to /dev/zero",
+          [](const fs::path& root) {
+              fs::remove(root / "accounts.json");
+              fs::create_symlink("/dev/zero", root / "accounts.json");
+          },
+          "accounts.json", R"(is not a plain file \(a character device\))" },
+        { "accounts past the size bound", [](const fs::path& root) { fs::resize_file(root / "accounts.json", sample::DataFile::kMaxBytes + 1); },
+          "accounts.json", R"(is past the size bound \([0-9]+ bytes; at most [0-9]+\))" },
+        { "accounts none", [](const fs::path& root) { writeFile(root / "accounts.json", " [ ] "); }, "accounts.json",
+          R"(is not a list of accounts \(it holds none\))" },
+        { "accounts with a password that is no text",
+          [](const fs::path& root) {
+              writeFile(root / "accounts.json", R"([{"userName": "13800138000", "password": "demo2015", "userId": "10001"},
+                                                   {"userName": "13800138001", "password": 2015, "userId": "10002"}])");
+          },
+          "accounts.json", R"(is not a list of accounts \(account 2 has no text "password"\))" },
+        { "accounts with an open id that is no text",
+          [](const fs::path& root) {
+              writeFile(root / "accounts.json", R"([{"userName": "1", "password": "p", "userId": "1", "qqOpenId": ["Q"]}])");
+          },
+          "accounts.json", R"(is not a list of accounts \(account 1 has "qqOpenId" that is not a text\))" },
+        { "a data file a named pipe", [](const fs::path& root) { ASSERT_EQ(::mkfifo((root / "data/catalogue/talks.json").c_str(), 0600), 0); },
+          "data/catalogue/talks.json", R"(is not a plain file \(a named pipe\))" },
+        { "a data file a link to /dev/zero", [](const fs::path& root) { fs::create_symlink("/dev/zero", root / "data/catalogue/talks.json"); },
+          "data/catalogue/talks.json", R"(is not a plain file \(a character device\))" },
+        { "a data file past the size bound",
+          [](const fs::path& root) { fs::resize_file(root / "data/catalogue/jobs.json", sample::DataFile::kMaxBytes + 1); },
+          "data/catalogue/jobs.json", R"(is past the size bound \([0-9]+ bytes; at most [0-9]+\))" },
+        { "a data file at the size bound", [](const fs::path& root) { fs::resize_file(root / "data/catalogue/jobs.json", sample::DataFile::kMaxBytes); },
+          "", "" },
+        { "cities a named pipe", [](const fs::path& root) { ASSERT_EQ(::mkfifo((root / "cities.json").c_str(), 0600), 0); }, "cities.json",
+          R"(is not a plain file \(a named pipe\))" },
         { "accounts a link to nothing",
           [](const fs::path& root) {
               fs::remove(root / "accounts.json");
@@ -656,6 +809,11 @@ TEST(SampleDataAtStart, ABrokenAccountsFileOrDataFolderIsNamedWithItsCause)
               fs::create_symlink(root / "data", root / "data");
           },
           "data", R"(cannot be listed \(Too many levels of symbolic links\))" },
+        { "data missing", [](const fs::path& root) { fs::remove_all(root / "data"); }, "data", "is missing" },
+        // Looked at by a thread without the powers that let root read any folder.
+        { "a folder in data that cannot be listed",
+          [](const fs::path& root) { fs::permissions(root / "data/catalogue", fs::perms::none); }, "data/catalogue",
+          R"(cannot be listed \(Permission denied\))" },
     };
     int made = 0;
     for (const auto& c : cases) {
@@ -664,12 +822,17 @@ TEST(SampleDataAtStart, ABrokenAccountsFileOrDataFolderIsNamedWithItsCause)
         writeFile(root / "accounts.json", R"([{"userName": "13800138000", "password": "demo2015", "userId": "10001"}])");
         writeFile(root / "data/catalogue/jobs.json", "[]");
         c.breaks(root);
-        const auto broken = SampleService::brokenData(SampleService::Settings::inFolder(root));
+        const auto broken = lookedAtAlone(root, [&] { return SampleService::brokenData(SampleService::Settings::inFolder(root)); });
+        std::error_code ignored;
+        fs::permissions(root / "data/catalogue", fs::perms::owner_all, fs::perm_options::add, ignored);
         if (!*c.broken) {
             EXPECT_FALSE(broken) << SampleService::saidOf(*broken);
             continue;
         }
-        ASSERT_TRUE(broken);
+        // Each row says its own: one that passes for whole leaves the others to run.
+        EXPECT_TRUE(broken);
+        if (!broken)
+            continue;
         EXPECT_EQ(broken->path, root / c.broken);
         EXPECT_TRUE(std::regex_match(broken->cause, std::regex(c.cause))) << broken->cause;
     }

@@ -354,10 +354,11 @@ std::optional<std::filesystem::path> JobClientProgram::sampleServiceRoot(const s
                                                                         const std::filesystem::path& builtIn)
 {
     std::error_code error;
-    // Whole or not: a folder whose data is there but broken is said for what it is, not passed over.
+    // Whole or not: a folder whose data is there but broken, or only in part, is said for what
+    // it is, not passed over.
     const auto holdsData = [&error](const std::filesystem::path& root) {
         return std::filesystem::exists(std::filesystem::symlink_status(root / "accounts.json", error))
-            && std::filesystem::exists(std::filesystem::symlink_status(root / "data", error));
+            || std::filesystem::exists(std::filesystem::symlink_status(root / "data", error));
     };
     for (auto folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
         const auto root = folder / "tools" / "sample-service";

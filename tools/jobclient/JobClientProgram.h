@@ -28,8 +28,8 @@ public:
     // The sample service's folder for --demo: tools/sample-service of the tree that holds
     // `program` (looked for from its folder upwards, so that a tree moved whole still finds its
     // data), else `builtIn`, the folder of the tree it was built in. A folder counts only with
-    // its data (accounts.json and data/ there, whole or broken: the start says which is
-    // broken): none when neither has it.
+    // its data (accounts.json or data/ there, whole, broken or one of them missing: the start
+    // says what is wrong): none when neither has it.
     static std::optional<std::filesystem::path> sampleServiceRoot(const std::filesystem::path& program,
                                                                   const std::filesystem::path& builtIn);
 };

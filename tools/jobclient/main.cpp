@@ -1,7 +1,11 @@
 #include "app/AppDelegate.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/ApplicationMain.h"
 #include "tools/jobclient/JobClientProgram.h"
+#include "tools/jobclient/ProgramResources.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 // Read by LeakSanitizer in sanitizer builds: fontconfig keeps its configuration for the life
@@ -18,6 +22,15 @@ int main(int argc, char** argv)
     // with long lists); large blocks go back to the system.
     ui::setUpHeap();
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    // A copy of the program alone would run without a picture, said before anything starts; its
+    // help needs none.
+    const bool help = std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (auto missing = ProgramResources::missing(fnd::Bundle::main().path(), program); missing && !help) {
+        std::cerr << *missing << "\n";
+        return 2;
+    }
     return JobClientProgram::run(
         arguments, [] { return std::make_shared<AppDelegate>(); }, std::cout, std::cerr);
 }

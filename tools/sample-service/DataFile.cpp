@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -31,6 +32,33 @@ DataFile::Broken unreadable(const fs::path& path, int error)
     return { path, "cannot be read (" + std::string(std::strerror(error)) + ")" };
 }
 
+// What a file that is not a plain one is, in the words of the line that says so.
+std::string kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a file";
+}
+
+DataFile::Broken notPlain(const fs::path& path, mode_t mode)
+{
+    return { path, "is not a plain file (" + kindOf(mode) + ")" };
+}
+
+DataFile::Broken pastBound(const fs::path& path, std::uintmax_t size)
+{
+    return { path, "is past the size bound (" + std::to_string(size) + " bytes; at most " + std::to_string(DataFile::kMaxBytes)
+                 + ")" };
+}
+
 DataFile::Broken notJson(const fs::path& path, std::string_view text)
 {
     return { path, "is not JSON (" + fnd::jsonProblem(text).value_or("it is not JSON") + ")" };
@@ -40,7 +68,8 @@ DataFile::Broken notJson(const fs::path& path, std::string_view text)
 
 std::optional<std::string> DataFile::text(const fs::path& path)
 {
-    OpenFile file { ::open(path.c_str(), O_RDONLY | O_CLOEXEC) };
+    // Without blocking: a named pipe would hold the open until a writer came.
+    OpenFile file { ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY) };
     if (file.fd < 0) {
         const int error = errno;
         std::error_code ignored;
@@ -50,10 +79,19 @@ std::optional<std::string> DataFile::text(const fs::path& path)
             return std::nullopt;
         throw unreadable(path, error);
     }
+    struct stat facts {};
+    if (::fstat(file.fd, &facts) != 0)
+        throw unreadable(path, errno);
+    if (!S_ISREG(facts.st_mode))
+        throw notPlain(path, facts.st_mode);
+    if (static_cast<std::uintmax_t>(facts.st_size) > kMaxBytes)
+        throw pastBound(path, static_cast<std::uintmax_t>(facts.st_size));
+    // Read to one byte past the bound at most: a file may grow after it was looked at.
     std::string text;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+        const std::size_t room = kMaxBytes + 1 - text.size();
+        const ssize_t got = ::read(file.fd, buffer, std::min(sizeof buffer, room));
         if (got == 0)
             return text;
         if (got < 0) {
@@ -62,6 +100,8 @@ std::optional<std::string> DataFile::text(const fs::path& path)
             throw unreadable(path, errno);
         }
         text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > kMaxBytes)
+            throw pastBound(path, text.size());
     }
 }
 
@@ -104,19 +144,44 @@ std::vector<std::string> DataFile::list(const fs::path& folder)
     return names;
 }
 
-std::optional<DataFile::Broken> DataFile::unlistable(const fs::path& folder)
+std::optional<DataFile::Broken> DataFile::unusable(const fs::path& file)
 {
-    std::vector<fs::path> names;
+    struct stat facts {};
+    if (::lstat(file.c_str(), &facts) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(unreadable(file, errno));
+    // A link is looked at where it leads, as it would be read.
+    if (S_ISLNK(facts.st_mode) && ::stat(file.c_str(), &facts) != 0)
+        return unreadable(file, errno);
+    if (!S_ISREG(facts.st_mode))
+        return notPlain(file, facts.st_mode);
+    if (static_cast<std::uintmax_t>(facts.st_size) > kMaxBytes)
+        return pastBound(file, static_cast<std::uintmax_t>(facts.st_size));
+    return std::nullopt;
+}
+
+std::optional<DataFile::Broken> DataFile::firstBroken(const fs::path& folder)
+{
+    std::vector<fs::path> folders;
+    std::vector<fs::path> files;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->is_directory(error) && !it->is_symlink(error))
-            names.push_back(it->path());
-        error.clear();
+        std::error_code ignored;
+        const bool link = it->is_symlink(ignored);
+        if (!it->is_directory(ignored))
+            files.push_back(it->path());
+        else if (!link)
+            folders.push_back(it->path());
     }
     if (error)
         return Broken { folder, "cannot be listed (" + error.message() + ")" };
-    for (const auto& inside : names) {
-        if (auto broken = unlistable(inside))
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        if (auto broken = unusable(file))
+            return broken;
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const auto& inside : folders) {
+        if (auto broken = firstBroken(inside))
             return broken;
     }
     return std::nullopt;

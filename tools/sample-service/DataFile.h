@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Value.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,10 +12,17 @@
 namespace sample {
 
 // The sample data's files and folders as the service reads them, whole, on every use. One that
-// is there but cannot be used is broken: it cannot be read or listed (the system's words) or
-// its text is not JSON (the parser's words); it never passes for a file that is not there.
+// is there but cannot be used is broken: it cannot be read or listed (the system's words), it
+// is not a plain file or is past the size bound (looked at before it is read, so that neither
+// blocks nor fills the memory), or its text is not JSON (the parser's words); it never passes
+// for a file that is not there.
 class DataFile {
 public:
+    // The most a data file may hold, in bytes: fifty times the largest the sample data holds
+    // (some 80 kB), and still read and parsed on every request in a few milliseconds. A file
+    // past it is broken.
+    static constexpr std::uintmax_t kMaxBytes = 4 * 1024 * 1024;
+
     // What is wrong and where. Thrown by the readers below while a request is answered;
     // SampleService::answer turns it into the service's error for that call, so it never leaves
     // the service.
@@ -34,8 +42,13 @@ public:
     // not open).
     static std::vector<std::string> list(const std::filesystem::path& folder);
     // The first of `folder` and the folders inside it (links to folders are not followed) that
-    // cannot be listed; nothing when all can.
-    static std::optional<Broken> unlistable(const std::filesystem::path& folder);
+    // cannot be listed, or of the files in them that would be broken when read as a file (not
+    // a plain file, past the size bound, a link to nothing), looked at without being opened;
+    // nothing when all can be used.
+    static std::optional<Broken> firstBroken(const std::filesystem::path& folder);
+    // What is wrong with a file as read would find it, from its kind and size alone (it is
+    // not opened); nothing when there is no file by that name.
+    static std::optional<Broken> unusable(const std::filesystem::path& file);
 
 private:
     static std::optional<std::string> text(const std::filesystem::path& path);

@@ -18,13 +18,39 @@ std::string text(const fnd::Value& object, std::string_view key)
 // The QQ registration's answer and bind types of "/join/isUsernameExist".
 constexpr std::string_view kOpenIdType = "3";
 
+// What is wrong with one account of the file, as the calls read it; nothing when it can sign in.
+std::optional<std::string> accountProblem(const fnd::Value& account)
+{
+    if (!account.is_object())
+        return "is not an object";
+    for (const char* key : { "userName", "password", "userId" }) {
+        const fnd::Value* value = fnd::member(account, key);
+        if (!value || !value->is_string() || value->get_ref<const std::string&>().empty())
+            return std::string("has no text \"") + key + "\"";
+    }
+    for (const char* key : { "qqOpenId", "email", "firstLogin" }) {
+        if (const fnd::Value* value = fnd::member(account, key); value && !value->is_string())
+            return std::string("has \"") + key + "\" that is not a text";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<fnd::Value> SampleAccounts::listed(const std::filesystem::path& file)
 {
     auto list = DataFile::read(file);
-    if (list && !(list->is_array() && std::all_of(list->begin(), list->end(), [](const fnd::Value& account) { return account.is_object(); })))
+    if (!list)
+        return list;
+    if (!list->is_array())
         throw DataFile::Broken { file, "is not a list of accounts (a JSON array of objects)" };
+    // Run on, the demo would refuse its own account.
+    if (list->empty())
+        throw DataFile::Broken { file, "is not a list of accounts (it holds none)" };
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (auto problem = accountProblem((*list)[i]))
+            throw DataFile::Broken { file, "is not a list of accounts (account " + std::to_string(i + 1) + " " + *problem + ")" };
+    }
     return list;
 }
 

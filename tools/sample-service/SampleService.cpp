@@ -130,7 +130,12 @@ std::optional<DataFile::Broken> SampleService::brokenData(const Settings& settin
     } catch (const DataFile::Broken& broken) {
         return broken;
     }
-    return DataFile::unlistable(settings.dataDir);
+    std::error_code error;
+    if (std::filesystem::symlink_status(settings.dataDir, error).type() == std::filesystem::file_type::not_found)
+        return DataFile::Broken { settings.dataDir, "is missing" };
+    if (auto broken = DataFile::firstBroken(settings.dataDir))
+        return broken;
+    return DataFile::unusable(settings.citiesFile);
 }
 
 std::string SampleService::saidOf(const DataFile::Broken& broken)
