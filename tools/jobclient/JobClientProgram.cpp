@@ -543,12 +543,10 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     AppDelegate::setLaunchHeld(options.launchHold);
     auto delegate = ui::launchApplication(makeDelegate);
     fnd::RunLoop::main().runUntilIdle();
-    // The first screen is up: what pages need is made ready behind it, for this screen, unless a
-    // stop came meanwhile, which would end it at once.
+    // The first screen is up: what pages need is made ready behind it, for this screen.
     web::PageProcess::noteDrawScale(ui::Screen::main().scale());
     web::PageProcess::setWarmsUp(options.pageWarmUp);
-    if (StopSignalWatch::signalled() == 0)
-        web::PageProcess::prepareAhead();
+    web::PageProcess::prepareAhead();
     if (!options.denyLocation) {
         auto location = options.location.value_or(OutsideWorld::defaultLocation());
         location.timestamp = fnd::Clock::current().now();
