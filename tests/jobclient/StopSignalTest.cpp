@@ -454,8 +454,9 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
         if (c.input == Input::ScriptFromASilentPipe && !atOnce) {
             EXPECT_NE(outputOf(output).find("ended without the rest of its end"), std::string::npos) << outputOf(output);
         }
-        // Within the stop's bound, where the hold would have held it seconds more.
+        // The hold ended at once, and the end ran as quit's, well before the hold's own end.
         if (held) {
+            EXPECT_EQ(outputOf(output).find("ended without the rest of its end"), std::string::npos) << outputOf(output);
             EXPECT_LT(took, AppDelegate::kLaunchHoldSeconds - 1) << "seconds from the signal to the end";
         }
     }
