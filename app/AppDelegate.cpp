@@ -23,6 +23,10 @@
 #include "store/DBUtils.h"
 #include "store/PageViewLogManager.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 constexpr const char* kDatabaseName = "job.db";
@@ -30,7 +34,45 @@ constexpr const char* kLaunchPageView = "3";
 
 bool launchHeld = true;
 
+// The hold's end, which another thread may bring forward.
+struct LaunchHold {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool cut = false;
+};
+
+LaunchHold& launchHold()
+{
+    static auto* hold = new LaunchHold;
+    return *hold;
+}
+
+// Sleeps on the clock, as the start picture is held, unless the hold is cut: a virtual clock's
+// sleep takes no time, the system clock's is woken by the cut.
+void holdLaunch(double seconds)
+{
+    auto& clock = fnd::Clock::current();
+    auto& hold = launchHold();
+    std::unique_lock lock(hold.mutex);
+    if (clock.isVirtual()) {
+        if (!hold.cut)
+            clock.sleepFor(seconds);
+        return;
+    }
+    hold.ended.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return hold.cut; });
+}
+
 } // namespace
+
+void AppDelegate::endLaunchHold()
+{
+    auto& hold = launchHold();
+    {
+        std::lock_guard lock(hold.mutex);
+        hold.cut = true;
+    }
+    hold.ended.notify_all();
+}
 
 void AppDelegate::setLaunchHeld(bool held)
 {
@@ -100,7 +142,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& appl
 
     // The start picture stays up while the main thread is held.
     if (launchHeld)
-        fnd::Clock::current().sleepFor(kLaunchHoldSeconds);
+        holdLaunch(kLaunchHoldSeconds);
     stepDone("hold");
     PageViewLogManager::sharedPageViewLogManager()->userPVLog(kLaunchPageView);
     stepDone("pageView");

@@ -31,6 +31,9 @@ public:
     static constexpr double kLaunchHoldSeconds = 3.5;
     // Scripted runs that check screens, not the start picture, start without the hold.
     static void setLaunchHeld(bool held);
+    // Ends the hold at once, the one under way or any to come in this process: a program being
+    // stopped shows no start picture. Any thread.
+    static void endLaunchHold();
     static constexpr std::string_view kOwnScheme = "tovanapp://";
     static constexpr const char* kSchemaURLOpen = "SchemaURLOpen";
     static constexpr const char* kDidEnterBackGround = "didEnterBackGround";

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -47,14 +48,25 @@ void flushToDisk(const fs::path& path, int extraFlags)
     ::close(fd);
 }
 
+// What the name of each temporary file a write of `path` makes starts with; the writer's process
+// id, a dash and a count of the process's writes follow.
+std::string temporaryPrefix(const fs::path& path)
+{
+    return "." + path.filename().string() + ".tmp-";
+}
+
+bool digitsOnly(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool writeFileAtomically(const fs::path& path, const std::uint8_t* data, std::size_t size, FileManager::Flush flush)
 {
     static std::atomic<unsigned long> counter { 0 };
     if (path.filename().empty())
         return false;
     fs::path temporary = path;
-    temporary.replace_filename("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
-                               + std::to_string(counter.fetch_add(1)));
+    temporary.replace_filename(temporaryPrefix(path) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -74,6 +86,34 @@ bool writeFileAtomically(const fs::path& path, const std::uint8_t* data, std::si
 }
 
 } // namespace
+
+std::size_t FileManager::removeAtomicWriteLeftovers(const fs::path& path)
+{
+    if (path.filename().empty())
+        return 0;
+    const std::string prefix = temporaryPrefix(path);
+    std::size_t removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == std::string_view::npos || !digitsOnly(rest.substr(0, dash)) || !digitsOnly(rest.substr(dash + 1)))
+            continue;
+        // A writer still running (this process, or another on the same sandbox) may be about to
+        // rename it.
+        const std::string writer(rest.substr(0, dash));
+        std::error_code unknown;
+        if (fs::exists("/proc/" + writer, unknown) || unknown)
+            continue;
+        std::error_code failed;
+        if (it->is_regular_file(failed) && !failed && fs::remove(it->path(), failed) && !failed)
+            ++removed;
+    }
+    return removed;
+}
 
 FileManager& FileManager::defaultManager()
 {

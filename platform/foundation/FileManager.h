@@ -41,6 +41,9 @@ public:
     // its owner only, as files in an application's sandbox are.
     bool writeAtomically(const std::filesystem::path& path, const Bytes& bytes, Flush flush = Flush::Now);
     bool writeTextAtomically(const std::filesystem::path& path, std::string_view text, Flush flush = Flush::Now);
+    // Removes the temporary files that writes of `path` left beside it (a process killed as it
+    // wrote): only names writeAtomically makes for it, of writers no longer running. How many.
+    std::size_t removeAtomicWriteLeftovers(const std::filesystem::path& path);
     std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
     // Names of the entries, sorted; empty when `path` is no folder.
     std::vector<std::string> contentsOfDirectory(const std::filesystem::path& path);

@@ -77,6 +77,9 @@ void UserDefaults::loadIfNeeded() const
     auto file = childPath(preferences, name);
     file_ = (file && name != ".plist") ? *file : preferences / "jobclient.plist";
     values_.clear();
+    // What a process killed as it wrote the store left: read once a sandbox's store is first
+    // read, as the client starts.
+    FileManager::defaultManager().removeAtomicWriteLeftovers(file_);
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file_, error)))
         return;

@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -91,6 +94,40 @@ TEST_F(UserDefaultsTest, ValuesOfEveryKindSurviveARestart)
     EXPECT_EQ(fresh.arrayForKey("array"), fnd::Value::array({ "a", 1, false }));
     EXPECT_EQ(fresh.dictionaryForKey("dictionary"), dictionary);
     EXPECT_EQ(fresh.dictionaryRepresentation().size(), 7u);
+}
+
+// A process killed as it wrote the store (a second Ctrl-C as the client ends) leaves its temporary
+// file beside it: the next start removes it, and only names a write of the store makes, of a
+// writer no longer running.
+TEST_F(UserDefaultsTest, TheNextStartRemovesWhatAKilledWriteLeft)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    defaults.setString("kept", "yes");
+    ASSERT_TRUE(defaults.synchronize());
+    endTurn();
+    const auto file = defaults.filePath();
+    const std::string name = file.filename().string();
+    // A writer that has ended: a program this test ran, reaped.
+    pid_t ended = -1;
+    char program[] = "true";
+    char* arguments[] = { program, nullptr };
+    ASSERT_EQ(::posix_spawnp(&ended, "true", nullptr, nullptr, arguments, environ), 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string endedWriter = std::to_string(ended);
+    const std::string leftover = "." + name + ".tmp-" + endedWriter + "-3";
+    std::vector<std::string> kept { name,
+        "." + name + ".tmp-" + std::to_string(::getpid()) + "-7", // a writer that still runs
+        "." + name + ".tmp-" + endedWriter + "-", "." + name + ".tmp-x-1", name + ".tmp-" + endedWriter + "-3",
+        ".other.plist.tmp-" + endedWriter + "-3", "notes.txt" };
+    for (const auto& each : kept) {
+        if (each != name)
+            std::ofstream(file.parent_path() / each) << "left";
+    }
+    std::ofstream(file.parent_path() / leftover) << "bplist00";
+
+    EXPECT_EQ(reopen().stringForKey("kept"), "yes");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(files.contentsOfDirectory(file.parent_path()), kept);
 }
 
 TEST_F(UserDefaultsTest, ReadsConvertLikeThePlatform)

@@ -91,6 +91,9 @@ TEST_F(JobClientProgramTest, UsageErrorsEndWithStatusTwoBeforeAnythingStarts)
     EXPECT_EQ(run({ "--screen", "wide" }, "texts\n"), 2);
     EXPECT_NE(err.str().find("--screen"), std::string::npos);
     EXPECT_NE(err.str().find("usage: jobclient"), std::string::npos);
+    // Every status it ends with, a stop signal's too.
+    EXPECT_NE(err.str().find("Exit status: 0 "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("128 + the signal"), std::string::npos) << err.str();
     EXPECT_FALSE(application) << "nothing was launched";
 
     std::ostringstream missingOut;

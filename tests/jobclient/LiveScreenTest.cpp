@@ -14,10 +14,16 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,6 +84,34 @@ public:
 private:
     int fd_;
 };
+
+std::atomic<int> interruptions { 0 };
+
+void noteInterruption(int)
+{
+    ++interruptions;
+}
+
+// Threads of this process asleep in poll() on one descriptor for longer than `least`: the
+// serving threads' waits for a head (the server's other waits are shorter, or no poll).
+std::vector<pid_t> threadsPollingLongerThan(std::chrono::milliseconds least)
+{
+    std::vector<pid_t> found;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return found;
+    while (const dirent* task = ::readdir(tasks)) {
+        const pid_t tid = static_cast<pid_t>(std::atol(task->d_name));
+        std::ifstream syscall(std::string("/proc/self/task/") + task->d_name + "/syscall");
+        std::string number, fds, count, timeout;
+        syscall >> number >> fds >> count >> timeout;
+        if (tid > 0 && number == std::to_string(SYS_poll) && std::strtoll(count.c_str(), nullptr, 16) == 1
+            && std::strtoll(timeout.c_str(), nullptr, 16) > least.count())
+            found.push_back(tid);
+    }
+    ::closedir(tasks);
+    return found;
+}
 
 class LiveScreenTest : public testing::Test {
 protected:
@@ -212,6 +246,35 @@ TEST_F(LiveScreenTest, ConnectionsWithoutTheTokenCannotKeepThePageWaiting)
     auto live = startLive();
     ASSERT_TRUE(live);
     const int port = live->port();
+    const std::string pageHead = "GET /?token=" + live->token() + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port)
+        + "\r\nConnection: close\r\n\r\n";
+
+    {
+        // A signal that interrupts the wait for a page's head (as a child's end may) drops no
+        // page: its head is waited for still.
+        struct sigaction quiet { };
+        struct sigaction before { };
+        quiet.sa_handler = noteInterruption;
+        sigemptyset(&quiet.sa_mask);
+        quiet.sa_flags = SA_RESTART;
+        ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
+        interruptions = 0;
+        Socket late;
+        ASSERT_TRUE(late.connectTo(port));
+        std::vector<pid_t> waiting;
+        EXPECT_TRUE(testing_support::runUntil([&] {
+            waiting = threadsPollingLongerThan(std::chrono::milliseconds(100));
+            return !waiting.empty();
+        }, 30)) << "no thread waits for the head";
+        for (const pid_t tid : waiting)
+            ::syscall(SYS_tgkill, ::getpid(), tid, SIGUSR1);
+        EXPECT_TRUE(testing_support::runUntil([&] { return interruptions.load() >= static_cast<int>(waiting.size()); }, 30));
+        late.send(pageHead);
+        const auto answer = late.readUntilClosed();
+        ::sigaction(SIGUSR1, &before, nullptr);
+        ASSERT_TRUE(answer) << "the page was not answered";
+        EXPECT_TRUE(answer->starts_with("HTTP/1.1 200")) << answer->substr(0, 200);
+    }
 
     // Heads that never end, and connections that never say anything.
     std::vector<Socket> slow(40);
@@ -225,8 +288,7 @@ TEST_F(LiveScreenTest, ConnectionsWithoutTheTokenCannotKeepThePageWaiting)
 
     Socket page;
     ASSERT_TRUE(page.connectTo(port));
-    page.send("GET /?token=" + live->token() + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port)
-              + "\r\nConnection: close\r\n\r\n");
+    page.send(pageHead);
     auto answer = page.readUntilClosed();
     ASSERT_TRUE(answer) << "the page was not answered";
     EXPECT_TRUE(answer->starts_with("HTTP/1.1 200")) << answer->substr(0, 200);

@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/web/PageProcess.h"
 #include "tests/support/TestSupport.h"
@@ -19,6 +20,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -283,6 +285,34 @@ std::size_t livingStrays(int client)
     return count;
 }
 
+// A line of /proc/<pid>/status (the part after its key), empty when it has none.
+std::string statusLine(int pid, const std::string& key)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key + ":", 0) == 0)
+            return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+// Whether `signal` sent to the process `pid` waits still for a thread to take it.
+bool signalPending(int pid, int signal)
+{
+    const auto pending = statusLine(pid, "ShdPnd");
+    return !pending.empty() && ((std::stoull(pending, nullptr, 16) >> (signal - 1)) & 1) != 0;
+}
+
+// Whether the main thread of `pid` is asleep in a wait on a condition (a futex), as the start-up
+// hold sleeps until its end or its cut.
+bool mainThreadWaitsOnACondition(int pid)
+{
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall");
+    std::string number;
+    syscall >> number;
+    return number == std::to_string(SYS_futex);
+}
+
 std::string outputOf(const std::filesystem::path& output)
 {
     return fnd::FileManager::defaultManager().textContents(output).value_or("");
@@ -295,7 +325,10 @@ std::string outputOf(const std::filesystem::path& output)
 // that waits, in a script. Its end ends what the page layer made, wherever it went: with a zygote
 // whose page processes leave children of the client's in sessions of their own, living on, none
 // of the client's children outlives it, alive or unreaped. The status tells the signal, as a
-// shell tells it.
+// shell tells it. SIGTERM again is taken and changes nothing; Ctrl-C again ends it at once. A
+// main thread held by what the client does not control (its script read from a pipe that stays
+// silent) holds the end no longer than the stop's bound, and a stop in the start-up hold ends the
+// hold at once.
 TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
 {
     testing_support::useSystemClock();
@@ -312,12 +345,13 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
     std::size_t strays = web::PageProcess::kForksFromZygote ? 2 : 0;
     const std::string opening = "open tovanapp://videospeech?param=" + pages.baseURL() + "/page.html\nwait idle\nexpect opened\necho ready\n";
 
-    enum class Input { AtRest, InsideAWait, ScriptInsideAWait };
+    enum class Input { AtRest, InsideAWait, ScriptInsideAWait, ScriptFromASilentPipe, InTheStartUpHold };
     const struct {
         const char* name;
         Input input;
         bool live;
         int signal; // 0: `quit`
+        int times = 1;
     } cases[] = {
         { "quit at rest", Input::AtRest, false, 0 },
         { "SIGTERM at rest", Input::AtRest, false, SIGTERM },
@@ -327,6 +361,14 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
         { "SIGINT inside a wait", Input::InsideAWait, false, SIGINT },
         { "SIGTERM inside a script's wait-for, live", Input::ScriptInsideAWait, true, SIGTERM },
         { "SIGHUP inside a script's wait", Input::ScriptInsideAWait, false, SIGHUP },
+        { "SIGTERM while its script is read from a pipe that stays silent", Input::ScriptFromASilentPipe, false, SIGTERM },
+        // Held, it is surely still ending when the second comes.
+        { "SIGTERM twice while its script is read from a silent pipe: the second changes nothing",
+          Input::ScriptFromASilentPipe, false, SIGTERM, 2 },
+        { "SIGINT twice while its script is read from a silent pipe: the second ends it at once",
+          Input::ScriptFromASilentPipe, false, SIGINT, 2 },
+        { "SIGINT in the start-up hold", Input::InTheStartUpHold, false, SIGINT },
+        { "SIGTERM in the start-up hold, live", Input::InTheStartUpHold, true, SIGTERM },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,14 +376,28 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         const auto output = dir / "output.txt";
+        const bool held = c.input == Input::InTheStartUpHold;
         // Port 1 of the loopback address is never served here: the service is never reached.
-        std::vector<std::string> arguments { "--no-launch-hold", "--fresh", "--home", (dir / "home").string(), "--service",
+        std::vector<std::string> arguments { "--fresh", "--home", (dir / "home").string(), "--service",
                                              "http://127.0.0.1:1", "--web", "http://127.0.0.1:1" };
+        if (!held)
+            arguments.insert(arguments.begin(), "--no-launch-hold");
         if (c.live)
             arguments.insert(arguments.end(), { "--live", "0" });
         if (c.input == Input::ScriptInsideAWait) {
             std::ofstream(dir / "script.jcs") << opening << "wait-for a text no screen shows\n";
             arguments.insert(arguments.end(), { "--script", (dir / "script.jcs").string() });
+        }
+        // A pipe the test keeps open and writes no more to: the client's main thread reads its
+        // next line and waits on it.
+        int silentPipe = -1;
+        if (c.input == Input::ScriptFromASilentPipe) {
+            const auto path = dir / "script.pipe";
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            silentPipe = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(silentPipe, 0);
+            ASSERT_EQ(::write(silentPipe, opening.data(), opening.size()), static_cast<ssize_t>(opening.size()));
+            arguments.insert(arguments.end(), { "--script", path.string() });
         }
         const OrphansComeHere orphans;
         // Let go after the client, so that what it left has come to the test.
@@ -352,21 +408,56 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
             client.send(opening);
         else if (c.input == Input::InsideAWait)
             client.send(opening + "wait 600\n");
-        ASSERT_TRUE(testing_support::runUntil(
-            [&] { return outputOf(output).find("ready\n") != std::string::npos && livingStrays(client.pid()) >= strays; }, 120))
-            << livingStrays(client.pid()) << " strays; " << outputOf(output);
+        if (held) {
+            // Signalled once its main thread has slept on the hold for a tenth of a second: nothing
+            // before the hold sleeps that long.
+            std::optional<Clock::time_point> asleepSince;
+            ASSERT_TRUE(testing_support::runUntil([&] {
+                if (!mainThreadWaitsOnACondition(client.pid()))
+                    asleepSince.reset();
+                else if (!asleepSince)
+                    asleepSince = Clock::now();
+                return asleepSince && Clock::now() - *asleepSince >= std::chrono::milliseconds(100);
+            }, 120)) << "the start-up hold never began: " << outputOf(output);
+        } else {
+            ASSERT_TRUE(testing_support::runUntil(
+                [&] { return outputOf(output).find("ready\n") != std::string::npos && livingStrays(client.pid()) >= strays; }, 120))
+                << livingStrays(client.pid()) << " strays; " << outputOf(output);
+        }
 
         made.emplace(client.pid());
-        ASSERT_GE(made->count(), strays + 1) << "no zygote or page process runs";
+        if (!held) {
+            ASSERT_GE(made->count(), strays + 1) << "no zygote or page process runs";
+        }
+        const auto signalledAt = Clock::now();
         if (c.signal == 0)
             client.send("quit\n");
-        else
+        for (int time = 0; time < c.times && c.signal != 0; ++time) {
+            // The next only once a thread took this one: two pending at once are one.
             ASSERT_TRUE(client.signal(c.signal));
-        // The guard only bounds a failure: the end waits on nothing outside.
+            ASSERT_TRUE(testing_support::runUntil([&] { return !signalPending(client.pid(), c.signal); }, 60));
+        }
+        // The guard only bounds a failure: the end waits on nothing outside, and a held main
+        // thread holds it no longer than the stop's bound.
         const auto status = client.waitForEnd(60);
+        const double took = std::chrono::duration<double>(Clock::now() - signalledAt).count();
+        if (silentPipe >= 0)
+            ::close(silentPipe);
         ASSERT_TRUE(status) << "the client did not end: " << outputOf(output);
-        EXPECT_EQ(*status, c.signal == 0 ? 0 : 128 + c.signal) << outputOf(output);
-        EXPECT_EQ(made->leftAfter(10), "") << "of the " << made->count() << " children of the client's at its end";
+        const bool atOnce = c.signal == SIGINT && c.times > 1;
+        EXPECT_EQ(*status, c.signal == 0 ? 0 : atOnce ? -SIGINT : 128 + c.signal) << outputOf(output);
+        // Ctrl-C again leaves the end undone, what the page layer made included.
+        if (!atOnce) {
+            EXPECT_EQ(made->leftAfter(10), "") << "of the " << made->count() << " children of the client's at its end";
+        }
         EXPECT_EQ(outputOf(output).find("background work did not finish"), std::string::npos) << outputOf(output);
+        if (c.input == Input::ScriptFromASilentPipe && !atOnce) {
+            EXPECT_NE(outputOf(output).find("ended without the rest of its end"), std::string::npos) << outputOf(output);
+        }
+        // The hold ended at once, and the end ran as quit's, well before the hold's own end.
+        if (held) {
+            EXPECT_EQ(outputOf(output).find("ended without the rest of its end"), std::string::npos) << outputOf(output);
+            EXPECT_LT(took, AppDelegate::kLaunchHoldSeconds - 1) << "seconds from the signal to the end";
+        }
     }
 }

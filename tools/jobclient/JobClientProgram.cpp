@@ -12,15 +12,18 @@
 #include "platform/ui/ApplicationMain.h"
 #include "platform/ui/Screen.h"
 #include "platform/web/PageProcess.h"
+#include "platform/web/PageSpawn.h"
 #include "tools/jobclient/CommandInterpreter.h"
 #include "tools/jobclient/LiveScreen.h"
 #include "tools/jobclient/OutsideWorld.h"
 #include "tools/jobclient/ProgramOptions.h"
 #include "tools/sample-service/SampleService.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -60,10 +63,49 @@ void noteStopSignal(int number)
     errno = saved;
 }
 
+// How long a stop signal leaves the main thread to end the client as `quit` does; past it the
+// client ends without the rest of that end, whatever holds its main thread (a script read from a
+// pipe that stays silent, an output nobody reads, a worker it waits on). Then what the page layer
+// made is given kStrayEndBound to end.
+constexpr std::chrono::milliseconds kStopBound { 1500 };
+constexpr std::chrono::milliseconds kStrayEndBound { 500 };
+
+const char* signalName(int number)
+{
+    switch (number) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a stop signal";
+    }
+}
+
+// Watch thread, once the main thread has not ended the client within kStopBound of the stop:
+// what the page layer made is ended through the pidfds the client takes of them, said in a line
+// unless standard error would block, and the process ends with the status a stop gives.
+[[noreturn]] void endWithoutTheMainThread(int number)
+{
+    web::endStrays(kStrayEndBound);
+    const std::string line = std::string("jobclient: ") + signalName(number) + ": the client did not end within "
+        + std::to_string(kStopBound.count()) + " ms of the signal (its main thread is held); ended without the rest of its end\n";
+    // Whatever holds the main thread may hold standard error too (a full pipe, a stopped terminal).
+    pollfd writable { STDERR_FILENO, POLLOUT, 0 };
+    if (::poll(&writable, 1, 0) == 1 && (writable.revents & POLLOUT) != 0) {
+        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
+    }
+    ::_exit(128 + number);
+}
+
 // Turns a stop signal into a task on the main run loop, so that whatever the main thread waits
-// for (its input, a command's wait, a settle) wakes and sees the stop. The handlers stay for the
-// life of the process: one that comes as the client ends is taken too, so that the end (which
-// ends what the page layer made) is never cut short by a closed terminal's second SIGHUP.
+// for (its input, a command's wait, a settle) wakes and sees the stop; ends the start-up hold at
+// once; and ends the client itself when the main thread has not within kStopBound. The handlers
+// stay for the life of the process: one that comes as the client ends is taken too, so that the
+// end (which ends what the page layer made) is never cut short by a closed terminal's second
+// SIGHUP.
 class StopSignalWatch {
 public:
     StopSignalWatch()
@@ -95,6 +137,7 @@ public:
         thread_ = std::thread([from = ends_[0]] { watch(from); });
     }
 
+    // The run has ended: the client's end is the main thread's alone from here on.
     ~StopSignalWatch()
     {
         if (!thread_.joinable())
@@ -113,17 +156,28 @@ private:
     // Watch thread. 's': a stop signal came; 'q': the run ends.
     static void watch(int from)
     {
+        using Steady = std::chrono::steady_clock;
+        std::optional<Steady::time_point> endBy;
         for (;;) {
+            long long wait = -1;
+            if (endBy)
+                wait = std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(*endBy - Steady::now()).count(), 0);
             pollfd watched { from, POLLIN, 0 };
-            if (::poll(&watched, 1, -1) < 0 && errno != EINTR)
+            const int polled = ::poll(&watched, 1, static_cast<int>(wait));
+            if (polled < 0 && errno != EINTR)
                 return;
+            if (polled == 0 && endBy && Steady::now() >= *endBy)
+                endWithoutTheMainThread(signalled());
             char codes[64];
             for (ssize_t count; (count = ::read(from, codes, sizeof codes)) > 0;) {
                 const std::string_view got(codes, static_cast<std::size_t>(count));
-                if (got.find('s') != std::string_view::npos)
-                    fnd::RunLoop::main().post([] {});
                 if (got.find('q') != std::string_view::npos)
                     return;
+                if (got.find('s') != std::string_view::npos && !endBy) {
+                    endBy = Steady::now() + kStopBound;
+                    AppDelegate::endLaunchHold();
+                    fnd::RunLoop::main().post([] {});
+                }
             }
         }
     }

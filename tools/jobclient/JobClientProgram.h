@@ -15,7 +15,9 @@ class JobClientProgram {
 public:
     // `arguments` without the program's name. Returns the exit status: 0 when the input ran and
     // every expect held, 1 when a command or an expect failed, 2 for a usage error or what
-    // keeps it from starting (a home it cannot write, --demo without its sample data).
+    // keeps it from starting (a home it cannot write, --demo without its sample data), 128 + the
+    // signal for a stop signal. A stop the main thread has not ended the run for within a bound
+    // ends the process from another thread, with that status.
     static int run(const std::vector<std::string>& arguments, const ui::DelegateFactory& makeDelegate,
                    std::ostream& out, std::ostream& err);
 

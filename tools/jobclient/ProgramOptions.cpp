@@ -129,7 +129,8 @@ std::string ProgramOptions::usageText()
            "  --no-page-warm-up        page processes draw no characters ahead of a page\n"
            "  --settle SECONDS         how long each command runs on, at most, for its replies and\n"
            "                           animations (default 0.4; 0: only what is ready at once)\n"
-           "Exit status: 0 when every command ran and every expect held, 1 otherwise, 2 for a usage error.\n";
+           "Exit status: 0 when every command ran and every expect held, 1 otherwise, 2 for a usage error,\n"
+           "128 + the signal for a stop signal (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP).\n";
 }
 
 std::variant<int, std::string> ProgramOptions::livePortNamed(std::string_view text)
