@@ -153,6 +153,14 @@ bool PageChannel::replyWaiting() const
     const std::uint64_t rest = restsBetween_.load();
     if (rest % 2 == 0)
         return false;
+    // The first message's start first, which is all there is to read most times.
+    std::array<std::uint8_t, 4 + kFirstMemberBytes> first{};
+    const ssize_t begun = ::recv(socket_, first.data(), first.size(), MSG_PEEK | MSG_DONTWAIT);
+    if (begun < 4 || restsBetween_.load() != rest)
+        return false;
+    const std::size_t firstLength = first[0] | first[1] << 8 | first[2] << 16 | std::size_t{first[3]} << 24;
+    if (namesRequestFirst(first.data() + 4, std::min(firstLength, static_cast<std::size_t>(begun) - 4)))
+        return true;
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kPeekBytes);
     const ssize_t peeked = ::recv(socket_, bytes.get(), kPeekBytes, MSG_PEEK | MSG_DONTWAIT);
     if (peeked <= 0 || restsBetween_.load() != rest)
