@@ -152,6 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         const Limits limits = Limits::fromPage();
         web::PageChannel client(ends[0], limits);
+        // What names no request first is an event, read no further past an event's bound.
+        client.boundUnasked(web::PageProcess::kMaxEventBytes);
         // PageProcess's reader.
         while (client.waitReadable()) {
             auto message = client.receive();

@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -92,7 +93,7 @@ void PageChannel::shutDown()
 
 bool PageChannel::waitReadable()
 {
-    return awaitInput();
+    return awaitInput(true);
 }
 
 bool PageChannel::readable() const
@@ -101,7 +102,7 @@ bool PageChannel::readable() const
     return ::poll(&watched, 1, 0) > 0;
 }
 
-bool PageChannel::send(const fnd::Value& message, int fd, std::uint64_t* through)
+std::optional<fnd::Bytes> PageChannel::frame(const fnd::Value& message)
 {
     // The length goes first, written once the CBOR is: one buffer for both, which a send that
     // queues keeps as it is.
@@ -109,10 +110,75 @@ bool PageChannel::send(const fnd::Value& message, int fd, std::uint64_t* through
     fnd::Value::to_cbor(message, frame);
     const std::size_t length = frame.size() - 4;
     if (length > kMaxMessageBytes)
-        return false;
+        return std::nullopt;
     for (int i = 0; i < 4; ++i)
         frame[i] = static_cast<std::uint8_t>(length >> (8 * i));
+    return frame;
+}
+
+bool PageChannel::send(const fnd::Value& message, int fd, std::uint64_t* through)
+{
+    auto framed = frame(message);
+    return framed && sendFrame(std::move(*framed), fd, through);
+}
+
+bool PageChannel::sendFrame(fnd::Bytes frame, int fd, std::uint64_t* through)
+{
     return queues() ? sendQueued(std::move(frame), fd, through) : sendBlocking(frame, fd, through);
+}
+
+bool PageChannel::namesRequestFirst(const std::uint8_t* bytes, std::size_t length)
+{
+    if (length == 0 || bytes[0] >> 5 != 5)
+        return false;
+    // The map's head: its count in the byte itself, in 1, 2, 4 or 8 more, or none (indefinite).
+    const int count = bytes[0] & 0x1f;
+    std::size_t head = 0;
+    if (count > 0 && count < 24)
+        head = 1;
+    else if (count >= 24 && count <= 27)
+        head = 1 + (std::size_t{1} << (count - 24));
+    else if (count == 31)
+        head = 1;
+    else
+        return false;
+    static constexpr std::uint8_t kReply[] = {0x65, 'r', 'e', 'p', 'l', 'y'};
+    return length >= head + sizeof kReply && std::memcmp(bytes + head, kReply, sizeof kReply) == 0;
+}
+
+bool PageChannel::replyWaiting() const
+{
+    // Looked at only while the reader rests between messages, the same rest before and after:
+    // what the socket holds then starts with a whole message.
+    const std::uint64_t rest = restsBetween_.load();
+    if (rest % 2 == 0)
+        return false;
+    // The first message's start first, which is all there is to read most times.
+    std::array<std::uint8_t, 4 + kFirstMemberBytes> first{};
+    const ssize_t begun = ::recv(socket_, first.data(), first.size(), MSG_PEEK | MSG_DONTWAIT);
+    if (begun < 4 || restsBetween_.load() != rest)
+        return false;
+    const std::size_t firstLength = first[0] | first[1] << 8 | first[2] << 16 | std::size_t{first[3]} << 24;
+    if (namesRequestFirst(first.data() + 4, std::min(firstLength, static_cast<std::size_t>(begun) - 4)))
+        return true;
+    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kPeekBytes);
+    const ssize_t peeked = ::recv(socket_, bytes.get(), kPeekBytes, MSG_PEEK | MSG_DONTWAIT);
+    if (peeked <= 0 || restsBetween_.load() != rest)
+        return false;
+    const auto seen = static_cast<std::size_t>(peeked);
+    for (std::size_t at = 0; at + 4 <= seen;) {
+        std::size_t length = 0;
+        for (int i = 0; i < 4; ++i)
+            length |= static_cast<std::size_t>(bytes[at + i]) << (8 * i);
+        at += 4;
+        const std::size_t first = std::min(length, kFirstMemberBytes);
+        if (seen - at < first)
+            return false;
+        if (namesRequestFirst(bytes.get() + at, first))
+            return true;
+        at += length;
+    }
+    return false;
 }
 
 bool PageChannel::sendable() const
@@ -141,6 +207,27 @@ void PageChannel::holdReading(bool held)
 {
     readingHeld_ = held;
     wake();
+}
+
+void PageChannel::holdReplies(bool held)
+{
+    repliesHeld_ = held;
+    wake();
+}
+
+void PageChannel::awaitRepliesLetGo()
+{
+    while (repliesHeld_.load()) {
+        if (wake_ >= 0) {
+            std::uint64_t sends = 0;
+            [[maybe_unused]] const ssize_t emptied = ::read(wake_, &sends, sizeof sends);
+        }
+        // The channel's end (a kill's shutDown) lets it go too.
+        std::array<pollfd, 2> watched{pollfd{socket_, POLLRDHUP, 0}, pollfd{wake_, POLLIN, 0}};
+        const int ready = ::poll(watched.data(), wake_ >= 0 ? 2 : 1, wake_ >= 0 ? -1 : kUnwokenWaitMs);
+        if (ready > 0 && watched[0].revents != 0)
+            return;
+    }
 }
 
 bool PageChannel::sendBlocking(const fnd::Bytes& frame, int fd, std::uint64_t* through)
@@ -253,7 +340,7 @@ void PageChannel::breakLocked()
     ::shutdown(socket_, SHUT_WR);
 }
 
-bool PageChannel::awaitInput()
+bool PageChannel::awaitInput(bool between)
 {
     for (;;) {
         bool waiting = false;
@@ -272,7 +359,11 @@ bool PageChannel::awaitInput()
             pollfd{wake_, POLLIN, 0}};
         const nfds_t count = wake_ >= 0 ? 2 : 1;
         awaiting_ = true;
+        if (between)
+            ++restsBetween_;
         const int ready = ::poll(watched.data(), count, queues() && wake_ < 0 ? kUnwokenWaitMs : -1);
+        if (between)
+            ++restsBetween_;
         awaiting_ = false;
         if (ready < 0 && errno != EINTR)
             return false;
@@ -301,7 +392,7 @@ bool PageChannel::readFully(std::byte* into, std::size_t length, int* fd)
             continue;
         if (read < 0 && queues() && wouldBlock()) {
             // What waits to be sent goes while the rest of this message is waited for.
-            if (!awaitInput())
+            if (!awaitInput(false))
                 return false;
             continue;
         }
@@ -337,7 +428,11 @@ std::optional<PageChannel::Message> PageChannel::receive()
 {
     receiving_ = true;
     auto frame = receiveFrame();
+    const std::size_t bytes = frame ? frame->length : 0;
     auto message = frame ? parse(std::move(*frame)) : std::nullopt;
+    if (message)
+        message->bytes = bytes;
+    replyInHand_ = false;
     receiving_ = false;
     return message;
 }
@@ -363,6 +458,20 @@ std::optional<PageChannel::Frame> PageChannel::receiveFrame()
     };
     if (length > limits_.messageBytes)
         return fail();
+    // Its first member tells a reply from what the other end sends unasked, which may be held to
+    // a shorter bound before more of it is read.
+    std::array<std::uint8_t, kFirstMemberBytes> first{};
+    const std::size_t firstLength = std::min(length, first.size());
+    if (!readFully(reinterpret_cast<std::byte*>(first.data()), firstLength, &frame.fd))
+        return fail();
+    const bool reply = namesRequestFirst(first.data(), firstLength);
+    if (const std::size_t unasked = unaskedBytes_.load(); !reply && unasked > 0 && length > unasked) {
+        refused_ = length;
+        return fail();
+    }
+    replyInHand_ = reply;
+    if (reply)
+        awaitRepliesLetGo();
     // Not filled in first: a length the other end then does not send costs no memory it does not.
     try {
         frame.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(length);
@@ -370,7 +479,8 @@ std::optional<PageChannel::Frame> PageChannel::receiveFrame()
         return fail();
     }
     frame.length = length;
-    if (!readFully(reinterpret_cast<std::byte*>(frame.bytes.get()), length, &frame.fd))
+    std::memcpy(frame.bytes.get(), first.data(), firstLength);
+    if (!readFully(reinterpret_cast<std::byte*>(frame.bytes.get()) + firstLength, length - firstLength, &frame.fd))
         return fail();
     return frame;
 }

@@ -54,7 +54,14 @@ public:
         fnd::Value value;
         // A descriptor that came with it, owned by the receiver; -1 when none did.
         int fd = -1;
+        // Its CBOR's length, as read.
+        std::size_t bytes = 0;
     };
+
+    // A reply names the request it answers first: a map whose first member is "reply". Whether
+    // the first `length` bytes of a message's CBOR (kFirstMemberBytes at most are looked at) begin so.
+    static constexpr std::size_t kFirstMemberBytes = 15;
+    static bool namesRequestFirst(const std::uint8_t* bytes, std::size_t length);
 
     // Takes the socket.
     explicit PageChannel(int socket, const Limits& limits = Limits::fromClient());
@@ -76,6 +83,10 @@ public:
     // message waits. `through`, when given, is set to what bytesHanded() reaches once the socket
     // has taken the message's last byte.
     bool send(const fnd::Value& message, int fd = -1, std::uint64_t* through = nullptr);
+    // send() in two steps: the message framed (its length and CBOR; nothing past
+    // kMaxMessageBytes), on any thread, then sent.
+    static std::optional<fnd::Bytes> frame(const fnd::Value& message);
+    bool sendFrame(fnd::Bytes frame, int fd = -1, std::uint64_t* through = nullptr);
     // Blocks for the next message; nothing once the other end is gone or broke the framing or the
     // limits.
     std::optional<Message> receive();
@@ -94,14 +105,26 @@ public:
     // Whether bytes wait in the channel while the socket has room for them: the other end has
     // taken what it was given, and waits for this end to send the rest. Any thread.
     bool sendable() const;
-    // Whether a receive is under way and not waiting for the other end: this end reads, or makes
-    // the value of, what it was sent. Any thread.
-    bool receiving() const { return receiving_.load() && !awaiting_.load(); }
+    // Whether a receive of a reply (namesRequestFirst) is under way and not waiting for the other
+    // end: this end reads the rest of the reply, or makes its value. Any thread.
+    bool receivingReply() const { return receiving_.load() && replyInHand_.load() && !awaiting_.load(); }
+    // Whether a reply waits unread in the socket, behind at most what kPeekBytes hold of other
+    // messages, while this end's reader rests between messages (in waitReadable): what the other
+    // end sent and this end has yet to read. Any thread.
+    static constexpr std::size_t kPeekBytes = std::size_t{64} << 10;
+    bool replyWaiting() const;
+    // A message that does not name a request first and is longer than `bytes` ends the channel
+    // unread (its length is then refusedLength()); 0, as made, bounds none. Any thread.
+    void boundUnasked(std::size_t bytes) { unaskedBytes_ = bytes; }
+    std::size_t refusedLength() const { return refused_.load(); }
     // For tests, of a channel that queues its sends: what waits to be sent stays in the channel
     // (what the socket takes at once still goes), or what the other end sent stays unread, until
     // let go, as on a client kept from a processor. Any thread.
     void holdSending(bool held);
     void holdReading(bool held);
+    // For tests: a reply's rest stays unread once its first member is read, until let go, as on a
+    // client kept from a processor as it reads one (what waits to be sent waits meanwhile).
+    void holdReplies(bool held);
     // Wakes a receive() blocked on another thread; the channel is finished after it.
     void shutDown();
     int socket() const { return socket_; }
@@ -124,8 +147,11 @@ private:
     void flushLocked();
     // Ends sending: the queue dropped, every later send failing. REQUIRES: sending_ held.
     void breakLocked();
-    // Waits until the socket can be read or has ended, sending what waits as the socket takes it.
-    bool awaitInput();
+    // Waits until the socket can be read or has ended, sending what waits as the socket takes it;
+    // `between` when no part of a message is read yet.
+    bool awaitInput(bool between);
+    // While holdReplies() holds, once a reply's first member is read.
+    void awaitRepliesLetGo();
     bool readFully(std::byte* into, std::size_t length, int* fd);
 
     int socket_;
@@ -141,7 +167,13 @@ private:
     std::uint64_t framed_ = 0;
     bool broken_ = false;
     std::atomic<bool> receiving_{false};
+    std::atomic<bool> replyInHand_{false};
     std::atomic<bool> awaiting_{false};
+    // Odd while the reader waits between messages, counted up as it starts and ends each wait.
+    std::atomic<std::uint64_t> restsBetween_{0};
+    std::atomic<std::size_t> unaskedBytes_{0};
+    std::atomic<std::size_t> refused_{0};
+    std::atomic<bool> repliesHeld_{false};
     std::atomic<bool> sendingHeld_{false};
     std::atomic<bool> readingHeld_{false};
 };

@@ -390,34 +390,87 @@ void deliverReplies(PageProcess::State& state)
     }
 }
 
-// An event for the main thread, within the bounds on events; false when it is a fault.
-bool takeEvent(const std::shared_ptr<PageProcess::State>& state, fnd::Value event)
+// Why an event of a kind the client knows is out of that kind's form; empty when it is in it.
+// `longestAddress`: the longest a decode was asked for, which its end names.
+std::string outOfForm(const fnd::Value& event, const std::string& kind, std::size_t longestAddress)
+{
+    bool line = false;
+    bool page = false;
+    bool url = false;
+    bool size = false;
+    for (const auto& [key, value] : event.items()) {
+        if (key == "event")
+            continue;
+        if (kind == "log" && key == "line") {
+            if (!value.is_string())
+                return "a log line that is no text";
+            if (const std::size_t bytes = value.get_ref<const std::string&>().size(); bytes > PageProcess::kMaxLogLineBytes)
+                return "a log line of " + std::to_string(bytes) + " bytes (at most " + std::to_string(PageProcess::kMaxLogLineBytes) + ")";
+            line = true;
+        } else if (kind == "decoded" && key == "page") {
+            if (!value.is_number_unsigned())
+                return "a decode's page that is no number";
+            page = true;
+        } else if (kind == "decoded" && key == "url") {
+            if (!value.is_string() || value.get_ref<const std::string&>().size() > longestAddress)
+                return "a decode's address that is no text or longer than any asked";
+            url = true;
+        } else if (kind == "decoded" && key == "size") {
+            if (!value.is_null() && !(value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number()))
+                return "a decode's size that is neither two numbers nor null";
+            size = true;
+        } else {
+            return "a " + kind + " event with a member it has no use for (" + fnd::oneLogLine(key, 64) + ")";
+        }
+    }
+    if (kind == "log" && !line)
+        return "a log event without its line";
+    if (kind == "decoded" && !(page && url && size))
+        return "the end of a decode without its page, address or size";
+    return {};
+}
+
+// An event for the main thread, within the bounds on events; the fault when it is one.
+std::string takeEvent(const std::shared_ptr<PageProcess::State>& state, fnd::Value event, std::size_t bytes)
 {
     const auto* kind = fnd::member(event, "event");
     const std::string name = kind && kind->is_string() ? kind->get<std::string>() : std::string();
+    if (name != "ready" && name != "log" && name != "decoded")
+        return "sent an event of no kind the client knows";
+    std::size_t longestAddress = 0;
+    {
+        std::lock_guard lock(state->mutex);
+        // The ends of decodes are as many as the client asked for, however many it asks.
+        if (name == "decoded" && state->decodesAsked == 0)
+            return "sent the end of a decode not asked";
+        longestAddress = state->longestDecodeAddress;
+    }
+    if (const std::string why = outOfForm(event, name, longestAddress); !why.empty())
+        return "sent an event out of its form: " + why + ": misbehaving";
     if (name == "ready") {
         bool forked = false;
         {
             std::lock_guard lock(state->mutex);
             // Once: a process that says it again is not starting.
             if (std::exchange(state->ready, true))
-                return false;
+                return "said it was ready twice";
             forked = state->forked;
         }
         if (forked)
             fnd::RunLoop::main().post([] { ZygoteClient::shared().copyStarted(); });
-        return true;
+        return {};
     }
-    if (name != "log" && name != "decoded")
-        return false;
+    // What the event holds of the client's memory while it waits for the main thread: its bytes
+    // as read, and the value and task made of them.
+    const std::size_t held = bytes + 256;
     {
         std::lock_guard lock(state->mutex);
-        // The ends of decodes are as many as the client asked for, however many it asks.
-        if (name == "decoded" && state->decodesAsked == 0)
-            return false;
         if (name == "decoded") {
             --state->decodesAsked;
         } else {
+            if (++state->linesSinceReply > PageProcess::kLogLinesBetweenReplies)
+                return "wrote more than " + std::to_string(PageProcess::kLogLinesBetweenReplies)
+                    + " log lines between two replies: it floods the client";
             const auto now = std::chrono::steady_clock::now();
             if (now - state->logSecond >= std::chrono::seconds(1)) {
                 state->logSecond = now;
@@ -425,22 +478,28 @@ bool takeEvent(const std::shared_ptr<PageProcess::State>& state, fnd::Value even
             }
             if (++state->logLines > PageProcess::kLogLinesPerSecond) {
                 tellFloodOnce(*state, "wrote more than " + std::to_string(PageProcess::kLogLinesPerSecond) + " log lines a second");
-                return true;
+                return {};
             }
             if (state->queuedEvents.load() >= PageProcess::kQueuedEventLimit) {
                 tellFloodOnce(*state, "sent more than " + std::to_string(PageProcess::kQueuedEventLimit) + " log lines at once");
-                return true;
+                return {};
+            }
+            if (state->queuedEventBytes.load() + held > PageProcess::kQueuedEventBytes) {
+                tellFloodOnce(*state, "sent more than " + std::to_string(PageProcess::kQueuedEventBytes >> 10) + " KB of log lines at once");
+                return {};
             }
         }
         ++state->queuedEvents;
+        state->queuedEventBytes += held;
     }
-    fnd::RunLoop::main().post([weak = state->owner, state, event = std::move(event)] {
+    fnd::RunLoop::main().post([weak = state->owner, state, held, event = std::move(event)] {
         --state->queuedEvents;
+        state->queuedEventBytes -= held;
         auto process = weak.lock();
         if (process && !process->ended() && process->onEvent)
             process->onEvent(event);
     });
-    return true;
+    return {};
 }
 
 // A reply, taken only as the answer to the oldest request, which it names; false when it is a
@@ -454,6 +513,7 @@ bool takeReply(const std::shared_ptr<PageProcess::State>& state, fnd::Value repl
     auto onReply = std::move(state->pending.front().onReply);
     state->pending.pop_front();
     state->answeredAny = true;
+    state->linesSinceReply = 0;
     if (!onReply) {
         state->reply = std::move(reply);
         state->changed.notify_all();
@@ -480,8 +540,15 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
         state->channel->waitReadable();
         ++inHand;
         auto message = state->channel->receive();
-        if (!message)
+        if (!message) {
+            // Refused unread: longer than anything but a reply needs.
+            if (const std::size_t refused = state->channel->refusedLength(); refused > 0) {
+                std::lock_guard lock(state->mutex);
+                faultLocked(*state, "sent a message of " + std::to_string(refused) + " bytes that answers no request (an event is at most "
+                        + std::to_string(PageProcess::kMaxEventBytes + state->longestDecodeAddress) + "): misbehaving");
+            }
             break;
+        }
         if (message->fd >= 0)
             ::close(message->fd);
         bool ending = false;
@@ -499,8 +566,7 @@ void PageProcess::readReplies(const std::shared_ptr<State>& state)
                 if (!takeReply(state, std::move(value)))
                     fault = "answered a request it was not asked, or not the oldest";
             } else if (isEvent && !isReply) {
-                if (!takeEvent(state, std::move(value)))
-                    fault = "sent an event of no kind the client knows, or the end of a decode not asked";
+                fault = takeEvent(state, std::move(value), message->bytes);
             } else {
                 fault = "sent a message that is neither a reply nor an event";
             }
@@ -667,6 +733,8 @@ std::shared_ptr<PageProcess> PageProcess::adopt(pid_t pid, int pidfd, int channe
     state.pidfd = pidfd;
     state.forked = forked;
     state.channel = std::make_unique<PageChannel>(channel, PageChannel::Limits::fromPage());
+    // What is not a reply is an event, read no further past an event's bound.
+    state.channel->boundUnasked(kMaxEventBytes);
     state.owner = process;
     // Sent before the reader starts, and answered by nothing. A process forked from a zygote that
     // drew ahead at this scale has what it would draw.
@@ -773,29 +841,37 @@ std::uint64_t PageProcess::send(fnd::Value message, int fd, std::function<void(s
         if (state_->ended || !state_->cause.empty())
             return 0;
         id = state_->nextId++;
-        const std::string op = messageText(message, "op");
-        if (op == "decode")
-            ++state_->decodesAsked;
-        // Listed before it is sent, so that its reply finds it.
-        state_->pending.push_back({id, std::move(onReply), op == "evaluate"});
     }
-    PageWatchdog::heed();
+    const std::string op = messageText(message, "op");
+    const std::size_t address = op == "decode" ? messageText(message, "url").size() : 0;
     message["id"] = id;
     message["now"] = fnd::Clock::current().now();
     message["monotonic"] = fnd::Clock::current().monotonic();
-    std::uint64_t through = State::kUnsent;
-    const bool sent = state_->channel->send(message, fd, &through);
-    std::lock_guard lock(state_->mutex);
-    if (!sent) {
-        std::erase_if(state_->pending, [id](const State::Pending& pending) { return pending.id == id; });
-        state_->killLocked("its channel broke, or it read too little of it");
-        return 0;
+    // Made before it is listed: the page waits for nothing of it until it is handed over.
+    auto frame = PageChannel::frame(message);
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->ended || !state_->cause.empty())
+            return 0;
+        if (!frame) {
+            state_->killLocked("it was asked more than a message holds");
+            return 0;
+        }
+        // Listed as it is handed over, under the lock the watchdog reads it by, so that its reply
+        // finds it and the watchdog knows where it ends.
+        std::uint64_t through = 0;
+        if (!state_->channel->sendFrame(std::move(*frame), fd, &through)) {
+            state_->killLocked("its channel broke, or it read too little of it");
+            return 0;
+        }
+        state_->pending.push_back({id, std::move(onReply), op == "evaluate", through});
+        if (op == "decode") {
+            ++state_->decodesAsked;
+            state_->longestDecodeAddress = std::max(state_->longestDecodeAddress, address);
+            state_->channel->boundUnasked(kMaxEventBytes + state_->longestDecodeAddress);
+        }
     }
-    // Answered already, it is gone from the list.
-    for (auto& pending : state_->pending) {
-        if (pending.id == id)
-            pending.through = through;
-    }
+    PageWatchdog::heed();
     return id;
 }
 
@@ -807,6 +883,11 @@ void PageProcess::holdSending(bool held)
 void PageProcess::holdReading(bool held)
 {
     state_->channel->holdReading(held);
+}
+
+void PageProcess::holdReplies(bool held)
+{
+    state_->channel->holdReplies(held);
 }
 
 void PageProcess::requestAsync(fnd::Value message, int fd, std::function<void(std::optional<fnd::Value>)> onReply)

@@ -81,11 +81,20 @@ public:
     // client at rest nothing. A spare taken having started ends the count.
     static constexpr std::chrono::milliseconds kSpareRetryPause{500};
     static constexpr int kSpareRetries = 6;
-    // What the page sends between replies: log lines waiting for the main thread at once, and a
-    // second; past either the rest are dropped, told once in the log. The ends of decodes are
-    // as many as were asked ({"op": "decode"}): one more is a fault.
+    // What the page sends between replies: log lines waiting for the main thread at once, in
+    // count and in bytes, and a second; past any of those the rest are dropped, told once in the
+    // log. The ends of decodes are as many as were asked ({"op": "decode"}): one more is a fault.
     static constexpr std::size_t kQueuedEventLimit = 256;
+    static constexpr std::size_t kQueuedEventBytes = std::size_t{512} << 10;
     static constexpr int kLogLinesPerSecond = 100;
+    // What no page needs, which ends the process as misbehaving: more log lines between two
+    // replies (the page program writes a line for each bound a page meets, one a style sheet: some
+    // seventy at most), a line longer than the page program writes, or an event longer than its
+    // kind needs (a decode's end names the address asked, whose length is added) or of another
+    // form (a member its kind has not, a value of another kind).
+    static constexpr std::size_t kLogLinesBetweenReplies = 1000;
+    static constexpr std::size_t kMaxLogLineBytes = 4096;
+    static constexpr std::size_t kMaxEventBytes = std::size_t{8} << 10;
 
     // A process of `program` started now, apart from the spare; nothing when it cannot be.
     static std::shared_ptr<PageProcess> start(const std::string& program);
@@ -220,6 +229,9 @@ public:
     // or leaves what the page sent unread, until let go, as a client kept from a processor does.
     void holdSending(bool held);
     void holdReading(bool held);
+    // Or holds the rest of a reply once its first member is read, as a client kept from a
+    // processor as it reads one.
+    void holdReplies(bool held);
 
     // Ends it now; `cause` is what onEnded and the log hear.
     void kill(const std::string& cause);

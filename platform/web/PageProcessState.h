@@ -63,10 +63,10 @@ struct PageProcess::State {
         // thread waits for it.
         bool script = false;
         // What the channel's bytesHanded() reaches once the socket has taken the request's last
-        // byte; kUnsent while the client still makes it.
-        std::uint64_t through = kUnsent;
+        // byte. A request is listed only as it is handed to the channel, made already: making it
+        // is no wait of the page's.
+        std::uint64_t through = 0;
     };
-    static constexpr std::uint64_t kUnsent = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t nextId = 1;
     std::deque<Pending> pending;
     // The synchronous request's reply, once read.
@@ -99,11 +99,16 @@ struct PageProcess::State {
     std::size_t decodesAsked = 0;
     // Its reader holds a message read from the socket and not yet posted or taken.
     std::atomic<int> inHand{0};
-    // Events posted to the main thread and not yet handled; log lines of the current second.
+    // Events posted to the main thread and not yet handled, and their bytes; log lines of the
+    // current second, and since the last reply.
     std::atomic<std::size_t> queuedEvents{0};
+    std::atomic<std::size_t> queuedEventBytes{0};
     std::chrono::steady_clock::time_point logSecond;
     int logLines = 0;
+    std::size_t linesSinceReply = 0;
     bool floodTold = false;
+    // The longest address a decode was asked for, which its end names.
+    std::size_t longestDecodeAddress = 0;
 
     ~State()
     {

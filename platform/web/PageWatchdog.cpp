@@ -311,7 +311,7 @@ void PageWatchdog::run()
 void PageWatchdog::look(PageProcess::State& state)
 {
     bool seen = false;
-    std::uint64_t through = PageProcess::State::kUnsent;
+    std::uint64_t through = 0;
     {
         std::lock_guard stateLock(state.mutex);
         if (!state.holdPid())
@@ -331,13 +331,12 @@ void PageWatchdog::look(PageProcess::State& state)
     const std::size_t resident = residentOf(state.pid);
     const auto work = seen ? workOf(state.pid) : std::chrono::milliseconds{};
     const Turns turns = seen ? servingTurnsOf(state.pid) : Turns{};
-    // The client's turn: it has yet to make the request, or to send the rest of it while the
-    // socket has room, or it has yet to read what the page sent (its answer, in part or whole).
+    // The client's turn: it has yet to send the rest of the request while the socket has room,
+    // or to read the page's answer (waiting in the socket, or begun). What the page sends unasked
+    // is its own doing, however much of it waits, and stops no clock.
     const PageChannel& channel = *state.channel;
     const std::uint64_t handed = channel.bytesHanded();
-    const bool clientsTurn = seen
-        && ((handed < through && (through == PageProcess::State::kUnsent || channel.sendable())) || channel.readable()
-            || channel.receiving());
+    const bool clientsTurn = seen && ((handed < through && channel.sendable()) || channel.receivingReply() || channel.replyWaiting());
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard stateLock(state.mutex);
     state.releasePid();

@@ -56,6 +56,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <limits>
 #include <mutex>
 #include <numeric>
@@ -509,8 +510,39 @@ pid_t servingCopy(int channel, bool held)
         channel.send({{"reply", 99}});
     // Started, so that their rows are told by a request's bounds and never by the start's,
     // which a loaded machine reaches first by the clock.
-    if (mode == "trickle" || mode == "spin-threads" || mode == "stop" || mode == "lowered-work" || mode == "ticking-thread")
+    if (mode == "trickle" || mode == "spin-threads" || mode == "stop" || mode == "lowered-work" || mode == "ticking-thread"
+        || mode == "flood-held" || mode == "lines-held" || mode == "reply-cut" || mode.starts_with("log-") || mode == "slow-reader")
         channel.send({{"event", "ready"}});
+    if (mode == "slow-reader") {
+        // Reads each request on another thread, a little at a time (8 MB over three hang bounds),
+        // and answers it once it has the whole; its first thread, the one that serves, sleeps
+        // meanwhile: only the client's bytes taken tell its progress.
+        constexpr std::size_t kStep = std::size_t{64} << 10;
+        const auto pause = 3 * web::PageProcess::kHangTimeout / ((std::size_t{8} << 20) / kStep);
+        for (;;) {
+            std::optional<web::PageChannel::Message> message;
+            std::thread([&] {
+                std::uint8_t head[4];
+                if (::recv(3, head, sizeof head, MSG_WAITALL) != static_cast<ssize_t>(sizeof head))
+                    std::_Exit(0);
+                web::PageChannel::Frame frame;
+                frame.length = head[0] | head[1] << 8 | head[2] << 16 | std::size_t{head[3]} << 24;
+                frame.bytes = std::make_unique<std::uint8_t[]>(frame.length);
+                for (std::size_t done = 0; done < frame.length;) {
+                    const ssize_t read = ::recv(3, frame.bytes.get() + done, std::min(kStep, frame.length - done), MSG_WAITALL);
+                    if (read <= 0)
+                        std::_Exit(0);
+                    done += static_cast<std::size_t>(read);
+                    std::this_thread::sleep_for(pause);
+                }
+                message = channel.parse(std::move(frame));
+            }).join();
+            if (!message)
+                std::_Exit(0);
+            if (const auto* id = fnd::member(message->value, "id"))
+                channel.send({{"reply", *id}});
+        }
+    }
     std::vector<std::thread> spinners;
     std::vector<char*> held;
     if (mode == "ticking-thread") {
@@ -529,8 +561,47 @@ pid_t servingCopy(int channel, bool held)
         const auto* id = fnd::member(message->value, "id");
         if (!id)
             continue;
-        if (mode == "answer")
+        const bool pinged = web::messageText(message->value, "op") == "ping";
+        if (mode == "answer" || (pinged && (mode == "flood-held" || mode == "lines-held")))
             channel.send({{"reply", *id}});
+        else if (mode == "flood-held") {
+            // Its answer held, lines it was not asked for as fast as the client reads them.
+            for (;;)
+                channel.send({{"event", "log"}, {"line", "x"}});
+        } else if (mode == "lines-held") {
+            // A few lines, then nothing: its answer never comes.
+            for (int i = 0; i < 10; ++i)
+                channel.send({{"event", "log"}, {"line", "line " + std::to_string(i)}});
+            for (;;)
+                ::pause();
+        } else if (mode == "reply-cut") {
+            // A reply's length and its first member, and none of the rest.
+            const std::uint8_t begun[] = {100, 0, 0, 0, 0xa2, 0x65, 'r', 'e', 'p', 'l', 'y', 0x1b, 0, 0, 0, 0, 0, 0, 0, 1};
+            [[maybe_unused]] const auto wrote = ::write(3, begun, sizeof begun);
+            for (;;)
+                ::pause();
+        } else if (mode == "log-padded" || mode == "log-long" || mode == "log-huge" || mode == "log-unlined") {
+            // Within the channel's bounds, not within a log line's: a member no line has (a few
+            // thousand items, or 1.9 million), a line longer than the page program writes, none.
+            fnd::Value event{{"event", "log"}, {"line", "x"}};
+            if (mode == "log-long")
+                event["line"] = std::string(web::PageProcess::kMaxLogLineBytes + 1, 'x');
+            else if (mode == "log-unlined")
+                event.erase("line");
+            else
+                event["pad"] = fnd::Value::array();
+            for (std::size_t i = 0; i < (mode == "log-huge" ? 1'900'000u : mode == "log-padded" ? 4000u : 0u); ++i)
+                event["pad"].push_back(0);
+            channel.send(event);
+            for (;;)
+                ::pause();
+        } else if (mode == "log-stream") {
+            // Answered, then lines of the most a line holds, without stop.
+            channel.send({{"reply", *id}});
+            const fnd::Value line{{"event", "log"}, {"line", std::string(web::PageProcess::kMaxLogLineBytes, 'x')}};
+            for (;;)
+                channel.send(line);
+        }
         else if (mode == "other-id")
             channel.send({{"reply", id->get<std::uint64_t>() + 1}});
         else if (mode == "unknown-event")
@@ -596,12 +667,13 @@ pid_t servingCopy(int channel, bool held)
                 });
             for (;;)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } else if (mode == "log-held") {
+        } else if (mode == "log-held" || mode == "log-held-long") {
             // A second's lines (a hundred, the client's rate), three seconds running, before the
-            // reply the client waits on.
+            // reply the client waits on; each of 4,000 bytes (log-held-long).
             for (int second = 0; second < 3; ++second) {
                 for (int i = 0; i < 100; ++i)
-                    channel.send({{"event", "log"}, {"line", "line " + std::to_string(i)}});
+                    channel.send({{"event", "log"},
+                        {"line", mode == "log-held" ? "line " + std::to_string(i) : std::string(4000, 'x')}});
                 // Some work the watchdog sees (its clock counts in ticks), so that the rest
                 // after it is no hang. The rest is the page's own pacing, what the client is
                 // fed; the test waits for the reply, not for a time.
@@ -634,7 +706,8 @@ pid_t servingCopy(int channel, bool held)
             std::memset(block, 1, kLoweredHolding);
             held.push_back(block);
         } else if (mode == "log-flood") {
-            for (int i = 0; i < 5000; ++i)
+            // As many lines as a page may write between two replies, far past the rate.
+            for (std::size_t i = 0; i < web::PageProcess::kLogLinesBetweenReplies; ++i)
                 channel.send({{"event", "log"}, {"line", "line " + std::to_string(i)}});
             channel.send({{"reply", *id}});
         }
@@ -1030,14 +1103,23 @@ TEST_F(PageProcessTest, TheNextProcessesDrawAheadTheClientsOwnSetAtTheScreensSca
 // words; the request waiting on it is told it got nothing, and the client goes on.
 TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
 {
+    enum class Asked { Ping, Load, Script };
     struct Row {
         const char* mode;
         const char* cause;
         bool answered = false;
         // Ended by the clock's guard on a request, not by its work or a hang.
         bool guarded = false;
-        // Ended within the hang bound and its margin, from its start's end on.
+        // Ended within the hang bound (a script's bound, for a script) and its margin, from its
+        // start's end on.
         bool timed = false;
+        // A ping, a load with a page's 8 MB of sheets, or a script.
+        Asked asked = Asked::Ping;
+        // The client leaves what the page sends unread, as a client kept from a processor.
+        bool unread = false;
+        // Ended before the client spent a noticeable share of a core, or more than a few MB of
+        // its memory, on what the page sent.
+        bool frugal = false;
     };
     const Row rows[] = {
         {"hold", "held more than", true},
@@ -1054,6 +1136,24 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         {"unknown-event", "sent an event of no kind the client knows"},
         {"decoded-unasked", "the end of a decode not asked"},
         {"neither", "neither a reply nor an event"},
+        // Lines it was not asked for, without stop, its answer held: to a page's load, 8 MB sent,
+        // or to a script. No clock stops for them; past what a page writes they end it.
+        {"flood-held", "log lines between two replies", false, false, false, Asked::Load, false, true},
+        {"flood-held", "log lines between two replies", false, false, true, Asked::Script, false, true},
+        // A few lines left unread, then nothing: the script's bound holds by the clock, whatever
+        // waits unread that is no answer.
+        {"lines-held", "did not answer a script within", false, false, true, Asked::Script, true},
+        // Its answer's length and first member written, then nothing: a hang, not the client's
+        // reading.
+        {"reply-cut", "made no progress", false, false, true},
+        // Within the channel's bounds, out of a log line's: a member no line has (4,000 items,
+        // then the 1.9 million of a message refused unread), a line past the longest, none.
+        {"log-padded", "a member it has no use for (pad)", false, false, false, Asked::Ping, false, true},
+        {"log-huge", "answers no request", false, false, false, Asked::Ping, false, true},
+        {"log-long", "a log line of 4097 bytes", false, false, false, Asked::Ping, false, true},
+        {"log-unlined", "a log event without its line"},
+        // Lines of the most a line holds, without stop, once answered.
+        {"log-stream", "log lines between two replies", true, false, false, Asked::Ping, false, true},
     };
     // Ten seconds at most for a start unless a test says otherwise (as many times more in a
     // sanitizer build as its work is slower).
@@ -1078,14 +1178,46 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         process->onEnded = [&](const std::string& why) { cause = why; };
         // Its ticker starts once it has said it is ready: what a loaded machine takes to start
         // it is no part of the time told.
-        if (row.timed && !fnd::RunLoop::main().runUntil([&] { return threadNamed(pid, "ticker").has_value(); }, 60)) {
+        const bool ticks = std::string_view(row.mode) == "ticking-thread";
+        if (row.timed
+            && !fnd::RunLoop::main().runUntil([&] { return process->ready() && (!ticks || threadNamed(pid, "ticker").has_value()); }, 60)) {
             ADD_FAILURE() << "never started: " << procText(pid, "stat");
             continue;
         }
+        if (row.unread)
+            process->holdReading(true);
+        fnd::Value request{{"op", "ping"}};
+        if (row.asked == Asked::Load)
+            request = {{"op", "load"}, {"html", "<p>page</p>"}, {"sheets", fnd::makeData(fnd::Bytes(std::size_t{8} << 20, 'x'))}};
+        else if (row.asked == Asked::Script)
+            request = {{"op", "evaluate"}, {"script", "1"}};
         const auto asked = std::chrono::steady_clock::now();
-        process->requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> answer) {
+        process->requestAsync(std::move(request), -1, [&](std::optional<fnd::Value> answer) {
             ++replies;
             reply = std::move(answer);
+        });
+        // What the client's threads work from here on, and the most it holds, against where it
+        // was once the request was made and handed over.
+        const auto worked = [] {
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        };
+        const auto workedBefore = worked();
+        const std::size_t residentBefore = page_test::residentBytes();
+        std::atomic<std::size_t> residentMost{residentBefore};
+        std::atomic<bool> measuring{row.frugal};
+        // The sampler's own work is the test's, not the client's.
+        std::chrono::nanoseconds sampled{};
+        std::thread sampling([&] {
+            while (measuring.load()) {
+                residentMost = std::max(residentMost.load(), page_test::residentBytes());
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            timespec own{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
+            sampled = std::chrono::seconds(own.tv_sec) + std::chrono::nanoseconds(own.tv_nsec);
         });
         EXPECT_TRUE(web::PageProcess::workUnderWay());
         // In real time: a page growing with no request waiting is no work the client sees under
@@ -1097,16 +1229,34 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         const auto ended = std::string_view(row.mode) == "hold"
             ? std::chrono::seconds(120)
             : web::PageProcess::requestGuard() + web::PageProcess::kHangTimeout + std::chrono::seconds(10);
-        if (!fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; },
-                std::chrono::duration<double>(ended).count())) {
+        const bool endedInTime = fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; },
+            std::chrono::duration<double>(ended).count());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - asked;
+        const auto workedAfter = worked();
+        measuring = false;
+        sampling.join();
+        const std::chrono::duration<double> clientWorked = workedAfter - workedBefore - sampled;
+        process->holdReading(false);
+        if (!endedInTime) {
             ADD_FAILURE() << "not ended: " << procText(pid, "stat");
             continue;
         }
         if (row.timed) {
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - asked;
             // The watchdog's first looks, the kill and the reaping, on a loaded machine.
             const auto margin = std::chrono::milliseconds(1000 * web::PageProcess::kSanitizerMemory);
-            EXPECT_LE(took, web::PageProcess::kHangTimeout + margin) << "ended after " << took.count() << " s: " << *cause;
+            const auto bound = row.asked == Asked::Script ? web::PageProcess::syncWait() : web::PageProcess::kHangTimeout;
+            EXPECT_LE(took, bound + margin) << "ended after " << took.count() << " s: " << *cause;
+        }
+        if (row.frugal) {
+            // A quarter of a second of the client's processor time in all, its 8 MB sent included
+            // (as many more in a sanitizer build as its work is slower), and 8 MB (as many more as
+            // it takes memory).
+            EXPECT_LE(clientWorked, std::chrono::milliseconds(250 * web::PageProcess::kSanitizerTime))
+                << "the client worked " << clientWorked.count() << " s in " << took.count() << " s";
+            EXPECT_LE(residentMost.load(), residentBefore + (std::size_t{8} << 20) * web::PageProcess::kSanitizerMemory)
+                << "the client grew from " << (residentBefore >> 20) << " MB to " << (residentMost.load() >> 20) << " MB";
+            std::cerr << "[ figures ] " << row.mode << ": ended after " << took.count() << " s, the client worked "
+                      << clientWorked.count() << " s, held " << ((residentMost.load() - residentBefore) >> 10) << " KB more\n";
         }
         EXPECT_EQ(replies, 1);
         EXPECT_EQ(reply.has_value(), row.answered);
@@ -1160,24 +1310,33 @@ TEST(PageProcessLimitsTest, RepliesComeInTheOrderAskedAndALogFloodIsNoFault)
     }
 }
 
-// Lines that come while the main thread waits on the page wait for it up to their bound; the
-// rest are dropped, no fault.
+// Lines that come while the main thread waits on the page wait for it up to their bound, in count
+// and in bytes; the rest are dropped, no fault.
 TEST(PageProcessLimitsTest, LinesWaitingForTheMainThreadAreBounded)
 {
-    auto process = web::PageProcess::start(standIn("log-held"));
-    ASSERT_TRUE(process);
-    std::size_t events = 0;
-    process->onEvent = [&](const fnd::Value&) { ++events; };
-    bool answered = false;
-    process->requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
-    // The main thread held meanwhile, as by a screenshot's wait.
-    ASSERT_TRUE(process->awaitReplies(std::chrono::seconds(60)));
-    EXPECT_TRUE(answered);
-    testing_support::runUntilIdle();
-    EXPECT_GT(events, 0u);
-    // 256 at once, as the client's log is told: the bound, not whatever it is set to.
-    EXPECT_LE(events, 256u) << "of 300 lines within the rate, while the main thread waited";
-    EXPECT_FALSE(process->ended());
+    struct Row {
+        const char* mode;
+        std::size_t most;
+    };
+    // 256 short lines at once, as the client's log is told, or 512 KB of lines of 4,000 bytes:
+    // the bounds, not whatever they are set to.
+    const Row rows[] = {{"log-held", 256}, {"log-held-long", (std::size_t{512} << 10) / 4000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        auto process = web::PageProcess::start(standIn(row.mode));
+        ASSERT_TRUE(process);
+        std::size_t events = 0;
+        process->onEvent = [&](const fnd::Value&) { ++events; };
+        bool answered = false;
+        process->requestAsync({{"op", "ping"}}, -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
+        // The main thread held meanwhile, as by a screenshot's wait.
+        ASSERT_TRUE(process->awaitReplies(std::chrono::seconds(60)));
+        EXPECT_TRUE(answered);
+        testing_support::runUntilIdle();
+        EXPECT_GT(events, 0u);
+        EXPECT_LE(events, row.most) << "of 300 lines within the rate, while the main thread waited";
+        EXPECT_FALSE(process->ended());
+    }
 }
 
 // A process the client lets go is killed with all its group, however it stands (stopped here),
@@ -1262,7 +1421,7 @@ std::uint64_t waitedForProcessor(int pid)
 // of AProcessPastALimitOrOutOfTurnIsEndedWithItsCause).
 TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
 {
-    enum class Waits { ForAProcessor, ForTheRestOfItsRequest, ForItsAnswerToBeRead };
+    enum class Waits { ForAProcessor, ForTheRestOfItsRequest, ToReadTheRestOfItsRequest, ForItsAnswerToBeRead, ForTheRestOfItsAnswerToBeRead };
     struct Row {
         const char* what;
         Waits waits;
@@ -1271,7 +1430,12 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         {"for a processor", Waits::ForAProcessor},
         // 8 MB, as a page's sheets are sent with its load: what the socket takes at once goes.
         {"for the rest of a large request", Waits::ForTheRestOfItsRequest},
+        // Read a little at a time on a thread other than the one that serves, as the page
+        // program reads: what the socket takes of the client's is its progress.
+        {"as it reads the rest of a large request", Waits::ToReadTheRestOfItsRequest},
         {"for its answer to be read", Waits::ForItsAnswerToBeRead},
+        // Its first member read, the rest held, as by a client kept from a processor as it reads.
+        {"for the rest of its answer to be read", Waits::ForTheRestOfItsAnswerToBeRead},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1279,7 +1443,9 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         // loaded machine may outwait before its one turn comes, is set past the test's own waits.
         const page_test::PageSettingsKept kept;
         web::PageProcess::setRequestGuard(std::chrono::seconds(240));
-        auto process = web::PageProcess::start(standIn(row.waits == Waits::ForAProcessor ? "lowered-work" : "answer"));
+        auto process = web::PageProcess::start(standIn(row.waits == Waits::ForAProcessor ? "lowered-work"
+                : row.waits == Waits::ToReadTheRestOfItsRequest                            ? "slow-reader"
+                                                                                           : "answer"));
         ASSERT_TRUE(process);
         ASSERT_TRUE(pinged(*process).has_value());
         const int pid = process->pid();
@@ -1289,11 +1455,13 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         fnd::Value request{{"op", "work"}};
         if (row.waits == Waits::ForAProcessor)
             busy.emplace();
-        else if (row.waits == Waits::ForTheRestOfItsRequest) {
-            process->holdSending(true);
+        else if (row.waits == Waits::ForTheRestOfItsRequest || row.waits == Waits::ToReadTheRestOfItsRequest) {
+            process->holdSending(row.waits == Waits::ForTheRestOfItsRequest);
             request["sheets"] = fnd::makeData(fnd::Bytes(std::size_t{8} << 20, 'x'));
-        } else {
+        } else if (row.waits == Waits::ForItsAnswerToBeRead) {
             process->holdReading(true);
+        } else {
+            process->holdReplies(true);
         }
         const std::uint64_t waitedBefore = waitedForProcessor(pid);
         const auto asked = std::chrono::steady_clock::now();
@@ -1314,12 +1482,13 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
             return watchdog.turns() >= *turnsPastTheBound + 3;
         };
         const bool waited = fnd::RunLoop::main().runUntil([&] { return cause || answered || waitedLongEnough(); }, 120);
-        if (row.waits != Waits::ForAProcessor) {
+        if (row.waits != Waits::ForAProcessor && row.waits != Waits::ToReadTheRestOfItsRequest) {
             EXPECT_FALSE(answered) << "answered while the client held it back";
         }
         busy.reset();
         process->holdSending(false);
         process->holdReading(false);
+        process->holdReplies(false);
         EXPECT_TRUE(waited) << "not kept waiting";
         EXPECT_FALSE(cause.has_value()) << cause.value_or("");
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return answered || cause; }, 60));

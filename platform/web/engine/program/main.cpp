@@ -210,10 +210,16 @@ int main(int argc, char** argv)
                 continue;
             }
             clock->set(message.value);
-            fnd::Value reply = host.handle(message.value, message.fd);
-            // The client takes a reply only as the answer to the request it names.
-            if (const auto* id = fnd::member(message.value, "id"))
-                reply["reply"] = *id;
+            fnd::Value handled = host.handle(message.value, message.fd);
+            // The client takes a reply only as the answer to the request it names, which it names
+            // first: what names no request first is an event to the client, read within an
+            // event's bound.
+            const auto* id = fnd::member(message.value, "id");
+            fnd::Value reply{{"reply", id ? *id : handled["reply"]}};
+            for (auto& [key, value] : handled.items()) {
+                if (key != "reply")
+                    reply[key] = std::move(value);
+            }
             if (!channel->send(reply))
                 std::_Exit(0);
         }
