@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,11 @@ struct Children {
     // The names the zygotes started had (the program's file name, cut as the kernel cuts it, and
     // the name each had at its end): what their copies are named unless they rename themselves.
     std::set<std::string> names;
+    // The clock tick (as /proc counts a start) just before the first zygote was started: what
+    // started before it (a child the client inherited from the shell that became it) was made by
+    // none of the page layer's and is never a stray, whatever it is named. One started within that
+    // tick may be either, and is judged by the other rules.
+    std::optional<unsigned long long> firstZygoteTick;
 };
 
 Children& children()
@@ -179,6 +186,16 @@ int childEndsEvent()
     return event;
 }
 
+// The clock tick now, as /proc/<pid>/stat counts a process's start: clock ticks since boot.
+unsigned long long tickNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    static const long perSecond = std::max(1L, ::sysconf(_SC_CLK_TCK));
+    return static_cast<unsigned long long>(now.tv_sec) * static_cast<unsigned long long>(perSecond)
+        + static_cast<unsigned long long>(now.tv_nsec) / (1000000000ULL / static_cast<unsigned long long>(perSecond));
+}
+
 // The name the kernel gives a process that starts `program`: its file name, cut to 15 bytes.
 std::string startedName(const std::string& program)
 {
@@ -269,6 +286,8 @@ pid_t spawnPageProgram(const std::string& program, const std::vector<std::string
     {
         // Known as the client's own from its first instruction: no look for strays takes it.
         std::lock_guard lock(children().mutex);
+        if (zygote && !children().firstZygoteTick)
+            children().firstZygoteTick = tickNow();
         failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), variables.data());
         if (failed == 0)
             children().spawning.insert(pid);
@@ -474,12 +493,14 @@ ReadHook& readHook()
 }
 
 // Whether `stat`, the facts of `pid`, a child of the client's that it neither holds nor started,
-// make it a stray: not bearing the client's own name, as the client's own children (a test
-// program's forks) do; a zygote's, by the group it stayed in; or, gone to a group or a session of
+// make it a stray: started since the client's first zygote (an older child came with the client,
+// as one a shell started before it became the client), not bearing the client's own name, as the
+// client's own children (a test program's forks) do; a zygote's, by the group it stayed in; or, gone to a group or a session of
 // its own (as a copy goes), by a zygote's name. REQUIRES: children().mutex held.
 bool strayLocked(pid_t pid, const ProcessStat& stat, const std::set<pid_t>& groups, const std::string& self)
 {
-    if (stat.name == self)
+    const auto& first = children().firstZygoteTick;
+    if (stat.name == self || !first || stat.started < *first)
         return false;
     const bool leads = stat.group == pid || stat.session == pid;
     return groups.count(stat.group) != 0 || (leads && children().names.count(stat.name) != 0);

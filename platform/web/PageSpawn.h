@@ -63,7 +63,8 @@ int childEndsDescriptor();
 // Reaps the page layer's strays that have ended, and ends those that no answer can name any more:
 // a zygote that makes children it does not name, or dies before it names one, leaves no zombie.
 // A stray is a child of the client's that it neither holds nor has just started itself
-// (spawnPageProgram, until held), that is not a zygote, that does not bear the client's own name,
+// (spawnPageProgram, until held), that started after the client's first zygote (an older one, as
+// a shell's child that the client inherited, was made by no zygote), that is not a zygote, that does not bear the client's own name,
 // and that a zygote made: one in a zygote's group; or one that leads a group or a session of its
 // own (as a copy takes a group of its own, or calls setsid()) and bears a zygote's name (the name
 // its program was started with, or the one it had at its end). The client's own children (a test

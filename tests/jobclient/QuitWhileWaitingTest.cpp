@@ -162,14 +162,15 @@ bool printed(const std::filesystem::path& output, const std::string& text, doubl
         seconds);
 }
 
-// What the main thread of process `pid` has spent of the processor, and how often it has given
-// the processor up of its own accord (each sleep that ended, each wake of a poll), so far.
+// What process `pid` has spent of the processor, every thread of it (a thread that spins at rest,
+// whichever it is, is no rest), and how often its main thread has given the processor up of its
+// own accord (each sleep that ended, each wake of a poll), so far.
 struct ThreadUse {
     double processorSeconds = 0;
     long sleeps = -1;
 };
 
-ThreadUse mainThreadUse(pid_t pid)
+ThreadUse programUse(pid_t pid)
 {
     ThreadUse use;
     // Its process's status tells the thread that leads it, which is the main thread.
@@ -179,7 +180,8 @@ ThreadUse mainThreadUse(pid_t pid)
         if (line.rfind(key, 0) == 0)
             use.sleeps = std::stol(line.substr(key.size()));
     }
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+    // The process's own stat counts all its threads, those ended too.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
     // After the name in parentheses: the state, ten fields, then the user and system ticks.
@@ -261,11 +263,11 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
             }
         }
         if (c.rests) {
-            const ThreadUse before = mainThreadUse(program.pid());
+            const ThreadUse before = programUse(program.pid());
             const auto from = Clock::now();
             // Waited for: more wakes than a rest has, over a rest of two seconds.
-            const bool woken = testing_support::runUntil([&] { return mainThreadUse(program.pid()).sleeps - before.sleeps > 10; }, 2);
-            const ThreadUse after = mainThreadUse(program.pid());
+            const bool woken = testing_support::runUntil([&] { return programUse(program.pid()).sleeps - before.sleeps > 10; }, 2);
+            const ThreadUse after = programUse(program.pid());
             const double rested = std::chrono::duration<double>(Clock::now() - from).count();
             ASSERT_GE(before.sleeps, 0) << "the program's main thread was not read";
             EXPECT_FALSE(woken) << after.sleeps - before.sleeps << " times the main thread woke in " << rested << " s at rest";
@@ -282,16 +284,16 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
             // wake it by itself.
             constexpr double kTurn = MainViewController::kCarouselInterval;
             const auto nextWake = [&]() -> std::optional<Clock::time_point> {
-                const long sleeps = mainThreadUse(program.pid()).sleeps;
-                if (!testing_support::runUntil([&] { return mainThreadUse(program.pid()).sleeps != sleeps; }, 2 * kTurn))
+                const long sleeps = programUse(program.pid()).sleeps;
+                if (!testing_support::runUntil([&] { return programUse(program.pid()).sleeps != sleeps; }, 2 * kTurn))
                     return std::nullopt;
                 const auto at = Clock::now();
                 // Its wake may come in a few steps; a thread that never rests is failed above.
                 // Waited for: a tenth of a second with no further step.
-                long last = mainThreadUse(program.pid()).sleeps;
+                long last = programUse(program.pid()).sleeps;
                 auto still = Clock::now();
                 testing_support::runUntil([&] {
-                    const long now = mainThreadUse(program.pid()).sleeps;
+                    const long now = programUse(program.pid()).sleeps;
                     if (now != last) {
                         last = now;
                         still = Clock::now();

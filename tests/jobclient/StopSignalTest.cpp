@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -107,8 +108,10 @@ std::filesystem::path programWithStandInZygote()
 // the test's: it is signalled and waited for through that alone.
 class ClientRun {
 public:
+    // `inherited`: a program the shell that becomes the client starts first, in a session of its
+    // own, with the argument 600: a child the client inherits, older than anything it starts.
     ClientRun(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-              const std::filesystem::path& output)
+              const std::filesystem::path& output, const std::optional<std::filesystem::path>& inherited = std::nullopt)
     {
         int input[2];
         if (::pipe2(input, O_CLOEXEC) != 0)
@@ -120,6 +123,11 @@ public:
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         std::vector<std::string> words { program.string() };
         words.insert(words.end(), arguments.begin(), arguments.end());
+        std::string started = program.string();
+        if (inherited) {
+            started = "/bin/sh";
+            words.insert(words.begin(), { started, "-c", "setsid \"$0\" 600 & exec \"$@\"", inherited->string() });
+        }
         std::vector<char*> argv;
         for (auto& word : words)
             argv.push_back(word.data());
@@ -133,7 +141,7 @@ public:
         }
         environment.push_back(nullptr);
         pid_t pid = -1;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data()) == 0) {
+        if (posix_spawn(&pid, started.c_str(), &actions, nullptr, argv.data(), environment.data()) == 0) {
             pid_ = pid;
             pidfd_ = pidfdOpen(pid);
         }
@@ -215,7 +223,8 @@ private:
 // to the test.
 class ClientsChildren {
 public:
-    explicit ClientsChildren(int client)
+    // `apart`: held and killed at the row's end, but no part of what the end must end.
+    explicit ClientsChildren(int client, const std::set<int>& apart = {})
     {
         for (const int pid : childrenOf(client)) {
             const int pidfd = pidfdOpen(pid);
@@ -223,7 +232,7 @@ public:
             // process it names is still the client's child.
             const auto facts = factsOf(pid);
             if (pidfd >= 0 && facts && facts->parent == client)
-                held_.emplace(pid, Held { pidfd, facts->name });
+                held_.emplace(pid, Held { pidfd, facts->name, apart.count(pid) != 0 });
             else if (pidfd >= 0)
                 ::close(pidfd);
         }
@@ -243,14 +252,17 @@ public:
     ClientsChildren(const ClientsChildren&) = delete;
     ClientsChildren& operator=(const ClientsChildren&) = delete;
 
-    std::size_t count() const { return held_.size(); }
+    std::size_t count() const
+    {
+        return static_cast<std::size_t>(std::count_if(held_.begin(), held_.end(), [](const auto& each) { return !each.second.apart; }));
+    }
 
     // Those still alive once each has had `seconds` to end: what the client's end left.
     std::string leftAfter(double seconds) const
     {
         testing_support::runUntil([&] {
             for (const auto& [pid, held] : held_) {
-                if (!heldEnded(held.pidfd))
+                if (!held.apart && !heldEnded(held.pidfd))
                     return false;
             }
             return true;
@@ -259,7 +271,7 @@ public:
         for (const auto& [pid, held] : held_) {
             // One that ended only after the client did comes here unreaped, as it would to init,
             // which reaps it: what is left is what still runs.
-            if (!heldEnded(held.pidfd))
+            if (!held.apart && !heldEnded(held.pidfd))
                 left += std::to_string(pid) + " (" + held.name + ") alive; ";
         }
         return left;
@@ -269,20 +281,62 @@ private:
     struct Held {
         int pidfd;
         std::string name;
+        bool apart;
     };
     std::map<int, Held> held_;
 };
 
 // The client's children bearing the page program's name that lead a session of their own and
-// live: what the stand-in zygote's page processes left.
-std::size_t livingStrays(int client)
+// live, but `apart`: what the stand-in zygote's page processes left.
+std::size_t livingStrays(int client, int apart)
 {
     std::size_t count = 0;
     for (const int pid : childrenOf(client)) {
         const auto facts = factsOf(pid);
-        count += facts && facts->name == "jobclient-page" && facts->session == pid && facts->state != 'Z';
+        count += pid != apart && facts && facts->name == "jobclient-page" && facts->session == pid && facts->state != 'Z';
     }
     return count;
+}
+
+// The child of `client`'s whose program is `path`; 0 when it has none.
+int childRunning(int client, const std::filesystem::path& path)
+{
+    for (const int pid : childrenOf(client)) {
+        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string first;
+        std::getline(cmdline, first, '\0');
+        if (first == path.string())
+            return pid;
+    }
+    return 0;
+}
+
+// Whether `pid` lives and no SIGKILL was sent to it before this: a kill sent first is still
+// pending, or has begun its end (the kernel's PF_EXITING), or has ended it.
+bool livesUnkilled(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    constexpr unsigned long long kKill = 1ULL << (SIGKILL - 1);
+    bool read = false;
+    for (std::string line; std::getline(status, line);) {
+        for (const char* key : { "SigPnd:", "ShdPnd:" }) {
+            if (line.starts_with(key) && (std::stoull(line.substr(std::strlen(key)), nullptr, 16) & kKill) != 0)
+                return false;
+        }
+        if (line.starts_with("State:")) {
+            read = true;
+            if (line.find('Z') != std::string::npos || line.find('X') != std::string::npos)
+                return false;
+        }
+    }
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(statFile, stat);
+    const auto close = stat.rfind(')');
+    unsigned long flags = 0;
+    constexpr unsigned long kExiting = 0x4;
+    return read && close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %lu", &flags) == 1
+        && (flags & kExiting) == 0;
 }
 
 // A line of /proc/<pid>/status (the part after its key), empty when it has none.
@@ -345,6 +399,13 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
     std::size_t strays = web::PageProcess::kForksFromZygote ? 2 : 0;
     const std::string opening = "open tovanapp://videospeech?param=" + pages.baseURL() + "/page.html\nwait idle\nexpect opened\necho ready\n";
 
+    // A program named as the page program, of the client's inheriting (the shell that became the
+    // client started it, in a session of its own): no page layer's, whatever its name.
+    const auto inheritedFolder = testing_support::tempDir() / "inherited";
+    std::filesystem::create_directories(inheritedFolder);
+    const auto inheritedProgram = inheritedFolder / "jobclient-page";
+    std::filesystem::create_symlink("/bin/sleep", inheritedProgram);
+
     enum class Input { AtRest, InsideAWait, ScriptInsideAWait, ScriptFromASilentPipe, InTheStartUpHold };
     const struct {
         const char* name;
@@ -352,8 +413,10 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
         bool live;
         int signal; // 0: `quit`
         int times = 1;
+        bool inherits = false;
     } cases[] = {
         { "quit at rest", Input::AtRest, false, 0 },
+        { "quit at rest, beside a child it inherited named as its page program", Input::AtRest, false, 0, 1, true },
         { "SIGTERM at rest", Input::AtRest, false, SIGTERM },
         { "SIGINT at rest, live", Input::AtRest, true, SIGINT },
         { "SIGHUP at rest", Input::AtRest, false, SIGHUP },
@@ -402,8 +465,13 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
         const OrphansComeHere orphans;
         // Let go after the client, so that what it left has come to the test.
         std::optional<ClientsChildren> made;
-        ClientRun client(program, arguments, output);
+        ClientRun client(program, arguments, output, c.inherits ? std::optional(inheritedProgram) : std::nullopt);
         ASSERT_TRUE(client.started());
+        // Made before the client's program started.
+        int inherited = 0;
+        if (c.inherits) {
+            ASSERT_TRUE(testing_support::runUntil([&] { return (inherited = childRunning(client.pid(), inheritedProgram)) > 0; }, 60));
+        }
         if (c.input == Input::AtRest)
             client.send(opening);
         else if (c.input == Input::InsideAWait)
@@ -421,11 +489,14 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
             }, 120)) << "the start-up hold never began: " << outputOf(output);
         } else {
             ASSERT_TRUE(testing_support::runUntil(
-                [&] { return outputOf(output).find("ready\n") != std::string::npos && livingStrays(client.pid()) >= strays; }, 120))
-                << livingStrays(client.pid()) << " strays; " << outputOf(output);
+                [&] { return outputOf(output).find("ready\n") != std::string::npos && livingStrays(client.pid(), inherited) >= strays; }, 120))
+                << livingStrays(client.pid(), inherited) << " strays; " << outputOf(output);
         }
 
-        made.emplace(client.pid());
+        made.emplace(client.pid(), std::set<int> { inherited });
+        if (c.inherits) {
+            EXPECT_TRUE(livesUnkilled(inherited)) << "a child the client inherited was killed as its pages were shown";
+        }
         if (!held) {
             ASSERT_GE(made->count(), strays + 1) << "no zygote or page process runs";
         }
@@ -449,6 +520,9 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
         // Ctrl-C again leaves the end undone, what the page layer made included.
         if (!atOnce) {
             EXPECT_EQ(made->leftAfter(10), "") << "of the " << made->count() << " children of the client's at its end";
+        }
+        if (c.inherits) {
+            EXPECT_TRUE(livesUnkilled(inherited)) << "a child the client inherited was killed at its end";
         }
         EXPECT_EQ(outputOf(output).find("background work did not finish"), std::string::npos) << outputOf(output);
         if (c.input == Input::ScriptFromASilentPipe && !atOnce) {

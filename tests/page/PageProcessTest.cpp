@@ -2672,6 +2672,19 @@ TEST(PageZygoteTest, TurnsAtRestLookForNoStray)
     auto& watchdog = web::PageWatchdog::shared();
     // What came before (the next spare's answer) is looked at by the turn after it.
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return !web::PageProcess::spareAsked() && !web::PageProcess::workUnderWay(); }, 30));
+    if (web::PageProcess::kForksFromZygote) {
+        // A child's end, heard as the zygote's children's are, wakes a look, and that is all: the
+        // rest after it is a rest.
+        const std::size_t quiet = watchdog.turns() + 2;
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return watchdog.turns() >= quiet; }, 30));
+        const std::size_t before = web::strayLooksMade();
+        const pid_t child = ::fork();
+        if (child == 0)
+            std::_Exit(0);
+        ASSERT_GT(child, 0);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return web::strayLooksMade() > before; }, 30)) << "a child's end woke no look";
+    }
     const std::size_t settled = watchdog.turns() + 2;
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return watchdog.turns() >= settled; }, 30));
     const std::size_t looks = web::strayLooksMade();
@@ -2816,6 +2829,15 @@ TEST(PageZygoteTest, WhatAZygoteMadeEndsWithTheClient)
             const bool setsid = std::string_view(way) == "setsid-children";
             EXPECT_EXIT(
                 {
+                    // A handler of the program's own, installed before the page layer's: still told
+                    // of each child's end, as the children the zygote makes end at once.
+                    static std::atomic<int> endsHeardEarlier{0};
+                    struct sigaction earlier{};
+                    earlier.sa_handler = [](int) { endsHeardEarlier.fetch_add(1); };
+                    sigemptyset(&earlier.sa_mask);
+                    earlier.sa_flags = SA_RESTART;
+                    if (::sigaction(SIGCHLD, &earlier, nullptr) != 0)
+                        std::_Exit(2);
                     web::PageProcess::letSpareGo();
                     web::PageProcess::setZygoteProgram(named);
                     if (!web::PageProcess::prepareZygote())
@@ -2831,6 +2853,8 @@ TEST(PageZygoteTest, WhatAZygoteMadeEndsWithTheClient)
                         std::_Exit(6);
                     if (!fnd::RunLoop::main().runUntil([] { return web::PageProcess::spareReady(); }, 60))
                         std::_Exit(7);
+                    if (!fnd::RunLoop::main().runUntil([] { return endsHeardEarlier.load() > 0; }, 30))
+                        std::_Exit(8);
                     std::exit(0);
                 },
                 testing::ExitedWithCode(0), "");
@@ -2893,9 +2917,10 @@ TEST(PageZygoteTest, AZygoteFailingEveryOtherRequestIsGivenUpWithinAFewStarts)
     expectNothingLeftOnceTheZygoteGoes();
 }
 
-// A zygote that cannot be started (its program missing, or not executable) is told once, by its
-// path escaped as any line from outside and the system's words, and given up for the run: the
-// page and its spare are started by exec, and no zygote is started again.
+// A zygote that cannot be started (its program missing, or not executable, or the client out of
+// descriptors for its socket pair) is told once, by its path escaped as any line from outside and
+// the system's words, and given up for the run: the page and its spare are started by exec, and no
+// zygote is started again.
 TEST(PageZygoteTest, AZygoteThatCannotBeStartedIsToldByItsPathAndCause)
 {
     if (!web::PageProcess::kForksFromZygote)
@@ -2903,9 +2928,12 @@ TEST(PageZygoteTest, AZygoteThatCannotBeStartedIsToldByItsPathAndCause)
     struct Case {
         std::string program;
         int error;
+        // Prepared with no descriptor to be had: the soft limit on them 0 around its start.
+        bool noDescriptors = false;
     };
     const std::string missing = (testing_support::tempDir() / "no-such\nzygote").string();
-    const Case cases[] = {{missing, ENOENT}, {notExecutableFile("zygote\tnot executable"), EACCES}};
+    const Case cases[] = {{missing, ENOENT}, {notExecutableFile("zygote\tnot executable"), EACCES},
+        {standIn("zygote-unprepared"), EMFILE, true}};
     const std::string starts = "jobclient: the page program's zygote ";
     for (const Case& row : cases) {
         SCOPED_TRACE(fnd::oneLogLine(row.program, fnd::kAddressLogBytes));
@@ -2915,6 +2943,16 @@ TEST(PageZygoteTest, AZygoteThatCannotBeStartedIsToldByItsPathAndCause)
             page_test::LogCapture log;
             web::PageProcess::letSpareGo();
             web::PageProcess::setZygoteProgram(row.program);
+            if (row.noDescriptors) {
+                rlimit kept{};
+                ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &kept), 0);
+                rlimit none = kept;
+                none.rlim_cur = 0;
+                ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+                const bool prepared = web::PageProcess::prepareZygote();
+                ::setrlimit(RLIMIT_NOFILE, &kept);
+                EXPECT_FALSE(prepared);
+            }
             auto page = web::PageProcess::take();
             ASSERT_TRUE(page);
             ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !linesFrom(log, starts).empty(); }, 30)) << log.text();
