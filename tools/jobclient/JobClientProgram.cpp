@@ -134,7 +134,18 @@ public:
         for (char drained[64]; ::read(ends_[0], drained, sizeof drained) > 0;) {
         }
         stopWakeFd = ends_[1];
-        thread_ = std::thread([from = ends_[0]] { watch(from); });
+        // Taken on the watch thread alone, and not on this thread or those it starts from now on:
+        // a handler on a thread held in a call that goes on after it (a read of a pipe, under a
+        // sanitizer that runs handlers only between calls) may not run for as long as it is held.
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (const int number : { SIGINT, SIGTERM, SIGHUP })
+            sigaddset(&stops, number);
+        masked_ = ::pthread_sigmask(SIG_BLOCK, &stops, &before_) == 0;
+        thread_ = std::thread([from = ends_[0], stops] {
+            ::pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+            watch(from);
+        });
     }
 
     // The run has ended: the client's end is the main thread's alone from here on.
@@ -144,6 +155,8 @@ public:
             return;
         [[maybe_unused]] const auto written = ::write(ends_[1], "q", 1);
         thread_.join();
+        if (masked_)
+            ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
     }
 
     StopSignalWatch(const StopSignalWatch&) = delete;
@@ -184,6 +197,8 @@ private:
 
     std::array<int, 2> ends_ { -1, -1 };
     std::thread thread_;
+    sigset_t before_ {};
+    bool masked_ = false;
 };
 
 // Standard input, read on a thread of its own while the main run loop keeps running, so that
