@@ -279,10 +279,12 @@ TEST_P(UntrustedProcessTest, TheClientStandsWhateverThePageProcessDoes)
     const Watched posted = watchedWait([&] { return ran; }, 30);
     EXPECT_TRUE(posted.met);
     EXPECT_LE(posted.longestHeld, kAnswer) << "a posted task waited " << seconds(posted.longestHeld) << " s";
-    // A script of the size a page's may be: its send waits on no page process.
+    // A script of the size a page's may be: its send waits on no page process. Beside the wait,
+    // the client makes its message, which a sanitizer slows as it slows all the client's work.
     const std::string script = "var s = '" + std::string(std::size_t{2} << 20, 'a') + "'; s.length";
     const auto evaluating = timed([&] { web->evaluateScript(script); });
-    EXPECT_LE(evaluating, web::PageProcess::kSyncWait + kAnswer) << "a script took " << seconds(evaluating) << " s";
+    EXPECT_LE(evaluating, web::PageProcess::kSyncWait + kAnswer * web::PageProcess::kSanitizerMemory)
+        << "a script took " << seconds(evaluating) << " s";
 
     if (row.ends == Ends::Fails) {
         const Watched failed = watchedWait([&] { return !loads->failures.empty(); }, 60);
