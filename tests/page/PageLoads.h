@@ -42,6 +42,24 @@ inline std::size_t residentBytes()
     return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The most the client has held resident since the last resetResidentPeak(), as the kernel kept
+// it: no sampling that a short peak could fall between.
+inline std::size_t residentPeakBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoull(line.substr(6)) << 10;
+    }
+    return 0;
+}
+
+// The peak starts again from what is resident now.
+inline void resetResidentPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // Reaped: no process has the pid any more.
 inline bool gone(int pid)
 {

@@ -533,6 +533,7 @@ pid_t servingCopy(int channel, bool held)
                     if (read <= 0)
                         std::_Exit(0);
                     done += static_cast<std::size_t>(read);
+                    // The page's own pace, what the row is about: no wait of the test's.
                     std::this_thread::sleep_for(pause);
                 }
                 message = channel.parse(std::move(frame));
@@ -1205,20 +1206,8 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
                 + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
         };
         const auto workedBefore = worked();
+        page_test::resetResidentPeak();
         const std::size_t residentBefore = page_test::residentBytes();
-        std::atomic<std::size_t> residentMost{residentBefore};
-        std::atomic<bool> measuring{row.frugal};
-        // The sampler's own work is the test's, not the client's.
-        std::chrono::nanoseconds sampled{};
-        std::thread sampling([&] {
-            while (measuring.load()) {
-                residentMost = std::max(residentMost.load(), page_test::residentBytes());
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            timespec own{};
-            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
-            sampled = std::chrono::seconds(own.tv_sec) + std::chrono::nanoseconds(own.tv_nsec);
-        });
         EXPECT_TRUE(web::PageProcess::workUnderWay());
         // In real time: a page growing with no request waiting is no work the client sees under
         // way, which a test's wait would pass over. Each row ends within the clock's bound on a
@@ -1232,10 +1221,8 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         const bool endedInTime = fnd::RunLoop::main().runUntil([&] { return cause && replies > 0; },
             std::chrono::duration<double>(ended).count());
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - asked;
-        const auto workedAfter = worked();
-        measuring = false;
-        sampling.join();
-        const std::chrono::duration<double> clientWorked = workedAfter - workedBefore - sampled;
+        const std::chrono::duration<double> clientWorked = worked() - workedBefore;
+        const std::size_t residentMost = page_test::residentPeakBytes();
         process->holdReading(false);
         if (!endedInTime) {
             ADD_FAILURE() << "not ended: " << procText(pid, "stat");
@@ -1253,10 +1240,10 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
             // it takes memory).
             EXPECT_LE(clientWorked, std::chrono::milliseconds(250 * web::PageProcess::kSanitizerTime))
                 << "the client worked " << clientWorked.count() << " s in " << took.count() << " s";
-            EXPECT_LE(residentMost.load(), residentBefore + (std::size_t{8} << 20) * web::PageProcess::kSanitizerMemory)
-                << "the client grew from " << (residentBefore >> 20) << " MB to " << (residentMost.load() >> 20) << " MB";
+            EXPECT_LE(residentMost, residentBefore + (std::size_t{8} << 20) * web::PageProcess::kSanitizerMemory)
+                << "the client grew from " << (residentBefore >> 20) << " MB to " << (residentMost >> 20) << " MB";
             std::cerr << "[ figures ] " << row.mode << ": ended after " << took.count() << " s, the client worked "
-                      << clientWorked.count() << " s, held " << ((residentMost.load() - residentBefore) >> 10) << " KB more\n";
+                      << clientWorked.count() << " s, held " << ((std::max(residentMost, residentBefore) - residentBefore) >> 10) << " KB more\n";
         }
         EXPECT_EQ(replies, 1);
         EXPECT_EQ(reply.has_value(), row.answered);
