@@ -2,11 +2,12 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ApplicationMain.h"
 #include "tools/jobclient/JobClientProgram.h"
+#include "tools/jobclient/ProgramOptions.h"
 #include "tools/jobclient/ProgramResources.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <variant>
 
 // Read by LeakSanitizer in sanitizer builds: fontconfig keeps its configuration for the life
 // of the process on purpose.
@@ -24,12 +25,15 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments(argv + 1, argv + argc);
     // A copy of the program alone would run without a picture, said before anything starts; its
     // help needs none.
-    const bool help = std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (auto missing = ProgramResources::missing(fnd::Bundle::main().path(), program); missing && !help) {
-        std::cerr << *missing << "\n";
-        return 2;
+    const auto parsed = ProgramOptions::parse(arguments);
+    const auto* options = std::get_if<ProgramOptions>(&parsed);
+    if (!options || !options->help) {
+        std::error_code error;
+        const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (auto missing = ProgramResources::missing(fnd::Bundle::main().path(), program)) {
+            std::cerr << *missing << "\n";
+            return 2;
+        }
     }
     return JobClientProgram::run(
         arguments, [] { return std::make_shared<AppDelegate>(); }, std::cout, std::cerr);

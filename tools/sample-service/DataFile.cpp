@@ -59,6 +59,16 @@ DataFile::Broken pastBound(const fs::path& path, std::uintmax_t size)
                  + ")" };
 }
 
+// What a file's facts say against reading it: not a plain file, or past the bound.
+std::optional<DataFile::Broken> unfit(const fs::path& path, const struct stat& facts)
+{
+    if (!S_ISREG(facts.st_mode))
+        return notPlain(path, facts.st_mode);
+    if (static_cast<std::uintmax_t>(facts.st_size) > DataFile::kMaxBytes)
+        return pastBound(path, static_cast<std::uintmax_t>(facts.st_size));
+    return std::nullopt;
+}
+
 DataFile::Broken notJson(const fs::path& path, std::string_view text)
 {
     return { path, "is not JSON (" + fnd::jsonProblem(text).value_or("it is not JSON") + ")" };
@@ -82,10 +92,8 @@ std::optional<std::string> DataFile::text(const fs::path& path)
     struct stat facts {};
     if (::fstat(file.fd, &facts) != 0)
         throw unreadable(path, errno);
-    if (!S_ISREG(facts.st_mode))
-        throw notPlain(path, facts.st_mode);
-    if (static_cast<std::uintmax_t>(facts.st_size) > kMaxBytes)
-        throw pastBound(path, static_cast<std::uintmax_t>(facts.st_size));
+    if (auto broken = unfit(path, facts))
+        throw *broken;
     // Read to one byte past the bound at most: a file may grow after it was looked at.
     std::string text;
     char buffer[65536];
@@ -152,11 +160,7 @@ std::optional<DataFile::Broken> DataFile::unusable(const fs::path& file)
     // A link is looked at where it leads, as it would be read.
     if (S_ISLNK(facts.st_mode) && ::stat(file.c_str(), &facts) != 0)
         return unreadable(file, errno);
-    if (!S_ISREG(facts.st_mode))
-        return notPlain(file, facts.st_mode);
-    if (static_cast<std::uintmax_t>(facts.st_size) > kMaxBytes)
-        return pastBound(file, static_cast<std::uintmax_t>(facts.st_size));
-    return std::nullopt;
+    return unfit(file, facts);
 }
 
 std::optional<DataFile::Broken> DataFile::firstBroken(const fs::path& folder)
