@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -70,27 +71,13 @@ void noteStopSignal(int number)
 constexpr std::chrono::milliseconds kStopBound { 1500 };
 constexpr std::chrono::milliseconds kStrayEndBound { 500 };
 
-const char* signalName(int number)
-{
-    switch (number) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGHUP:
-        return "SIGHUP";
-    default:
-        return "a stop signal";
-    }
-}
-
 // Watch thread, once the main thread has not ended the client within kStopBound of the stop:
 // what the page layer made is ended through the pidfds the client takes of them, said in a line
 // unless standard error would block, and the process ends with the status a stop gives.
 [[noreturn]] void endWithoutTheMainThread(int number)
 {
     web::endStrays(kStrayEndBound);
-    const std::string line = std::string("jobclient: ") + signalName(number) + ": the client did not end within "
+    const std::string line = std::string("jobclient: SIG") + ::sigabbrev_np(number) + ": the client did not end within "
         + std::to_string(kStopBound.count()) + " ms of the signal (its main thread is held); ended without the rest of its end\n";
     // Whatever holds the main thread may hold standard error too (a full pipe, a stopped terminal).
     pollfd writable { STDERR_FILENO, POLLOUT, 0 };
