@@ -273,6 +273,12 @@ void PageWatchdog::run()
     std::unique_lock lock(mutex_);
     bool rest = false;
     bool lookAgain = false;
+    // Read outside the lock while a turn reads /proc: a turn under way when the end begins stops
+    // at its next step rather than holding the end's join.
+    const auto endBegun = [this] {
+        std::lock_guard stopLock(mutex_);
+        return stopping_;
+    };
     while (!stopping_) {
         if (rest) {
             resting_ = true;
@@ -281,6 +287,10 @@ void PageWatchdog::run()
         } else {
             wake_.wait_for(lock, PageProcess::kWatchInterval);
         }
+        // The client's end joins this thread before it kills and waits: a turn taken then would
+        // only hold it (the end looks for strays itself).
+        if (stopping_)
+            break;
         std::erase_if(watched_, [](const auto& weak) { return weak.expired(); });
         std::erase_if(retired_, [](const std::shared_ptr<PageProcess::State>& state) { return joinReaderIfDone(*state); });
         std::vector<std::shared_ptr<PageProcess::State>> live;
@@ -292,6 +302,8 @@ void PageWatchdog::run()
         lock.unlock();
         rest = true;
         for (const auto& state : live) {
+            if (endBegun())
+                break;
             joinReaderIfDone(*state);
             look(*state);
             std::lock_guard stateLock(state->mutex);
@@ -300,7 +312,7 @@ void PageWatchdog::run()
         live.clear();
         // What a zygote made and nobody holds, once it has ended, or once its zygote has: looked
         // for only when a child may have ended, and again while one killed is not yet reaped.
-        if (strayLookDue_.exchange(false) || lookAgain)
+        if ((strayLookDue_.exchange(false) || lookAgain) && !endBegun())
             lookAgain = reapStrays();
         lock.lock();
         rest = rest && retired_.empty() && !lookAgain;
