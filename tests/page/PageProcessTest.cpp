@@ -1459,9 +1459,11 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         const auto inLine = std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count();
         auto& watchdog = web::PageWatchdog::shared();
         std::optional<std::size_t> turnsPastTheBound;
+        // In line, it answers only once it has waited past the bound on a processor kept busy
+        // until then: a processor let go earlier leaves it nothing to wait for, and it works on.
         const auto waitedLongEnough = [&] {
             if (row.waits == Waits::ForAProcessor)
-                return waitedForProcessor(pid) - waitedBefore > static_cast<std::uint64_t>(inLine);
+                return false;
             if (std::chrono::steady_clock::now() - asked < 2 * web::PageProcess::kHangTimeout)
                 return false;
             if (!turnsPastTheBound)
@@ -1471,6 +1473,9 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         const bool waited = fnd::RunLoop::main().runUntil([&] { return cause || answered || waitedLongEnough(); }, 120);
         if (row.waits != Waits::ForAProcessor && row.waits != Waits::ToReadTheRestOfItsRequest) {
             EXPECT_FALSE(answered) << "answered while the client held it back";
+        }
+        if (row.waits == Waits::ForAProcessor && answered) {
+            EXPECT_GT(waitedForProcessor(pid) - waitedBefore, static_cast<std::uint64_t>(inLine)) << "answered before it waited in line";
         }
         busy.reset();
         process->holdSending(false);
