@@ -241,25 +241,33 @@ PageWatchdog::~PageWatchdog()
 
 void PageWatchdog::joinBy(PageProcess::State& state, std::chrono::steady_clock::time_point until)
 {
+    std::unique_lock lock(state.mutex);
     // Joined at the watchdog's end already.
     if (!state.reader.joinable())
         return;
-    std::unique_lock lock(state.mutex);
     const bool done = state.changed.wait_until(lock, until, [&] { return state.readerDone; });
+    std::thread reader = std::move(state.reader);
     lock.unlock();
     if (done)
-        state.reader.join();
+        reader.join();
     else
-        state.reader.detach();
+        reader.detach();
 }
 
 bool PageWatchdog::joinReaderIfDone(PageProcess::State& state)
 {
-    std::lock_guard lock(state.mutex);
-    // Done, it takes no lock again: the join waits only for its return.
-    if (state.readerDone && state.reader.joinable())
-        state.reader.join();
-    return !state.reader.joinable();
+    // Done, it takes no lock again; still it needs a processor to return, which a loaded machine
+    // may give it late: joined outside the lock the main thread takes.
+    std::thread done;
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.readerDone)
+            return !state.reader.joinable();
+        done = std::move(state.reader);
+    }
+    if (done.joinable())
+        done.join();
+    return true;
 }
 
 void PageWatchdog::rouseLocked()
@@ -292,7 +300,7 @@ void PageWatchdog::run()
         if (stopping_)
             break;
         std::erase_if(watched_, [](const auto& weak) { return weak.expired(); });
-        std::erase_if(retired_, [](const std::shared_ptr<PageProcess::State>& state) { return joinReaderIfDone(*state); });
+        auto retired = std::exchange(retired_, {});
         std::vector<std::shared_ptr<PageProcess::State>> live;
         for (const auto& weak : watched_) {
             if (auto state = weak.lock())
@@ -300,6 +308,8 @@ void PageWatchdog::run()
         }
         // /proc is read under no lock the client's threads take.
         lock.unlock();
+        // Its readers joined under no lock the client's threads take.
+        std::erase_if(retired, [](const std::shared_ptr<PageProcess::State>& state) { return joinReaderIfDone(*state); });
         rest = true;
         for (const auto& state : live) {
             if (endBegun())
@@ -315,6 +325,7 @@ void PageWatchdog::run()
         if ((strayLookDue_.exchange(false) || lookAgain) && !endBegun())
             lookAgain = reapStrays();
         lock.lock();
+        retired_.insert(retired_.end(), std::make_move_iterator(retired.begin()), std::make_move_iterator(retired.end()));
         rest = rest && retired_.empty() && !lookAgain;
         ++turns_;
     }

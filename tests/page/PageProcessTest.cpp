@@ -2240,6 +2240,40 @@ void expectNothingLeftOnceTheZygoteGoes()
         << leftBehind().size() << " left behind; children: " << childrenTold();
 }
 
+// The calling thread's time as the scheduler counts it: what it ran, and what it waited in line
+// for a processor it was ready to run on (zero where the kernel keeps no such count).
+struct ThreadTimes {
+    std::chrono::nanoseconds ran{};
+    std::chrono::nanoseconds inLine{};
+};
+
+ThreadTimes thisThreadsTimes()
+{
+    std::ifstream schedstat("/proc/thread-self/schedstat");
+    std::uint64_t ran = 0;
+    std::uint64_t inLine = 0;
+    if (!(schedstat >> ran >> inLine))
+        return {};
+    return {std::chrono::nanoseconds(ran), std::chrono::nanoseconds(inLine)};
+}
+
+// One turn of the main loop: its time by the clock, and what of it the thread ran and waited in
+// line. What is left of the clock's time the thread waited on something: a lock, a process, a
+// descriptor.
+struct LoopTurn {
+    std::chrono::nanoseconds clock{};
+    ThreadTimes times;
+    // What the client held the loop for: the clock's time less the wait in line, which a starved
+    // machine makes whatever the client does.
+    std::chrono::nanoseconds held() const { return clock - times.inLine; }
+    std::string told() const
+    {
+        const auto ms = [](std::chrono::nanoseconds time) { return std::to_string(time.count() / 1000000) + " ms"; };
+        return "a turn of " + ms(clock) + ": " + ms(times.ran) + " run, " + ms(times.inLine) + " in line for a processor, "
+            + ms(clock - times.ran - times.inLine) + " waiting on something";
+    }
+};
+
 // A row's settings put back as it ends, however it ends, and what it left behind ended: its
 // stand-ins still running killed, and the zombies the client never reaped reaped, so that the
 // next row starts clean and a row that fails fails alone. Made first in the row.
@@ -2297,17 +2331,22 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
         ASSERT_TRUE(held);
         ASSERT_TRUE(pinged(*held).has_value());
         auto last = std::chrono::steady_clock::now();
-        std::chrono::steady_clock::duration longest{};
+        ThreadTimes lastTimes = thisThreadsTimes();
+        LoopTurn longest;
         const bool settled = fnd::RunLoop::main().runUntil(
             [&] {
                 const auto now = std::chrono::steady_clock::now();
-                longest = std::max(longest, now - last);
+                const ThreadTimes times = thisThreadsTimes();
+                const LoopTurn turn{now - last, {times.ran - lastTimes.ran, times.inLine - lastTimes.inLine}};
+                if (turn.held() > longest.held())
+                    longest = turn;
                 last = now;
+                lastTimes = times;
                 return !web::PageProcess::spareAsked();
             },
             30);
         EXPECT_TRUE(settled) << "the zygote's answer was never taken";
-        EXPECT_LE(longest, std::chrono::seconds(1)) << "the main loop was held while the zygote answered";
+        EXPECT_LE(longest.held(), std::chrono::seconds(1)) << "the main loop was held while the zygote answered: " << longest.told();
         auto page = web::PageProcess::take();
         ASSERT_TRUE(page);
         EXPECT_TRUE(pinged(*page).has_value()) << "a page's process did not answer";
