@@ -186,6 +186,25 @@ private:
     std::vector<std::thread> hogs_;
 };
 
+// What the lowered-work stand-in's serving thread waits in line for a processor before it
+// answers, in nanoseconds: past three hang bounds.
+std::uint64_t loweredWorkInLine()
+{
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count())
+        + 500000000u;
+}
+
+// What the serving thread (the first) of process `pid` has waited in line for a processor, in
+// nanoseconds, as the kernel counts it each time the thread is given one.
+std::uint64_t servingThreadInLine(int pid)
+{
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+    std::uint64_t ran = 0;
+    std::uint64_t inLine = 0;
+    schedstat >> ran >> inLine;
+    return inLine;
+}
+
 // Memory of the lowered holder stand-in: well past what the process needs to run, well within
 // its bound.
 constexpr std::size_t kLoweredHolding = std::size_t{384} << 20;
@@ -616,18 +635,16 @@ pid_t servingCopy(int channel, bool held)
         else if (mode == "lowered-work") {
             // A ping answered at once; other work is done lowered to the least share on the first
             // processor it may run on, until it has waited in line for that processor past three
-            // hang bounds: then one turn of the processor answers, however busy the machine.
+            // hang bounds (loweredWorkInLine): then its next turn answers.
             if (web::messageText(message->value, "op") != "ping") {
                 keepToProcessor(firstProcessor());
                 const sched_param none{};
                 ::sched_setscheduler(0, SCHED_IDLE, &none);
-                const auto inLine = std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count()
-                    + 500000000L;
                 for (;;) {
                     std::ifstream schedstat("/proc/thread-self/schedstat");
                     std::uint64_t ran = 0;
                     std::uint64_t waited = 0;
-                    if (!(schedstat >> ran >> waited) || waited > static_cast<std::uint64_t>(inLine))
+                    if (!(schedstat >> ran >> waited) || waited > loweredWorkInLine())
                         break;
                 }
             }
@@ -1459,11 +1476,12 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         const auto inLine = std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count();
         auto& watchdog = web::PageWatchdog::shared();
         std::optional<std::size_t> turnsPastTheBound;
-        // In line, it answers only once it has waited past the bound on a processor kept busy
-        // until then: a processor let go earlier leaves it nothing to wait for, and it works on.
+        // In line, its processor is kept busy until it has waited as long as it waits before it
+        // answers: let go earlier, it would work on alone with nothing to wait for; held on, its
+        // least share may not come on a loaded machine. Its next turn answers.
         const auto waitedLongEnough = [&] {
             if (row.waits == Waits::ForAProcessor)
-                return false;
+                return servingThreadInLine(pid) > loweredWorkInLine();
             if (std::chrono::steady_clock::now() - asked < 2 * web::PageProcess::kHangTimeout)
                 return false;
             if (!turnsPastTheBound)
@@ -1474,9 +1492,6 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         if (row.waits != Waits::ForAProcessor && row.waits != Waits::ToReadTheRestOfItsRequest) {
             EXPECT_FALSE(answered) << "answered while the client held it back";
         }
-        if (row.waits == Waits::ForAProcessor && answered) {
-            EXPECT_GT(waitedForProcessor(pid) - waitedBefore, static_cast<std::uint64_t>(inLine)) << "answered before it waited in line";
-        }
         busy.reset();
         process->holdSending(false);
         process->holdReading(false);
@@ -1485,6 +1500,9 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         EXPECT_FALSE(cause.has_value()) << cause.value_or("");
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return answered || cause; }, 60));
         EXPECT_TRUE(answered) << cause.value_or("");
+        if (row.waits == Waits::ForAProcessor) {
+            EXPECT_GT(waitedForProcessor(pid) - waitedBefore, static_cast<std::uint64_t>(inLine)) << "it answered before it waited in line";
+        }
     }
 }
 
