@@ -6,6 +6,7 @@
 #include "platform/graphics/Painter.h"
 #include "platform/web/PageSnapshot.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
@@ -163,6 +164,35 @@ void lowerThisThreadForGood()
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
 }
 
+namespace {
+
+// The lowered thread that relays the processor: `idle` at SCHED_IDLE, else at nice 19.
+struct LoweredRelay {
+    const GlyphWarmUp::Pace* pace;
+    bool idle;
+};
+
+// Its whole life, its end included, takes no lock: a lowered thread kept from the processor while
+// it held one (the allocator's, the thread library's) would hold the page's threads behind it for
+// as long as the machine stays busy. So it allocates nothing (a thread that never did gives the
+// allocator nothing back as it ends), is made with pthread_create (a std::thread frees its state on
+// its own thread as it ends), and is joined, so that its stack is freed by the joiner.
+void* relayLowered(void* argument)
+{
+    const auto& relay = *static_cast<const LoweredRelay*>(argument);
+    if (relay.idle) {
+        const sched_param none{};
+        ::sched_setscheduler(0, SCHED_IDLE, &none);
+        ::prctl(PR_SET_NAME, "page-warm");
+    } else {
+        lowerThisThreadForGood();
+    }
+    relay.pace->relayProcessor();
+    return nullptr;
+}
+
+} // namespace
+
 GlyphWarmUp::GlyphWarmUp(const fnd::Value& request)
     : lines_(std::make_shared<Lines>())
     , pace_(std::make_shared<Pace>())
@@ -172,15 +202,13 @@ GlyphWarmUp::GlyphWarmUp(const fnd::Value& request)
         return;
     if (!pace_->open())
         return;
-    std::thread([pace = pace_] {
-        // Lowered for good: a thread cannot raise itself again.
-        const sched_param none{};
-        ::sched_setscheduler(0, SCHED_IDLE, &none);
-        ::prctl(PR_SET_NAME, "page-warm");
-        pace->relayProcessor();
-    }).detach();
     std::thread([pace = pace_, weak = std::weak_ptr<Lines>(lines_)] {
         ::prctl(PR_SET_NAME, "page-warm-relay");
+        // Lowered for good (a thread cannot raise itself again), and joined here once both end.
+        const LoweredRelay relay{pace.get(), true};
+        pthread_t low{};
+        if (::pthread_create(&low, nullptr, relayLowered, const_cast<LoweredRelay*>(&relay)) != 0)
+            return;
         while (pace->wait(pace->processorHad)) {
             fnd::RunLoop::main().post([pace, weak] {
                 auto lines = weak.lock();
@@ -188,6 +216,7 @@ GlyphWarmUp::GlyphWarmUp(const fnd::Value& request)
                     Pace::tell(pace->lineDone);
             });
         }
+        ::pthread_join(low, nullptr);
     }).detach();
     Pace::tell(pace_->lineDone);
 }
@@ -206,10 +235,10 @@ std::size_t GlyphWarmUp::drawAhead(const fnd::Value& request, std::chrono::nanos
     if (lines.lines.empty() || !pace.open())
         return 0;
     // Not SCHED_IDLE: the zygote forks nothing before this ends.
-    std::thread low([&pace] {
-        lowerThisThreadForGood();
-        pace.relayProcessor();
-    });
+    const LoweredRelay relay{&pace, false};
+    pthread_t low{};
+    if (::pthread_create(&low, nullptr, relayLowered, const_cast<LoweredRelay*>(&relay)) != 0)
+        return 0;
     bool more = true;
     while (more) {
         Pace::tell(pace.lineDone);
@@ -217,7 +246,7 @@ std::size_t GlyphWarmUp::drawAhead(const fnd::Value& request, std::chrono::nanos
         more = lines.drawNext();
     }
     pace.end();
-    low.join();
+    ::pthread_join(low, nullptr);
     return lines.drawn;
 }
 

@@ -21,7 +21,7 @@ void lowerThisThreadForGood();
 // the page another process is building above all, the lines wait. What a line takes (fontconfig's,
 // cairo's and the allocator's locks) is held at the main thread's own priority and never by a
 // thread that the page's first request would wait on behind other work: the low thread takes no
-// lock, it only reads and writes an eventfd. The lines stop at kWorkBudget of the main thread's
+// lock, its end included: it only reads and writes an eventfd, and is joined. The lines stop at kWorkBudget of the main thread's
 // work. Main thread of the page program only.
 class GlyphWarmUp {
 public:
