@@ -223,6 +223,34 @@ private:
     int before_ = 0;
 };
 
+// Whether `pid` lives and no SIGKILL was sent to it before this: a kill sent first is still
+// pending, or has begun its end (the kernel's PF_EXITING), or has ended it.
+bool livesUnkilled(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    constexpr unsigned long long kKill = 1ULL << (SIGKILL - 1);
+    bool read = false;
+    for (std::string line; std::getline(status, line);) {
+        for (const char* key : { "SigPnd:", "ShdPnd:" }) {
+            if (line.starts_with(key) && (std::stoull(line.substr(std::strlen(key)), nullptr, 16) & kKill) != 0)
+                return false;
+        }
+        if (line.starts_with("State:")) {
+            read = true;
+            if (line.find('Z') != std::string::npos || line.find('X') != std::string::npos)
+                return false;
+        }
+    }
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(statFile, stat);
+    const auto close = stat.rfind(')');
+    unsigned long flags = 0;
+    constexpr unsigned long kExiting = 0x4;
+    return read && close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %lu", &flags) == 1
+        && (flags & kExiting) == 0;
+}
+
 // The client's children as the end comes, each held by a pidfd taken while it is the client's
 // child: what the page layer made (the zygote, its page processes and what they left). Every one
 // is killed through its pidfd at the row's end, once the client has ended, and reaped when it came
@@ -263,24 +291,23 @@ public:
         return static_cast<std::size_t>(std::count_if(held_.begin(), held_.end(), [](const auto& each) { return !each.second.apart; }));
     }
 
-    // Those still alive once each has had `seconds` to end: what the client's end left.
+    // Those still alive and never killed once each has had `seconds` to end: what the client's
+    // end left. One killed ends whenever its last thread next runs: a thread at the least
+    // priority may not on a machine kept busy, and its memory went back as it was killed.
     std::string leftAfter(double seconds) const
     {
+        const auto left = [](int pid, const Held& held) { return !held.apart && !heldEnded(held.pidfd) && livesUnkilled(pid); };
         testing_support::runUntil([&] {
-            for (const auto& [pid, held] : held_) {
-                if (!held.apart && !heldEnded(held.pidfd))
-                    return false;
-            }
-            return true;
+            return std::none_of(held_.begin(), held_.end(), [&](const auto& each) { return left(each.first, each.second); });
         }, seconds);
-        std::string left;
+        std::string told;
         for (const auto& [pid, held] : held_) {
             // One that ended only after the client did comes here unreaped, as it would to init,
             // which reaps it: what is left is what still runs.
-            if (!held.apart && !heldEnded(held.pidfd))
-                left += std::to_string(pid) + " (" + held.name + ") alive; ";
+            if (left(pid, held))
+                told += std::to_string(pid) + " (" + held.name + ") alive; ";
         }
-        return left;
+        return told;
     }
 
 private:
@@ -315,34 +342,6 @@ int childRunning(int client, const std::filesystem::path& path)
             return pid;
     }
     return 0;
-}
-
-// Whether `pid` lives and no SIGKILL was sent to it before this: a kill sent first is still
-// pending, or has begun its end (the kernel's PF_EXITING), or has ended it.
-bool livesUnkilled(int pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    constexpr unsigned long long kKill = 1ULL << (SIGKILL - 1);
-    bool read = false;
-    for (std::string line; std::getline(status, line);) {
-        for (const char* key : { "SigPnd:", "ShdPnd:" }) {
-            if (line.starts_with(key) && (std::stoull(line.substr(std::strlen(key)), nullptr, 16) & kKill) != 0)
-                return false;
-        }
-        if (line.starts_with("State:")) {
-            read = true;
-            if (line.find('Z') != std::string::npos || line.find('X') != std::string::npos)
-                return false;
-        }
-    }
-    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(statFile, stat);
-    const auto close = stat.rfind(')');
-    unsigned long flags = 0;
-    constexpr unsigned long kExiting = 0x4;
-    return read && close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %lu", &flags) == 1
-        && (flags & kExiting) == 0;
 }
 
 // A line of /proc/<pid>/status (the part after its key), empty when it has none.
