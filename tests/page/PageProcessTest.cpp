@@ -186,19 +186,21 @@ private:
     std::vector<std::thread> hogs_;
 };
 
-// What the lowered-work stand-in's serving thread waits in line for a processor before it
-// answers, in nanoseconds: past three hang bounds.
+// What the lowered-work stand-in's serving thread waits in line for a processor, counted from
+// its last ping, before it answers other work, in nanoseconds: three hang bounds. A test that
+// reads the same count after the ping has seen no more of it than the stand-in has.
 std::uint64_t loweredWorkInLine()
 {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count())
-        + 500000000u;
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count());
 }
 
 // What the serving thread (the first) of process `pid` has waited in line for a processor, in
-// nanoseconds, as the kernel counts it each time the thread is given one.
+// nanoseconds, as the kernel counts it each time the thread is given one; the calling thread's
+// own where `pid` is 0.
 std::uint64_t servingThreadInLine(int pid)
 {
-    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+    std::ifstream schedstat(pid == 0 ? std::string("/proc/thread-self/schedstat")
+                                     : "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
     std::uint64_t ran = 0;
     std::uint64_t inLine = 0;
     schedstat >> ran >> inLine;
@@ -635,17 +637,15 @@ pid_t servingCopy(int channel, bool held)
         else if (mode == "lowered-work") {
             // A ping answered at once; other work is done lowered to the least share on the first
             // processor it may run on, until it has waited in line for that processor past three
-            // hang bounds (loweredWorkInLine): then its next turn answers.
-            if (web::messageText(message->value, "op") != "ping") {
+            // hang bounds since the ping (loweredWorkInLine): then its next turn answers.
+            static std::uint64_t inLineAtPing = 0;
+            if (web::messageText(message->value, "op") == "ping") {
+                inLineAtPing = servingThreadInLine(0);
+            } else {
                 keepToProcessor(firstProcessor());
                 const sched_param none{};
                 ::sched_setscheduler(0, SCHED_IDLE, &none);
-                for (;;) {
-                    std::ifstream schedstat("/proc/thread-self/schedstat");
-                    std::uint64_t ran = 0;
-                    std::uint64_t waited = 0;
-                    if (!(schedstat >> ran >> waited) || waited > loweredWorkInLine())
-                        break;
+                while (servingThreadInLine(0) - inLineAtPing <= loweredWorkInLine()) {
                 }
             }
             channel.send({{"reply", *id}});
@@ -1398,26 +1398,6 @@ TEST(PageProcessLimitsTest, AKilledProcessGivesItsMemoryBackBeforeItsLastThreadE
     }
 }
 
-namespace {
-
-// What the process's threads have waited in line for a processor, in nanoseconds, counted each
-// time one of them is given one.
-std::uint64_t waitedForProcessor(int pid)
-{
-    std::uint64_t waited = 0;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        std::uint64_t ran = 0;
-        std::uint64_t inLine = 0;
-        if (schedstat >> ran >> inLine)
-            waited += inLine;
-    }
-    return waited;
-}
-
-} // namespace
-
 // A process that only waits, with a request unanswered, for a processor (on a machine too busy to
 // give it a tick's time in seconds) or for the client (to send the rest of a large request, or to
 // read its answer: a client kept from a processor) is no hang: it is left to answer once it is
@@ -1467,13 +1447,12 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         } else {
             process->holdReplies(true);
         }
-        const std::uint64_t waitedBefore = waitedForProcessor(pid);
+        const std::uint64_t waitedBefore = servingThreadInLine(pid);
         const auto asked = std::chrono::steady_clock::now();
         bool answered = false;
         process->requestAsync(std::move(request), -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
         // Three hang bounds waited in line, or waited on the client with the watchdog looking past
         // twice the bound a few times.
-        const auto inLine = std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count();
         auto& watchdog = web::PageWatchdog::shared();
         std::optional<std::size_t> turnsPastTheBound;
         // In line, its processor is kept busy until it has waited as long as it waits before it
@@ -1481,7 +1460,7 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         // least share may not come on a loaded machine. Its next turn answers.
         const auto waitedLongEnough = [&] {
             if (row.waits == Waits::ForAProcessor)
-                return servingThreadInLine(pid) > loweredWorkInLine();
+                return servingThreadInLine(pid) - waitedBefore > loweredWorkInLine();
             if (std::chrono::steady_clock::now() - asked < 2 * web::PageProcess::kHangTimeout)
                 return false;
             if (!turnsPastTheBound)
@@ -1501,7 +1480,7 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return answered || cause; }, 60));
         EXPECT_TRUE(answered) << cause.value_or("");
         if (row.waits == Waits::ForAProcessor) {
-            EXPECT_GT(waitedForProcessor(pid) - waitedBefore, static_cast<std::uint64_t>(inLine)) << "it answered before it waited in line";
+            EXPECT_GT(servingThreadInLine(pid) - waitedBefore, loweredWorkInLine()) << "it answered before it waited in line";
         }
     }
 }
