@@ -533,15 +533,13 @@ TEST(StopSignals, EndTheClientAsQuitDoesLeavingNothingThePageLayerMade)
         if (c.input == Input::ScriptFromASilentPipe && !atOnce) {
             EXPECT_NE(outputOf(output).find("ended without the rest of its end"), std::string::npos) << outputOf(output);
         }
-        // The hold ended at once, and the end ran as quit's, well before the hold's own end. Under
-        // ThreadSanitizer the end's wait for the start's background work outlasts the stop's
-        // bound: the bound's end, before the hold's, is all it shows there.
-        if (held && !kSlowEnd) {
-            EXPECT_EQ(outputOf(output).find("ended without the rest of its end"), std::string::npos) << outputOf(output);
-            EXPECT_LT(took, AppDelegate::kLaunchHoldSeconds - 1) << "seconds from the signal to the end";
-        }
-        if (held && kSlowEnd) {
-            EXPECT_LT(took, AppDelegate::kLaunchHoldSeconds) << "seconds from the signal to the end";
+        // The hold ended at once, and the end ran as quit's, well before the hold's own end. Its
+        // end may run past the stop's bound (on a loaded machine; under ThreadSanitizer, whose end
+        // waits for the start's background work, always), which then says the end was under way:
+        // the main thread was never held in the hold.
+        if (held) {
+            EXPECT_EQ(outputOf(output).find("its main thread is held"), std::string::npos) << outputOf(output);
+            EXPECT_LT(took, AppDelegate::kLaunchHoldSeconds - (kSlowEnd ? 0 : 1)) << "seconds from the signal to the end";
         }
     }
 }

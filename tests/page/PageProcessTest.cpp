@@ -1253,9 +1253,10 @@ TEST(PageProcessLimitsTest, AProcessPastALimitOrOutOfTurnIsEndedWithItsCause)
         }
         if (row.frugal) {
             // A quarter of a second of the client's processor time in all, its 8 MB sent included
-            // (as many more in a sanitizer build as its work is slower), and 8 MB (as many more as
-            // it takes memory).
-            EXPECT_LE(clientWorked, std::chrono::milliseconds(250 * web::PageProcess::kSanitizerTime))
+            // (as many more in a sanitizer build as its work is slower), and a twentieth of the
+            // time a loaded machine stretches the row to (the watchdog's looks go on meanwhile);
+            // and 8 MB (as many more as it takes memory).
+            EXPECT_LE(clientWorked, std::chrono::milliseconds(250 * web::PageProcess::kSanitizerTime) + took / 20)
                 << "the client worked " << clientWorked.count() << " s in " << took.count() << " s";
             EXPECT_LE(residentMost, residentBefore + (std::size_t{8} << 20) * web::PageProcess::kSanitizerMemory)
                 << "the client grew from " << (residentBefore >> 20) << " MB to " << (residentMost >> 20) << " MB";

@@ -44,6 +44,9 @@ namespace {
 // The stop signal that came (SIGINT, SIGTERM or SIGHUP), 0 while none has: written by the handler
 // on whatever thread the signal lands on, read by the main thread.
 std::atomic<int> stopSignal { 0 };
+// Set as the main thread begins the run's end: a stop's bound that passes after it finds the end
+// slow (a loaded machine), not the main thread held.
+std::atomic<bool> endBegun { false };
 // The write end of the stop watch's pipe, for the handler: the main thread may be asleep in its
 // run loop, and a signal does not end that sleep by itself.
 std::atomic<int> stopWakeFd { -1 };
@@ -78,7 +81,8 @@ constexpr std::chrono::milliseconds kStrayEndBound { 500 };
 {
     web::endStrays(kStrayEndBound);
     const std::string line = std::string("jobclient: SIG") + ::sigabbrev_np(number) + ": the client did not end within "
-        + std::to_string(kStopBound.count()) + " ms of the signal (its main thread is held); ended without the rest of its end\n";
+        + std::to_string(kStopBound.count()) + " ms of the signal ("
+        + (endBegun.load() ? "its end was under way" : "its main thread is held") + "); ended without the rest of its end\n";
     // Whatever holds the main thread may hold standard error too (a full pipe, a stopped terminal).
     pollfd writable { STDERR_FILENO, POLLOUT, 0 };
     if (::poll(&writable, 1, 0) == 1 && (writable.revents & POLLOUT) != 0) {
@@ -644,6 +648,7 @@ int JobClientProgram::run(const std::vector<std::string>& arguments, const ui::D
     // its end, though the end itself is quit's.
     if (const int number = StopSignalWatch::signalled())
         status = 128 + number;
+    endBegun = true;
     liveScreen.reset();
     if (delegate)
         delegate->applicationWillTerminate(ui::Application::shared());
