@@ -187,25 +187,9 @@ private:
 };
 
 // What the lowered-work stand-in's serving thread waits in line for a processor, counted from
-// its last ping, before it answers other work, in nanoseconds: three hang bounds. A test that
-// reads the same count after the ping has seen no more of it than the stand-in has.
-std::uint64_t loweredWorkInLine()
-{
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(3 * web::PageProcess::kHangTimeout).count());
-}
-
-// What the serving thread (the first) of process `pid` has waited in line for a processor, in
-// nanoseconds, as the kernel counts it each time the thread is given one; the calling thread's
-// own where `pid` is 0.
-std::uint64_t servingThreadInLine(int pid)
-{
-    std::ifstream schedstat(pid == 0 ? std::string("/proc/thread-self/schedstat")
-                                     : "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
-    std::uint64_t ran = 0;
-    std::uint64_t inLine = 0;
-    schedstat >> ran >> inLine;
-    return inLine;
-}
+// its last ping, before it answers other work: three hang bounds. A test that reads the same
+// count after the ping has seen no more of it than the stand-in has.
+constexpr std::chrono::nanoseconds kLoweredWorkInLine = 3 * web::PageProcess::kHangTimeout;
 
 // Memory of the lowered holder stand-in: well past what the process needs to run, well within
 // its bound.
@@ -637,15 +621,15 @@ pid_t servingCopy(int channel, bool held)
         else if (mode == "lowered-work") {
             // A ping answered at once; other work is done lowered to the least share on the first
             // processor it may run on, until it has waited in line for that processor past three
-            // hang bounds since the ping (loweredWorkInLine): then its next turn answers.
-            static std::uint64_t inLineAtPing = 0;
+            // hang bounds since the ping (kLoweredWorkInLine): then its next turn answers.
+            static std::chrono::nanoseconds inLineAtPing{};
             if (web::messageText(message->value, "op") == "ping") {
-                inLineAtPing = servingThreadInLine(0);
+                inLineAtPing = page_test::threadTimes().inLine;
             } else {
                 keepToProcessor(firstProcessor());
                 const sched_param none{};
                 ::sched_setscheduler(0, SCHED_IDLE, &none);
-                while (servingThreadInLine(0) - inLineAtPing <= loweredWorkInLine()) {
+                while (page_test::threadTimes().inLine - inLineAtPing <= kLoweredWorkInLine) {
                 }
             }
             channel.send({{"reply", *id}});
@@ -1448,7 +1432,7 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         } else {
             process->holdReplies(true);
         }
-        const std::uint64_t waitedBefore = servingThreadInLine(pid);
+        const auto waitedBefore = page_test::threadTimes(pid).inLine;
         const auto asked = std::chrono::steady_clock::now();
         bool answered = false;
         process->requestAsync(std::move(request), -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
@@ -1461,7 +1445,7 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         // least share may not come on a loaded machine. Its next turn answers.
         const auto waitedLongEnough = [&] {
             if (row.waits == Waits::ForAProcessor)
-                return servingThreadInLine(pid) - waitedBefore > loweredWorkInLine();
+                return page_test::threadTimes(pid).inLine - waitedBefore > kLoweredWorkInLine;
             if (std::chrono::steady_clock::now() - asked < 2 * web::PageProcess::kHangTimeout)
                 return false;
             if (!turnsPastTheBound)
@@ -1481,7 +1465,7 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return answered || cause; }, 60));
         EXPECT_TRUE(answered) << cause.value_or("");
         if (row.waits == Waits::ForAProcessor) {
-            EXPECT_GT(servingThreadInLine(pid) - waitedBefore, loweredWorkInLine()) << "it answered before it waited in line";
+            EXPECT_GT(page_test::threadTimes(pid).inLine - waitedBefore, kLoweredWorkInLine) << "it answered before it waited in line";
         }
     }
 }
@@ -2238,29 +2222,12 @@ void expectNothingLeftOnceTheZygoteGoes()
         << leftBehind().size() << " left behind; children: " << childrenTold();
 }
 
-// The calling thread's time as the scheduler counts it: what it ran, and what it waited in line
-// for a processor it was ready to run on (zero where the kernel keeps no such count).
-struct ThreadTimes {
-    std::chrono::nanoseconds ran{};
-    std::chrono::nanoseconds inLine{};
-};
-
-ThreadTimes thisThreadsTimes()
-{
-    std::ifstream schedstat("/proc/thread-self/schedstat");
-    std::uint64_t ran = 0;
-    std::uint64_t inLine = 0;
-    if (!(schedstat >> ran >> inLine))
-        return {};
-    return {std::chrono::nanoseconds(ran), std::chrono::nanoseconds(inLine)};
-}
-
 // One turn of the main loop: its time by the clock, and what of it the thread ran and waited in
 // line. What is left of the clock's time the thread waited on something: a lock, a process, a
 // descriptor.
 struct LoopTurn {
     std::chrono::nanoseconds clock{};
-    ThreadTimes times;
+    page_test::ThreadTimes times;
     // What the client held the loop for: the clock's time less the wait in line, which a starved
     // machine makes whatever the client does.
     std::chrono::nanoseconds held() const { return clock - times.inLine; }
@@ -2329,12 +2296,12 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
         ASSERT_TRUE(held);
         ASSERT_TRUE(pinged(*held).has_value());
         auto last = std::chrono::steady_clock::now();
-        ThreadTimes lastTimes = thisThreadsTimes();
+        page_test::ThreadTimes lastTimes = page_test::threadTimes();
         LoopTurn longest;
         const bool settled = fnd::RunLoop::main().runUntil(
             [&] {
                 const auto now = std::chrono::steady_clock::now();
-                const ThreadTimes times = thisThreadsTimes();
+                const page_test::ThreadTimes times = page_test::threadTimes();
                 const LoopTurn turn{now - last, {times.ran - lastTimes.ran, times.inLine - lastTimes.inLine}};
                 if (turn.held() > longest.held())
                     longest = turn;

@@ -150,26 +150,15 @@ Watched watchedWait(const std::function<bool()>& condition, double seconds)
     return watched;
 }
 
-// What the calling thread has waited in line for a processor, as the kernel counts it (zero where
-// it keeps no such count).
-std::chrono::nanoseconds inLineForAProcessor()
-{
-    std::ifstream schedstat("/proc/thread-self/schedstat");
-    std::uint64_t ran = 0;
-    std::uint64_t inLine = 0;
-    schedstat >> ran >> inLine;
-    return std::chrono::nanoseconds(inLine);
-}
-
 // What `work` held the calling thread for: its time by the clock, less the thread's waits in line
 // for a processor, which a loaded machine makes whatever the client does.
 template <class Work>
 std::chrono::steady_clock::duration timed(Work work)
 {
     const auto start = std::chrono::steady_clock::now();
-    const auto inLineBefore = inLineForAProcessor();
+    const auto inLineBefore = page_test::threadTimes().inLine;
     work();
-    const auto inLine = inLineForAProcessor() - inLineBefore;
+    const auto inLine = page_test::threadTimes().inLine - inLineBefore;
     return std::chrono::steady_clock::now() - start - std::chrono::duration_cast<std::chrono::steady_clock::duration>(inLine);
 }
 

@@ -205,9 +205,9 @@ GlyphWarmUp::GlyphWarmUp(const fnd::Value& request)
     std::thread([pace = pace_, weak = std::weak_ptr<Lines>(lines_)] {
         ::prctl(PR_SET_NAME, "page-warm-relay");
         // Lowered for good (a thread cannot raise itself again), and joined here once both end.
-        const LoweredRelay relay{pace.get(), true};
+        LoweredRelay relay{pace.get(), true};
         pthread_t low{};
-        if (::pthread_create(&low, nullptr, relayLowered, const_cast<LoweredRelay*>(&relay)) != 0)
+        if (::pthread_create(&low, nullptr, relayLowered, &relay) != 0)
             return;
         while (pace->wait(pace->processorHad)) {
             fnd::RunLoop::main().post([pace, weak] {
@@ -235,9 +235,9 @@ std::size_t GlyphWarmUp::drawAhead(const fnd::Value& request, std::chrono::nanos
     if (lines.lines.empty() || !pace.open())
         return 0;
     // Not SCHED_IDLE: the zygote forks nothing before this ends.
-    const LoweredRelay relay{&pace, false};
+    LoweredRelay relay{&pace, false};
     pthread_t low{};
-    if (::pthread_create(&low, nullptr, relayLowered, const_cast<LoweredRelay*>(&relay)) != 0)
+    if (::pthread_create(&low, nullptr, relayLowered, &relay) != 0)
         return 0;
     bool more = true;
     while (more) {
