@@ -89,15 +89,21 @@ public:
 
     // The exit status once the program ended within `seconds` (minus the signal that killed it,
     // so that a kill is not taken for an exit with 128 + the signal); nothing while it still runs.
-    std::optional<int> waitForExit(double seconds)
+    // `atEnd`: its main thread's counts as it ended, read before it is reaped.
+    std::optional<int> waitForExit(double seconds, testing_support::ThreadTimes* atEnd = nullptr)
     {
         auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         while (!status_ && Clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_)
+            siginfo_t ended {};
+            if (::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_) {
+                if (atEnd)
+                    *atEnd = testing_support::threadTimes(pid_);
+                int status = 0;
+                ::waitpid(pid_, &status, 0);
                 status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-            else
+            } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         }
         return status_;
     }
@@ -312,13 +318,18 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
             }
         }
         const auto endedFrom = Clock::now();
+        const auto inLineBefore = testing_support::threadTimes(program.pid()).inLine;
         if (c.stopSignal)
             program.signal(c.stopSignal);
         else
             program.closeInput();
         // The guard only bounds a failure; the program ends as soon as its input has.
-        auto status = program.waitForExit(120);
+        testing_support::ThreadTimes atEnd;
+        auto status = program.waitForExit(120, &atEnd);
         const double took = std::chrono::duration<double>(Clock::now() - endedFrom).count();
+        // What a loaded machine kept its main thread waiting for a processor is not its own delay;
+        // a thread asleep until its next timer waits in no line.
+        const double inLine = std::chrono::duration<double>(atEnd.inLine - inLineBefore).count();
         const auto said = fnd::FileManager::defaultManager().textContents(output).value_or("");
         ASSERT_TRUE(status) << "the program still runs after its input ended:\n" << said;
         EXPECT_EQ(*status, c.stopSignal ? 128 + c.stopSignal : 0) << said;
@@ -327,7 +338,11 @@ TEST(ProgramInput, EveryLineIsTakenInOrderAndTheProgramEndsWhereItsInputEnds)
         }
         EXPECT_NE(said.find(c.output), std::string::npos) << said;
         if (c.stopSignal) {
-            EXPECT_LT(took, MainViewController::kCarouselInterval / 2) << "from the stop signal to the end, in seconds";
+            // The signal woke the main thread by itself: the stop's bound did not end a client
+            // whose main thread slept on until its next timer.
+            EXPECT_EQ(said.find("its main thread is held"), std::string::npos) << said;
+            EXPECT_LT(took - inLine, MainViewController::kCarouselInterval / 2)
+                << "from the stop signal to the end, in seconds: " << took << ", of which " << inLine << " in line";
         }
     }
 }

@@ -42,25 +42,6 @@ inline std::size_t residentBytes()
     return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// What a thread has run, and what it waited in line for a processor it was ready to run on, as
-// the kernel counts them (its schedstat); zero where the kernel keeps no such count. The first
-// thread of process `pid`, or the calling thread where `pid` is 0.
-struct ThreadTimes {
-    std::chrono::nanoseconds ran{};
-    std::chrono::nanoseconds inLine{};
-};
-
-inline ThreadTimes threadTimes(int pid = 0)
-{
-    std::ifstream schedstat(pid == 0 ? std::string("/proc/thread-self/schedstat")
-                                     : "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
-    long long ran = 0;
-    long long inLine = 0;
-    if (!(schedstat >> ran >> inLine))
-        return {};
-    return {std::chrono::nanoseconds(ran), std::chrono::nanoseconds(inLine)};
-}
-
 // The most the client has held resident since the last resetResidentPeak(), as the kernel kept
 // it: no sampling that a short peak could fall between.
 inline std::size_t residentPeakBytes()

@@ -624,12 +624,12 @@ pid_t servingCopy(int channel, bool held)
             // hang bounds since the ping (kLoweredWorkInLine): then its next turn answers.
             static std::chrono::nanoseconds inLineAtPing{};
             if (web::messageText(message->value, "op") == "ping") {
-                inLineAtPing = page_test::threadTimes().inLine;
+                inLineAtPing = testing_support::threadTimes().inLine;
             } else {
                 keepToProcessor(firstProcessor());
                 const sched_param none{};
                 ::sched_setscheduler(0, SCHED_IDLE, &none);
-                while (page_test::threadTimes().inLine - inLineAtPing <= kLoweredWorkInLine) {
+                while (testing_support::threadTimes().inLine - inLineAtPing <= kLoweredWorkInLine) {
                 }
             }
             channel.send({{"reply", *id}});
@@ -1432,7 +1432,7 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         } else {
             process->holdReplies(true);
         }
-        const auto waitedBefore = page_test::threadTimes(pid).inLine;
+        const auto waitedBefore = testing_support::threadTimes(pid).inLine;
         const auto asked = std::chrono::steady_clock::now();
         bool answered = false;
         process->requestAsync(std::move(request), -1, [&](std::optional<fnd::Value> reply) { answered = reply.has_value(); });
@@ -1445,7 +1445,7 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         // least share may not come on a loaded machine. Its next turn answers.
         const auto waitedLongEnough = [&] {
             if (row.waits == Waits::ForAProcessor)
-                return page_test::threadTimes(pid).inLine - waitedBefore > kLoweredWorkInLine;
+                return testing_support::threadTimes(pid).inLine - waitedBefore > kLoweredWorkInLine;
             if (std::chrono::steady_clock::now() - asked < 2 * web::PageProcess::kHangTimeout)
                 return false;
             if (!turnsPastTheBound)
@@ -1465,7 +1465,7 @@ TEST(PageProcessLimitsTest, AProcessThatWaitsIsNoHang)
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return answered || cause; }, 60));
         EXPECT_TRUE(answered) << cause.value_or("");
         if (row.waits == Waits::ForAProcessor) {
-            EXPECT_GT(page_test::threadTimes(pid).inLine - waitedBefore, kLoweredWorkInLine) << "it answered before it waited in line";
+            EXPECT_GT(testing_support::threadTimes(pid).inLine - waitedBefore, kLoweredWorkInLine) << "it answered before it waited in line";
         }
     }
 }
@@ -2227,7 +2227,7 @@ void expectNothingLeftOnceTheZygoteGoes()
 // descriptor.
 struct LoopTurn {
     std::chrono::nanoseconds clock{};
-    page_test::ThreadTimes times;
+    testing_support::ThreadTimes times;
     // What the client held the loop for: the clock's time less the wait in line, which a starved
     // machine makes whatever the client does.
     std::chrono::nanoseconds held() const { return clock - times.inLine; }
@@ -2296,12 +2296,12 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
         ASSERT_TRUE(held);
         ASSERT_TRUE(pinged(*held).has_value());
         auto last = std::chrono::steady_clock::now();
-        page_test::ThreadTimes lastTimes = page_test::threadTimes();
+        testing_support::ThreadTimes lastTimes = testing_support::threadTimes();
         LoopTurn longest;
         const bool settled = fnd::RunLoop::main().runUntil(
             [&] {
                 const auto now = std::chrono::steady_clock::now();
-                const page_test::ThreadTimes times = page_test::threadTimes();
+                const testing_support::ThreadTimes times = testing_support::threadTimes();
                 const LoopTurn turn{now - last, {times.ran - lastTimes.ran, times.inLine - lastTimes.inLine}};
                 if (turn.held() > longest.held())
                     longest = turn;

@@ -156,9 +156,9 @@ template <class Work>
 std::chrono::steady_clock::duration timed(Work work)
 {
     const auto start = std::chrono::steady_clock::now();
-    const auto inLineBefore = page_test::threadTimes().inLine;
+    const auto inLineBefore = testing_support::threadTimes().inLine;
     work();
-    const auto inLine = page_test::threadTimes().inLine - inLineBefore;
+    const auto inLine = testing_support::threadTimes().inLine - inLineBefore;
     return std::chrono::steady_clock::now() - start - std::chrono::duration_cast<std::chrono::steady_clock::duration>(inLine);
 }
 

@@ -441,4 +441,15 @@ std::vector<int> childProcesses()
     return children;
 }
 
+ThreadTimes threadTimes(int pid)
+{
+    std::ifstream schedstat(pid == 0 ? std::string("/proc/thread-self/schedstat")
+                                     : "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+    long long ran = 0;
+    long long inLine = 0;
+    if (!(schedstat >> ran >> inLine))
+        return {};
+    return {std::chrono::nanoseconds(ran), std::chrono::nanoseconds(inLine)};
+}
+
 } // namespace testing_support

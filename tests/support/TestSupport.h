@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -56,6 +57,14 @@ void runUntilQuiet(double clockSeconds = 1);
 bool runUntilQuiet(double clockSeconds, const std::function<bool()>& seen);
 // The test program's children now, its threads' together, by pid.
 std::vector<int> childProcesses();
+// What a thread has run, and what it waited in line for a processor it was ready to run on, as
+// the kernel counts them (its schedstat); zero where the kernel keeps no such count. The first
+// thread of process `pid` (readable until it is reaped), or the calling thread where `pid` is 0.
+struct ThreadTimes {
+    std::chrono::nanoseconds ran{};
+    std::chrono::nanoseconds inLine{};
+};
+ThreadTimes threadTimes(int pid = 0);
 // Work the test itself holds back on purpose (a handler or a worker waiting for the test's
 // release): no wait can see it through, so while a hold lives, waits on work under way end at
 // their real timeout again, as a wait for what the screen does meanwhile. Any thread.

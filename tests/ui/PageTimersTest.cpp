@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -59,14 +60,35 @@ protected:
 } // namespace
 
 // Nested zero-delay timers are held back after the fifth level, as a browser holds them: with
-// the test clock standing still, the chain stops there.
+// the test clock standing still, the chain stops there, and each later round waits 4 ms. A run the
+// machine stretches to kLongRun or more rests the page's next timer as long, on the test's clock:
+// the counts are exact only where no run can have been that long (the whole step was quicker).
 TEST_F(PageTimersTest, NestedZeroDelayTimersWaitPastTheFifthLevel)
 {
+    using web::ScriptContext;
+    const auto quick = [](const std::function<void()>& step) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        return std::chrono::steady_clock::now() - start < ScriptContext::kLongRun;
+    };
     web->loadHTMLString(timerChainPage(0), "http://m.example.com/chain");
-    testing_support::runUntilIdle();
-    EXPECT_EQ(rounds(), web::ScriptContext::kUnclampedNesting);
-    testing_support::advance(web::ScriptContext::kClampedDelayMilliseconds / 1000);
-    EXPECT_EQ(rounds(), web::ScriptContext::kUnclampedNesting + 1);
+    const bool loadedQuickly = quick([] { testing_support::runUntilIdle(); });
+    EXPECT_LE(rounds(), ScriptContext::kUnclampedNesting) << "the clock stood still";
+    if (loadedQuickly) {
+        EXPECT_EQ(rounds(), ScriptContext::kUnclampedNesting) << "the first five ran at once";
+    }
+
+    // The clock goes from timer to timer until the fifth round, and then waits.
+    ASSERT_TRUE(testing_support::runUntil([&] { return rounds() >= ScriptContext::kUnclampedNesting; }, 30));
+    EXPECT_EQ(rounds(), ScriptContext::kUnclampedNesting);
+    const double fifthAt = testing_support::virtualClock()->monotonic();
+    testing_support::advance(ScriptContext::kClampedDelayMilliseconds / 1000 * 0.9);
+    EXPECT_EQ(rounds(), ScriptContext::kUnclampedNesting) << "the sixth waits";
+    ASSERT_TRUE(testing_support::runUntil([&] { return rounds() > ScriptContext::kUnclampedNesting; }, 30));
+    EXPECT_EQ(rounds(), ScriptContext::kUnclampedNesting + 1);
+    if (loadedQuickly) {
+        EXPECT_NEAR(testing_support::virtualClock()->monotonic() - fifthAt, ScriptContext::kClampedDelayMilliseconds / 1000, 1e-6);
+    }
 }
 
 // A page whose timer works half a second and sets itself again rests as long between rounds,
