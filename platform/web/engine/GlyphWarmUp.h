@@ -21,8 +21,8 @@ void lowerThisThreadForGood();
 // the page another process is building above all, the lines wait. What a line takes (fontconfig's,
 // cairo's and the allocator's locks) is held at the main thread's own priority and never by a
 // thread that the page's first request would wait on behind other work: the low thread takes no
-// lock, its end included: it only reads and writes an eventfd, and is joined. The lines stop at kWorkBudget of the main thread's
-// work. Main thread of the page program only.
+// lock, its end included: it only reads and writes an eventfd, and is joined. The lines stop at
+// kWorkBudget of the main thread's work. Main thread of the page program only.
 class GlyphWarmUp {
 public:
     // Sanitizer builds allow as many times more as they do a request's work: their checks make
