@@ -58,6 +58,7 @@
 #include <future>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -2228,6 +2229,7 @@ void expectNothingLeftOnceTheZygoteGoes()
 struct LoopTurn {
     std::chrono::nanoseconds clock{};
     testing_support::ThreadTimes times;
+    std::chrono::steady_clock::time_point ended{};
     // What the client held the loop for: the clock's time less the wait in line, which a starved
     // machine makes whatever the client does.
     std::chrono::nanoseconds held() const { return clock - times.inLine; }
@@ -2237,6 +2239,67 @@ struct LoopTurn {
         return "a turn of " + ms(clock) + ": " + ms(times.ran) + " run, " + ms(times.inLine) + " in line for a processor, "
             + ms(clock - times.ran - times.inLine) + " waiting on something";
     }
+};
+
+// Where the calling thread sleeps, looked at from a thread of its own every 20 ms while this
+// lives: the system call it is in (its number) and the kernel's wait (wchan). A turn held past
+// its bound is told by what the thread was found in meanwhile.
+class SleepWatch {
+public:
+    SleepWatch()
+        : task_("/proc/self/task/" + std::to_string(::gettid()) + "/")
+        , thread_([this] { watch(); })
+    {
+    }
+    ~SleepWatch()
+    {
+        done_ = true;
+        thread_.join();
+    }
+    SleepWatch(const SleepWatch&) = delete;
+    SleepWatch& operator=(const SleepWatch&) = delete;
+
+    // What the thread was found in during the turn, each with how many looks found it there.
+    std::string during(const LoopTurn& turn) const
+    {
+        const auto from = turn.ended - turn.clock;
+        std::map<std::string, int> found;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [at, what] : looks_) {
+                if (at >= from && at <= turn.ended)
+                    ++found[what];
+            }
+        }
+        std::string told;
+        for (const auto& [what, looks] : found)
+            told += (told.empty() ? "" : ", ") + what + " ×" + std::to_string(looks);
+        return told.empty() ? "no look" : told;
+    }
+
+private:
+    void watch()
+    {
+        constexpr std::size_t kMostLooks = 10000;
+        while (!done_) {
+            std::string call;
+            std::string wait;
+            std::ifstream(task_ + "syscall") >> call;
+            std::ifstream(task_ + "wchan") >> wait;
+            {
+                std::lock_guard lock(mutex_);
+                if (looks_.size() < kMostLooks)
+                    looks_.emplace_back(std::chrono::steady_clock::now(), "syscall " + call + " in " + wait);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    const std::string task_;
+    std::atomic<bool> done_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> looks_;
+    std::thread thread_;
 };
 
 // A row's settings put back as it ends, however it ends, and what it left behind ended: its
@@ -2295,6 +2358,7 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
         auto held = web::PageProcess::take();
         ASSERT_TRUE(held);
         ASSERT_TRUE(pinged(*held).has_value());
+        const SleepWatch sleeps;
         auto last = std::chrono::steady_clock::now();
         testing_support::ThreadTimes lastTimes = testing_support::threadTimes();
         LoopTurn longest;
@@ -2302,7 +2366,7 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
             [&] {
                 const auto now = std::chrono::steady_clock::now();
                 const testing_support::ThreadTimes times = testing_support::threadTimes();
-                const LoopTurn turn{now - last, {times.ran - lastTimes.ran, times.inLine - lastTimes.inLine}};
+                const LoopTurn turn{now - last, {times.ran - lastTimes.ran, times.inLine - lastTimes.inLine}, now};
                 if (turn.held() > longest.held())
                     longest = turn;
                 last = now;
@@ -2311,7 +2375,8 @@ TEST(PageZygoteTest, TheClientStandsWhateverTheZygoteDoes)
             },
             30);
         EXPECT_TRUE(settled) << "the zygote's answer was never taken";
-        EXPECT_LE(longest.held(), std::chrono::seconds(1)) << "the main loop was held while the zygote answered: " << longest.told();
+        EXPECT_LE(longest.held(), std::chrono::seconds(1)) << "the main loop was held while the zygote answered: " << longest.told()
+                                                 << "; its thread was found in " << sleeps.during(longest);
         auto page = web::PageProcess::take();
         ASSERT_TRUE(page);
         EXPECT_TRUE(pinged(*page).has_value()) << "a page's process did not answer";
